@@ -1,0 +1,88 @@
+#include "device/replyframe.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+ReplyBuffer::ReplyBuffer(const uint8_t* bytes, int length)
+{
+    m_length = qBound(0, length, FRAME_BUFFER_SIZE);
+    if (bytes && m_length > 0)
+        std::memcpy(m_bytes, bytes, size_t(m_length));
+}
+
+ReplyBuffer::ReplyBuffer(const SystemRequest& request)
+    : ReplyBuffer(request.recvBuffer(), request.getRecvLength())
+{
+}
+
+uint8_t ReplyBuffer::byteAt(int offset) const
+{
+    return offset >= 0 && offset < FRAME_BUFFER_SIZE ? m_bytes[offset] : 0;
+}
+
+float ReplyBuffer::floatAt(int offset) const
+{
+    float value = 0.0f;
+    if (offset >= 0 && offset + 4 <= int(sizeof(m_bytes)))
+        std::memcpy(&value, m_bytes + offset, sizeof(value));
+    return value;
+}
+
+uint16_t ReplyBuffer::uint16At(int offset) const
+{
+    return uint16_t(byteAt(offset) | (byteAt(offset + 1) << 8));
+}
+
+bool ReplyBuffer::isAcknowledgement() const
+{
+    return m_bytes[0] == 0xEE && m_bytes[1] == 0xBB;
+}
+
+bool ReplyBuffer::isRefusal() const
+{
+    return m_bytes[0] == 0xEE && m_bytes[1] == 0x55;
+}
+
+QByteArray ReplyBuffer::versionText() const
+{
+    const char* text = reinterpret_cast<const char*>(value());
+    return QByteArray(text, int(qstrnlen(text, VERSION_TEXT_LENGTH)));
+}
+
+QByteArray ReplyBuffer::firmwareText() const
+{
+    const int available = qMax(0, m_length - REPLY_VALUE_OFFSET);
+    const char* text = reinterpret_cast<const char*>(value());
+    return QByteArray(text, int(qstrnlen(text, uint(available))));
+}
+
+HeartbeatStatus ReplyBuffer::heartbeat() const
+{
+    return heartbeatFromBytes(value());
+}
+
+DeviceConstants ReplyBuffer::deviceConstants() const
+{
+    return deviceConstantsFromBytes(deviceConstantsBytes());
+}
+
+SystemRecord ReplyBuffer::systemRecord() const
+{
+    return systemRecordFromBytes(value());
+}
+
+ChannelRecord ReplyBuffer::channelRecord() const
+{
+    return channelRecordFromBytes(value());
+}
+
+ArchiveChunkHeader ReplyBuffer::archiveChunk() const
+{
+    ArchiveChunkHeader header;
+    header.startAddress = uint16At(7);
+    header.length = byteAt(9);
+    header.modeSize = uint16At(10);
+    header.modeId = byteAt(12);
+    return header;
+}

@@ -1,0 +1,83 @@
+#ifndef SYSTEMREQUEST_H
+#define SYSTEMREQUEST_H
+
+// One frame on the wire with its reply and delivery status. Header only, shared by
+// the device layer and the transport.
+
+#include "device/requestdata.h"
+
+#include <QMetaType>
+
+#include <cstring>
+
+enum RequestStatus : int32_t {
+    REQUEST_STATUS_ANSWERED = 0,
+    COMMUNICATION_ERROR_TIMEOUT = 3,
+    COMMUNICATION_ERROR_DROPPED = 4,
+};
+
+constexpr int FRAME_BUFFER_SIZE = 1025;
+
+// Plain record touched by one thread at a time; it crosses threads only through
+// queued signals.
+class SystemRequest
+{
+public:
+    SystemRequest() = default;
+
+    int delay() const { return delayMs; }
+    void setDelay(int ms) { delayMs = ms; }
+
+    RequestData* origin() const { return originData; }
+    void setOrigin(RequestData* data) { originData = data; }
+
+    uint8_t* sendBuffer() { return sendData; }
+    const uint8_t* sendBuffer() const { return sendData; }
+    int getSendLength() const { return sendLength; }
+    void setSendLength(int length)
+    {
+        sendLength = qBound(0, length, FRAME_BUFFER_SIZE);
+    }
+    void getSendData(uint8_t* destination, int* length) const
+    {
+        std::memcpy(destination, sendData, size_t(sendLength));
+        *length = sendLength;
+    }
+
+    // A reply longer than the buffer is refused; the record keeps its previous reply.
+    void setRecvData(const uint8_t* source, int length)
+    {
+        if (length < 0 || length > FRAME_BUFFER_SIZE)
+            return;
+        std::memcpy(recvData, source, size_t(length));
+        recvLength = length;
+    }
+    uint8_t* recvBuffer() { return recvData; }
+    const uint8_t* recvBuffer() const { return recvData; }
+    int getRecvLength() const { return recvLength; }
+    void getRecvData(uint8_t* destination, int* length) const
+    {
+        std::memcpy(destination, recvData, size_t(recvLength));
+        *length = recvLength;
+    }
+
+    int status() const { return statusCode; }
+    void setStatus(int status) { statusCode = status; }
+
+    void countSend() { ++sendCounter; }
+    int sendCount() const { return sendCounter; }
+
+private:
+    int32_t delayMs = 0;
+    int32_t sendCounter = 0;
+    RequestData* originData = nullptr;
+    uint8_t recvData[FRAME_BUFFER_SIZE] = {};
+    uint8_t sendData[FRAME_BUFFER_SIZE] = {};
+    int32_t recvLength = 0;
+    int32_t sendLength = 0;
+    int32_t statusCode = REQUEST_STATUS_ANSWERED;
+};
+
+Q_DECLARE_METATYPE(SystemRequest*)
+
+#endif // SYSTEMREQUEST_H
