@@ -5,44 +5,43 @@
 
 DeviceConstants defaultDeviceConstants()
 {
-    DeviceConstants constants {};
+    DeviceConstants constants;
     const float limits[CROSSOVER_LIMIT_COUNT] = { 19.6f, 20600.0f, 2200.0f, 1000.0f, 300.0f,
                                                   2200.0f, 300.0f, 600.0f, 1600.0f };
-    std::memcpy(constants.crossoverLimits, limits, sizeof(limits));
+    for (int i = 0; i < CROSSOVER_LIMIT_COUNT; ++i)
+        constants.setCrossoverLimit(i, limits[i]);
     return constants;
 }
 
-ChannelRecord channelRecordFromBytes(const uint8_t* bytes)
+void crossoverFilterToBytes(const CrossoverFilter& filter, uint8_t* bytes)
 {
-    ChannelRecord record;
-    std::memcpy(&record, bytes, sizeof(record));
-    return record;
+    std::memcpy(bytes, &filter.frequency, 4);
+    bytes[4] = filter.slope;
+    bytes[5] = filter.family;
 }
 
-void channelRecordToBytes(const ChannelRecord& record, uint8_t* bytes)
+CrossoverFilter crossoverFilterFromBytes(const uint8_t* bytes)
 {
-    std::memcpy(bytes, &record, sizeof(record));
+    CrossoverFilter filter;
+    std::memcpy(&filter.frequency, bytes, 4);
+    filter.slope = bytes[4];
+    filter.family = bytes[5];
+    return filter;
+}
+
+void SystemRecord::setText(const QByteArray& text)
+{
+    const int length = qMin(text.size(), SYSTEM_RECORD_MAX_TEXT);
+    bytes[TEXT_LENGTH] = uint8_t(length);
+    std::memset(bytes + TEXT, 0, SYSTEM_RECORD_MAX_TEXT);
+    std::memcpy(bytes + TEXT, text.constData(), size_t(length));
 }
 
 SystemRecord systemRecordFromBytes(const uint8_t* bytes)
 {
-    SystemRecord record {};
-    std::memcpy(&record, bytes, size_t(systemRecordLength(bytes[SYSTEM_RECORD_FIXED_SIZE])));
+    SystemRecord record;
+    std::memcpy(record.bytes, bytes, size_t(systemRecordLength(bytes[SYSTEM_RECORD_FIXED_SIZE])));
     return record;
-}
-
-HeartbeatStatus heartbeatFromBytes(const uint8_t* bytes)
-{
-    HeartbeatStatus status;
-    std::memcpy(&status, bytes, sizeof(status));
-    return status;
-}
-
-DeviceConstants deviceConstantsFromBytes(const uint8_t* bytes)
-{
-    DeviceConstants constants;
-    std::memcpy(&constants, bytes, sizeof(constants));
-    return constants;
 }
 
 float bandGainFromCode(uint8_t gainCode)

@@ -2,11 +2,17 @@
 #define CHANNELRECORDS_H
 
 // The parameter blocks of the device's modules, byte for byte as they come in module
-// reads, preset files and the main window's preset caches. Little-endian, packed.
+// reads, preset files and the main window's preset caches (little-endian).
+//
+// Each record is its bytes and nothing else; fields are read and written through
+// accessors that copy with memcpy, so no code ever forms a reference to a misaligned
+// packed member.
+
+#include <QByteArray>
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 constexpr int OUTPUT_CHANNEL_COUNT = 16;
 constexpr int INPUT_CHANNEL_COUNT = 14;
@@ -30,37 +36,87 @@ using LinkMatrix = ChannelMatrix;
 using BridgeMatrix = ChannelMatrix;
 static_assert(sizeof(ChannelMatrix) == 32, "link and bridge matrices are 32 bytes");
 
-#pragma pack(push, 1)
+// ---- Byte records ---------------------------------------------------------------------
+
+template <int N>
+struct ByteRecord {
+    static constexpr int SIZE = N;
+    uint8_t bytes[N] = {};
+
+    template <typename T>
+    T get(int offset) const
+    {
+        T value;
+        std::memcpy(&value, bytes + offset, sizeof(T));
+        return value;
+    }
+    template <typename T>
+    void put(int offset, T value)
+    {
+        std::memcpy(bytes + offset, &value, sizeof(T));
+    }
+    void load(const uint8_t* source) { std::memcpy(bytes, source, N); }
+    void store(uint8_t* destination) const { std::memcpy(destination, bytes, N); }
+};
+
+// One crossover filter as a plain value: the six bytes of a value-type-13 write.
+struct CrossoverFilter {
+    float frequency = 0.0f;  // Hz
+    uint8_t slope = 0;       // 0..7: 6 to 48 dB per octave in steps of 6
+    uint8_t family = 0;      // 0..2
+};
+constexpr int CROSSOVER_FILTER_SIZE = 6;
+
+void crossoverFilterToBytes(const CrossoverFilter& filter, uint8_t* bytes);
+CrossoverFilter crossoverFilterFromBytes(const uint8_t* bytes);
+
+// High-pass half at 0, low-pass half at 6.
+struct CrossoverSettings : ByteRecord<12> {
+    CrossoverFilter highPass() const { return crossoverFilterFromBytes(bytes); }
+    CrossoverFilter lowPass() const { return crossoverFilterFromBytes(bytes + 6); }
+    void setHighPass(const CrossoverFilter& filter) { crossoverFilterToBytes(filter, bytes); }
+    void setLowPass(const CrossoverFilter& filter) { crossoverFilterToBytes(filter, bytes + 6); }
+};
+
+// Gain in dB = (gain code - 120) / 10; Q = Q code / 10. All zero: no point.
+struct EqBandSettings : ByteRecord<6> {
+    float frequency() const { return get<float>(0); }
+    uint8_t gainCode() const { return bytes[4]; }
+    uint8_t qCode() const { return bytes[5]; }
+    void setFrequency(float hz) { put(0, hz); }
+    void setGainCode(uint8_t code) { bytes[4] = code; }
+    void setQCode(uint8_t code) { bytes[5] = code; }
+};
 
 // ---- Channel module -----------------------------------------------------------------
 
-struct CrossoverFilter {
-    float frequency;   // Hz
-    uint8_t slope;     // 0..7: 6 to 48 dB per octave in steps of 6
-    uint8_t family;    // 0..2
-};
+struct ChannelRecord : ByteRecord<238> {
+    enum Offset {
+        ROUTING = 0, MUTE = 28, PHASE = 29, GAIN = 30, DELAY = 34, CROSSOVER = 38,
+        EQ_BYPASS = 50, FREQ_TYPE = 51, BANDS = 52,
+    };
 
-struct CrossoverSettings {
-    CrossoverFilter highPass;
-    CrossoverFilter lowPass;
-};
-
-struct EqBandSettings {
-    float frequency;   // centre frequency in Hz
-    uint8_t gainCode;  // gain in dB * 10 + 120
-    uint8_t qCode;     // Q * 10
-};
-
-struct ChannelRecord {
-    uint8_t routing[ROUTE_INPUT_SLOTS];
-    uint8_t mute;
-    uint8_t phase;
-    float gain;        // dB
-    float delay;       // ms
-    CrossoverSettings crossover;
-    uint8_t eqBypass;
-    uint8_t freqType;  // 1..6
-    EqBandSettings bands[EQ_BAND_COUNT];
+    uint8_t routing(int slot) const { return bytes[ROUTING + slot]; }
+    void setRouting(int slot, uint8_t value) { bytes[ROUTING + slot] = value; }
+    RouteRow routingRow() const { return get<RouteRow>(ROUTING); }
+    void setRoutingRow(const RouteRow& row) { put(ROUTING, row); }
+    uint8_t mute() const { return bytes[MUTE]; }
+    void setMute(uint8_t value) { bytes[MUTE] = value; }
+    uint8_t phase() const { return bytes[PHASE]; }
+    void setPhase(uint8_t value) { bytes[PHASE] = value; }
+    float gain() const { return get<float>(GAIN); }
+    void setGain(float db) { put(GAIN, db); }
+    float delay() const { return get<float>(DELAY); }
+    void setDelay(float ms) { put(DELAY, ms); }
+    CrossoverSettings crossover() const { return get<CrossoverSettings>(CROSSOVER); }
+    void setCrossover(const CrossoverSettings& settings) { put(CROSSOVER, settings); }
+    uint8_t eqBypass() const { return bytes[EQ_BYPASS]; }
+    void setEqBypass(uint8_t value) { bytes[EQ_BYPASS] = value; }
+    uint8_t freqType() const { return bytes[FREQ_TYPE]; }
+    void setFreqType(uint8_t value) { bytes[FREQ_TYPE] = value; }
+    // index 0 is band 1
+    EqBandSettings band(int index) const { return get<EqBandSettings>(BANDS + 6 * index); }
+    void setBand(int index, const EqBandSettings& band) { put(BANDS + 6 * index, band); }
 };
 
 // ---- System module (module 0) -------------------------------------------------------
@@ -68,83 +124,97 @@ struct ChannelRecord {
 constexpr int SYSTEM_RECORD_FIXED_SIZE = 141;
 constexpr int SYSTEM_RECORD_MAX_TEXT = 255;
 
-struct SystemRecord {
-    uint8_t head[6];
-    uint8_t currentPreset;     // 1..6
-    uint8_t delayUnit;         // 0 ms, 1 cm, 2 inch
-    float masterVolume;
-    uint8_t masterMute;
-    uint8_t mainSource;
-    float highLevelGain;       // dB
-    float bluetoothGain;       // dB
-    float usbGain;             // dB
-    float noiseGate;
-    uint8_t reserved30[6];
-    uint16_t linkMatrixOutput[CHANNEL_MATRIX_ROWS];
-    uint16_t linkMatrixInput[CHANNEL_MATRIX_ROWS];
-    uint8_t sourceMode;
-    uint8_t mixerSource;
-    uint8_t reserved102[7];
-    uint16_t bridgeMatrix[CHANNEL_MATRIX_ROWS];
-    uint8_t textLength;
-    uint8_t text[SYSTEM_RECORD_MAX_TEXT];
+// Bytes of a system record with n text bytes.
+constexpr int systemRecordLength(int textLength) { return SYSTEM_RECORD_FIXED_SIZE + 1 + textLength; }
+
+// 141 fixed bytes, the text length n, n text bytes. Bytes that nothing reads are kept.
+struct SystemRecord : ByteRecord<397> {
+    enum Offset {
+        CURRENT_PRESET = 6, DELAY_UNIT = 7, MASTER_VOLUME = 8, MASTER_MUTE = 12,
+        MAIN_SOURCE = 13, HIGH_LEVEL_GAIN = 14, BLUETOOTH_GAIN = 18, USB_GAIN = 22,
+        NOISE_GATE = 26, LINK_MATRIX_OUTPUT = 36, LINK_MATRIX_INPUT = 68, SOURCE_MODE = 100,
+        MIXER_SOURCE = 101, BRIDGE_MATRIX = 109, TEXT_LENGTH = 141, TEXT = 142,
+    };
+
+    int length() const { return systemRecordLength(textLength()); }
+    uint8_t currentPreset() const { return bytes[CURRENT_PRESET]; }
+    uint8_t delayUnit() const { return bytes[DELAY_UNIT]; }
+    float masterVolume() const { return get<float>(MASTER_VOLUME); }
+    uint8_t masterMute() const { return bytes[MASTER_MUTE]; }
+    uint8_t mainSource() const { return bytes[MAIN_SOURCE]; }
+    float highLevelGain() const { return get<float>(HIGH_LEVEL_GAIN); }
+    float bluetoothGain() const { return get<float>(BLUETOOTH_GAIN); }
+    float usbGain() const { return get<float>(USB_GAIN); }
+    float noiseGate() const { return get<float>(NOISE_GATE); }
+    LinkMatrix linkMatrixOutput() const { return get<LinkMatrix>(LINK_MATRIX_OUTPUT); }
+    LinkMatrix linkMatrixInput() const { return get<LinkMatrix>(LINK_MATRIX_INPUT); }
+    // The link matrix of the view: input view at 68, output view at 36.
+    LinkMatrix linkMatrix(bool inputView) const { return inputView ? linkMatrixInput() : linkMatrixOutput(); }
+    uint8_t sourceMode() const { return bytes[SOURCE_MODE]; }
+    uint8_t mixerSource() const { return bytes[MIXER_SOURCE]; }
+    BridgeMatrix bridgeMatrix() const { return get<BridgeMatrix>(BRIDGE_MATRIX); }
+    uint8_t textLength() const { return bytes[TEXT_LENGTH]; }
+    QByteArray text() const { return QByteArray(reinterpret_cast<const char*>(bytes + TEXT), textLength()); }
+
+    void setCurrentPreset(uint8_t value) { bytes[CURRENT_PRESET] = value; }
+    void setDelayUnit(uint8_t value) { bytes[DELAY_UNIT] = value; }
+    void setMasterVolume(float value) { put(MASTER_VOLUME, value); }
+    void setMasterMute(uint8_t value) { bytes[MASTER_MUTE] = value; }
+    void setMainSource(uint8_t value) { bytes[MAIN_SOURCE] = value; }
+    void setHighLevelGain(float value) { put(HIGH_LEVEL_GAIN, value); }
+    void setBluetoothGain(float value) { put(BLUETOOTH_GAIN, value); }
+    void setUsbGain(float value) { put(USB_GAIN, value); }
+    void setNoiseGate(float value) { put(NOISE_GATE, value); }
+    void setLinkMatrixOutput(const LinkMatrix& matrix) { put(LINK_MATRIX_OUTPUT, matrix); }
+    void setLinkMatrixInput(const LinkMatrix& matrix) { put(LINK_MATRIX_INPUT, matrix); }
+    void setSourceMode(uint8_t value) { bytes[SOURCE_MODE] = value; }
+    void setMixerSource(uint8_t value) { bytes[MIXER_SOURCE] = value; }
+    void setBridgeMatrix(const BridgeMatrix& matrix) { put(BRIDGE_MATRIX, matrix); }
+    void setText(const QByteArray& text);
 };
+
+// Reads 142 + n bytes (n at byte 141); the rest of the result stays zero.
+SystemRecord systemRecordFromBytes(const uint8_t* bytes);
 
 // ---- Heartbeat and device information -----------------------------------------------
 
 constexpr int HEARTBEAT_STATUS_SIZE = 7;
 
-struct HeartbeatStatus {
-    uint8_t unused;
-    uint8_t activeSource;  // 1 the mixer source, anything else the main source
-    uint8_t sourceIndex;
-    float masterVolume;
+struct HeartbeatStatus : ByteRecord<HEARTBEAT_STATUS_SIZE> {
+    // 1 the mixer source, any other value the main source; also the source priority.
+    uint8_t activeSource() const { return bytes[1]; }
+    uint8_t sourceIndex() const { return bytes[2]; }
+    float masterVolume() const { return get<float>(3); }
+    void setActiveSource(uint8_t value) { bytes[1] = value; }
+    void setSourceIndex(uint8_t value) { bytes[2] = value; }
+    void setMasterVolume(float value) { put(3, value); }
 };
 
 constexpr int CROSSOVER_LIMIT_COUNT = 9;
+constexpr int DEVICE_CONSTANTS_SIZE = 44;
 
-struct DeviceConstants {
-    uint8_t head[8];       // byte 2: sample-rate code 1, 2 or 3
-    float crossoverLimits[CROSSOVER_LIMIT_COUNT];
+// Eight bytes (byte 2 the sample-rate code 1, 2 or 3), then nine float32 crossover
+// frequencies: the filter range and the speaker-type presets.
+struct DeviceConstants : ByteRecord<DEVICE_CONSTANTS_SIZE> {
+    uint8_t sampleRateCode() const { return bytes[2]; }
+    void setSampleRateCode(uint8_t code) { bytes[2] = code; }
+    float crossoverLimit(int index) const { return get<float>(8 + 4 * index); }
+    void setCrossoverLimit(int index, float hz) { put(8 + 4 * index, hz); }
 };
-
-#pragma pack(pop)
 
 static_assert(sizeof(CrossoverSettings) == 12, "CrossoverSettings is 12 bytes");
 static_assert(sizeof(EqBandSettings) == 6, "EqBandSettings is 6 bytes");
 static_assert(sizeof(ChannelRecord) == 238, "ChannelRecord is 238 bytes");
-static_assert(offsetof(ChannelRecord, crossover) == 38, "crossover at byte 38");
-static_assert(offsetof(ChannelRecord, eqBypass) == 50, "EQ bypass at byte 50");
-static_assert(offsetof(ChannelRecord, bands) == 52, "bands from byte 52");
-static_assert(offsetof(SystemRecord, masterVolume) == 8, "master volume at byte 8");
-static_assert(offsetof(SystemRecord, noiseGate) == 26, "noise gate at byte 26");
-static_assert(offsetof(SystemRecord, linkMatrixOutput) == 36, "output link matrix at 36");
-static_assert(offsetof(SystemRecord, linkMatrixInput) == 68, "input link matrix at 68");
-static_assert(offsetof(SystemRecord, sourceMode) == 100, "source mode at 100");
-static_assert(offsetof(SystemRecord, bridgeMatrix) == 109, "bridge matrix at 109");
-static_assert(offsetof(SystemRecord, textLength) == SYSTEM_RECORD_FIXED_SIZE, "text length at 141");
 static_assert(sizeof(SystemRecord) == 397, "a SystemRecord is at most 397 bytes");
-static_assert(sizeof(HeartbeatStatus) == HEARTBEAT_STATUS_SIZE, "HeartbeatStatus is 7 bytes");
+static_assert(sizeof(HeartbeatStatus) == 7, "HeartbeatStatus is 7 bytes");
 static_assert(sizeof(DeviceConstants) == 44, "deviceConstants is 44 bytes");
-static_assert(offsetof(DeviceConstants, crossoverLimits) == 8, "crossover limits from byte 8");
+static_assert(ChannelRecord::BANDS + 6 * EQ_BAND_COUNT == 238, "31 bands fill the record");
 
-// Bytes of a system record with n text bytes.
-constexpr int systemRecordLength(int textLength) { return SYSTEM_RECORD_FIXED_SIZE + 1 + textLength; }
-
-// Device constants until the device reports its own: the filter range, then the
-// crossover frequencies of the speaker-type presets.
+// The device constants until the device reports its own: 19.6 and 20600 Hz, then
+// 2200, 1000, 300, 2200, 300, 600 and 1600 Hz.
 DeviceConstants defaultDeviceConstants();
 
-// ---- Codecs ---------------------------------------------------------------------------
-// Decoding from bytes keeps every byte; encoding writes exactly the record's bytes.
-
-ChannelRecord channelRecordFromBytes(const uint8_t* bytes);
-void channelRecordToBytes(const ChannelRecord& record, uint8_t* bytes);
-
-// Reads 142 + n bytes (n at byte 141); bytes past them in the result are zero.
-SystemRecord systemRecordFromBytes(const uint8_t* bytes);
-HeartbeatStatus heartbeatFromBytes(const uint8_t* bytes);
-DeviceConstants deviceConstantsFromBytes(const uint8_t* bytes);
+// ---- Band codes -----------------------------------------------------------------------
 
 float bandGainFromCode(uint8_t gainCode);  // (code - 120) / 10
 float bandQFromCode(uint8_t qCode);        // code / 10

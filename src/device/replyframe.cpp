@@ -59,12 +59,16 @@ QByteArray ReplyBuffer::firmwareText() const
 
 HeartbeatStatus ReplyBuffer::heartbeat() const
 {
-    return heartbeatFromBytes(value());
+    HeartbeatStatus status;
+    status.load(value());
+    return status;
 }
 
 DeviceConstants ReplyBuffer::deviceConstants() const
 {
-    return deviceConstantsFromBytes(deviceConstantsBytes());
+    DeviceConstants constants;
+    constants.load(deviceConstantsBytes());
+    return constants;
 }
 
 SystemRecord ReplyBuffer::systemRecord() const
@@ -74,7 +78,9 @@ SystemRecord ReplyBuffer::systemRecord() const
 
 ChannelRecord ReplyBuffer::channelRecord() const
 {
-    return channelRecordFromBytes(value());
+    ChannelRecord record;
+    record.load(value());
+    return record;
 }
 
 ArchiveChunkHeader ReplyBuffer::archiveChunk() const

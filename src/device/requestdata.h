@@ -75,6 +75,8 @@ enum PresetFileFailure : int32_t {
     PRESET_FILE_UPLOAD_STOPPED = 3,
 };
 
+// Byte-packed: replyKind sits at offset 11. Copy packed fields into a local before
+// passing them by reference (QCOMPARE, qMax, ...); never take their address.
 #pragma pack(push, 1)
 struct RequestData {
     int32_t valueType = 0;

@@ -58,33 +58,46 @@ void TestRecords::bandCodes()
 
 void TestRecords::channelRecordRoundTrip()
 {
-    uint8_t bytes[sizeof(ChannelRecord)];
-    for (size_t i = 0; i < sizeof(bytes); ++i)
+    uint8_t bytes[ChannelRecord::SIZE];
+    for (int i = 0; i < ChannelRecord::SIZE; ++i)
         bytes[i] = uint8_t(i * 7 + 3);
     // Band 5: gain code 117, Q code 14 means -0.3 dB at Q 1.4.
     const int band5 = 52 + 4 * 6;
     bytes[band5 + 4] = 117;
     bytes[band5 + 5] = 14;
     const float gain = -4.5f;
+    const float highPass = 80.0f;
     std::memcpy(bytes + 30, &gain, 4);
+    std::memcpy(bytes + 38, &highPass, 4);
 
-    ChannelRecord record = channelRecordFromBytes(bytes);
-    QCOMPARE(record.gain, -4.5f);
-    QCOMPARE(record.mute, uint8_t(bytes[28]));
-    QCOMPARE(record.freqType, uint8_t(bytes[51]));
-    QCOMPARE(bandGainFromCode(record.bands[4].gainCode), -0.3f);
-    QCOMPARE(bandQFromCode(record.bands[4].qCode), 1.4f);
-    QCOMPARE(record.crossover.lowPass.slope, uint8_t(bytes[48]));
+    ChannelRecord record;
+    record.load(bytes);
+    QCOMPARE(record.gain(), -4.5f);
+    QCOMPARE(record.mute(), bytes[28]);
+    QCOMPARE(record.routing(27), bytes[27]);
+    QCOMPARE(record.freqType(), bytes[51]);
+    QCOMPARE(record.eqBypass(), bytes[50]);
+    QCOMPARE(bandGainFromCode(record.band(4).gainCode()), -0.3f);
+    QCOMPARE(bandQFromCode(record.band(4).qCode()), 1.4f);
+    QCOMPARE(record.crossover().highPass().frequency, 80.0f);
+    QCOMPARE(record.crossover().highPass().slope, bytes[42]);
+    QCOMPARE(record.crossover().lowPass().family, bytes[49]);
 
-    record.delay = 2.5f;
-    uint8_t back[sizeof(ChannelRecord)];
-    channelRecordToBytes(record, back);
+    record.setDelay(2.5f);
+    CrossoverSettings crossover = record.crossover();
+    CrossoverFilter lowPass = crossover.lowPass();
+    lowPass.slope = 7;
+    crossover.setLowPass(lowPass);
+    record.setCrossover(crossover);
+    uint8_t back[ChannelRecord::SIZE];
+    record.store(back);
     float delay = 0;
     std::memcpy(&delay, back + 34, 4);
     QCOMPARE(delay, 2.5f);
+    QCOMPARE(back[48], uint8_t(7));
     // Every other byte comes back as it was.
-    for (size_t i = 0; i < sizeof(bytes); ++i) {
-        if (i < 34 || i >= 38)
+    for (int i = 0; i < ChannelRecord::SIZE; ++i) {
+        if ((i < 34 || i >= 38) && i != 48)
             QCOMPARE(back[i], bytes[i]);
     }
 }
@@ -100,15 +113,17 @@ void TestRecords::systemRecordLengths()
     const uint16_t row = 0x0103;
     std::memcpy(bytes + 68, &row, 2);
     const SystemRecord record = systemRecordFromBytes(bytes);
-    QCOMPARE(record.linkMatrixInput[0], row);
-    QCOMPARE(record.text[2], uint8_t(0xAB));
-    QCOMPARE(record.text[3], uint8_t(0));  // past the 142 + n bytes nothing is read
-    QCOMPARE(record.head[5], uint8_t(0xAB));
+    QCOMPARE(record.length(), 145);
+    QCOMPARE(record.linkMatrix(true)[0], row);
+    QCOMPARE(record.linkMatrix(false)[0], uint16_t(0xABAB));
+    QCOMPARE(record.text(), QByteArray(3, char(0xAB)));
+    QCOMPARE(record.bytes[145], uint8_t(0));  // past the 142 + n bytes nothing is read
+    QCOMPARE(record.bytes[5], uint8_t(0xAB)); // unread bytes are kept
 
     const DeviceConstants constants = defaultDeviceConstants();
-    QCOMPARE(constants.crossoverLimits[0], 19.6f);
-    QCOMPARE(constants.crossoverLimits[3], 1000.0f);
-    QCOMPARE(constants.crossoverLimits[8], 1600.0f);
+    QCOMPARE(constants.crossoverLimit(0), 19.6f);
+    QCOMPARE(constants.crossoverLimit(3), 1000.0f);
+    QCOMPARE(constants.crossoverLimit(8), 1600.0f);
 }
 
 void TestRecords::systemRequestReplyLimit()
@@ -140,13 +155,13 @@ void TestRecords::systemRequestReplyLimit()
 void TestRecords::carriedCopiesAndPaths()
 {
     auto* data = new RequestData;
-    ChannelRecord record {};
-    record.gain = 3.0f;
-    carryRecordCopy(data->payload, REQUEST_PAYLOAD_SIZE, 7, &record, sizeof(record));
+    ChannelRecord record;
+    record.setGain(3.0f);
+    carryRecordCopy(data->payload, REQUEST_PAYLOAD_SIZE, 7, record.bytes, ChannelRecord::SIZE);
     QCOMPARE(data->payload[0], uint8_t(7));
     const auto* carried = loadRecordPointer<ChannelRecord>(data->payload + CARRIED_POINTER_OFFSET);
     QCOMPARE(static_cast<const void*>(carried), static_cast<const void*>(data->payload + 9));
-    QCOMPARE(carried->gain, 3.0f);
+    QCOMPARE(carried->gain(), 3.0f);
     delete data;
 
     // A path is never cut, whatever its length or script.
@@ -171,10 +186,10 @@ void TestRecords::shortReplyReadsZero()
     const QByteArray reply = QByteArray::fromHex("e0a20b00b00015" "0102");
     const ReplyBuffer buffer(reinterpret_cast<const uint8_t*>(reply.constData()), reply.size());
     const HeartbeatStatus status = buffer.heartbeat();
-    QCOMPARE(status.unused, uint8_t(1));
-    QCOMPARE(status.activeSource, uint8_t(2));
-    QCOMPARE(status.sourceIndex, uint8_t(0));
-    QCOMPARE(status.masterVolume, 0.0f);
+    QCOMPARE(status.bytes[0], uint8_t(1));
+    QCOMPARE(status.activeSource(), uint8_t(2));
+    QCOMPARE(status.sourceIndex(), uint8_t(0));
+    QCOMPARE(status.masterVolume(), 0.0f);
     QVERIFY(!buffer.isAcknowledgement());
 
     const ReplyBuffer empty(nullptr, 0);
@@ -195,13 +210,13 @@ void TestRecords::replyShapes()
     // Device information with n = 2 skipped bytes, then the constants.
     QByteArray info = QByteArray::fromHex("e0a20000b000f0" "02" "aaaa");
     DeviceConstants constants = defaultDeviceConstants();
-    constants.head[2] = 3;
-    constants.crossoverLimits[1] = 24000.0f;
-    info += QByteArray(reinterpret_cast<const char*>(&constants), sizeof(constants));
+    constants.setSampleRateCode(3);
+    constants.setCrossoverLimit(1, 24000.0f);
+    info += QByteArray(reinterpret_cast<const char*>(constants.bytes), DeviceConstants::SIZE);
     ReplyBuffer infoReply(reinterpret_cast<const uint8_t*>(info.constData()), info.size());
     QCOMPARE(infoReply.deviceInfoLength(), 47);
-    QCOMPARE(infoReply.deviceConstants().head[2], uint8_t(3));
-    QCOMPARE(infoReply.deviceConstants().crossoverLimits[1], 24000.0f);
+    QCOMPARE(infoReply.deviceConstants().sampleRateCode(), uint8_t(3));
+    QCOMPARE(infoReply.deviceConstants().crossoverLimit(1), 24000.0f);
 
     const QByteArray ack = QByteArray::fromHex("eebb0000");
     ReplyBuffer ackReply(reinterpret_cast<const uint8_t*>(ack.constData()), ack.size());
