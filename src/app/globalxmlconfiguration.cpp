@@ -6,43 +6,23 @@
 
 namespace {
 
-// The maps live in function-local statics, so they exist before xmlConfig or any
-// other static object of another file uses them, whatever the order of
+// The process-wide maps, in one function-local static, so they exist before
+// xmlConfig or any static object of another file uses them, whatever the order of
 // initialisation across files.
-QMap<QString, DevAttributes>& devAttributeMap()
+struct ConfigurationMaps
 {
-    static QMap<QString, DevAttributes> map;
-    return map;
-}
+    QMap<QString, DevAttributes> devAttributeMap;
+    QMap<QString, UIConfigureAttributes> uiConfigureAttributeMap;
+    QMap<QString, ResourceAttributes> resourceMap;
+    QMap<QString, UIWidgetAttributes> uiWidgetAttributeMap;
+    QMap<QString, QByteArray> xmlDataMap;
+    QMap<QString, QString> languageMap;
+};
 
-QMap<QString, UIConfigureAttributes>& uiConfigureAttributeMap()
+ConfigurationMaps& maps()
 {
-    static QMap<QString, UIConfigureAttributes> map;
-    return map;
-}
-
-QMap<QString, ResourceAttributes>& resourceMap()
-{
-    static QMap<QString, ResourceAttributes> map;
-    return map;
-}
-
-QMap<QString, UIWidgetAttributes>& uiWidgetAttributeMap()
-{
-    static QMap<QString, UIWidgetAttributes> map;
-    return map;
-}
-
-QMap<QString, QByteArray>& xmlDataMap()
-{
-    static QMap<QString, QByteArray> map;
-    return map;
-}
-
-QMap<QString, QString>& languageMap()
-{
-    static QMap<QString, QString> map;
-    return map;
+    static ConfigurationMaps instance;
+    return instance;
 }
 
 int decimal(const QString& text)
@@ -135,7 +115,7 @@ void readWidget(const QDomElement& element)
         else
             readWidget(child);
     }
-    uiWidgetAttributeMap().insert(widget.name, widget);
+    maps().uiWidgetAttributeMap.insert(widget.name, widget);
 }
 
 void readGui(const QDomElement& gui)
@@ -155,14 +135,14 @@ void walk(const QDomDocument& document)
         const QString tag = element.tagName();
         if (tag == "Device") {
             const DevAttributes device = readDevice(element);
-            devAttributeMap().insert(device.Name, device);
+            maps().devAttributeMap.insert(device.Name, device);
             deviceKey = device.Name;
         } else if (tag == "GUI") {
             readGui(element);
         } else if (tag == "GUIConfigure") {
-            uiConfigureAttributeMap().insert(deviceKey, readUIConfigure(element));
+            maps().uiConfigureAttributeMap.insert(deviceKey, readUIConfigure(element));
         } else if (tag == "Resources") {
-            resourceMap().insert(deviceKey, readResources(element));
+            maps().resourceMap.insert(deviceKey, readResources(element));
         }
     }
 }
@@ -173,8 +153,8 @@ GlobalXMLConfiguration xmlConfig;
 
 GlobalXMLConfiguration::GlobalXMLConfiguration()
 {
-    xmlDataMap().clear();
-    devAttributeMap().clear();
+    maps().xmlDataMap.clear();
+    maps().devAttributeMap.clear();
 }
 
 bool GlobalXMLConfiguration::XMLInit1(const QString& fileName)
@@ -202,14 +182,14 @@ bool GlobalXMLConfiguration::XMLInit1(QByteArray& data)
 
 bool GlobalXMLConfiguration::XMLInit(QByteArray& data)
 {
-    xmlDataMap().clear();
+    maps().xmlDataMap.clear();
     QDomDocument document;
     if (!document.setContent(data))
         return false;
     const QDomElement root = document.documentElement();
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         for (QDomElement item = node.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
-            xmlDataMap().insert(item.text(), QByteArray());
+            maps().xmlDataMap.insert(item.text(), QByteArray());
     }
     return true;
 }
@@ -219,58 +199,58 @@ bool GlobalXMLConfiguration::XMLInitLang(QByteArray& data)
     QDomDocument document;
     if (!document.setContent(data))
         return false;
-    languageMap().clear();
+    maps().languageMap.clear();
     const QDomElement root = document.documentElement();
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         for (QDomElement item = node.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
-            languageMap().insert(item.attribute("name"), item.text());
+            maps().languageMap.insert(item.attribute("name"), item.text());
     }
     return true;
 }
 
 DevAttributes GlobalXMLConfiguration::GetDevAttributes(const QString& name) const
 {
-    return devAttributeMap().value(name);
+    return maps().devAttributeMap.value(name);
 }
 
 UIConfigureAttributes GlobalXMLConfiguration::GetUIConfigureAttributes(const QString& name) const
 {
-    return uiConfigureAttributeMap().value(name);
+    return maps().uiConfigureAttributeMap.value(name);
 }
 
 UIWidgetAttributes GlobalXMLConfiguration::GetUIWidgetAttributes(const QString& name) const
 {
-    return uiWidgetAttributeMap().value(name);
+    return maps().uiWidgetAttributeMap.value(name);
 }
 
 ResourceAttributes GlobalXMLConfiguration::GetResource(const QString& name) const
 {
-    return resourceMap().value(name);
+    return maps().resourceMap.value(name);
 }
 
 QString GlobalXMLConfiguration::GetUIAttributes(const QString& key) const
 {
-    const QByteArray value = xmlDataMap().value(key);
+    const QByteArray value = maps().xmlDataMap.value(key);
     const int nul = value.indexOf('\0');
     return QString::fromUtf8(nul >= 0 ? value.left(nul) : value);
 }
 
 QMap<QString, QByteArray> GlobalXMLConfiguration::GetXMLDataMap() const
 {
-    return xmlDataMap();
+    return maps().xmlDataMap;
 }
 
 QMap<QString, QString> GlobalXMLConfiguration::GetLanguage() const
 {
-    return languageMap();
+    return maps().languageMap;
 }
 
 QMap<QString, DevAttributes> GlobalXMLConfiguration::Test1() const
 {
-    return devAttributeMap();
+    return maps().devAttributeMap;
 }
 
 QMap<QString, UIWidgetAttributes> GlobalXMLConfiguration::Test2() const
 {
-    return uiWidgetAttributeMap();
+    return maps().uiWidgetAttributeMap;
 }
