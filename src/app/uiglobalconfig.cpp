@@ -1,0 +1,102 @@
+#include "app/uiglobalconfig.h"
+
+#include <QDebug>
+#include <QWidget>
+
+UIGlobalConfig* UIGlobalConfig::instance()
+{
+    static UIGlobalConfig* const config = new UIGlobalConfig;
+    return config;
+}
+
+void UIGlobalConfig::focusAt(int position)
+{
+    if (position >= 0 && position < currentFocusChain.size())
+        currentFocusChain.at(position)->setFocus(Qt::OtherFocusReason);
+}
+
+void UIGlobalConfig::focusNext()
+{
+    const int n = currentFocusChain.size();
+    if (n == 0) {
+        focusIndex = 0;
+        return;
+    }
+    focusIndex = focusIndex + 1 < n ? focusIndex + 1 : 0;
+    focusAt(focusIndex);
+}
+
+void UIGlobalConfig::focusPrevious()
+{
+    const int n = currentFocusChain.size();
+    if (n == 0)
+        return;
+    focusIndex = focusIndex >= 1 ? focusIndex - 1 : n - 1;
+    focusAt(focusIndex);
+}
+
+void UIGlobalConfig::setCurrentFocusWidget(QWidget* widget)
+{
+    focusIndex = qMax(0, currentFocusChain.indexOf(widget));
+}
+
+void UIGlobalConfig::appendFocusRow(const QList<QWidget*>& row, bool flush)
+{
+    for (int column = 0; column < 3 && column < row.size(); ++column)
+        focusColumns[column].append(row.at(column));
+    if (flush) {
+        for (const QList<QWidget*>& column : focusColumns)
+            currentFocusChain.append(column);
+    }
+}
+
+void UIGlobalConfig::setFocusPage(int page, const QList<QWidget*>& chain)
+{
+    focusPages.insert(page, chain);
+}
+
+void UIGlobalConfig::activateFocusPage(int page)
+{
+    if (page == ROUTE_FOCUS_PAGE) {
+        currentFocusChain = routeChain;
+        routeActive = true;
+    } else {
+        currentFocusChain = focusPages[page];
+        routeActive = false;
+    }
+    focusIndex = 0;
+    focusAt(0);
+}
+
+void UIGlobalConfig::storeFocusPage(int page)
+{
+    focusPages.insert(page, currentFocusChain);
+    currentFocusChain.clear();
+    for (QList<QWidget*>& column : focusColumns)
+        column.clear();
+}
+
+void UIGlobalConfig::appendToAllFocusPages(const QList<QWidget*>& widgets)
+{
+    for (auto page = focusPages.begin(); page != focusPages.end(); ++page) {
+        page.value().append(widgets);
+        qDebug() << "UIList" << page.value().size();
+    }
+}
+
+void UIGlobalConfig::appendToFocusPage(int page, const QList<QWidget*>& widgets)
+{
+    const auto found = focusPages.find(page);
+    if (found != focusPages.end())
+        found.value().append(widgets);
+}
+
+void UIGlobalConfig::selectRouteFocusPage(int type)
+{
+    if (type >= 0 && type <= 2)
+        routeChain = focusPages[ROUTE_FOCUS_PAGE + type];
+    if (routeActive) {
+        currentFocusChain = routeChain;
+        focusIndex = 0;
+    }
+}

@@ -1,0 +1,71 @@
+#ifndef UIGLOBALCONFIG_H
+#define UIGLOBALCONFIG_H
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+
+class QWidget;
+
+// User-interface state shared by panels that do not know each other: the keyboard
+// focus chains the Left and Right keys move along, the chosen USB device, the
+// upgrade flag. GUI thread only.
+class UIGlobalConfig : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Page ids 1 to 16 are the channel pages; the routing page keeps one chain per
+    // group of mixer sources. Activating ROUTE_FOCUS_PAGE makes the routing chain
+    // selected last current, not the page stored under that id.
+    static constexpr int ROUTE_FOCUS_PAGE = 660066;
+    static constexpr int ROUTE_FOCUS_PAGE_2 = 660067;
+    static constexpr int ROUTE_FOCUS_PAGE_3 = 660068;
+
+    // The program's one object, created on first use and never deleted.
+    static UIGlobalConfig* instance();
+
+    // The program reaches its object through instance(); tests build their own.
+    UIGlobalConfig() = default;
+
+    void setUpgradeMode(bool on) { upgradeMode = on; }
+    bool isUpgradeMode() const { return upgradeMode; }
+    void setLinkMode(int mode) { m_linkMode = mode; }
+    int linkMode() const { return m_linkMode; }
+    void setInitDone(bool done) { initDone = done; }
+    bool isInitDone() const { return initDone; }
+    void setUsbIndex(int index) { m_usbIndex = index; }
+    int usbIndex() const { return m_usbIndex; }
+
+    void focusNext();
+    void focusPrevious();
+    void setCurrentFocusWidget(QWidget* widget);
+
+    // One editor row of three widgets, collected column by column; flush appends
+    // the collected columns to the current chain.
+    void appendFocusRow(const QList<QWidget*>& row, bool flush);
+    void setFocusPage(int page, const QList<QWidget*>& chain);
+    void activateFocusPage(int page);
+    // Stores the current chain as the page's chain and starts a new one.
+    void storeFocusPage(int page);
+    void appendToAllFocusPages(const QList<QWidget*>& widgets);
+    void appendToFocusPage(int page, const QList<QWidget*>& widgets);
+    // Types 0, 1 and 2 pick the routing chain of that group of mixer sources.
+    void selectRouteFocusPage(int type);
+
+private:
+    void focusAt(int position);
+
+    QList<QWidget*> routeChain;
+    bool routeActive = false;
+    bool upgradeMode = false;
+    int m_linkMode = 0;
+    bool initDone = false;
+    int m_usbIndex = 0;
+    int focusIndex = 0;
+    QMap<int, QList<QWidget*>> focusPages;
+    QList<QWidget*> currentFocusChain;
+    QList<QWidget*> focusColumns[3];
+};
+
+#endif // UIGLOBALCONFIG_H

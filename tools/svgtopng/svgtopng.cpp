@@ -1,0 +1,43 @@
+// Build-time tool: renders an SVG picture of the resource tree into the PNG file the
+// program embeds, at the picture's own size.
+//     cobrin_svgtopng <input.svg> <output.png>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    // Fonts for text in a picture need a GUI application; no display is needed.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: cobrin_svgtopng <input.svg> <output.png>\n");
+        return 2;
+    }
+
+    QSvgRenderer renderer(args.at(1));
+    const QSize size = renderer.defaultSize();
+    if (!renderer.isValid() || size.isEmpty()) {
+        std::fprintf(stderr, "cobrin_svgtopng: %s is not a valid SVG picture with a size\n",
+                     qPrintable(args.at(1)));
+        return 1;
+    }
+
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    renderer.render(&painter);
+    painter.end();
+
+    if (!image.save(args.at(2), "PNG")) {
+        std::fprintf(stderr, "cobrin_svgtopng: cannot write %s\n", qPrintable(args.at(2)));
+        return 1;
+    }
+    return 0;
+}
