@@ -1,0 +1,99 @@
+#ifndef CURVEDATA_H
+#define CURVEDATA_H
+
+#include "eq/coordinatepointinfo.h"
+#include "eq/curveinfo.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QMap>
+#include <QObject>
+
+#include <array>
+
+class EQPointInfo;
+class InfoShowGroup;
+class PushButtonEQ;
+class QPaintDevice;
+
+// The page's summed response as drawCurve draws it: sample x positions and the sums,
+// clamped to the gain range.
+struct CurveSamples {
+    std::array<float, PLOT_POINT_COUNT> x {};
+    std::array<float, PLOT_POINT_COUNT> dB {};
+};
+
+// The curve model of one channel page: its 31 EQ bands and two crossover points with
+// their responses, the geometry and ticks of the page's plot, the mappings between
+// values and plot pixels, and the drawing of the grid and the summed curve.
+class CurveData : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CurveData(int page, QObject* parent = nullptr);
+
+    // A key is added once; adding it again keeps the point that is there.
+    void addPoint(int key, int pointClass);
+    int pointCount() const { return m_points.size(); }
+    EQPointInfo* pointInfo(int key) const;
+    CurveInfo* getPoint(int key) const;
+    // Words 1 to 7 of info; nothing for a key without a point or a frozen point.
+    void updatePoint(int key, const CurveInfo& info);
+    void freezePoint(int key);
+    void unfreezePoint(int key);
+
+    void setLinkGroup(int group) { m_linkGroup = group; }
+    int linkGroup() const { return m_linkGroup; }
+    int widgetNum() const { return m_widgetNum; }
+    void setType(int type);
+    int type() const { return m_type; }
+
+    void setGeometry(int top, int bottom, int left, int right, int width, int height,
+                     int xMin, int xMax, int yMin, int yMax);
+    void clearTicks();
+    void addTick(const AxisTick& tick);
+
+    // Pixels to values are not a number outside the ticks. Values to pixels outside
+    // the ranges give the edge positions; a value that is not a number gives the
+    // position below the range, so a caller can always truncate the result.
+    double pixelToHz(int xOffset) const;
+    double hzToX(float hz) const;
+    double xToHz(int x) const;
+    double dbToY(float dB) const;
+    double yToDb(int y) const;
+
+    // Builds the 512 samples of every point not built yet (at the frequencies of this
+    // layout) and moves the samples of every point to the current width.
+    void buildPlotPoints();
+
+    CurveSamples summedCurve() const;
+    void drawGrid(QPaintDevice* device, QColor lineColour, QFont font, QColor textColour) const;
+    void drawCurve(QPaintDevice* device, QColor penColour, QColor fillColour, bool fill) const;
+
+public slots:
+    void on_dataChanged(int changeType, int changeNum, CurveInfo info);
+
+private:
+    int m_linkGroup = 0;
+    int m_widgetNum = 0;
+    int m_type = 5;
+    int m_top = 0;
+    int m_bottom = 0;
+    int m_left = 0;
+    int m_right = 0;
+    int m_width = 0;
+    int m_height = 0;
+    int m_xMin = 0;
+    int m_yMin = 0;
+    int m_xMax = 0;
+    int m_yMax = 0;
+    QMap<int, EQPointInfo*> m_points;           // children of this object
+    QMap<int, PushButtonEQ*> m_buttons;         // children of the plot widget
+    QList<CoordinatePointInfo*> m_xCoordinates; // children of this object
+    QList<CoordinatePointInfo*> m_yCoordinates;
+    InfoShowGroup* m_infoShowGroup = nullptr;
+};
+
+#endif // CURVEDATA_H

@@ -1,0 +1,268 @@
+#include "eq/curvedatamanager.h"
+
+#include "eq/curvedata.h"
+
+#include <QDebug>
+#include <QFontMetrics>
+#include <QPainter>
+
+CurveDataManager* CurveDataManager::instance()
+{
+    // Lives to the end of the process: pages, handles and readouts point into it.
+    static CurveDataManager* manager = new CurveDataManager;
+    return manager;
+}
+
+CurveDataManager::CurveDataManager() = default;
+
+CurveDataManager::~CurveDataManager()
+{
+    qDeleteAll(m_curveDatas);
+}
+
+void CurveDataManager::createCurveData(int page)
+{
+    qDebug() << "第" << page << "号界面创建数据缓存";
+    // A page built again gets fresh data; the old data leaves every group first so
+    // that no list keeps a pointer to it.
+    if (CurveData* old = m_curveDatas.value(page, nullptr)) {
+        unlinkPage(page);
+        for (CurveData* member : qAsConst(m_linkGroups[page]))
+            member->setLinkGroup(0);
+        for (QList<CurveData*>& list : m_linkGroups)
+            list.removeAll(old);
+        delete old;
+    }
+    m_curveDatas.insert(page, new CurveData(page));
+    m_linkGroups.insert(page, QList<CurveData*>());
+}
+
+CurveData* CurveDataManager::curveData(int page) const
+{
+    return m_curveDatas.value(page, nullptr);
+}
+
+void CurveDataManager::setType(int page, int type)
+{
+    if (CurveData* data = curveData(page))
+        data->setType(type);
+}
+
+int CurveDataManager::type(int page) const
+{
+    const CurveData* data = curveData(page);
+    return data ? data->type() : 0;
+}
+
+bool CurveDataManager::isSameTypeAsCurrent(int page) const
+{
+    const CurveData* data = curveData(page);
+    const CurveData* current = curveData(m_currentPage);
+    return data && current && data->type() == current->type();
+}
+
+int CurveDataManager::linkGroup(int page) const
+{
+    const CurveData* data = curveData(page);
+    return data ? data->linkGroup() : -1;
+}
+
+CurveInfo* CurveDataManager::getPoint(int page, int key) const
+{
+    const CurveData* data = curveData(page);
+    return data ? data->getPoint(key) : nullptr;
+}
+
+void CurveDataManager::setPoint(int page, int key, const CurveInfo& info)
+{
+    CurveData* data = curveData(page);
+    if (!data)
+        return;
+    data->updatePoint(key, info);
+    // The other members get the write even when this page's point is frozen.
+    const int group = data->linkGroup();
+    if (group == 0)
+        return;
+    for (CurveData* member : m_linkGroups.value(group)) {
+        if (member != data)
+            member->updatePoint(key, info);
+    }
+}
+
+void CurveDataManager::freezePoint(int page, int key)
+{
+    if (CurveData* data = curveData(page))
+        data->freezePoint(key);
+}
+
+void CurveDataManager::unfreezePoint(int page, int key)
+{
+    if (CurveData* data = curveData(page))
+        data->unfreezePoint(key);
+}
+
+void CurveDataManager::copyPoints(int fromPage, int toPage)
+{
+    const CurveData* from = curveData(fromPage);
+    CurveData* to = curveData(toPage);
+    if (!from || !to)
+        return;
+    QList<int> keys;
+    for (int key = 1; key <= from->pointCount() - 2; ++key)
+        keys.append(key);
+    keys << LOW_PASS_POINT_KEY << HIGH_PASS_POINT_KEY;
+    for (int key : qAsConst(keys)) {
+        if (const CurveInfo* info = from->getPoint(key))
+            to->updatePoint(key, *info);
+    }
+}
+
+QList<int> CurveDataManager::groupMembers(int group) const
+{
+    QList<int> pages;
+    for (const CurveData* member : m_linkGroups.value(group))
+        pages.append(member->widgetNum());
+    return pages;
+}
+
+QList<int> CurveDataManager::linkedPages(int page) const
+{
+    const CurveData* data = curveData(page);
+    if (!data || data->linkGroup() == 0)
+        return {};
+    return groupMembers(data->linkGroup());
+}
+
+void CurveDataManager::setLinkGroup(int page, int group)
+{
+    CurveData* data = curveData(page);
+    if (!data)
+        return;
+    const int old = data->linkGroup();
+    if (old != 0) {
+        auto list = m_linkGroups.find(old);
+        if (list != m_linkGroups.end() && list->removeOne(data) && list->size() == 1) {
+            list->first()->setLinkGroup(0);
+            list->clear();
+        }
+        data->setLinkGroup(0);
+    }
+    if (group != 0) {
+        data->setLinkGroup(group);
+        copyPoints(group, page);
+        m_linkGroups[group].append(data);
+    }
+}
+
+void CurveDataManager::makeGroupLeader(int page)
+{
+    CurveData* data = curveData(page);
+    if (!data)
+        return;
+    const int group = data->linkGroup();
+    if (group == 0 || group == page)
+        return;
+    auto list = m_linkGroups.find(group);
+    // A page that its group does not list is not moved with a group it is not in.
+    if (list == m_linkGroups.end() || !list->contains(data))
+        return;
+    const QList<CurveData*> members = *list;
+    list->clear();
+    for (CurveData* member : members)
+        member->setLinkGroup(page);
+    m_linkGroups[page].append(members);
+}
+
+void CurveDataManager::unlinkPage(int page)
+{
+    CurveData* data = curveData(page);
+    if (!data || data->linkGroup() == 0 || !m_linkGroups.contains(data->linkGroup()))
+        return;
+    leaveGroup(data->linkGroup(), { data });
+}
+
+void CurveDataManager::unlinkPair(int pageA, int pageB)
+{
+    CurveData* a = curveData(pageA);
+    CurveData* b = curveData(pageB);
+    const QList<CurveData*> pair = { a, b };
+    for (CurveData* data : pair) {
+        if (data && data->linkGroup() != 0 && m_linkGroups.contains(data->linkGroup()))
+            leaveGroup(data->linkGroup(), pair);
+    }
+}
+
+void CurveDataManager::leaveGroup(int group, const QList<CurveData*>& leaving)
+{
+    QList<CurveData*>& list = m_linkGroups[group];
+    bool anyLeft = false;
+    for (CurveData* data : leaving) {
+        if (!data)
+            continue;
+        if (list.removeOne(data)) {
+            anyLeft = true;
+            data->setLinkGroup(0);
+        } else if (data->linkGroup() == group) {
+            data->setLinkGroup(0);  // named the group without being listed in it
+        }
+    }
+    if (!anyLeft)
+        return;
+
+    if (list.size() >= 2) {
+        const int key = list.first()->widgetNum();
+        const QList<CurveData*> members = list;
+        for (CurveData* member : members)
+            member->setLinkGroup(key);
+        if (key != group) {
+            list.clear();
+            m_linkGroups[key].append(members);
+        }
+    } else {
+        if (list.size() == 1)
+            list.first()->setLinkGroup(0);
+        list.clear();
+    }
+}
+
+void CurveDataManager::clearAllLinks()
+{
+    for (QList<CurveData*>& list : m_linkGroups) {
+        for (CurveData* member : qAsConst(list))
+            member->setLinkGroup(0);
+        list.clear();
+    }
+}
+
+int CurveDataManager::firstEmptyGroup() const
+{
+    for (auto it = m_linkGroups.cbegin(); it != m_linkGroups.cend(); ++it) {
+        if (it->isEmpty())
+            return it.key();
+    }
+    return -1;
+}
+
+void CurveDataManager::drawGrid(QPaintDevice* device, int page, QColor lineColour, QFont font,
+                                QColor textColour, int, int) const
+{
+    if (const CurveData* data = curveData(page))
+        data->drawGrid(device, lineColour, font, textColour);
+}
+
+void CurveDataManager::drawCurve(QPaintDevice* device, int page, QColor penColour, QColor fillColour,
+                                 bool fill) const
+{
+    if (const CurveData* data = curveData(page))
+        data->drawCurve(device, penColour, fillColour, fill);
+}
+
+void CurveDataManager::drawCenteredText(QPaintDevice* device, QFont font, QColor colour, int x, int y,
+                                        QString text)
+{
+    QPainter painter(device);
+    painter.setFont(font);
+    painter.setPen(colour);
+    const QFontMetrics metrics = painter.fontMetrics();
+    painter.drawText(x - metrics.horizontalAdvance(text) / 2, y + metrics.ascent() / 2, text);
+}

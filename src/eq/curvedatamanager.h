@@ -1,0 +1,89 @@
+#ifndef CURVEDATAMANAGER_H
+#define CURVEDATAMANAGER_H
+
+#include "eq/curveinfo.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+class CurveData;
+class QPaintDevice;
+
+// The curve model of every channel page and the channel link groups. A link group is
+// a set of pages that share their EQ and crossover points: a point written to one page
+// through setPoint is written to every page of its group, and a page that joins a
+// group first takes over the points of the group's key page. A group is listed under
+// its key, a page number, in the order its members joined.
+class CurveDataManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The program's one manager, created on first use and never destroyed.
+    static CurveDataManager* instance();
+
+    // The program uses instance(); a manager of its own serves tests and benchmarks.
+    CurveDataManager();
+    ~CurveDataManager() override;
+
+    void createCurveData(int page);
+    CurveData* curveData(int page) const;
+    void setCurrentPage(int page) { m_currentPage = page; }
+    int currentPage() const { return m_currentPage; }
+
+    // Pages without curve data: setType does nothing, type gives 0, linkGroup -1,
+    // isSameTypeAsCurrent false.
+    void setType(int page, int type);
+    int type(int page) const;
+    bool isSameTypeAsCurrent(int page) const;
+    // 0 not linked, else the key of the page's group.
+    int linkGroup(int page) const;
+
+    CurveInfo* getPoint(int page, int key) const;
+    // Writes the page and every other page of its group; each page's frozen points
+    // keep their values.
+    void setPoint(int page, int key, const CurveInfo& info);
+    void freezePoint(int page, int key);
+    void unfreezePoint(int page, int key);
+    void copyPoints(int fromPage, int toPage);
+
+    QList<int> groupMembers(int group) const;
+    // The page's whole group, itself included; empty when not linked.
+    QList<int> linkedPages(int page) const;
+
+    // Moves the page from its group into group (0: into none). A group left with one
+    // member is dissolved.
+    void setLinkGroup(int page, int group);
+    // Re-keys the page's group to the page.
+    void makeGroupLeader(int page);
+    // Takes the page out of its group; two or more remaining members are re-keyed
+    // under the first of them, a single one is unlinked.
+    void unlinkPage(int page);
+    // Takes a bridged pair out of all links.
+    void unlinkPair(int pageA, int pageB);
+    void clearAllLinks();
+    int firstEmptyGroup() const;
+
+    // x and y are not used.
+    void drawGrid(QPaintDevice* device, int page, QColor lineColour, QFont font, QColor textColour,
+                  int x, int y) const;
+    void drawCurve(QPaintDevice* device, int page, QColor penColour, QColor fillColour, bool fill) const;
+    // Draws text centred on (x, y).
+    static void drawCenteredText(QPaintDevice* device, QFont font, QColor colour, int x, int y,
+                                 QString text);
+
+private:
+    // The pages of leaving that the group lists leave it; two or more remaining
+    // members are re-keyed under the first, a single one is unlinked.
+    void leaveGroup(int group, const QList<CurveData*>& leaving);
+
+    QMap<int, QList<CurveData*>> m_linkGroups;
+    QMap<int, CurveData*> m_curveDatas;  // owned
+    int m_currentPage = 1;
+};
+
+#endif // CURVEDATAMANAGER_H
