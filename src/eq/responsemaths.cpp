@@ -82,7 +82,9 @@ const TemplateGrid& crossoverGrid()
     return grid;
 }
 
-// Squared magnitudes of numerator and denominator at W = 4 sin^2(w / 2), in dB.
+// Squared magnitudes of numerator and denominator at W = 4 sin^2(w / 2), in dB:
+// 10 log10 N - 10 log10 D, taken as one logarithm of the quotient at half the cost
+// (a vanishing numerator still gives minus infinity).
 double sectionDb(const BiquadCoefficients& c, double W)
 {
     const double b0 = c.b0, b1 = c.b1, b2 = c.b2;
@@ -91,7 +93,7 @@ double sectionDb(const BiquadCoefficients& c, double W)
     const double aSum = a0 + a1 + a2;
     const double N = W * (W * b0 * b2 - (b1 * (b0 + b2) + 4.0 * b0 * b2)) + bSum * bSum;
     const double D = W * (W * a0 * a2 - (a1 * (a0 + a2) + 4.0 * a0 * a2)) + aSum * aSum;
-    return 10.0 * std::log10(N) - 10.0 * std::log10(D);
+    return 10.0 * std::log10(N / D);
 }
 
 void evaluateTemplate(const BiquadCoefficients& c, const TemplateGrid& grid, float offset,
