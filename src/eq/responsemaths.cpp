@@ -137,6 +137,23 @@ BiquadCoefficients normalised(double a0, double a1, double a2, double b0, double
     return c;
 }
 
+// The crossover sections: cookbook low-pass and high-pass with alpha = 1 / (2 Q) and
+// the numerator b0 = b2, b1 given before the division by the raw a0.
+BiquadCoefficients crossoverSection(float Q, double b0, double b1)
+{
+    const double alpha = 1.0 / (2.0 * Q);
+    const float a0 = float(1.0 + alpha);
+
+    BiquadCoefficients c;
+    c.b0 = float(b0 / a0);
+    c.b1 = float(b1 / a0);
+    c.b2 = c.b0;
+    c.a1 = MINUS_TWO_COS_W0 / a0;
+    c.a2 = float((1.0 - alpha) / a0);
+    c.a0 = a0 / a0;
+    return c;
+}
+
 } // namespace
 
 BiquadCoefficients designPeaking(float, float gain, float Q)
@@ -158,35 +175,15 @@ BiquadCoefficients designPeaking(float, float gain, float Q)
 
 BiquadCoefficients designLowPass(float, float gain, float Q)
 {
-    const double alpha = 1.0 / (2.0 * Q);
     const double G = std::pow(10.0, gain / 20.0);
-    const float a0 = float(1.0 + alpha);
-
-    BiquadCoefficients c;
-    c.b0 = float(G * ONE_MINUS_COS_W0 / 2.0 / a0);
-    c.b1 = float(G * ONE_MINUS_COS_W0 / a0);
-    c.b2 = c.b0;
-    c.a1 = MINUS_TWO_COS_W0 / a0;
-    c.a2 = float((1.0 - alpha) / a0);
-    c.a0 = a0 / a0;
-    return c;
+    return crossoverSection(Q, G * ONE_MINUS_COS_W0 / 2.0, G * ONE_MINUS_COS_W0);
 }
 
 // The cookbook high-pass with 1 + cos w0 taken as 1.
 BiquadCoefficients designHighPass(float, float gain, float Q)
 {
-    const double alpha = 1.0 / (2.0 * Q);
     const double G = std::pow(10.0, gain / 20.0);
-    const float a0 = float(1.0 + alpha);
-
-    BiquadCoefficients c;
-    c.b0 = float(0.5 * G / a0);
-    c.b1 = float(-G / a0);
-    c.b2 = c.b0;
-    c.a1 = MINUS_TWO_COS_W0 / a0;
-    c.a2 = float((1.0 - alpha) / a0);
-    c.a0 = a0 / a0;
-    return c;
+    return crossoverSection(Q, 0.5 * G, -G);
 }
 
 // Shelf slope S = Q.

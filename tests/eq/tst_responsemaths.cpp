@@ -45,6 +45,27 @@ float crossoverAtCentre(float Q, float multiplier)
     return float(20.0 * std::log10(Q)) * multiplier;
 }
 
+// The analogue section a crossover is drawn from, s = tan(w / 2) with w = x pi / 512
+// (the bilinear transform warped to w0 = pi / 2): |H|^2 = s^4 / ((1 - s^2)^2 + s^2 / Q^2)
+// for the high-pass, 1 / (...) for the low-pass.
+float analogCrossoverDb(bool highPass, double x, double Q)
+{
+    const double s = std::tan(x * M_PI / 1024);
+    const double denominator = (1 - s * s) * (1 - s * s) + s * s / (Q * Q);
+    return float(10 * std::log10((highPass ? s * s * s * s : 1.0) / denominator));
+}
+
+// Template sample j of a crossover lies at the real grid position x = 256 + (j - 256) * 256 / 116.
+QVector<SampleBound> analogCrossoverBounds(bool highPass, double Q, QVector<int> samples)
+{
+    QVector<SampleBound> bounds;
+    for (int j : samples) {
+        const float dB = analogCrossoverDb(highPass, 256 + (j - 256) * 256.0 / 116, Q);
+        bounds.append({ j, dB - 0.01f, dB + 0.01f });
+    }
+    return bounds;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QVector<SampleBound>)
@@ -89,6 +110,7 @@ void TestResponseMaths::response_data()
                                   { 140, -INF, -INF },  // x = 0: the numerator vanishes
                                   { 0, -INF, -40.0f },
                                   { 511, -0.01f, 0.0f } }
+               + analogCrossoverBounds(true, 0.64, { 141, 200, 300, 371 })
         << false << -1 << 1.0f << false;
     QTest::newRow("low-pass at 20600 Hz is off") << 5 << 20600.0f << 0.0f << 0.64f << 256 << true << none << false << -1 << 1.0f << false;
     QTest::newRow("low-pass at 20599 Hz is on") << 3 << 20599.0f << 0.0f << 0.64f << 256 << false
@@ -96,6 +118,7 @@ void TestResponseMaths::response_data()
                                   { 372, -INF, -INF },  // x = 512
                                   { 0, -0.01f, 0.0f },
                                   { 511, -INF, -40.0f } }
+               + analogCrossoverBounds(false, 0.64, { 141, 200, 300, 371 })
         << false << -1 << 1.0f << false;
 
     for (int slopeIndex = 0; slopeIndex < 8; ++slopeIndex) {
