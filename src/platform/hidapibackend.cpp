@@ -6,7 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
+#include <mutex>
 
 namespace {
 
@@ -62,7 +62,7 @@ HidHandle HidapiBackend::open(const QByteArray& path)
     if (!opened)
         return HID_INVALID_HANDLE;
     const auto handle = reinterpret_cast<HidHandle>(opened);
-    QMutexLocker lock(&m_pathsMutex);
+    std::lock_guard<std::mutex> lock(m_pathsMutex);
     m_paths.insert(handle, path);
     return handle;
 }
@@ -70,7 +70,7 @@ HidHandle HidapiBackend::open(const QByteArray& path)
 void HidapiBackend::close(HidHandle handle)
 {
     {
-        QMutexLocker lock(&m_pathsMutex);
+        std::lock_guard<std::mutex> lock(m_pathsMutex);
         if (!m_paths.remove(handle))
             return;  // not ours: never hand hidapi a pointer it did not make
     }
@@ -91,7 +91,7 @@ bool HidapiBackend::capabilities(HidHandle handle, HidCapabilities* capabilities
 {
     QByteArray path;
     {
-        QMutexLocker lock(&m_pathsMutex);
+        std::lock_guard<std::mutex> lock(m_pathsMutex);
         path = m_paths.value(handle);
     }
     if (path.isEmpty())

@@ -4,7 +4,7 @@
 #include "platform/hidlayer.h"
 
 #include <QHash>
-#include <QMutex>
+#include <mutex>
 
 // The HID layer on hidapi (hidraw on Linux). A handle is the hid_device pointer.
 class HidapiBackend : public HidBackend
@@ -22,7 +22,7 @@ public:
     bool writeFeatureReport(HidHandle handle, const uint8_t* report, int length) override;
 
 private:
-    QMutex m_pathsMutex;               // guards m_paths
+    std::mutex m_pathsMutex;               // guards m_paths
     QHash<HidHandle, QByteArray> m_paths;  // path of every open handle
 };
 

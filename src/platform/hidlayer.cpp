@@ -2,8 +2,7 @@
 
 #include "platform/hidapibackend.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include <mutex>
 #include <QThread>
 
 #include <algorithm>
@@ -29,9 +28,9 @@ HidBackend* backend()
 }
 
 // hidapi is not safe for concurrent enumerate, open and close (capabilities enumerates).
-QMutex& deviceListMutex()
+std::mutex& deviceListMutex()
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     return mutex;
 }
 
@@ -52,7 +51,7 @@ QList<HidInterfaceInfo> enumerate()
 {
     QList<HidInterfaceInfo> interfaces;
     {
-        QMutexLocker lock(&deviceListMutex());
+        std::lock_guard<std::mutex> lock(deviceListMutex());
         interfaces = backend()->enumerate();
     }
     std::stable_sort(interfaces.begin(), interfaces.end(), interfaceBefore);
@@ -61,7 +60,7 @@ QList<HidInterfaceInfo> enumerate()
 
 HidHandle open(const QByteArray& path)
 {
-    QMutexLocker lock(&deviceListMutex());
+    std::lock_guard<std::mutex> lock(deviceListMutex());
     return backend()->open(path);
 }
 
@@ -69,7 +68,7 @@ void close(HidHandle handle)
 {
     if (handle == HID_INVALID_HANDLE)
         return;
-    QMutexLocker lock(&deviceListMutex());
+    std::lock_guard<std::mutex> lock(deviceListMutex());
     backend()->close(handle);
 }
 
@@ -97,7 +96,7 @@ bool capabilities(HidHandle handle, HidCapabilities* capabilities)
 {
     if (handle == HID_INVALID_HANDLE || !capabilities)
         return false;
-    QMutexLocker lock(&deviceListMutex());
+    std::lock_guard<std::mutex> lock(deviceListMutex());
     return backend()->capabilities(handle, capabilities);
 }
 

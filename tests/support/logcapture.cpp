@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLoggingCategory>
-#include <QMutexLocker>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -42,7 +42,7 @@ void LogCapture::handler(QtMsgType type, const QMessageLogContext& context, cons
 {
     LogCapture* capture = activeCapture;
     if (capture && qstrcmp(context.category, "default") == 0) {
-        QMutexLocker lock(&capture->m_mutex);
+        std::lock_guard<std::mutex> lock(capture->m_mutex);
         capture->m_lines.append(message);
         return;
     }
@@ -52,13 +52,13 @@ void LogCapture::handler(QtMsgType type, const QMessageLogContext& context, cons
 
 QStringList LogCapture::lines() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_lines;
 }
 
 int LogCapture::count(const QString& start) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     int n = 0;
     for (const QString& line : m_lines) {
         if (line.startsWith(start))
@@ -81,6 +81,6 @@ bool LogCapture::waitFor(const QString& start, int timeoutMs) const
 
 void LogCapture::clear()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_lines.clear();
 }

@@ -4,7 +4,7 @@
 // Collects the program's log lines (the default category, debug included, whatever
 // the logging rules say) while it lives, from every thread. One at a time.
 
-#include <QMutex>
+#include <mutex>
 #include <QStringList>
 
 class LogCapture
@@ -23,7 +23,7 @@ public:
 private:
     static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
-    mutable QMutex m_mutex;  // guards m_lines
+    mutable std::mutex m_mutex;  // guards m_lines
     QStringList m_lines;
 };
 

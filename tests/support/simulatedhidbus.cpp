@@ -4,9 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QMutexLocker>
 
+#include <chrono>
 #include <cstring>
+#include <mutex>
 
 QByteArray SimTraffic::frame() const
 {
@@ -34,7 +35,7 @@ SimulatedHidBus::~SimulatedHidBus()
 
 SimulatedProcessor* SimulatedHidBus::addProcessor(const QByteArray& path)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     auto entry = std::make_unique<Interface>();
     const int index = int(m_interfaces.size());
     entry->info.path = path.isEmpty() ? QByteArray("/sim/hidraw") + QByteArray::number(index) : path;
@@ -52,7 +53,7 @@ SimulatedProcessor* SimulatedHidBus::addProcessor(const QByteArray& path)
 int SimulatedHidBus::addForeignInterface(const QByteArray& path, uint16_t vendorId, uint16_t productId,
                                          uint16_t usagePage, uint16_t usage)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     auto entry = std::make_unique<Interface>();
     entry->info = { path, vendorId, productId, usagePage, usage };
     entry->capabilities = { usagePage, usage, 9, 2, 0 };
@@ -62,7 +63,7 @@ int SimulatedHidBus::addForeignInterface(const QByteArray& path, uint16_t vendor
 
 int SimulatedHidBus::interfaceIndex(const SimulatedProcessor* processor) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (size_t i = 0; i < m_interfaces.size(); ++i) {
         if (m_interfaces[i]->processor.get() == processor)
             return int(i);
@@ -72,19 +73,19 @@ int SimulatedHidBus::interfaceIndex(const SimulatedProcessor* processor) const
 
 HidInterfaceInfo SimulatedHidBus::interfaceInfo(int index) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_interfaces.at(size_t(index))->info;
 }
 
 void SimulatedHidBus::setCapabilities(int index, const HidCapabilities& capabilities)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_interfaces.at(size_t(index))->capabilities = capabilities;
 }
 
 void SimulatedHidBus::setPresent(int index, bool present)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     Interface& entry = *m_interfaces.at(size_t(index));
     if (entry.present && !present) {
         entry.pending.clear();
@@ -97,25 +98,25 @@ void SimulatedHidBus::setPresent(int index, bool present)
 
 bool SimulatedHidBus::isPresent(int index) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_interfaces.at(size_t(index))->present;
 }
 
 void SimulatedHidBus::setOpenFails(int index, bool fails)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_interfaces.at(size_t(index))->openFails = fails;
 }
 
 QList<SimTraffic> SimulatedHidBus::traffic() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_traffic;
 }
 
 QList<QByteArray> SimulatedHidBus::writtenFrames(int index) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     QList<QByteArray> frames;
     for (const SimTraffic& entry : m_traffic) {
         if (entry.kind == SimTraffic::Output && entry.accepted && (index < 0 || entry.interfaceIndex == index))
@@ -126,7 +127,7 @@ QList<QByteArray> SimulatedHidBus::writtenFrames(int index) const
 
 int SimulatedHidBus::outputCount(int index) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (index < 0)
         return m_outputCount;
     int count = 0;
@@ -144,14 +145,11 @@ bool SimulatedHidBus::waitForOutputs(int count, int timeoutMs) const
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         {
-            QMutexLocker lock(&m_mutex);
-            if (m_outputCount >= count)
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_outputWritten.wait_for(lock, std::chrono::milliseconds(5), [&] { return m_outputCount >= count; }))
                 return true;
             if (deadline.hasExpired())
                 return false;
-            m_outputWritten.wait(&m_mutex, 5);
-            if (m_outputCount >= count)
-                return true;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
@@ -159,19 +157,19 @@ bool SimulatedHidBus::waitForOutputs(int count, int timeoutMs) const
 
 QList<QByteArray> SimulatedHidBus::openedPaths() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_openedPaths;
 }
 
 int SimulatedHidBus::openHandleCount() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_handles.size();
 }
 
 void SimulatedHidBus::clearTraffic()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_traffic.clear();
     m_openedPaths.clear();
     m_outputCount = 0;
@@ -186,7 +184,7 @@ qint64 SimulatedHidBus::elapsedMs() const
 
 QList<HidInterfaceInfo> SimulatedHidBus::enumerate()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     QList<HidInterfaceInfo> present;
     for (const auto& entry : m_interfaces) {
         if (entry->present)
@@ -197,7 +195,7 @@ QList<HidInterfaceInfo> SimulatedHidBus::enumerate()
 
 HidHandle SimulatedHidBus::open(const QByteArray& path)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (size_t i = 0; i < m_interfaces.size(); ++i) {
         const Interface& entry = *m_interfaces[i];
         if (entry.info.path != path)
@@ -214,7 +212,7 @@ HidHandle SimulatedHidBus::open(const QByteArray& path)
 
 void SimulatedHidBus::close(HidHandle handle)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_handles.remove(handle);
 }
 
@@ -236,10 +234,10 @@ void SimulatedHidBus::record(SimTraffic::Kind kind, int index, const uint8_t* re
 
 bool SimulatedHidBus::writeOutputReport(HidHandle handle, const uint8_t* report, int length)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     const int index = liveInterface(handle);
     ++m_outputCount;
-    m_outputWritten.wakeAll();
+    m_outputWritten.notify_all();
     if (index < 0) {
         record(SimTraffic::Output, index, report, length, false);
         return false;
@@ -267,7 +265,7 @@ bool SimulatedHidBus::writeOutputReport(HidHandle handle, const uint8_t* report,
 // those behind it, as the device answers one request after the other.
 int SimulatedHidBus::readInputReport(HidHandle handle, uint8_t* report, int length)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const int index = liveInterface(handle);
     if (index < 0)
         return -1;
@@ -285,7 +283,7 @@ int SimulatedHidBus::readInputReport(HidHandle handle, uint8_t* report, int leng
 
 bool SimulatedHidBus::capabilities(HidHandle handle, HidCapabilities* capabilities)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const int index = liveInterface(handle);
     if (index < 0)
         return false;
@@ -295,7 +293,7 @@ bool SimulatedHidBus::capabilities(HidHandle handle, HidCapabilities* capabiliti
 
 bool SimulatedHidBus::writeFeatureReport(HidHandle handle, const uint8_t* report, int length)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const int index = liveInterface(handle);
     record(SimTraffic::Feature, index, report, length, index >= 0);
     return index >= 0;

@@ -11,8 +11,8 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QMap>
-#include <QMutex>
-#include <QWaitCondition>
+#include <mutex>
+#include <condition_variable>
 
 #include <memory>
 #include <vector>
@@ -96,8 +96,8 @@ private:
 
     HidBackend* m_previous;
     QElapsedTimer m_clock;
-    mutable QMutex m_mutex;  // guards everything below
-    mutable QWaitCondition m_outputWritten;
+    mutable std::mutex m_mutex;  // guards everything below
+    mutable std::condition_variable m_outputWritten;
     std::vector<std::unique_ptr<Interface>> m_interfaces;
     QMap<HidHandle, int> m_handles;  // live handle -> interface index
     HidHandle m_nextHandle = 1;

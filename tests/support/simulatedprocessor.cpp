@@ -3,11 +3,11 @@
 #include "device/attributetable.h"
 #include "platform/hidlayer.h"
 
-#include <QMutexLocker>
 #include <QtEndian>
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -183,7 +183,7 @@ QByteArray SimulatedProcessor::inputReportFor(const QByteArray& frame)
 
 SimOutcome SimulatedProcessor::handleOutputReport(const QByteArray& report)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     SimOutcome outcome;
     SimRequest request;
     if (!decodeRequest(report.mid(1), &request)) {
@@ -236,13 +236,13 @@ SimOutcome SimulatedProcessor::handleOutputReport(const QByteArray& report)
 
 void SimulatedProcessor::script(const SimMatch& match, const SimReaction& reaction, int times, int skip)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_rules.append({ match, reaction, skip, times });
 }
 
 void SimulatedProcessor::clearScripts()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_rules.clear();
 }
 
@@ -507,43 +507,43 @@ SimulatedProcessor::Field SimulatedProcessor::field(uint8_t module, uint8_t addr
 
 ChannelRecord SimulatedProcessor::outputChannel(int channel) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_outputs[qBound(1, channel, OUTPUT_CHANNEL_COUNT) - 1];
 }
 
 void SimulatedProcessor::setOutputChannel(int channel, const ChannelRecord& record)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_outputs[qBound(1, channel, OUTPUT_CHANNEL_COUNT) - 1] = record;
 }
 
 ChannelRecord SimulatedProcessor::inputChannel(int channel) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_inputs[qBound(1, channel, INPUT_CHANNEL_COUNT) - 1];
 }
 
 void SimulatedProcessor::setInputChannel(int channel, const ChannelRecord& record)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_inputs[qBound(1, channel, INPUT_CHANNEL_COUNT) - 1] = record;
 }
 
 SystemRecord SimulatedProcessor::systemRecord() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_system;
 }
 
 void SimulatedProcessor::setSystemRecord(const SystemRecord& record)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_system = record;
 }
 
 QByteArray SimulatedProcessor::karaokeBlock(uint8_t module) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     switch (module) {
     case ECHO_MODULE: return bytesOf(m_echo, ECHO_BLOCK_SIZE);
     case REVERB_MODULE: return bytesOf(m_reverb, REVERB_BLOCK_SIZE);
@@ -554,7 +554,7 @@ QByteArray SimulatedProcessor::karaokeBlock(uint8_t module) const
 
 void SimulatedProcessor::setKaraokeBlock(uint8_t module, const QByteArray& block)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     uint8_t* target = nullptr;
     int size = 0;
     switch (module) {
@@ -569,92 +569,92 @@ void SimulatedProcessor::setKaraokeBlock(uint8_t module, const QByteArray& block
 
 QByteArray SimulatedProcessor::versionText() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_version;
 }
 
 void SimulatedProcessor::setVersionText(const QByteArray& text)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_version = text;
 }
 
 DeviceConstants SimulatedProcessor::deviceConstants() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_constants;
 }
 
 void SimulatedProcessor::setDeviceInfo(const QByteArray& leading, const DeviceConstants& constants)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_infoLeading = leading.left(255);
     m_constants = constants;
 }
 
 uint8_t SimulatedProcessor::activeSource() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_activeSource;
 }
 
 void SimulatedProcessor::setActiveSource(uint8_t source)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_activeSource = source;
 }
 
 bool SimulatedProcessor::linked() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_linked;
 }
 
 QByteArray SimulatedProcessor::lastWrite(uint8_t module, uint8_t address) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_writes.value(module << 8 | address);
 }
 
 quint32 SimulatedProcessor::uploadSize() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_uploadSize;
 }
 
 QByteArray SimulatedProcessor::uploadedData() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_upload;
 }
 
 bool SimulatedProcessor::uploadComplete() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_uploadComplete;
 }
 
 QByteArray SimulatedProcessor::archive() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_archive;
 }
 
 void SimulatedProcessor::setArchive(const QByteArray& modes)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_archive = modes.left(ARCHIVE_MODE_COUNT * ARCHIVE_MODE_SIZE);
     m_archive.append(QByteArray(ARCHIVE_MODE_COUNT * ARCHIVE_MODE_SIZE - m_archive.size(), '\0'));
 }
 
 QList<SimRequest> SimulatedProcessor::requests() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_requests;
 }
 
 int SimulatedProcessor::badFrameCount() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_badFrames;
 }

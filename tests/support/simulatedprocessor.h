@@ -10,7 +10,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
-#include <QMutex>
+#include <mutex>
 
 #include <cstdint>
 
@@ -167,7 +167,7 @@ private:
     Field field(uint8_t module, uint8_t address);
     ChannelRecord* channelModule(uint8_t module);
 
-    mutable QMutex m_mutex;  // guards everything below
+    mutable std::mutex m_mutex;  // guards everything below
     ChannelRecord m_outputs[OUTPUT_CHANNEL_COUNT];
     ChannelRecord m_inputs[INPUT_CHANNEL_COUNT];
     SystemRecord m_system;

@@ -20,6 +20,14 @@ QByteArray workerClass(CommunicationManager* manager)
     return worker ? QByteArray(worker->metaObject()->className()) : QByteArray();
 }
 
+// Returns once the worker has handled everything sent to it so far: the hop through
+// this thread first, then the worker thread's own queue.
+void drainWorker(CommunicationManager* manager)
+{
+    QCoreApplication::processEvents();
+    QMetaObject::invokeMethod(manager->executor()->worker(), [] {}, Qt::BlockingQueuedConnection);
+}
+
 } // namespace
 
 class TestCommunicationManager : public QObject
@@ -137,12 +145,14 @@ void TestCommunicationManager::stubBackendsHoldAndDelete()
     manager->setCommunicationType(COMMUNICATION_TYPE_TCP);
     manager->changeCommunicationInfo(QString(), new TcpConnectInfo { QStringLiteral("127.0.0.1"), 5000 });
     emit manager->evt_sendPacket(&request);
+    drainWorker(manager);
     manager->setCommunicationType(COMMUNICATION_TYPE_COM);
     manager->changeCommunicationInfo(QString(), new QString(QStringLiteral("ttyUSB0")));
     manager->closeCommunication();
+    drainWorker(manager);
     QVERIFY(manager->portNames().isEmpty());
     QCOMPARE(manager->connectionState(), int(CONNECT_STATUS_DISCONNECT));
-    QTest::qWait(50);
+    QVERIFY(!manager->isConnected());
     delete manager;
     QCOMPARE(replies.count(), 0);
 }

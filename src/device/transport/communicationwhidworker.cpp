@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QMutexLocker>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -35,12 +35,14 @@ constexpr int REPORT_FRAME_SIZE = HID_REPORT_SIZE - 1;  // after the report id
 constexpr int RECV_BUFFER_SIZE = FRAME_BUFFER_SIZE + 3;
 
 // Processes this thread's events, at most 10 ms at a time, for up to ms milliseconds
-// or until done() holds.
+// or until done() holds. Posted events are sent explicitly: called from a slot, the
+// glib event dispatcher does not deliver them again until that slot returns.
 void keepEventsFlowing(int ms, const std::function<bool()>& done = {})
 {
     QElapsedTimer clock;
     clock.start();
     while (!(done && done()) && clock.elapsed() < ms) {
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
@@ -65,7 +67,7 @@ CommunicationWHidWorker::~CommunicationWHidWorker()
     m_sendFuture.waitForFinished();
     m_recvFuture.waitForFinished();
 
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     Hid::close(m_hCom);
     m_hCom = HID_INVALID_HANDLE;
 }
@@ -141,7 +143,7 @@ void CommunicationWHidWorker::stopSendThread()
 
 void CommunicationWHidWorker::on_sendPacket(void* requestData)
 {
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     m_sendQueue.append(requestData);
 }
 
@@ -150,7 +152,7 @@ void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
     qDebug() << "on_changeCommunicationInfo";
     QList<void*> dropped;
     {
-        QMutexLocker lock(&m_queueMutex);
+        std::lock_guard<std::mutex> lock(m_queueMutex);
         if (m_hCom != HID_INVALID_HANDLE) {
             m_isOpen = false;
             Hid::close(m_hCom);
@@ -176,7 +178,7 @@ void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
 
 void CommunicationWHidWorker::connectDevice()
 {
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     m_state = CONNECT_STATUS_DISCONNECT;
     m_interfaces = Hid::enumerate();
     qDebug() << "111***111";
@@ -223,7 +225,7 @@ void CommunicationWHidWorker::on_closeCommunication()
     keepEventsFlowing(CLOSE_GRACE_MS);
     m_isOpen = false;
     m_state = CONNECT_STATUS_DISCONNECT;
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     if (m_hCom != HID_INVALID_HANDLE) {
         qDebug() << "当前HID通讯中，关闭HANDLE";
         Hid::close(m_hCom);
@@ -253,7 +255,7 @@ void CommunicationWHidWorker::threadFuncSend(void* arg)
         SystemRequest* timedOut = nullptr;
         bool sent = false;
         {
-            QMutexLocker lock(&m_queueMutex);
+            std::lock_guard<std::mutex> lock(m_queueMutex);
             if (m_isOpen && !m_sendQueue.isEmpty()) {
                 auto* head = static_cast<SystemRequest*>(m_sendQueue.first());
                 if (head->sendCount() < MAX_SENDS) {
@@ -304,7 +306,7 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
                 SystemRequest* answered = nullptr;
                 bool received = false;
                 {
-                    QMutexLocker lock(&m_queueMutex);
+                    std::lock_guard<std::mutex> lock(m_queueMutex);
                     if (m_isOpen) {
                         buffer[0] = 0;  // input report 0
                         received = Hid::readInputReport(m_hCom, buffer, HID_REPORT_SIZE);

@@ -6,7 +6,7 @@
 
 #include <QFuture>
 #include <QList>
-#include <QMutex>
+#include <mutex>
 
 #include <atomic>
 #include <cstdint>
@@ -63,7 +63,7 @@ private:
     std::atomic<bool> m_isOpen { false };
     std::atomic<int> m_state { CONNECT_STATUS_DISCONNECT };
     QList<HidInterfaceInfo> m_interfaces;   // the last enumeration
-    QMutex m_queueMutex;                     // guards m_sendQueue and m_hCom
+    std::mutex m_queueMutex;                     // guards m_sendQueue and m_hCom
 };
 
 #endif // COMMUNICATIONWHIDWORKER_H

@@ -1,6 +1,6 @@
 #include "device/transport/communicationworker.h"
+#include <mutex>
 
-#include <QMutexLocker>
 
 CommunicationWorker::CommunicationWorker(QObject* parent)
     : QObject(parent)
@@ -10,18 +10,18 @@ CommunicationWorker::CommunicationWorker(QObject* parent)
 CommunicationWorker::~CommunicationWorker()
 {
     m_sendQueue.clear();
-    QMutexLocker lock(&m_portNamesMutex);
+    std::lock_guard<std::mutex> lock(m_portNamesMutex);
     m_portNames.clear();
 }
 
 QList<QString> CommunicationWorker::portNames() const
 {
-    QMutexLocker lock(&m_portNamesMutex);
+    std::lock_guard<std::mutex> lock(m_portNamesMutex);
     return m_portNames;
 }
 
 void CommunicationWorker::setPortNames(const QList<QString>& names)
 {
-    QMutexLocker lock(&m_portNamesMutex);
+    std::lock_guard<std::mutex> lock(m_portNamesMutex);
     m_portNames = names;
 }

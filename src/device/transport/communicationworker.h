@@ -4,7 +4,7 @@
 #include "device/systemrequest.h"
 
 #include <QList>
-#include <QMutex>
+#include <mutex>
 #include <QObject>
 #include <QString>
 
@@ -50,7 +50,7 @@ protected:
     QList<void*> m_sendQueue;  // SystemRequest pointers in arrival order
 
 private:
-    mutable QMutex m_portNamesMutex;  // guards m_portNames: the manager copies it from another thread
+    mutable std::mutex m_portNamesMutex;  // guards m_portNames: the manager copies it from another thread
     QList<QString> m_portNames;       // filled by the serial worker only
 };
 
