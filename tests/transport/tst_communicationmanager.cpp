@@ -112,7 +112,7 @@ void TestCommunicationManager::replacingTakesTheOldWorkerDown()
 
     // Not connected: the request waits in the old worker.
     transport.send(readOf(0, 9));
-    QTest::qWait(100);
+    drainWorker(transport.manager);
     transport.manager->setCommunicationType(COMMUNICATION_TYPE_WHID);
 
     QVERIFY(oldWorker.isNull());
