@@ -1,7 +1,7 @@
 #include "device/attributetable.h"
 #include "device/replyframe.h"
-#include "device/requestframe.h"
 #include "support/simulatedprocessor.h"
+#include "support/testrequests.h"
 
 #include <QtTest>
 
@@ -9,34 +9,10 @@
 
 namespace {
 
-RequestData requestData(uint8_t command, uint8_t module, uint8_t address, int valueType = VALUE_TYPE_NONE,
-                        const QByteArray& payload = {})
-{
-    RequestData data;
-    data.valueType = valueType;
-    data.command = command;
-    data.module = module;
-    data.address = address;
-    std::memcpy(data.payload, payload.constData(), size_t(payload.size()));
-    data.payloadLength = payload.size();
-    return data;
-}
-
-QByteArray frameOf(const RequestData& data)
-{
-    uint8_t frame[FRAME_BUFFER_SIZE];
-    return QByteArray(reinterpret_cast<const char*>(frame), encodeRequestFrame(frame, &data));
-}
-
 QByteArray frameOf(uint8_t command, uint8_t module, uint8_t address, int valueType = VALUE_TYPE_NONE,
                    const QByteArray& payload = {})
 {
     return frameOf(requestData(command, module, address, valueType, payload));
-}
-
-QByteArray floatBytes(float value)
-{
-    return QByteArray(reinterpret_cast<const char*>(&value), sizeof(value));
 }
 
 // One request through the processor as the bus hands it over; the reply frame back.

@@ -4,11 +4,11 @@
 // The transport as the device layer sees it: the real manager with the USB HID
 // backend selected, requests sent down through evt_sendPacket and caught coming back.
 
-#include "device/requestframe.h"
 #include "device/systemrequest.h"
 #include "device/transport/communicationinfo.h"
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworkerfactory.h"
+#include "support/testrequests.h"
 
 #include <QSignalSpy>
 
@@ -21,19 +21,6 @@
 constexpr int REPLY_TIMEOUT_MS = 5000;
 constexpr int TIMEOUT_ROUND_MS = 10000;
 
-inline RequestData requestData(uint8_t command, uint8_t module, uint8_t address, int valueType = VALUE_TYPE_NONE,
-                               const QByteArray& payload = {})
-{
-    RequestData data;
-    data.valueType = valueType;
-    data.command = command;
-    data.module = module;
-    data.address = address;
-    std::memcpy(data.payload, payload.constData(), size_t(qMin(payload.size(), REQUEST_PAYLOAD_SIZE)));
-    data.payloadLength = payload.size();
-    return data;
-}
-
 inline RequestData linkCommand(uint8_t value)
 {
     return requestData(DEVICE_COMMAND_WRITE, 0, 3, VALUE_TYPE_BYTE, QByteArray(1, char(value)));
@@ -42,12 +29,6 @@ inline RequestData linkCommand(uint8_t value)
 inline RequestData readOf(uint8_t module, uint8_t address)
 {
     return requestData(DEVICE_COMMAND_READ, module, address);
-}
-
-inline QByteArray frameOf(const RequestData& data)
-{
-    uint8_t frame[FRAME_BUFFER_SIZE];
-    return QByteArray(reinterpret_cast<const char*>(frame), encodeRequestFrame(frame, &data));
 }
 
 inline QByteArray hexBytes(const char* hex)
