@@ -4,7 +4,7 @@
 #include "device/transport/communicationworker.h"
 
 // The TCP backend.
-// Until it is built it holds the requests it is given without sending them, and
+// It does not talk to a device yet: it keeps the requests it is given unsent and
 // reports itself closed.
 class CommunicationTcpWorker : public CommunicationWorker
 {
