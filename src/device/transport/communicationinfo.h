@@ -1,0 +1,28 @@
+#ifndef COMMUNICATIONINFO_H
+#define COMMUNICATIONINFO_H
+
+// Connection records handed to a worker as the void* of on_changeCommunicationInfo.
+// The sender allocates one with new; the receiving worker copies it and deletes it.
+// The serial worker takes a QString with the port name, the Bluetooth LE worker a
+// QBluetoothDeviceInfo.
+
+#include <QString>
+
+#include <cstdint>
+
+struct HidConnectInfo {
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+    int32_t deviceIndex = 0;  // 0-based among the interfaces with these ids
+};
+static_assert(sizeof(HidConnectInfo) == 8, "HidConnectInfo is 8 bytes");
+
+constexpr uint16_t DEVICE_VENDOR_ID = 0x8888;
+constexpr uint16_t DEVICE_PRODUCT_ID = 0x1234;
+
+struct TcpConnectInfo {
+    QString ip;
+    quint16 port = 0;
+};
+
+#endif // COMMUNICATIONINFO_H

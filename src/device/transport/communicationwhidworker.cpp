@@ -1,0 +1,335 @@
+#include "device/transport/communicationwhidworker.h"
+
+#include "device/transport/communicationinfo.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <mutex>
+
+namespace {
+
+// Output reports whose reply window the receive loop has not opened yet.
+QSemaphore t_sendSem;
+// Reply windows that have ended and that the send loop has not taken note of yet.
+QSemaphore t_recvSem;
+
+constexpr int MAX_SENDS = 4;
+constexpr int LOOP_PAUSE_MS = 30;
+constexpr int RECV_PAUSE_MS = 5;
+constexpr int REPLY_WINDOW_MS = 100;
+constexpr int CLOSE_GRACE_MS = 500;
+constexpr int STOP_WAIT_MS = 200;
+constexpr int STOP_RECV_WAIT_MS = 50;
+constexpr int OPEN_READ_WRITE = 3;
+constexpr int REPORT_FRAME_SIZE = HID_REPORT_SIZE - 1;  // after the report id
+// Room for a reply of FRAME_BUFFER_SIZE bytes behind the report id and the length.
+constexpr int RECV_BUFFER_SIZE = FRAME_BUFFER_SIZE + 3;
+
+// Processes this thread's events, at most 10 ms at a time, for up to ms milliseconds
+// or until done() holds. Posted events are sent explicitly: called from a slot, the
+// glib event dispatcher does not deliver them again until that slot returns.
+void keepEventsFlowing(int ms, const std::function<bool()>& done = {})
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!(done && done()) && clock.elapsed() < ms) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+} // namespace
+
+CommunicationWHidWorker::CommunicationWHidWorker(QObject* parent)
+    : CommunicationWorker(parent)
+{
+}
+
+CommunicationWHidWorker::~CommunicationWHidWorker()
+{
+    m_recvRun = false;
+    m_sendRun = false;
+    // Wakes a send loop that waits for the end of its reply window.
+    t_recvSem.release();
+    keepEventsFlowing(STOP_WAIT_MS, [this] { return m_recvExited && m_sendExited; });
+    if (m_recvExited && m_sendExited)
+        qDebug() << "alll thread quit";
+    m_sendFuture.waitForFinished();
+    m_recvFuture.waitForFinished();
+
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    Hid::close(m_hCom);
+    m_hCom = HID_INVALID_HANDLE;
+}
+
+bool CommunicationWHidWorker::isConnected()
+{
+    return m_isOpen;
+}
+
+int CommunicationWHidWorker::connectionState()
+{
+    return m_state;
+}
+
+void CommunicationWHidWorker::on_startThread()
+{
+    // Counts an earlier worker left behind.
+    const int sendLeft = t_sendSem.available();
+    t_sendSem.acquire(sendLeft);
+    qDebug() << "t_sendSem" << sendLeft;
+    const int recvLeft = t_recvSem.available();
+    t_recvSem.acquire(recvLeft);
+    qDebug() << "t_recvSem" << recvLeft;
+
+    // The send loop waits for the receive loop, so both must run at once.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int needed = pool->activeThreadCount() + 2;
+    if (pool->maxThreadCount() < needed)
+        pool->setMaxThreadCount(needed);
+
+    startSendThread();
+    startRecvThread();
+}
+
+// The run flags are raised here rather than in the loops, so that a stop that comes
+// before a loop's task has begun is not undone by it.
+void CommunicationWHidWorker::startSendThread()
+{
+    if (m_sendRun)
+        return;
+    m_sendExited = false;
+    m_sendRun = true;
+    m_sendFuture = QtConcurrent::run(this, &CommunicationWHidWorker::threadFuncSend, static_cast<void*>(this));
+}
+
+void CommunicationWHidWorker::startRecvThread()
+{
+    if (m_recvRun)
+        return;
+    m_recvExited = false;
+    m_recvRun = true;
+    m_recvFuture = QtConcurrent::run(this, &CommunicationWHidWorker::threadFuncRecv, static_cast<void*>(this));
+}
+
+void CommunicationWHidWorker::stopRecvThread()
+{
+    if (!m_recvRun)
+        return;
+    m_recvRun = false;
+    m_recvFuture.cancel();
+    keepEventsFlowing(STOP_RECV_WAIT_MS, [this] { return bool(m_recvExited); });
+    qDebug() << "stopRecvThread success";
+}
+
+void CommunicationWHidWorker::stopSendThread()
+{
+    if (!m_sendRun)
+        return;
+    m_sendRun = false;
+    m_sendFuture.cancel();
+    keepEventsFlowing(STOP_WAIT_MS, [this] { return bool(m_sendExited); });
+}
+
+void CommunicationWHidWorker::on_sendPacket(void* requestData)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_sendQueue.append(requestData);
+}
+
+void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
+{
+    qDebug() << "on_changeCommunicationInfo";
+    QList<void*> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        if (m_hCom != HID_INVALID_HANDLE) {
+            m_isOpen = false;
+            Hid::close(m_hCom);
+            m_hCom = HID_INVALID_HANDLE;
+        }
+        dropped.swap(m_sendQueue);
+    }
+    for (void* pointer : dropped) {
+        auto* request = static_cast<SystemRequest*>(pointer);
+        request->setStatus(COMMUNICATION_ERROR_DROPPED);
+        emit evt_recvMessage(request);
+    }
+
+    if (auto* connectInfo = static_cast<HidConnectInfo*>(info)) {
+        m_vendorId = connectInfo->vendorId;
+        m_productId = connectInfo->productId;
+        m_index = connectInfo->deviceIndex;
+        delete connectInfo;
+    }
+    m_isOpen = false;
+    connectDevice();
+}
+
+void CommunicationWHidWorker::connectDevice()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_state = CONNECT_STATUS_DISCONNECT;
+    m_interfaces = Hid::enumerate();
+    qDebug() << "111***111";
+
+    for (const HidInterfaceInfo& info : qAsConst(m_interfaces)) {
+        m_interfaceData = info;
+        if (!openDevice(OPEN_READ_WRITE))
+            continue;
+        qDebug() << "m_index = " << m_index;
+        if (m_index == 0) {
+            m_isOpen = true;
+            m_state = CONNECT_STATUS_OPEN;
+            qDebug() << "connect success";
+            return;
+        }
+        --m_index;
+        Hid::close(m_hCom);
+        m_hCom = HID_INVALID_HANDLE;
+    }
+    qDebug() << "222***222";
+    m_state = CONNECT_STATUS_NOT_KEPT;
+}
+
+// Called with m_queueMutex held. hidraw always opens read-write, whatever the type.
+bool CommunicationWHidWorker::openDevice(int type)
+{
+    Q_UNUSED(type)
+    m_hCom = Hid::open(m_interfaceData.path);
+    if (m_hCom == HID_INVALID_HANDLE) {
+        qDebug() << "m_hCom open failed";
+        return false;
+    }
+    if (m_interfaceData.vendorId == m_vendorId && m_interfaceData.productId == m_productId) {
+        qDebug() << "find 8888 1234";
+        return true;
+    }
+    Hid::close(m_hCom);
+    m_hCom = HID_INVALID_HANDLE;
+    return false;
+}
+
+void CommunicationWHidWorker::on_closeCommunication()
+{
+    keepEventsFlowing(CLOSE_GRACE_MS);
+    m_isOpen = false;
+    m_state = CONNECT_STATUS_DISCONNECT;
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (m_hCom != HID_INVALID_HANDLE) {
+        qDebug() << "当前HID通讯中，关闭HANDLE";
+        Hid::close(m_hCom);
+        m_hCom = HID_INVALID_HANDLE;
+    }
+}
+
+void CommunicationWHidWorker::threadFuncSend(void* arg)
+{
+    Q_UNUSED(arg)
+    qDebug() << "threadFuncSend begin threadId = " << QThread::currentThreadId();
+    // The buffer is not cleared between reports: bytes past a frame mean nothing.
+    uint8_t report[HID_REPORT_SIZE] = {};
+
+    for (;;) {
+        Hid::sleepMs(LOOP_PAUSE_MS);
+        if (!m_isOpen) {
+            if (!m_sendRun)
+                break;
+            continue;
+        }
+        if (!m_sendRun) {
+            t_sendSem.release();
+            break;
+        }
+
+        SystemRequest* timedOut = nullptr;
+        bool sent = false;
+        {
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            if (m_isOpen && !m_sendQueue.isEmpty()) {
+                auto* head = static_cast<SystemRequest*>(m_sendQueue.first());
+                if (head->sendCount() < MAX_SENDS) {
+                    const int length = qBound(0, head->getSendLength(), REPORT_FRAME_SIZE);
+                    std::memcpy(report + 1, head->sendBuffer(), size_t(length));
+                    Hid::sleepMs(head->delay());
+                    // A failed write counts as a send: the request times out in turn.
+                    Hid::writeOutputReport(m_hCom, report, HID_REPORT_SIZE);
+                    head->countSend();
+                    sent = true;
+                } else {
+                    head->setStatus(COMMUNICATION_ERROR_TIMEOUT);
+                    qDebug() << "request COMMUNICATION_ERROR_TIMEOUT" << static_cast<void*>(head);
+                    m_sendQueue.removeFirst();
+                    timedOut = head;
+                }
+            }
+        }
+        if (sent) {
+            t_sendSem.release();
+            t_recvSem.acquire();
+        }
+        if (timedOut)
+            emit evt_recvMessage(timedOut);
+        if (!m_sendRun)
+            break;
+    }
+    m_sendExited = true;
+}
+
+void CommunicationWHidWorker::threadFuncRecv(void* arg)
+{
+    Q_UNUSED(arg)
+    qDebug() << "threadFuncRecv begin , threadId = " << QThread::currentThreadId();
+    // Reads fill the first HID_REPORT_SIZE bytes; the rest stays zero, so a length
+    // field past the report yields zeros and never reads outside the buffer.
+    uint8_t buffer[RECV_BUFFER_SIZE] = {};
+
+    do {
+        Hid::sleepMs(LOOP_PAUSE_MS);
+        if (m_isOpen && t_sendSem.available() > 0) {
+            if (!m_recvRun)
+                break;
+            t_sendSem.acquire();
+            QElapsedTimer window;
+            window.start();
+            while (window.elapsed() < REPLY_WINDOW_MS) {
+                SystemRequest* answered = nullptr;
+                bool received = false;
+                {
+                    std::lock_guard<std::mutex> lock(m_queueMutex);
+                    if (m_isOpen) {
+                        buffer[0] = 0;  // input report 0
+                        received = Hid::readInputReport(m_hCom, buffer, HID_REPORT_SIZE);
+                    }
+                    if (received) {
+                        if (m_sendQueue.isEmpty()) {
+                            qDebug() << "recv empty";
+                        } else {
+                            answered = static_cast<SystemRequest*>(m_sendQueue.takeFirst());
+                            const int length = buffer[1] | (buffer[2] << 8);
+                            answered->setRecvData(buffer + 3, length);
+                        }
+                    }
+                }
+                if (answered)
+                    emit evt_recvMessage(answered);
+                if (received)
+                    break;
+                Hid::sleepMs(LOOP_PAUSE_MS);
+            }
+            t_recvSem.release();
+        }
+        Hid::sleepMs(RECV_PAUSE_MS);
+    } while (m_recvRun);
+    m_recvExited = true;
+}

@@ -1,0 +1,69 @@
+#ifndef COMMUNICATIONWHIDWORKER_H
+#define COMMUNICATIONWHIDWORKER_H
+
+#include "device/transport/communicationworker.h"
+#include "platform/hidlayer.h"
+
+#include <QFuture>
+#include <QList>
+#include <mutex>
+
+#include <atomic>
+#include <cstdint>
+
+// The USB HID backend. The worker thread only takes requests in, connects and closes;
+// a send loop and a receive loop on the global thread pool carry one request at a
+// time: each output report is followed by a reply window of 100 ms in which the
+// receive loop polls for the input report. Two process-wide semaphores hand the turn
+// from one loop to the other, so only one such worker may exist at a time.
+class CommunicationWHidWorker : public CommunicationWorker
+{
+    Q_OBJECT
+
+public:
+    explicit CommunicationWHidWorker(QObject* parent = nullptr);
+    // Runs in the GUI thread once the worker thread has ended; stops both loops.
+    ~CommunicationWHidWorker() override;
+
+    bool isConnected() override;
+    int connectionState() override;
+
+    void threadFuncSend(void* arg);
+    void threadFuncRecv(void* arg);
+    void startSendThread();
+    void startRecvThread();
+    void stopRecvThread();
+    void stopSendThread();
+
+public slots:
+    void on_startThread() override;
+    // Appends under the lock; the send loop picks the request up within 30 ms.
+    void on_sendPacket(void* requestData) override;
+    // info: a HidConnectInfo, deleted here. Queued requests come back with status 4.
+    void on_changeCommunicationInfo(void* info) override;
+    // Keeps this thread's events flowing for 500 ms first, so that a request emitted
+    // just before the close (it takes more hops to arrive) still goes out.
+    void on_closeCommunication() override;
+
+private:
+    bool openDevice(int type);
+    void connectDevice();
+
+    std::atomic<bool> m_recvRun { false };
+    std::atomic<bool> m_sendRun { false };
+    std::atomic<bool> m_recvExited { true };
+    std::atomic<bool> m_sendExited { true };
+    int m_index = 0;  // matching interfaces still to skip during a connect
+    QFuture<void> m_recvFuture;
+    QFuture<void> m_sendFuture;
+    uint16_t m_vendorId = 0;
+    uint16_t m_productId = 0;
+    HidHandle m_hCom = HID_INVALID_HANDLE;  // guarded by m_queueMutex
+    HidInterfaceInfo m_interfaceData;        // the interface being opened
+    std::atomic<bool> m_isOpen { false };
+    std::atomic<int> m_state { CONNECT_STATUS_DISCONNECT };
+    QList<HidInterfaceInfo> m_interfaces;   // the last enumeration
+    std::mutex m_queueMutex;                     // guards m_sendQueue and m_hCom
+};
+
+#endif // COMMUNICATIONWHIDWORKER_H

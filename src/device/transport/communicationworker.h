@@ -1,0 +1,57 @@
+#ifndef COMMUNICATIONWORKER_H
+#define COMMUNICATIONWORKER_H
+
+#include "device/systemrequest.h"
+
+#include <QList>
+#include <mutex>
+#include <QObject>
+#include <QString>
+
+// What connectionState() reports to the link supervision.
+enum ConnectionState : int {
+    CONNECT_STATUS_DISCONNECT = 0,  // closed, also before any connection
+    CONNECT_STATUS_OPEN = 1,        // a matching device is open
+    CONNECT_STATUS_NOT_KEPT = 3,    // no matching device was found or kept
+    CONNECT_STATUS_NOT_FOUND = 4,   // reported to the user; no backend produces it
+};
+
+// A backend. It lives in a thread of its own, queues the requests it is given (the
+// head is the one on the wire) and hands each back once through evt_recvMessage:
+// answered, timed out or dropped. It never frees a request.
+class CommunicationWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CommunicationWorker(QObject* parent = nullptr);
+    // Requests still queued are dropped without being handed back.
+    ~CommunicationWorker() override = 0;
+
+    // Both are called from other threads; backends answer from atomics.
+    virtual bool isConnected() = 0;
+    virtual int connectionState() = 0;
+
+    QList<QString> portNames() const;
+
+public slots:
+    virtual void on_startThread() = 0;
+    virtual void on_sendPacket(void* requestData) = 0;
+    virtual void on_changeCommunicationInfo(void* info) = 0;
+    virtual void on_closeCommunication() = 0;
+
+signals:
+    void evt_recvMessage(SystemRequest* request);
+    void evt_logger(QString str);
+
+protected:
+    void setPortNames(const QList<QString>& names);
+
+    QList<void*> m_sendQueue;  // SystemRequest pointers in arrival order
+
+private:
+    mutable std::mutex m_portNamesMutex;  // guards m_portNames: the manager copies it from another thread
+    QList<QString> m_portNames;       // filled by the serial worker only
+};
+
+#endif // COMMUNICATIONWORKER_H

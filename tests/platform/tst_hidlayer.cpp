@@ -1,0 +1,209 @@
+#include "platform/hiddevicewatch.h"
+#include "platform/hidlayer.h"
+#include "platform/hidreportdescriptor.h"
+#include "support/simulatedhidbus.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestHidLayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hidapiEnumerates();
+    void hidapiRefusesWhatItCannotOpen();
+    void enumerationIsSortedByPath();
+    void simulatedBusStandsInWhileItLives();
+    void shortReadsReadAsZero();
+    void capabilitiesAndFeatureReports();
+    void reportDescriptor_data();
+    void reportDescriptor();
+    void watchReportsArrivalAndRemoval();
+};
+
+// This machine may have no HID interface at all; an empty list is a valid answer.
+void TestHidLayer::hidapiEnumerates()
+{
+    const QList<HidInterfaceInfo> interfaces = Hid::enumerate();
+    for (int i = 0; i < interfaces.size(); ++i) {
+        QVERIFY(!interfaces.at(i).path.isEmpty());
+        if (i > 0)
+            QVERIFY(interfaces.at(i - 1).path <= interfaces.at(i).path);
+    }
+    qInfo("%d HID interfaces present", int(interfaces.size()));
+}
+
+void TestHidLayer::hidapiRefusesWhatItCannotOpen()
+{
+    QCOMPARE(Hid::open("/dev/hidraw-not-there"), HID_INVALID_HANDLE);
+    uint8_t report[HID_REPORT_SIZE] = {};
+    QVERIFY(!Hid::writeOutputReport(HID_INVALID_HANDLE, report, HID_REPORT_SIZE));
+    QVERIFY(!Hid::readInputReport(HID_INVALID_HANDLE, report, HID_REPORT_SIZE));
+    QVERIFY(!Hid::writeFeatureReport(HID_INVALID_HANDLE, report, HID_REPORT_SIZE));
+    HidCapabilities capabilities;
+    QVERIFY(!Hid::capabilities(HID_INVALID_HANDLE, &capabilities));
+    Hid::close(HID_INVALID_HANDLE);
+    // A handle hidapi never made is not handed to it.
+    Hid::close(HidHandle(0x1234));
+}
+
+void TestHidLayer::enumerationIsSortedByPath()
+{
+    SimulatedHidBus bus;
+    bus.addProcessor("/sim/hidraw3");
+    bus.addForeignInterface("/sim/hidraw1", 0x046D, 0xC52B);
+    bus.addProcessor("/sim/hidraw10");
+    bus.addForeignInterface("/sim/hidraw1", 0x046D, 0xC52B, 0x000C, 0x0001);
+
+    QList<QByteArray> paths;
+    QList<uint16_t> usagePages;
+    for (const HidInterfaceInfo& info : Hid::enumerate()) {
+        paths.append(info.path);
+        usagePages.append(info.usagePage);
+    }
+    QCOMPARE(paths, QList<QByteArray>({ "/sim/hidraw1", "/sim/hidraw1", "/sim/hidraw10", "/sim/hidraw3" }));
+    QCOMPARE(usagePages, QList<uint16_t>({ 0x0001, 0x000C, SIM_USAGE_PAGE, SIM_USAGE_PAGE }));
+}
+
+void TestHidLayer::simulatedBusStandsInWhileItLives()
+{
+    {
+        SimulatedHidBus bus;
+        bus.addProcessor();
+        const HidHandle handle = Hid::open("/sim/hidraw0");
+        QVERIFY(handle != HID_INVALID_HANDLE);
+        QCOMPARE(bus.openHandleCount(), 1);
+        Hid::close(handle);
+        QCOMPARE(bus.openHandleCount(), 0);
+        bus.setPresent(0, false);
+        QVERIFY(Hid::enumerate().isEmpty());
+        QCOMPARE(Hid::open("/sim/hidraw0"), HID_INVALID_HANDLE);
+    }
+    for (const HidInterfaceInfo& info : Hid::enumerate())
+        QVERIFY(!info.path.startsWith("/sim/"));
+}
+
+// Whatever a backend delivers, the caller gets the full report: report id first,
+// zeros after the received bytes.
+void TestHidLayer::shortReadsReadAsZero()
+{
+    SimulatedHidBus bus;
+    SimulatedProcessor* device = bus.addProcessor();
+    device->script(SimMatch::any(), SimReaction::inputReport(QByteArray::fromHex("0003 00EEBB")));
+    const HidHandle handle = Hid::open("/sim/hidraw0");
+
+    uint8_t report[HID_REPORT_SIZE];
+    std::memset(report, 0x77, sizeof(report));
+    report[0] = 0;
+    QVERIFY(!Hid::readInputReport(handle, report, HID_REPORT_SIZE));  // nothing to read yet
+
+    uint8_t output[HID_REPORT_SIZE] = {};
+    const QByteArray frame = QByteArray::fromHex("E0A20400B0000999");
+    std::memcpy(output + 1, frame.constData(), size_t(frame.size()));
+    QVERIFY(Hid::writeOutputReport(handle, output, HID_REPORT_SIZE));
+    QVERIFY(Hid::readInputReport(handle, report, HID_REPORT_SIZE));
+    const QByteArray read(reinterpret_cast<const char*>(report), HID_REPORT_SIZE);
+    QCOMPARE(read.left(5), QByteArray::fromHex("000300EEBB"));
+    QCOMPARE(read.mid(5), QByteArray(HID_REPORT_SIZE - 5, '\0'));
+    Hid::close(handle);
+}
+
+void TestHidLayer::capabilitiesAndFeatureReports()
+{
+    SimulatedHidBus bus;
+    bus.addProcessor();
+    const HidHandle handle = Hid::open("/sim/hidraw0");
+    HidCapabilities capabilities;
+    QVERIFY(Hid::capabilities(handle, &capabilities));
+    QCOMPARE(capabilities.usagePage, SIM_USAGE_PAGE);
+    QCOMPARE(capabilities.outputReportLength, HID_REPORT_SIZE);
+
+    const QByteArray feature = QByteArray::fromHex("00636f6465");
+    QVERIFY(Hid::writeFeatureReport(handle, reinterpret_cast<const uint8_t*>(feature.constData()), feature.size()));
+    const QList<SimTraffic> traffic = bus.traffic();
+    QCOMPARE(traffic.size(), 1);
+    QCOMPARE(traffic.first().kind, SimTraffic::Feature);
+    QCOMPARE(traffic.first().report, feature);
+    Hid::close(handle);
+}
+
+void TestHidLayer::reportDescriptor_data()
+{
+    QTest::addColumn<QByteArray>("descriptor");
+    QTest::addColumn<int>("usagePage");
+    QTest::addColumn<int>("usage");
+    QTest::addColumn<int>("input");
+    QTest::addColumn<int>("output");
+    QTest::addColumn<int>("feature");
+
+    // Vendor page 0xFF00, usage 0xAA55: 256-byte input, output and feature reports.
+    QTest::newRow("bootloader")
+        << QByteArray::fromHex("0600FF 0A55AA A101 150026FF00 7508 960001 0901 8102 0901 9102 0901 B102 C0")
+        << 0xFF00 << 0xAA55 << 257 << 257 << 257;
+    // A keyboard with report ids: the longest input report counts.
+    QTest::newRow("report ids")
+        << QByteArray::fromHex("0501 0906 A101 8501 7508 9508 8100 8502 7501 9510 8102 7503 9501 8103 9105 C0")
+        << 0x0001 << 0x0006 << 9 << 2 << 0;
+    // Push and pop keep the global state of the outer items.
+    QTest::newRow("push and pop")
+        << QByteArray::fromHex("06A0FF 0901 A101 7508 9520 A4 9502 B102 B4 8102 C0")
+        << 0xFFA0 << 0x0001 << 33 << 0 << 3;
+    // Cut inside an item: what came before still counts.
+    QTest::newRow("truncated")
+        << QByteArray::fromHex("0600FF 0901 A101 7508 9540 8102 9640")
+        << 0xFF00 << 0x0001 << 65 << 0 << 0;
+    QTest::newRow("empty") << QByteArray() << 0 << 0 << 0 << 0 << 0;
+}
+
+void TestHidLayer::reportDescriptor()
+{
+    QFETCH(QByteArray, descriptor);
+    QFETCH(int, usagePage);
+    QFETCH(int, usage);
+    QFETCH(int, input);
+    QFETCH(int, output);
+    QFETCH(int, feature);
+
+    const HidCapabilities capabilities = capabilitiesFromReportDescriptor(descriptor);
+    QCOMPARE(int(capabilities.usagePage), usagePage);
+    QCOMPARE(int(capabilities.usage), usage);
+    QCOMPARE(capabilities.inputReportLength, input);
+    QCOMPARE(capabilities.outputReportLength, output);
+    QCOMPARE(capabilities.featureReportLength, feature);
+}
+
+void TestHidLayer::watchReportsArrivalAndRemoval()
+{
+    SimulatedHidBus bus;
+    bus.addProcessor();
+    const int foreign = bus.addForeignInterface("/sim/hidraw1", 0x046D, 0xC52B);
+    HidDeviceWatch watch;
+    QSignalSpy arrived(&watch, &HidDeviceWatch::interfaceArrived);
+    QSignalSpy removed(&watch, &HidDeviceWatch::interfaceRemoved);
+    QSignalSpy changed(&watch, &HidDeviceWatch::interfacesChanged);
+
+    watch.start();
+    QCOMPARE(arrived.count(), 2);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(watch.interfaces().size(), 2);
+
+    watch.rescan();
+    QCOMPARE(changed.count(), 1);
+
+    bus.setPresent(foreign, false);
+    watch.rescan();
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.first().first().value<HidInterfaceInfo>().path, QByteArray("/sim/hidraw1"));
+    QCOMPARE(changed.count(), 2);
+
+    // The once-a-second scan finds it again.
+    bus.setPresent(foreign, true);
+    QVERIFY(arrived.wait(5000));
+    QCOMPARE(arrived.count(), 3);
+    QCOMPARE(arrived.last().first().value<HidInterfaceInfo>().vendorId, uint16_t(0x046D));
+    QCOMPARE(watch.interfaces().size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestHidLayer)
+#include "tst_hidlayer.moc"

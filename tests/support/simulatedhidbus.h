@@ -1,0 +1,109 @@
+#ifndef SIMULATEDHIDBUS_H
+#define SIMULATEDHIDBUS_H
+
+// A HID bus for tests: while it lives it stands in place of hidapi behind the HID
+// layer. It holds interfaces (simulated processors and foreign devices), delivers the
+// processors' replies as input reports and records all traffic with timestamps.
+
+#include "platform/hidlayer.h"
+#include "support/simulatedprocessor.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMap>
+#include <mutex>
+#include <condition_variable>
+
+#include <memory>
+#include <vector>
+
+constexpr uint16_t SIM_USAGE_PAGE = 0xFF00;
+constexpr uint16_t SIM_USAGE = 0x0001;
+
+// One report on the bus. Failed writes are recorded too (accepted false); failed
+// reads (nothing to read) are not.
+struct SimTraffic {
+    enum Kind { Output, Input, Feature };
+    Kind kind = Output;
+    int interfaceIndex = -1;
+    QByteArray report;
+    qint64 atMs = 0;  // since the bus was made
+    bool accepted = true;
+
+    // The request or reply frame inside the report, cut by its length field.
+    QByteArray frame() const;
+};
+
+class SimulatedHidBus : public HidBackend
+{
+public:
+    SimulatedHidBus();
+    ~SimulatedHidBus() override;
+
+    // A processor behind vendor 0x8888 / product 0x1234; the bus owns it. Without a
+    // path the interface is named /sim/hidrawN by its index.
+    SimulatedProcessor* addProcessor(const QByteArray& path = {});
+    // An interface of another device: it takes writes and never answers.
+    int addForeignInterface(const QByteArray& path, uint16_t vendorId, uint16_t productId,
+                            uint16_t usagePage = 0x0001, uint16_t usage = 0x0006);
+    int interfaceIndex(const SimulatedProcessor* processor) const;
+    HidInterfaceInfo interfaceInfo(int index) const;
+    void setCapabilities(int index, const HidCapabilities& capabilities);
+
+    // Unplugged interfaces vanish from the enumeration; their open handles fail from
+    // then on, also after the interface comes back.
+    void setPresent(int index, bool present);
+    bool isPresent(int index) const;
+    void setOpenFails(int index, bool fails);
+
+    QList<SimTraffic> traffic() const;
+    // The frames of the accepted output reports, to one interface or (-1) to all.
+    QList<QByteArray> writtenFrames(int index = -1) const;
+    int outputCount(int index = -1) const;  // output reports tried, accepted or not
+    // Waits, processing this thread's events, until at least count output reports
+    // have been tried.
+    bool waitForOutputs(int count, int timeoutMs) const;
+    QList<QByteArray> openedPaths() const;  // every successful open, in order
+    int openHandleCount() const;
+    void clearTraffic();
+    qint64 elapsedMs() const;
+
+    // HidBackend
+    QList<HidInterfaceInfo> enumerate() override;
+    HidHandle open(const QByteArray& path) override;
+    void close(HidHandle handle) override;
+    bool writeOutputReport(HidHandle handle, const uint8_t* report, int length) override;
+    int readInputReport(HidHandle handle, uint8_t* report, int length) override;
+    bool capabilities(HidHandle handle, HidCapabilities* capabilities) override;
+    bool writeFeatureReport(HidHandle handle, const uint8_t* report, int length) override;
+
+private:
+    struct PendingReport {
+        QByteArray report;
+        qint64 readyAtMs;
+    };
+    struct Interface {
+        HidInterfaceInfo info;
+        HidCapabilities capabilities;
+        std::unique_ptr<SimulatedProcessor> processor;
+        bool present = true;
+        bool openFails = false;
+        QList<PendingReport> pending;
+    };
+
+    int liveInterface(HidHandle handle) const;  // -1 for a closed or dead handle
+    void record(SimTraffic::Kind kind, int index, const uint8_t* report, int length, bool accepted);
+
+    HidBackend* m_previous;
+    QElapsedTimer m_clock;
+    mutable std::mutex m_mutex;  // guards everything below
+    mutable std::condition_variable m_outputWritten;
+    std::vector<std::unique_ptr<Interface>> m_interfaces;
+    QMap<HidHandle, int> m_handles;  // live handle -> interface index
+    HidHandle m_nextHandle = 1;
+    QList<SimTraffic> m_traffic;
+    QList<QByteArray> m_openedPaths;
+    int m_outputCount = 0;
+};
+
+#endif // SIMULATEDHIDBUS_H

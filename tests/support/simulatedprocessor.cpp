@@ -1,0 +1,660 @@
+#include "support/simulatedprocessor.h"
+
+#include "device/attributetable.h"
+#include "platform/hidlayer.h"
+
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+constexpr uint8_t READ = 0xB0;
+constexpr uint8_t WRITE = 0xB7;
+constexpr uint8_t SYSTEM_MODULE = 0;
+
+// Module-0 addresses the processor treats specially.
+constexpr uint8_t ADDRESS_LINK = 3;
+constexpr uint8_t ADDRESS_READ_MODULE = 4;
+constexpr uint8_t ADDRESS_MODE_FILE = 5;
+constexpr uint8_t ADDRESS_MODE = 6;
+constexpr uint8_t ADDRESS_VERSION = 9;
+constexpr uint8_t ADDRESS_HEARTBEAT = 21;
+constexpr uint8_t ADDRESS_NOISE_AUTO = 24;
+constexpr uint8_t ADDRESS_FIRMWARE_TEXT = 48;
+constexpr uint8_t ADDRESS_DEVICE_INFO = 0xF0;
+constexpr uint8_t ADDRESS_ARCHIVE = 0xF1;
+
+constexpr int ARCHIVE_HEADER_SIZE = 6;
+constexpr int UPLOAD_CHUNK_MAX = 0x80;
+
+QByteArray bytesOf(const void* data, int size)
+{
+    return QByteArray(static_cast<const char*>(data), size);
+}
+
+template <typename T>
+QByteArray valueBytes(T value)
+{
+    return bytesOf(&value, sizeof(value));
+}
+
+uint8_t checksum(uint8_t command, uint8_t module, uint8_t address, const QByteArray& value)
+{
+    unsigned sum = 0xE0u + command + module + address;
+    for (char byte : value)
+        sum += uint8_t(byte);
+    return uint8_t(sum);
+}
+
+QByteArray frameWith(uint8_t marker0, uint8_t marker1, uint8_t command, uint8_t module, uint8_t address,
+                     const QByteArray& value)
+{
+    QByteArray frame;
+    frame.append(char(marker0)).append(char(marker1));
+    const uint16_t length = uint16_t(value.size() + 4);
+    frame.append(char(length & 0xFF)).append(char(length >> 8));
+    frame.append(char(command)).append(char(module)).append(char(address));
+    frame.append(value);
+    frame.append(char(checksum(command, module, address, value)));
+    return frame;
+}
+
+ChannelRecord defaultChannel(int channel, bool output)
+{
+    ChannelRecord record;
+    if (output && channel - 1 < ROUTE_INPUT_SLOTS)
+        record.setRouting(channel - 1, ROUTE_ROUTED_BIT | 100);
+    record.setGain(0.0f);
+    record.setDelay(0.0f);
+    CrossoverSettings crossover;
+    crossover.setHighPass({ 19.6f, 1, 0 });
+    crossover.setLowPass({ 20600.0f, 1, 0 });
+    record.setCrossover(crossover);
+    record.setFreqType(6);
+    for (int band = 0; band < EQ_BAND_COUNT; ++band) {
+        EqBandSettings settings;
+        settings.setFrequency(float(20.0 * std::pow(1000.0, band / 30.0)));
+        settings.setGainCode(120);
+        settings.setQCode(7);
+        record.setBand(band, settings);
+    }
+    return record;
+}
+
+} // namespace
+
+bool SimMatch::matches(const SimRequest& request) const
+{
+    return (command < 0 || command == request.command)
+        && (module < 0 || module == request.module)
+        && (address < 0 || address == request.address)
+        && (payloadByte0 < 0 || (!request.payload.isEmpty() && payloadByte0 == uint8_t(request.payload.at(0))));
+}
+
+SimulatedProcessor::SimulatedProcessor()
+{
+    for (int i = 0; i < OUTPUT_CHANNEL_COUNT; ++i)
+        m_outputs[i] = defaultChannel(i + 1, true);
+    for (int i = 0; i < INPUT_CHANNEL_COUNT; ++i)
+        m_inputs[i] = defaultChannel(i + 1, false);
+
+    m_system.setCurrentPreset(1);
+    m_system.setMasterVolume(20.0f);
+    m_system.setNoiseGate(-70.0f);
+    LinkMatrix ownBits {};
+    for (int row = 0; row < CHANNEL_MATRIX_ROWS; ++row)
+        ownBits[size_t(row)] = uint16_t(1u << row);
+    m_system.setLinkMatrixOutput(ownBits);
+    m_system.setLinkMatrixInput(ownBits);
+    m_system.setText("SIMULATED DSP");
+
+    // echo: on, volume, delay, repeat ratio; reverb: on, volume, dry, wet, time,
+    // brightness, bass; direct-sound volume
+    m_echo[0] = 0;
+    qToLittleEndian<float>(50.0f, m_echo + 1);
+    qToLittleEndian<uint16_t>(120, m_echo + 5);
+    m_echo[7] = 30;
+    m_reverb[0] = 0;
+    qToLittleEndian<float>(40.0f, m_reverb + 1);
+    m_reverb[5] = 50;
+    qToLittleEndian<uint16_t>(50, m_reverb + 6);
+    m_reverb[8] = 20;
+    m_reverb[9] = 5;
+    m_reverb[10] = 3;
+    qToLittleEndian<float>(80.0f, m_directVolume);
+
+    m_version = "V1.2.9-SIM";
+    m_infoLeading = QByteArray("\x01\x02", 2);
+    m_constants = defaultDeviceConstants();
+    m_constants.setSampleRateCode(2);
+
+    m_archive.resize(ARCHIVE_MODE_COUNT * ARCHIVE_MODE_SIZE);
+    for (int i = 0; i < m_archive.size(); ++i)
+        m_archive[i] = char((i * 7 + i / ARCHIVE_MODE_SIZE) & 0xFF);
+}
+
+// ---- Frames -----------------------------------------------------------------------------
+
+bool SimulatedProcessor::decodeRequest(const QByteArray& frame, SimRequest* request)
+{
+    if (frame.size() < 8 || uint8_t(frame[0]) != 0xE0 || uint8_t(frame[1]) != 0xA2)
+        return false;
+    const int length = uint8_t(frame[2]) | (uint8_t(frame[3]) << 8);
+    if (length < 4 || length + 4 > frame.size())
+        return false;
+    SimRequest decoded;
+    decoded.command = uint8_t(frame[4]);
+    decoded.module = uint8_t(frame[5]);
+    decoded.address = uint8_t(frame[6]);
+    decoded.payload = frame.mid(7, length - 4);
+    if (checksum(decoded.command, decoded.module, decoded.address, decoded.payload) != uint8_t(frame[length + 3]))
+        return false;
+    *request = decoded;
+    return true;
+}
+
+QByteArray SimulatedProcessor::replyFrame(uint8_t command, uint8_t module, uint8_t address, const QByteArray& value)
+{
+    return frameWith(0xE0, 0xA2, command, module, address, value);
+}
+
+QByteArray SimulatedProcessor::acknowledgement(const SimRequest& request, const QByteArray& value)
+{
+    return frameWith(0xEE, 0xBB, request.command, request.module, request.address, value);
+}
+
+QByteArray SimulatedProcessor::refusal(const SimRequest& request)
+{
+    return frameWith(0xEE, 0x55, request.command, request.module, request.address, {});
+}
+
+QByteArray SimulatedProcessor::inputReportFor(const QByteArray& frame)
+{
+    QByteArray report(HID_REPORT_SIZE, '\0');
+    const int length = qMin(frame.size(), 0xFFFF);
+    report[1] = char(length & 0xFF);
+    report[2] = char(length >> 8);
+    std::memcpy(report.data() + 3, frame.constData(), size_t(qMin(length, HID_REPORT_SIZE - 3)));
+    return report;
+}
+
+SimOutcome SimulatedProcessor::handleOutputReport(const QByteArray& report)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SimOutcome outcome;
+    SimRequest request;
+    if (!decodeRequest(report.mid(1), &request)) {
+        ++m_badFrames;
+        return outcome;
+    }
+    m_requests.append(request);
+
+    const SimReaction reaction = reactionFor(request);
+    switch (reaction.kind) {
+    case SimReaction::Silent:
+        return outcome;
+    case SimReaction::Unplug:
+        outcome.unplug = true;
+        return outcome;
+    case SimReaction::Refuse:
+        outcome.answered = true;
+        outcome.report = inputReportFor(refusal(request));
+        return outcome;
+    default:
+        break;
+    }
+
+    QByteArray frame = answerFor(request);
+    outcome.answered = true;
+    switch (reaction.kind) {
+    case SimReaction::Late:
+        outcome.delayMs = reaction.delayMs;
+        break;
+    case SimReaction::Truncated:
+        frame = frame.left(qMax(0, reaction.length));
+        break;
+    case SimReaction::Garbled:
+        for (char& byte : frame)
+            byte = char(~byte);
+        break;
+    default:
+        break;
+    }
+    if (reaction.kind == SimReaction::Report) {
+        // Delivered as given, so a test can also hand over a short read.
+        outcome.report = reaction.report.left(HID_REPORT_SIZE);
+    } else {
+        outcome.report = inputReportFor(frame);
+    }
+    return outcome;
+}
+
+// ---- Scripts ----------------------------------------------------------------------------
+
+void SimulatedProcessor::script(const SimMatch& match, const SimReaction& reaction, int times, int skip)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rules.append({ match, reaction, skip, times });
+}
+
+void SimulatedProcessor::clearScripts()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rules.clear();
+}
+
+SimReaction SimulatedProcessor::reactionFor(const SimRequest& request)
+{
+    for (Rule& rule : m_rules) {
+        if (rule.times == 0 || !rule.match.matches(request))
+            continue;
+        if (rule.skip > 0) {
+            --rule.skip;
+            continue;
+        }
+        if (rule.times > 0)
+            --rule.times;
+        return rule.reaction;
+    }
+    return SimReaction::answer();
+}
+
+// ---- Answers ----------------------------------------------------------------------------
+
+QByteArray SimulatedProcessor::answerFor(const SimRequest& request)
+{
+    if (request.command == READ) {
+        if (request.module == SYSTEM_MODULE && request.address == ADDRESS_READ_MODULE) {
+            const uint8_t module = request.payload.isEmpty() ? 0 : uint8_t(request.payload.at(0));
+            const QByteArray block = moduleBlock(module);
+            if (block.isEmpty())
+                return refusal(request);
+            // The reply names the module that was read where a data reply has its module.
+            return replyFrame(READ, module, request.address, block);
+        }
+        if (request.module == SYSTEM_MODULE && request.address == ADDRESS_ARCHIVE) {
+            bool ok = false;
+            const QByteArray value = archiveRead(request.payload, &ok);
+            return ok ? replyFrame(READ, request.module, request.address, value) : refusal(request);
+        }
+        return replyFrame(READ, request.module, request.address, readValue(request));
+    }
+    if (request.command == WRITE) {
+        QByteArray ackValue;
+        if (!applyWrite(request, &ackValue))
+            return refusal(request);
+        return acknowledgement(request, ackValue);
+    }
+    return refusal(request);
+}
+
+QByteArray SimulatedProcessor::readValue(const SimRequest& request)
+{
+    if (request.module == SYSTEM_MODULE) {
+        switch (request.address) {
+        case ADDRESS_VERSION: {
+            QByteArray text = m_version.left(30);
+            return text.append(QByteArray(30 - text.size(), '\0'));
+        }
+        case ADDRESS_FIRMWARE_TEXT:
+            return m_version + '\0';
+        case ADDRESS_HEARTBEAT: {
+            HeartbeatStatus status;
+            status.setActiveSource(m_activeSource);
+            status.setSourceIndex(m_activeSource == 1 ? m_system.mixerSource() : m_system.mainSource());
+            status.setMasterVolume(m_system.masterVolume());
+            return bytesOf(status.bytes, HeartbeatStatus::SIZE);
+        }
+        case ADDRESS_DEVICE_INFO:
+            return char(m_infoLeading.size()) + m_infoLeading + bytesOf(m_constants.bytes, DeviceConstants::SIZE);
+        default:
+            break;
+        }
+    }
+    const Field value = field(request.module, request.address);
+    if (value.bytes)
+        return bytesOf(value.bytes, value.width);
+    const QByteArray written = m_writes.value(request.module << 8 | request.address);
+    return written.isEmpty() ? QByteArray(1, '\0') : written;
+}
+
+QByteArray SimulatedProcessor::moduleBlock(uint8_t module)
+{
+    if (module == SYSTEM_MODULE)
+        return bytesOf(m_system.bytes, m_system.length());
+    if (ChannelRecord* channel = channelModule(module))
+        return bytesOf(channel->bytes, ChannelRecord::SIZE);
+    switch (module) {
+    case ECHO_MODULE: return bytesOf(m_echo, ECHO_BLOCK_SIZE);
+    case REVERB_MODULE: return bytesOf(m_reverb, REVERB_BLOCK_SIZE);
+    case DIRECT_VOLUME_MODULE: return bytesOf(m_directVolume, DIRECT_VOLUME_BLOCK_SIZE);
+    default: return {};
+    }
+}
+
+bool SimulatedProcessor::applyWrite(const SimRequest& request, QByteArray* ackValue)
+{
+    const QByteArray& payload = request.payload;
+    if (request.module == SYSTEM_MODULE) {
+        switch (request.address) {
+        case ADDRESS_LINK:
+            if (!payload.isEmpty() && uint8_t(payload[0]) == LINK_COMMAND_UP)
+                m_linked = true;
+            else if (!payload.isEmpty() && uint8_t(payload[0]) == LINK_COMMAND_DOWN)
+                m_linked = false;
+            break;
+        case ADDRESS_MODE_FILE:
+            applyUpload(payload);
+            break;
+        case ADDRESS_ARCHIVE:
+            if (!applyArchiveWrite(payload))
+                return false;
+            break;
+        case ADDRESS_NOISE_AUTO:
+            // The measurement's result travels in the acknowledgement.
+            *ackValue = valueBytes(m_system.noiseGate());
+            break;
+        case ADDRESS_MODE:
+            // n recalls built-in preset n; 0x80 + n only stores into slot n.
+            if (!payload.isEmpty() && uint8_t(payload[0]) >= 1 && uint8_t(payload[0]) <= 6)
+                m_system.setCurrentPreset(uint8_t(payload[0]));
+            m_writes.insert(request.module << 8 | request.address, payload);
+            return true;
+        default:
+            break;
+        }
+    }
+    const Field target = field(request.module, request.address);
+    if (target.bytes)
+        std::memcpy(target.bytes, payload.constData(), size_t(qMin(target.width, payload.size())));
+    m_writes.insert(request.module << 8 | request.address, payload);
+    return true;
+}
+
+// A four-byte write announces the size of a new upload; while an upload runs it is
+// also the last chunk when its three data bytes are exactly what is missing.
+void SimulatedProcessor::applyUpload(const QByteArray& payload)
+{
+    const bool lastThreeBytes = m_uploadRunning && quint32(m_upload.size()) + 3 == m_uploadSize;
+    if (payload.size() == 4 && !lastThreeBytes) {
+        m_uploadSize = qFromLittleEndian<quint32>(payload.constData());
+        m_upload.clear();
+        m_uploadRunning = true;
+        m_uploadComplete = false;
+        return;
+    }
+    if (!m_uploadRunning || payload.isEmpty())
+        return;
+    m_upload.append(payload.mid(1, UPLOAD_CHUNK_MAX));
+    if (uint8_t(payload[0]) == 1) {
+        m_uploadRunning = false;
+        m_uploadComplete = true;
+    }
+}
+
+bool SimulatedProcessor::applyArchiveWrite(const QByteArray& payload)
+{
+    if (payload.size() < ARCHIVE_HEADER_SIZE)
+        return false;
+    const auto* header = reinterpret_cast<const uint8_t*>(payload.constData());
+    const int start = qFromLittleEndian<uint16_t>(header);
+    const int length = header[2];
+    const int mode = header[5];
+    if (mode < 1 || mode > ARCHIVE_MODE_COUNT || start + length > ARCHIVE_MODE_SIZE
+        || ARCHIVE_HEADER_SIZE + length > payload.size())
+        return false;
+    std::memcpy(m_archive.data() + (mode - 1) * ARCHIVE_MODE_SIZE + start, header + ARCHIVE_HEADER_SIZE, size_t(length));
+    return true;
+}
+
+QByteArray SimulatedProcessor::archiveRead(const QByteArray& header, bool* ok)
+{
+    *ok = false;
+    if (header.size() < ARCHIVE_HEADER_SIZE)
+        return {};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(header.constData());
+    const int start = qFromLittleEndian<uint16_t>(bytes);
+    const int mode = bytes[5];
+    if (mode < 1 || mode > ARCHIVE_MODE_COUNT || start >= ARCHIVE_MODE_SIZE)
+        return {};
+    const int length = qMin<int>(bytes[2], ARCHIVE_MODE_SIZE - start);
+    QByteArray value = header.left(ARCHIVE_HEADER_SIZE);
+    value[2] = char(length);
+    qToLittleEndian<uint16_t>(ARCHIVE_MODE_SIZE, value.data() + 3);
+    value.append(m_archive.mid((mode - 1) * ARCHIVE_MODE_SIZE + start, length));
+    *ok = true;
+    return value;
+}
+
+ChannelRecord* SimulatedProcessor::channelModule(uint8_t module)
+{
+    if (module >= 1 && module <= OUTPUT_CHANNEL_COUNT)
+        return &m_outputs[module - 1];
+    if (module >= FIRST_INPUT_MODULE && module < FIRST_INPUT_MODULE + INPUT_CHANNEL_COUNT)
+        return &m_inputs[module - FIRST_INPUT_MODULE];
+    return nullptr;
+}
+
+// Where a write to module / address lands, by the channel attribute offsets and the
+// system record layout; null for addresses that only the write log keeps.
+SimulatedProcessor::Field SimulatedProcessor::field(uint8_t module, uint8_t address)
+{
+    if (ChannelRecord* channel = channelModule(module)) {
+        int offset = -1;
+        int width = 1;
+        switch (address) {
+        case CHANNEL_ROUTING: offset = ChannelRecord::ROUTING; width = ROUTE_INPUT_SLOTS; break;
+        case CHANNEL_MUTE: offset = ChannelRecord::MUTE; break;
+        case CHANNEL_PHASE: offset = ChannelRecord::PHASE; break;
+        case CHANNEL_GAIN: offset = ChannelRecord::GAIN; width = 4; break;
+        case CHANNEL_DELAY: offset = ChannelRecord::DELAY; width = 4; break;
+        case CHANNEL_HIGH_PASS: offset = ChannelRecord::CROSSOVER; width = CROSSOVER_FILTER_SIZE; break;
+        case CHANNEL_LOW_PASS: offset = ChannelRecord::CROSSOVER + CROSSOVER_FILTER_SIZE; width = CROSSOVER_FILTER_SIZE; break;
+        case CHANNEL_EQ_BYPASS: offset = ChannelRecord::EQ_BYPASS; break;
+        case 48: offset = ChannelRecord::FREQ_TYPE; break;  // the frequency type's address
+        default:
+            if (address >= CHANNEL_EQ_BAND_FIRST && address < CHANNEL_EQ_BAND_FIRST + EQ_BAND_COUNT) {
+                offset = ChannelRecord::BANDS + EqBandSettings::SIZE * (address - CHANNEL_EQ_BAND_FIRST);
+                width = EqBandSettings::SIZE;
+            }
+            break;
+        }
+        if (offset < 0)
+            return {};
+        return { channel->bytes + offset, width };
+    }
+    switch (module) {
+    case SYSTEM_MODULE:
+        switch (address) {
+        case ADDRESS_MODE: return { m_system.bytes + SystemRecord::CURRENT_PRESET, 1 };
+        case 11: return { m_system.bytes + SystemRecord::DELAY_UNIT, 1 };
+        case 12: return { m_system.bytes + SystemRecord::MASTER_VOLUME, 4 };
+        case 13: return { m_system.bytes + SystemRecord::MASTER_MUTE, 1 };
+        case 15: return { m_system.bytes + SystemRecord::HIGH_LEVEL_GAIN, 4 };
+        case 16: return { m_system.bytes + SystemRecord::BLUETOOTH_GAIN, 4 };
+        case 17: return { m_system.bytes + SystemRecord::USB_GAIN, 4 };
+        case 18: return { m_system.bytes + SystemRecord::NOISE_GATE, 4 };
+        case 33: return { m_system.bytes + SystemRecord::LINK_MATRIX_OUTPUT, 32 };
+        case 34: return { m_system.bytes + SystemRecord::LINK_MATRIX_INPUT, 32 };
+        case 40: return { m_system.bytes + SystemRecord::BRIDGE_MATRIX, 32 };
+        case 64: return { m_system.bytes + SystemRecord::MAIN_SOURCE, 1 };
+        case 65: return { m_system.bytes + SystemRecord::MIXER_SOURCE, 1 };
+        default: return {};
+        }
+    case ECHO_MODULE: {
+        static const int offsets[] = { 0, 1, 5, 7, ECHO_BLOCK_SIZE };
+        if (address > 3)
+            return {};
+        return { m_echo + offsets[address], offsets[address + 1] - offsets[address] };
+    }
+    case REVERB_MODULE: {
+        static const int offsets[] = { 0, 1, 5, 6, 8, 9, 10, REVERB_BLOCK_SIZE };
+        if (address > 6)
+            return {};
+        return { m_reverb + offsets[address], offsets[address + 1] - offsets[address] };
+    }
+    case DIRECT_VOLUME_MODULE:
+        return address == 0 ? Field { m_directVolume, DIRECT_VOLUME_BLOCK_SIZE } : Field {};
+    default:
+        return {};
+    }
+}
+
+// ---- State ------------------------------------------------------------------------------
+
+ChannelRecord SimulatedProcessor::outputChannel(int channel) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_outputs[qBound(1, channel, OUTPUT_CHANNEL_COUNT) - 1];
+}
+
+void SimulatedProcessor::setOutputChannel(int channel, const ChannelRecord& record)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_outputs[qBound(1, channel, OUTPUT_CHANNEL_COUNT) - 1] = record;
+}
+
+ChannelRecord SimulatedProcessor::inputChannel(int channel) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_inputs[qBound(1, channel, INPUT_CHANNEL_COUNT) - 1];
+}
+
+void SimulatedProcessor::setInputChannel(int channel, const ChannelRecord& record)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_inputs[qBound(1, channel, INPUT_CHANNEL_COUNT) - 1] = record;
+}
+
+SystemRecord SimulatedProcessor::systemRecord() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_system;
+}
+
+void SimulatedProcessor::setSystemRecord(const SystemRecord& record)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_system = record;
+}
+
+QByteArray SimulatedProcessor::karaokeBlock(uint8_t module) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    switch (module) {
+    case ECHO_MODULE: return bytesOf(m_echo, ECHO_BLOCK_SIZE);
+    case REVERB_MODULE: return bytesOf(m_reverb, REVERB_BLOCK_SIZE);
+    case DIRECT_VOLUME_MODULE: return bytesOf(m_directVolume, DIRECT_VOLUME_BLOCK_SIZE);
+    default: return {};
+    }
+}
+
+void SimulatedProcessor::setKaraokeBlock(uint8_t module, const QByteArray& block)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    uint8_t* target = nullptr;
+    int size = 0;
+    switch (module) {
+    case ECHO_MODULE: target = m_echo; size = ECHO_BLOCK_SIZE; break;
+    case REVERB_MODULE: target = m_reverb; size = REVERB_BLOCK_SIZE; break;
+    case DIRECT_VOLUME_MODULE: target = m_directVolume; size = DIRECT_VOLUME_BLOCK_SIZE; break;
+    default: return;
+    }
+    std::memset(target, 0, size_t(size));
+    std::memcpy(target, block.constData(), size_t(qMin(size, block.size())));
+}
+
+QByteArray SimulatedProcessor::versionText() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_version;
+}
+
+void SimulatedProcessor::setVersionText(const QByteArray& text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_version = text;
+}
+
+DeviceConstants SimulatedProcessor::deviceConstants() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_constants;
+}
+
+void SimulatedProcessor::setDeviceInfo(const QByteArray& leading, const DeviceConstants& constants)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_infoLeading = leading.left(255);
+    m_constants = constants;
+}
+
+uint8_t SimulatedProcessor::activeSource() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_activeSource;
+}
+
+void SimulatedProcessor::setActiveSource(uint8_t source)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_activeSource = source;
+}
+
+bool SimulatedProcessor::linked() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_linked;
+}
+
+QByteArray SimulatedProcessor::lastWrite(uint8_t module, uint8_t address) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_writes.value(module << 8 | address);
+}
+
+quint32 SimulatedProcessor::uploadSize() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_uploadSize;
+}
+
+QByteArray SimulatedProcessor::uploadedData() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_upload;
+}
+
+bool SimulatedProcessor::uploadComplete() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_uploadComplete;
+}
+
+QByteArray SimulatedProcessor::archive() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_archive;
+}
+
+void SimulatedProcessor::setArchive(const QByteArray& modes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_archive = modes.left(ARCHIVE_MODE_COUNT * ARCHIVE_MODE_SIZE);
+    m_archive.append(QByteArray(ARCHIVE_MODE_COUNT * ARCHIVE_MODE_SIZE - m_archive.size(), '\0'));
+}
+
+QList<SimRequest> SimulatedProcessor::requests() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+int SimulatedProcessor::badFrameCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_badFrames;
+}

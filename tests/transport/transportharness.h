@@ -1,0 +1,106 @@
+#ifndef TRANSPORTHARNESS_H
+#define TRANSPORTHARNESS_H
+
+// The transport as the device layer sees it: the real manager with the USB HID
+// backend selected, requests sent down through evt_sendPacket and caught coming back.
+
+#include "device/systemrequest.h"
+#include "device/transport/communicationinfo.h"
+#include "device/transport/communicationmanager.h"
+#include "device/transport/communicationworkerfactory.h"
+#include "support/testrequests.h"
+
+#include <QSignalSpy>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// Generous for a loaded two-core machine: an answered request takes about 70 ms, an
+// unanswered one about 700 ms.
+constexpr int REPLY_TIMEOUT_MS = 5000;
+constexpr int TIMEOUT_ROUND_MS = 10000;
+
+inline RequestData linkCommand(uint8_t value)
+{
+    return requestData(DEVICE_COMMAND_WRITE, 0, 3, VALUE_TYPE_BYTE, QByteArray(1, char(value)));
+}
+
+inline RequestData readOf(uint8_t module, uint8_t address)
+{
+    return requestData(DEVICE_COMMAND_READ, module, address);
+}
+
+inline QByteArray hexBytes(const char* hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
+class TransportHarness
+{
+public:
+    TransportHarness()
+        : manager(CommunicationManager::instance())
+        , replies(manager, &CommunicationManager::evt_recvMessage)
+    {
+        manager->setCommunicationType(COMMUNICATION_TYPE_WHID);
+    }
+
+    // The worker goes first, so nothing can hand back a request after it is freed.
+    ~TransportHarness() { delete manager; }
+
+    void connectTo(int deviceIndex)
+    {
+        manager->changeCommunicationInfo(QString(), new HidConnectInfo { DEVICE_VENDOR_ID, DEVICE_PRODUCT_ID, deviceIndex });
+    }
+
+    // Requests emitted before still pass through this thread on their way down; a
+    // connection record queued behind them reaches the worker after them.
+    void connectAfterPendingRequests(int deviceIndex)
+    {
+        QMetaObject::invokeMethod(manager, [this, deviceIndex] { connectTo(deviceIndex); }, Qt::QueuedConnection);
+    }
+
+    SystemRequest* newRequest(const RequestData& data)
+    {
+        owned.push_back(std::make_unique<SystemRequest>());
+        SystemRequest* request = owned.back().get();
+        request->setSendLength(encodeRequestFrame(request->sendBuffer(), &data));
+        return request;
+    }
+
+    SystemRequest* send(const RequestData& data)
+    {
+        SystemRequest* request = newRequest(data);
+        emit manager->evt_sendPacket(request);
+        return request;
+    }
+
+    bool waitForReplies(int count, int timeoutMs = REPLY_TIMEOUT_MS)
+    {
+        while (replies.count() < count) {
+            if (!replies.wait(timeoutMs))
+                return replies.count() >= count;
+        }
+        return true;
+    }
+
+    QList<SystemRequest*> returned() const
+    {
+        QList<SystemRequest*> requests;
+        for (const QList<QVariant>& arguments : replies)
+            requests.append(arguments.at(0).value<SystemRequest*>());
+        return requests;
+    }
+
+    CommunicationManager* manager;
+    QSignalSpy replies;
+    std::vector<std::unique_ptr<SystemRequest>> owned;
+};
+
+inline QByteArray recvBytes(const SystemRequest* request)
+{
+    return QByteArray(reinterpret_cast<const char*>(request->recvBuffer()), request->getRecvLength());
+}
+
+#endif // TRANSPORTHARNESS_H

@@ -1,0 +1,451 @@
+#include "transportharness.h"
+
+#include "device/transport/communicationexecutor.h"
+#include "device/transport/communicationwhidworker.h"
+#include "support/logcapture.h"
+#include "support/simulatedhidbus.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QtTest>
+
+namespace {
+
+// Connects to the device of the given index and waits until it is open.
+bool connectAndWait(TransportHarness& transport, int index = 0)
+{
+    transport.connectTo(index);
+    QDeadlineTimer deadline(REPLY_TIMEOUT_MS);
+    while (transport.manager->connectionState() != CONNECT_STATUS_OPEN && !deadline.hasExpired())
+        QTest::qWait(5);
+    return transport.manager->connectionState() == CONNECT_STATUS_OPEN;
+}
+
+QList<SimTraffic> ofKind(const QList<SimTraffic>& traffic, SimTraffic::Kind kind)
+{
+    QList<SimTraffic> selected;
+    for (const SimTraffic& entry : traffic) {
+        if (entry.kind == kind)
+            selected.append(entry);
+    }
+    return selected;
+}
+
+} // namespace
+
+class TestWHidWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void linkCommandReport();
+    void oneRequestOnTheWire();
+    void silentDeviceTimesOut();
+    void lateReplyCompletesTheResend();
+    void lengthField_data();
+    void lengthField();
+    void replyWithEmptyQueue();
+    void frameCutToTheReport_data();
+    void frameCutToTheReport();
+    void deviceIndex_data();
+    void deviceIndex();
+    void newParametersDropQueued();
+    void closeWindowStillSends();
+    void destroyWhileWaiting();
+    void vanishedDeviceLogsOnce();
+};
+
+void TestWHidWorker::linkCommandReport()
+{
+    LogCapture log;
+    SimulatedHidBus bus;
+    SimulatedProcessor* device = bus.addProcessor();
+    TransportHarness transport;
+    QVERIFY(connectAndWait(transport));
+    QVERIFY(transport.manager->isConnected());
+    QCOMPARE(log.count("connect success"), 1);
+
+    SystemRequest* request = transport.send(linkCommand(0x11));
+    QVERIFY(transport.waitForReplies(1));
+
+    QCOMPARE(transport.returned(), QList<SystemRequest*>({ request }));
+    QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+    QCOMPARE(request->sendCount(), 1);
+    const QList<SimTraffic> outputs = ofKind(bus.traffic(), SimTraffic::Output);
+    QCOMPARE(outputs.size(), 1);
+    QCOMPARE(outputs.first().report.size(), HID_REPORT_SIZE);
+    QCOMPARE(outputs.first().report.left(10), hexBytes("00E0A20500B7000311AB"));
+    QCOMPARE(outputs.first().report.mid(10), QByteArray(HID_REPORT_SIZE - 10, '\0'));
+    QVERIFY(device->linked());
+    QCOMPARE(recvBytes(request).left(2), hexBytes("EEBB"));
+}
+
+// Each reply comes 50 ms after its request, inside the window; the next frame is
+// written only once the reply of the previous one has been read.
+void TestWHidWorker::oneRequestOnTheWire()
+{
+    SimulatedHidBus bus;
+    SimulatedProcessor* device = bus.addProcessor();
+    device->script(SimMatch::any(), SimReaction::late(50), -1);
+    TransportHarness transport;
+    QVERIFY(connectAndWait(transport));
+
+    const QList<RequestData> sent = { readOf(0, 9), readOf(0, 21), readOf(0, 0xF0) };
+    QList<SystemRequest*> requests;
+    for (const RequestData& data : sent)
+        requests.append(transport.send(data));
+    QVERIFY(transport.waitForReplies(3));
+
+    QCOMPARE(transport.returned(), requests);
+    for (SystemRequest* request : requests) {
+        QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+        QCOMPARE(request->sendCount(), 1);
+    }
+    const QList<SimTraffic> traffic = bus.traffic();
+    QCOMPARE(traffic.size(), 6);
+    for (int i = 0; i < 3; ++i) {
+        const SimTraffic& output = traffic.at(2 * i);
+        const SimTraffic& input = traffic.at(2 * i + 1);
+        QCOMPARE(output.kind, SimTraffic::Output);
+        QCOMPARE(output.frame(), frameOf(sent.at(i)));
+        QCOMPARE(input.kind, SimTraffic::Input);
+        QCOMPARE(uint8_t(input.frame().at(6)), sent.at(i).address);
+        QCOMPARE(recvBytes(requests.at(i)), input.frame());
+        QVERIFY(input.atMs >= output.atMs + 40);
+    }
+}
+
+void TestWHidWorker::silentDeviceTimesOut()
+{
+    LogCapture log;
+    SimulatedHidBus bus;
+    SimulatedProcessor* device = bus.addProcessor();
+    device->script(SimMatch::any(), SimReaction::silent(), 8);
+    TransportHarness transport;
+    QVERIFY(connectAndWait(transport));
+
+    SystemRequest* first = transport.send(readOf(0, 21));
+    SystemRequest* second = transport.send(readOf(0, 9));
+    SystemRequest* third = transport.send(readOf(0, 0xF0));
+    QVERIFY(transport.waitForReplies(3, 2 * TIMEOUT_ROUND_MS));
+
+    // Hand-backs come one after the other, so a second one of the first two requests
+    // would stand before the third.
+    QCOMPARE(transport.returned(), QList<SystemRequest*>({ first, second, third }));
+    QCOMPARE(first->status(), int(COMMUNICATION_ERROR_TIMEOUT));
+    QCOMPARE(first->sendCount(), 4);
+    QCOMPARE(second->status(), int(COMMUNICATION_ERROR_TIMEOUT));
+    QCOMPARE(second->sendCount(), 4);
+    QCOMPARE(third->status(), int(REQUEST_STATUS_ANSWERED));
+    QCOMPARE(third->sendCount(), 1);
+    QCOMPARE(log.count("request COMMUNICATION_ERROR_TIMEOUT"), 2);
+
+    QList<QByteArray> expected;
+    for (int i = 0; i < 4; ++i)
+        expected.append(frameOf(readOf(0, 21)));
+    for (int i = 0; i < 4; ++i)
+        expected.append(frameOf(readOf(0, 9)));
+    expected.append(frameOf(readOf(0, 0xF0)));
+    QCOMPARE(bus.writtenFrames(), expected);
+}
+
+// A reply that misses its window is read in the window of the next send.
+void TestWHidWorker::lateReplyCompletesTheResend()
+{
+    SimulatedHidBus bus;
+    SimulatedProcessor* device = bus.addProcessor();
+    device->script(SimMatch::any(), SimReaction::late(160), 1);
+    device->script(SimMatch::any(), SimReaction::silent(), -1);
+    TransportHarness transport;
+    QVERIFY(connectAndWait(transport));
+
+    SystemRequest* request = transport.send(readOf(0, 9));
+    QVERIFY(transport.waitForReplies(1));
+    QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+    QVERIFY(request->sendCount() >= 2);
+    QCOMPARE(recvBytes(request).mid(7, 10), QByteArray("V1.2.9-SIM"));
+}
+
+void TestWHidWorker::lengthField_data()
+{
+    QTest::addColumn<int>("lengthField");
+    QTest::addColumn<int>("storedLength");
+
+    QTest::newRow("zero") << 0 << 0;
+    QTest::newRow("within the report") << 12 << 12;
+    QTest::newRow("the whole report") << 254 << 254;
+    QTest::newRow("beyond the report") << 300 << 300;
+    QTest::newRow("largest reply") << 1025 << 1025;
+    QTest::newRow("beyond 1025") << 1026 << 0;
+    QTest::newRow("largest field") << 0xFFFF << 0;
+}
+
+// The report carries 254 reply bytes; what the length field claims past them reads
+// as zero, and a claim past the reply buffer leaves the reply empty.
+void TestWHidWorker::lengthField()
+{
+    QFETCH(int, lengthField);
+    QFETCH(int, storedLength);
+
+    QByteArray report(HID_REPORT_SIZE, char(0x5A));
+    report[0] = 0;
+    report[1] = char(lengthField & 0xFF);
+    report[2] = char(lengthField >> 8);
+    SimulatedHidBus bus;
+    SimulatedProcessor* device = bus.addProcessor();
+    device->script(SimMatch::any(), SimReaction::inputReport(report));
+    TransportHarness transport;
+    QVERIFY(connectAndWait(transport));
+
+    SystemRequest* request = transport.send(readOf(0, 21));
+    QVERIFY(transport.waitForReplies(1));
+    QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+    QCOMPARE(request->getRecvLength(), storedLength);
+    const QByteArray stored = recvBytes(request);
+    const int fromReport = qMin(storedLength, HID_REPORT_SIZE - 3);
+    QCOMPARE(stored.left(fromReport), QByteArray(fromReport, char(0x5A)));
+    QCOMPARE(stored.mid(fromReport), QByteArray(storedLength - fromReport, '\0'));
+}
+
+// A reply read while nothing is queued is dropped with "recv empty". The queue only
+// empties inside a reply window when new connection parameters hand the request back,
+// so the change has to land within the window: tried a few times on a busy machine.
+void TestWHidWorker::replyWithEmptyQueue()
+{
+    bool seen = false;
+    for (int attempt = 0; attempt < 5 && !seen; ++attempt) {
+        LogCapture log;
+        SimulatedHidBus bus;
+        SimulatedProcessor* device = bus.addProcessor();
+        device->script(SimMatch::any(), SimReaction::late(90), 1);
+        TransportHarness transport;
+        QVERIFY(connectAndWait(transport));
+
+        SystemRequest* request = transport.send(readOf(0, 9));
+        QVERIFY(bus.waitForOutputs(1, REPLY_TIMEOUT_MS));
+        transport.connectTo(0);
+        QVERIFY(transport.waitForReplies(1));
+        QCOMPARE(transport.returned(), QList<SystemRequest*>({ request }));
+        if (request->status() == COMMUNICATION_ERROR_DROPPED)
+            seen = log.waitFor("recv empty", 1000);
+        else
+            QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+        QCOMPARE(transport.replies.count(), 1);
+    }
+    QVERIFY(seen);
+}
+
+void TestWHidWorker::frameCutToTheReport_data()
+{
+    QTest::addColumn<int>("payloadLength");
+    QTest::addColumn<int>("expectedStatus");
+
+    // A frame is the payload plus 8 bytes.
+    QTest::newRow("fills the report") << 248 << int(REQUEST_STATUS_ANSWERED);
+    QTest::newRow("longer than the report") << 292 << int(COMMUNICATION_ERROR_TIMEOUT);
+}
+
+void TestWHidWorker::frameCutToTheReport()
+{
+    QFETCH(int, payloadLength);
+    QFETCH(int, expectedStatus);
+
+    QByteArray payload(payloadLength, '\0');
+    for (int i = 0; i < payloadLength; ++i)
+        payload[i] = char(i);
+    const RequestData data = requestData(DEVICE_COMMAND_WRITE, 0, 33, VALUE_TYPE_BLOCK, payload);
+    SimulatedHidBus bus;
+    SimulatedProcessor* device = bus.addProcessor();
+    TransportHarness transport;
+    QVERIFY(connectAndWait(transport));
+
+    SystemRequest* request = transport.send(data);
+    QVERIFY(transport.waitForReplies(1, TIMEOUT_ROUND_MS));
+    QCOMPARE(request->status(), expectedStatus);
+    const QByteArray report = ofKind(bus.traffic(), SimTraffic::Output).first().report;
+    QCOMPARE(report.size(), HID_REPORT_SIZE);
+    QCOMPARE(report.mid(1), frameOf(data).left(HID_REPORT_SIZE - 1));
+    // The cut frame no longer decodes, so the device never answers it.
+    QCOMPARE(device->badFrameCount(), expectedStatus == REQUEST_STATUS_ANSWERED ? 0 : 4);
+}
+
+void TestWHidWorker::deviceIndex_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QByteArray>("keptPath");
+    QTest::addColumn<QStringList>("indexLines");
+
+    QTest::newRow("first") << 0 << int(CONNECT_STATUS_OPEN) << QByteArray("/sim/hidraw0")
+                           << QStringList { "m_index =  0" };
+    QTest::newRow("second") << 1 << int(CONNECT_STATUS_OPEN) << QByteArray("/sim/hidraw2")
+                            << QStringList { "m_index =  1", "m_index =  0" };
+    QTest::newRow("past the end") << 2 << int(CONNECT_STATUS_NOT_KEPT) << QByteArray()
+                                  << QStringList { "m_index =  2", "m_index =  1" };
+}
+
+// Two matching interfaces and a foreign one between them, added out of path order:
+// the index counts matching interfaces in the sorted enumeration.
+void TestWHidWorker::deviceIndex()
+{
+    QFETCH(int, index);
+    QFETCH(int, state);
+    QFETCH(QByteArray, keptPath);
+    QFETCH(QStringList, indexLines);
+
+    LogCapture log;
+    SimulatedHidBus bus;
+    SimulatedProcessor* second = bus.addProcessor("/sim/hidraw2");
+    bus.addForeignInterface("/sim/hidraw1", 0x046D, 0xC52B);
+    SimulatedProcessor* first = bus.addProcessor("/sim/hidraw0");
+    TransportHarness transport;
+    transport.connectTo(index);
+    QTRY_VERIFY_WITH_TIMEOUT(log.count("connect success") + log.count("222***222") > 0, REPLY_TIMEOUT_MS);
+
+    QCOMPARE(transport.manager->connectionState(), state);
+    QStringList seenIndexLines;
+    for (const QString& line : log.lines()) {
+        if (line.startsWith("m_index = "))
+            seenIndexLines.append(line);
+    }
+    QCOMPARE(seenIndexLines, indexLines);
+    QCOMPARE(log.count("111***111"), 1);
+    QCOMPARE(bus.openHandleCount(), keptPath.isEmpty() ? 0 : 1);
+
+    SystemRequest* request = transport.send(readOf(0, 9));
+    if (keptPath.isEmpty()) {
+        QCOMPARE(log.count("222***222"), 1);
+        QVERIFY(!transport.manager->isConnected());
+        // The request waits unsent; the next connection hands it back untouched.
+        transport.connectAfterPendingRequests(0);
+        QVERIFY(transport.waitForReplies(1));
+        QCOMPARE(request->status(), int(COMMUNICATION_ERROR_DROPPED));
+        QCOMPARE(request->sendCount(), 0);
+        QCOMPARE(bus.outputCount(), 0);
+        return;
+    }
+    QVERIFY(transport.waitForReplies(1));
+    QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+    SimulatedProcessor* kept = keptPath == "/sim/hidraw0" ? first : second;
+    SimulatedProcessor* other = kept == first ? second : first;
+    QCOMPARE(kept->requests().size(), 1);
+    QCOMPARE(other->requests().size(), 0);
+}
+
+// A closed device writes nothing; the next connection record hands the queue back
+// with status 4 in queue order before it connects again.
+void TestWHidWorker::newParametersDropQueued()
+{
+    LogCapture log;
+    SimulatedHidBus bus;
+    bus.addProcessor();
+    TransportHarness transport;
+    QVERIFY(connectAndWait(transport));
+    transport.manager->closeCommunication();
+    QVERIFY(log.waitFor("当前HID通讯中，关闭HANDLE", REPLY_TIMEOUT_MS));
+    QCOMPARE(transport.manager->connectionState(), int(CONNECT_STATUS_DISCONNECT));
+    QVERIFY(!transport.manager->isConnected());
+
+    QList<SystemRequest*> requests;
+    for (uint8_t address : { 9, 21, 0xF0 })
+        requests.append(transport.send(readOf(0, address)));
+    transport.connectAfterPendingRequests(0);
+    QVERIFY(transport.waitForReplies(3));
+
+    QCOMPARE(transport.returned(), requests);
+    for (SystemRequest* request : requests) {
+        QCOMPARE(request->status(), int(COMMUNICATION_ERROR_DROPPED));
+        QCOMPARE(request->sendCount(), 0);
+    }
+    QCOMPARE(bus.outputCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(transport.manager->connectionState(), int(CONNECT_STATUS_OPEN), REPLY_TIMEOUT_MS);
+}
+
+// The close reaches the worker in one hop, ahead of a request emitted just before it;
+// the 500 ms in which the close keeps events flowing let that request still go out.
+void TestWHidWorker::closeWindowStillSends()
+{
+    LogCapture log;
+    SimulatedHidBus bus;
+    SimulatedProcessor* device = bus.addProcessor();
+    TransportHarness transport;
+    QVERIFY(connectAndWait(transport));
+    SystemRequest* link = transport.send(linkCommand(0x11));
+    QVERIFY(transport.waitForReplies(1));
+    QVERIFY(device->linked());
+
+    SystemRequest* disconnect = transport.send(linkCommand(0xAA));
+    transport.manager->closeCommunication();
+    QVERIFY(transport.waitForReplies(2));
+    QCOMPARE(transport.returned(), QList<SystemRequest*>({ link, disconnect }));
+    QCOMPARE(disconnect->status(), int(REQUEST_STATUS_ANSWERED));
+    QVERIFY(!device->linked());
+    QCOMPARE(bus.writtenFrames().last(), hexBytes("E0A20500B70003AA44"));
+
+    QVERIFY(log.waitFor("当前HID通讯中，关闭HANDLE", REPLY_TIMEOUT_MS));
+    QCOMPARE(transport.manager->connectionState(), int(CONNECT_STATUS_DISCONNECT));
+    QCOMPARE(bus.openHandleCount(), 0);
+}
+
+// The send loop waits for the window of an unanswered request when the worker goes.
+void TestWHidWorker::destroyWhileWaiting()
+{
+    LogCapture log;
+    SimulatedHidBus bus;
+    SimulatedProcessor* device = bus.addProcessor();
+    device->script(SimMatch::any(), SimReaction::silent(), -1);
+    {
+        TransportHarness transport;
+        QVERIFY(connectAndWait(transport));
+        QPointer<CommunicationWorker> worker = transport.manager->executor()->worker();
+        transport.send(readOf(0, 21));
+        QVERIFY(bus.waitForOutputs(1, REPLY_TIMEOUT_MS));
+
+        QElapsedTimer clock;
+        clock.start();
+        delete transport.manager;
+        transport.manager = nullptr;
+        QVERIFY(clock.elapsed() < 3000);
+        QVERIFY(worker.isNull());
+        QCOMPARE(log.count("alll thread quit"), 1);
+        QCOMPARE(log.count("CommunicationManager~"), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(transport.replies.count(), 0);
+    }
+    QCOMPARE(bus.openHandleCount(), 0);
+}
+
+// Writes and reads fail once the device is gone; the requests time out as usual and
+// no log line comes back pass after pass.
+void TestWHidWorker::vanishedDeviceLogsOnce()
+{
+    LogCapture log;
+    SimulatedHidBus bus;
+    SimulatedProcessor* device = bus.addProcessor();
+    device->script(SimMatch::any(), SimReaction::unplug());
+    TransportHarness transport;
+    QVERIFY(connectAndWait(transport));
+    log.clear();
+
+    SystemRequest* first = transport.send(readOf(0, 21));
+    SystemRequest* second = transport.send(readOf(0, 21));
+    QVERIFY(transport.waitForReplies(2, 2 * TIMEOUT_ROUND_MS));
+    QCOMPARE(first->status(), int(COMMUNICATION_ERROR_TIMEOUT));
+    QCOMPARE(second->status(), int(COMMUNICATION_ERROR_TIMEOUT));
+    QCOMPARE(first->sendCount(), 4);
+    QCOMPARE(second->sendCount(), 4);
+    QVERIFY(Hid::enumerate().isEmpty());
+    for (const SimTraffic& entry : bus.traffic())
+        QVERIFY(!entry.accepted);
+
+    // The loops have made some forty passes over the vanished device meanwhile.
+    const QStringList lines = log.lines();
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines.at(0) != lines.at(1));
+    for (const QString& line : lines)
+        QVERIFY(line.startsWith("request COMMUNICATION_ERROR_TIMEOUT"));
+}
+
+QTEST_GUILESS_MAIN(TestWHidWorker)
+#include "tst_whidworker.moc"
