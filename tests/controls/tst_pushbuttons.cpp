@@ -315,6 +315,8 @@ void TestPushButtons::nestedOutcomesLeaveTheLatest()
 {
     PushButtonConnect button;
     button.init(StyleSheetRegistry::instance()["WidgetTitleDisconnect"]);
+    CommandLog log;
+    connect(&button, &PushButton::evt_systemFunc, &log, &CommandLog::take);
     button.click();
     QTimer::singleShot(300, &button, [&] { button.on_statusChanged(false); });
     button.on_statusChanged(true);
