@@ -9,10 +9,7 @@ PushButtonSwitch::PushButtonSwitch(QWidget* parent)
 void PushButtonSwitch::init(const QString& text, int x, int y, int w, int h, const QString& styleOn,
                             const QString& styleOff, SwitchAttribute attr)
 {
-    m_onValue = attr.onValue;
-    m_offValue = attr.offValue;
-    m_attributeId = attr.attributeId;
-    m_valueType = attr.valueType;
+    takeAttribute(attr);
     PushButton::init(text, x, y, w, h);
     m_styleOn = styleOn;
     m_styleOff = styleOff;
@@ -23,14 +20,6 @@ void PushButtonSwitch::showState(bool on)
 {
     m_state = on;
     setStyleSheet(on ? m_styleOn : m_styleOff);
-}
-
-void PushButtonSwitch::setValue(uint8_t value)
-{
-    if (int(value) == m_onValue)
-        showState(true);
-    else if (int(value) == m_offValue)
-        showState(false);
 }
 
 void PushButtonSwitch::applyOnStyle()

@@ -1,7 +1,5 @@
 #include "controls/pushbuttonswitchtext.h"
 
-#include <QCoreApplication>
-
 // The state texts the panels give this class, named here for the translation tools.
 static const char* const SWITCH_TEXTS[] = {
     QT_TRANSLATE_NOOP("PushButtonSwitchText", "正相"),
@@ -26,10 +24,7 @@ PushButtonSwitchText::PushButtonSwitchText(QWidget* parent)
 void PushButtonSwitchText::init(const QString& textOff, const QString& textOn, int x, int y, int w, int h,
                                 const QString& styleOn, const QString& styleOff, SwitchAttribute attr)
 {
-    m_onValue = attr.onValue;
-    m_offValue = attr.offValue;
-    m_attributeId = attr.attributeId;
-    m_valueType = attr.valueType;
+    takeAttribute(attr);
     m_textOff = textOff;
     m_textOn = textOn;
     move(x, y);
@@ -58,14 +53,6 @@ void PushButtonSwitchText::showState(bool on)
         showOn();
     else
         showOff();
-}
-
-void PushButtonSwitchText::setValue(uint8_t value)
-{
-    if (int(value) == m_onValue)
-        showState(true);
-    else if (int(value) == m_offValue)
-        showState(false);
 }
 
 void PushButtonSwitchText::on_click()

@@ -1,24 +1,12 @@
 #include "app/uiglobalconfig.h"
+#include "controls/controltest.h"
 #include "controls/lineeditnum.h"
 
 #include <QtTest>
-#include <QtTest/qtestspontaneevent.h>
+
+using namespace controltest;
 
 namespace {
-
-// The crossover high-pass edit: 19.6 .. 20600 Hz, one decimal, "OFF" at the bottom.
-ValueAttribute highPassAttribute()
-{
-    ValueAttribute attr;
-    attr.unit = "Hz";
-    attr.max = 20600.0f;
-    attr.min = 19.6f;
-    attr.value = 1000.0f;
-    attr.step = 0.1f;
-    attr.decimals = 1;
-    attr.minText = "OFF";
-    return attr;
-}
 
 // 0 .. 200 limited to 50 .. 100, "OFF" at the top.
 ValueAttribute limitedAttribute()
@@ -36,14 +24,6 @@ ValueAttribute limitedAttribute()
     return attr;
 }
 
-QList<float> values(const QSignalSpy& spy)
-{
-    QList<float> list;
-    for (const QList<QVariant>& arguments : spy)
-        list.append(arguments.at(0).toFloat());
-    return list;
-}
-
 // Counts the wheel events that reach it.
 struct WheelHost : QWidget {
     int wheels = 0;
@@ -53,15 +33,6 @@ struct WheelHost : QWidget {
         event->accept();
     }
 };
-
-void wheel(QWidget* widget, int delta)
-{
-    QWheelEvent event(QPointF(5, 5), widget->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    // As from the window system: only such events travel on to the parent.
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    QCoreApplication::instance()->notify(widget, &event);
-}
 
 } // namespace
 
@@ -101,7 +72,7 @@ void TestLineEditNum::init()
     m_edit = new LineEditNum(m_host);
     m_other = new QLineEdit(m_host);
     m_other->move(0, 40);
-    m_edit->init(0, 0, 80, 20, QString(), highPassAttribute());
+    m_edit->init(0, 0, 80, 20, QString(), highPassAttribute(1000.0f));
     m_host->show();
     QVERIFY(QTest::qWaitForWindowActive(m_host));
 }
@@ -275,7 +246,7 @@ void TestLineEditNum::stepsByKeysAndWheel()
 {
     WheelHost parent;
     LineEditNum* edit = new LineEditNum(&parent);
-    ValueAttribute attr = highPassAttribute();
+    ValueAttribute attr = highPassAttribute(1000.0f);
     attr.value = 20599.95f;
     edit->init(0, 0, 80, 20, QString(), attr);
     QSignalSpy changed(edit, &LineEdit::evt_valueChanged);
@@ -322,7 +293,7 @@ void TestLineEditNum::limitPushes()
 
 void TestLineEditNum::wholeNumbersFrom10000()
 {
-    ValueAttribute attr = highPassAttribute();
+    ValueAttribute attr = highPassAttribute(1000.0f);
     attr.unit.clear();
     attr.wholeNumbersFrom10000 = true;
     m_edit->init(0, 0, 80, 20, QString(), attr);
@@ -372,7 +343,7 @@ void TestLineEditNum::skipFlagClearedByTyping()
 void TestLineEditNum::leftRightMoveAlongFocusChain()
 {
     LineEditNum* second = new LineEditNum(m_host);
-    second->init(100, 0, 80, 20, QString(), highPassAttribute());
+    second->init(100, 0, 80, 20, QString(), highPassAttribute(1000.0f));
     second->show();
     UIGlobalConfig::instance()->setFocusPage(1, {m_edit, second, m_other});
     UIGlobalConfig::instance()->activateFocusPage(1);

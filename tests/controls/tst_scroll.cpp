@@ -1,3 +1,4 @@
+#include "controls/controltest.h"
 #include "controls/widgetscroll.h"
 #include "controls/widgetscroll2.h"
 
@@ -5,16 +6,7 @@
 
 #include <QScrollBar>
 
-namespace {
-
-void wheel(QWidget* widget, int delta)
-{
-    QWheelEvent event(QPointF(5, 5), widget->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(widget, &event);
-}
-
-} // namespace
+using controltest::wheel;
 
 class TestScroll : public QObject
 {

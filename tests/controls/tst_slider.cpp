@@ -1,6 +1,9 @@
+#include "controls/controltest.h"
 #include "controls/slider.h"
 
 #include <QtTest>
+
+using namespace controltest;
 
 namespace {
 
@@ -29,21 +32,6 @@ ValueAttribute frequencyAttribute()
     attr.limitMin = 19.6f;
     attr.limitMax = 100.0f;
     return attr;
-}
-
-void wheel(QWidget* widget, int delta)
-{
-    QWheelEvent event(QPointF(5, 5), widget->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(widget, &event);
-}
-
-QList<float> values(const QSignalSpy& spy)
-{
-    QList<float> list;
-    for (const QList<QVariant>& arguments : spy)
-        list.append(arguments.at(0).toFloat());
-    return list;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/stylesheetregistry.h"
+#include "controls/controltest.h"
 #include "controls/label.h"
 #include "controls/lineeditnum.h"
 #include "controls/slider.h"
@@ -9,33 +10,17 @@
 
 #include <cstring>
 
+using controltest::values;
+
 namespace {
 
 // The crossover panel's high-pass group.
 ValueAttribute highPassAttribute()
 {
-    ValueAttribute attr;
-    attr.unit = "Hz";
-    attr.max = 20600.0f;
-    attr.min = 19.6f;
-    attr.value = 19.6f;
-    attr.step = 0.1f;
-    attr.decimals = 1;
-    attr.minText = "OFF";
-    attr.limitsOn = true;
-    attr.limitMin = 19.6f;
-    attr.limitMax = 20600.0f;
+    ValueAttribute attr = controltest::highPassAttribute(19.6f);
     attr.attributeId = 57;
     attr.valueType = 3;
     return attr;
-}
-
-QList<float> values(const QSignalSpy& spy)
-{
-    QList<float> list;
-    for (const QList<QVariant>& arguments : spy)
-        list.append(arguments.at(0).toFloat());
-    return list;
 }
 
 } // namespace
