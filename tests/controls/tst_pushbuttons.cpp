@@ -57,6 +57,8 @@ private slots:
     void switchSetValue_data();
     void switchSetValue();
     void switchTextFollowsLanguageOnStateChange();
+    void switchTextsTranslated_data();
+    void switchTextsTranslated();
     void chooseClickAndSilentSetters();
     void channelLockAndClick();
     void connectClickSendsOneCommand();
@@ -188,6 +190,33 @@ void TestPushButtons::switchTextFollowsLanguageOnStateChange()
     QCOMPARE(button.text(), QString("180°"));
     QCOMPARE(button.value(), 1);
     QCOMPARE(changed.count(), 1);
+    QCoreApplication::removeTranslator(&m_english);
+}
+
+void TestPushButtons::switchTextsTranslated_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("phase 0") << "正相" << "0°";
+    QTest::newRow("phase 180") << "反相" << "180°";
+    QTest::newRow("PEQ") << "参数\n均衡" << "PEQ";
+    QTest::newRow("GEQ") << "图示\n均衡" << "GEQ";
+    QTest::newRow("full range") << "全频模式" << "Full Range";
+    QTest::newRow("crossover") << "三分频模式" << "Crossover";
+    QTest::newRow("delay param") << "参数延时" << "Delay Param";
+    QTest::newRow("delay pic") << "图示延时" << "Delay Pic";
+    QTest::newRow("switch mode") << "切换模式" << "Switch Mode";
+    QTest::newRow("mixing mode") << "混音模式" << "Mixing Mode";
+}
+
+void TestPushButtons::switchTextsTranslated()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, english);
+    QCoreApplication::installTranslator(&m_english);
+    PushButtonSwitchText button;
+    button.init(source, source, 0, 0, 40, 30, STYLE_ON, STYLE_OFF, switchAttribute(1, 0, true));
+    QCOMPARE(button.text(), english);
     QCoreApplication::removeTranslator(&m_english);
 }
 
