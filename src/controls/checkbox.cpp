@@ -1,0 +1,6 @@
+#include "controls/checkbox.h"
+
+Checkbox::Checkbox(QWidget* parent)
+    : QCheckBox(parent)
+{
+}

@@ -1,0 +1,64 @@
+#include "controls/combobox.h"
+
+#include "app/stylesheetregistry.h"
+#include "app/uiglobalconfig.h"
+
+#include <QKeyEvent>
+#include <QListView>
+
+Combobox::Combobox(QWidget* parent)
+    : QComboBox(parent)
+{
+    // A list view, unlike the default popup, takes its items' look from style sheets.
+    setView(new QListView(this));
+    connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Combobox::on_indexChanged);
+    setStyleSheet(StyleSheetRegistry::instance()["QComboBoxUniversal"]);
+}
+
+void Combobox::init(const QString& text, int x, int y, int w, int h, const QString& style, const QStringList& items)
+{
+    Q_UNUSED(text)
+    Q_UNUSED(style)
+    move(x, y);
+    resize(w, h);
+    addItems(items);
+}
+
+void Combobox::initRect(const QRect& rect, const QString& unused, const QStringList& items)
+{
+    Q_UNUSED(unused)
+    addItems(items);
+    setGeometry(rect);
+}
+
+void Combobox::setCurrentIndexNoEmit(int index)
+{
+    // The flag is armed only for a change that will really happen: an index out of
+    // range leaves none (or none after the first), and a stale flag would swallow the
+    // user's next choice.
+    const int resulting = index >= 0 && index < count() ? index : -1;
+    if (resulting != currentIndex())
+        m_suppressEmit = true;
+    setCurrentIndex(index);
+}
+
+void Combobox::on_indexChanged(int index)
+{
+    if (m_suppressEmit) {
+        m_suppressEmit = false;
+        return;
+    }
+    emit evt_indexChanged(index);
+}
+
+void Combobox::keyPressEvent(QKeyEvent* event)
+{
+    QComboBox::keyPressEvent(event);
+    if (event->key() == Qt::Key_Right) {
+        UIGlobalConfig::instance()->focusNext();
+        event->accept();
+    } else if (event->key() == Qt::Key_Left) {
+        UIGlobalConfig::instance()->focusPrevious();
+        event->accept();
+    }
+}

@@ -1,0 +1,96 @@
+#ifndef LINEEDITNUM_H
+#define LINEEDITNUM_H
+
+#include "controls/lineedit.h"
+#include "controls/valueattribute.h"
+
+#include <cstdint>
+
+// Numeric edit: a clamped float with fixed decimals and a unit, or a fixed text at
+// either end of its range. The user's value comes out as evt_valueChanged on Enter,
+// on a focus-out that changes it, and on each wheel or Up/Down step; values shown by
+// code (on_updateUi, setDisplayValue) never do. Left and Right move the keyboard
+// focus along the page's focus chain.
+class LineEditNum : public LineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit LineEditNum(QWidget* parent = nullptr);
+
+    void init(int x, int y, int w, int h, const QString& style, ValueAttribute attr);
+
+    float value() const { return m_value; }
+    float displayValue() const { return m_value * m_displayFactor + m_displayOffset; }
+    // Shows (x - offset) / factor, clamped; never emits.
+    void setDisplayValue(float x);
+
+    // Store the field only; nothing is shown again.
+    void setDecimals(int decimals) { m_decimals = decimals; }
+    void setStep(float step) { m_step = step; }
+    void setRange(float max, float min);
+    void setLimitsEnabled(bool on) { m_limitsOn = on; }
+    void storeLimitMin(float x) { m_limitMin = x; }
+    void storeLimitMax(float x) { m_limitMax = x; }
+
+    // Step from the current value and report the result, also at the end of the range.
+    void stepUp();
+    void stepDown();
+
+    // Store a limit; a value outside it is pushed inside, shown and reported.
+    void setLimitMin(float x);
+    void setLimitMax(float x);
+    void setLimits(float lo, float hi);
+
+    // The next focus-out commits nothing (the slider group arms it when its slider is
+    // pressed, as the edit already shows the slider's value); typing disarms it.
+    void skipNextCommit() { m_skipCommit = true; }
+    bool isSkippingCommit() const { return m_skipCommit; }
+
+    uint16_t attributeId() const { return m_attributeId; }
+    int valueType() const { return m_valueType; }
+
+signals:
+    void evt_itemActivate(bool flag);
+
+public slots:
+    void on_updateUi(float value) override;
+    void on_TextEdit(QString str);
+    void on_Enter();
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    enum Commit { COMMIT_NOTHING, COMMIT_END_TEXT, COMMIT_NUMBER };
+
+    Commit commit();
+    float clampValue(float v) const;
+    void showValue(float v);
+
+    bool m_skipCommit = false;
+    int m_decimals = 0;
+    float m_step = 0.1f;
+    QString m_unit;
+    float m_value = 0.0f;
+    float m_max = 0.0f;
+    float m_min = 0.0f;
+    float m_displayOffset = 0.0f;
+    float m_displayFactor = 1.0f;
+    bool m_wholeFrom10000 = false;
+    bool m_limitsOn = false;
+    float m_limitMax = 0.0f;
+    float m_limitMin = 0.0f;
+    QString m_maxText;
+    QString m_minText;
+    uint16_t m_attributeId = 0;
+    int m_valueType = 0;
+    // The text showValue put in the field; a commit of the same text keeps the value
+    // as it is rather than re-reading it rounded to the shown decimals.
+    QString m_shownText;
+};
+
+#endif // LINEEDITNUM_H

@@ -1,0 +1,6 @@
+#include "controls/progressbar.h"
+
+ProgressBar::ProgressBar(QWidget* parent)
+    : QProgressBar(parent)
+{
+}

@@ -1,0 +1,120 @@
+#include "controls/pushbuttonconnect.h"
+
+#include "app/stylesheetregistry.h"
+#include "app/uiglobalconfig.h"
+#include "device/devicevalues.h"
+#include "device/requestdata.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+PushButtonConnect::PushButtonConnect(QWidget* parent)
+    : PushButton(parent)
+{
+    connect(this, &QPushButton::clicked, this, &PushButtonConnect::on_click);
+}
+
+void PushButtonConnect::init(const QString& style)
+{
+    setText(tr("未连接"));
+    m_state = STATE_DISCONNECTED;
+    setStyleSheet(style);
+}
+
+void PushButtonConnect::retranslate(int language)
+{
+    Q_UNUSED(language)
+    qDebug() << "";
+    switch (m_state) {
+    case STATE_CONNECTING:
+        setText(tr("连接中"));
+        break;
+    case STATE_DISCONNECTED:
+        qDebug() << "CONNECT_STATUS_DISCONNECT";
+        setText(tr("未连接"));
+        break;
+    case STATE_CONNECTED:
+        setText(tr("已连接"));
+        break;
+    default:
+        break;
+    }
+}
+
+void PushButtonConnect::showConnected()
+{
+    qDebug() << "changeConnect";
+    setText(tr("已连接"));
+    m_state = STATE_CONNECTED;
+    setStyleSheet(StyleSheetRegistry::instance()["WidgetTitleConnect"]);
+}
+
+void PushButtonConnect::showDisconnected()
+{
+    qDebug() << "changeDisconnect";
+    setText(tr("未连接"));
+    m_state = STATE_DISCONNECTED;
+    setStyleSheet(StyleSheetRegistry::instance()["WidgetTitleDisconnect"]);
+    setDeviceFirmwareVersion(QString());
+}
+
+void PushButtonConnect::showConnecting()
+{
+    qDebug() << "changeConnecting";
+    setText(tr("连接中"));
+    m_state = STATE_CONNECTING;
+    setStyleSheet(StyleSheetRegistry::instance()["WidgetTitleDisconnect"]);
+}
+
+void PushButtonConnect::on_click()
+{
+    qDebug() << "on_click";
+    if (m_busy)
+        return;
+    m_busy = true;
+
+    if (m_state == STATE_CONNECTED) {
+        // The look stays "connected" until the outcome is reported.
+        SystemData* data = new SystemData;
+        data->function = SYSTEM_FUNCTION_DISCONNECT;
+        emit evt_systemFunc(data, false);
+    } else if (m_state == STATE_DISCONNECTED) {
+        SystemData* data = new SystemData;
+        data->function = SYSTEM_FUNCTION_CONNECT;
+        setSystemInt(data, UIGlobalConfig::instance()->usbIndex());
+        emit evt_systemFunc(data, false);
+        showConnecting();
+    }
+}
+
+void PushButtonConnect::on_statusChanged(bool isConnected)
+{
+    const quint64 serial = ++m_statusSerial;
+
+    // Events keep flowing during the wait (a click meanwhile finds the button busy).
+    // The timer runs on the monotonic clock, so a change of the wall clock neither
+    // stretches nor cuts the wait.
+    QPointer<PushButtonConnect> self(this);
+    {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(STATUS_DELAY_MS);
+        loop.exec();
+    }
+    if (!self)
+        return;
+    // A report that arrived during the wait is the newer state and has been shown.
+    if (serial != m_statusSerial)
+        return;
+
+    if (isConnected)
+        showConnected();
+    else
+        showDisconnected();
+    m_busy = false;
+}

@@ -1,0 +1,46 @@
+#ifndef PUSHBUTTONCONNECT_H
+#define PUSHBUTTONCONNECT_H
+
+#include "controls/pushbutton.h"
+
+// The title bar's connect button. A click sends the connect command (with the
+// chosen USB device) or the disconnect command; the owner reports the outcome with
+// on_statusChanged, which shows it one second later. Clicks in between are ignored.
+class PushButtonConnect : public PushButton
+{
+    Q_OBJECT
+
+public:
+    enum State { STATE_CONNECTED = 0, STATE_CONNECTING = 1, STATE_DISCONNECTED = 2 };
+
+    // How long a reported outcome waits before it is shown.
+    static constexpr int STATUS_DELAY_MS = 1000;
+
+    explicit PushButtonConnect(QWidget* parent = nullptr);
+
+    void init(const QString& style);
+
+    // The title bar passes the new language; the text follows the installed
+    // translator, so the value itself is not needed.
+    void retranslate(int language = 0);
+
+    void showConnected();
+    void showDisconnected();
+    void showConnecting();
+
+    int state() const { return m_state; }
+    bool isBusy() const { return m_busy; }
+
+public slots:
+    void on_click();
+    void on_statusChanged(bool isConnected);
+
+private:
+    bool m_busy = false;
+    int m_state = STATE_DISCONNECTED;
+    // Counts the calls of on_statusChanged, so that of nested calls only the latest
+    // shows its outcome.
+    quint64 m_statusSerial = 0;
+};
+
+#endif // PUSHBUTTONCONNECT_H

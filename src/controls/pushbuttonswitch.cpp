@@ -1,0 +1,39 @@
+#include "controls/pushbuttonswitch.h"
+
+PushButtonSwitch::PushButtonSwitch(QWidget* parent)
+    : PushButton(parent)
+{
+    connect(this, &QPushButton::clicked, this, &PushButtonSwitch::on_click);
+}
+
+void PushButtonSwitch::init(const QString& text, int x, int y, int w, int h, const QString& styleOn,
+                            const QString& styleOff, SwitchAttribute attr)
+{
+    takeAttribute(attr);
+    PushButton::init(text, x, y, w, h);
+    m_styleOn = styleOn;
+    m_styleOff = styleOff;
+    showState(attr.initiallyOn);
+}
+
+void PushButtonSwitch::showState(bool on)
+{
+    m_state = on;
+    setStyleSheet(on ? m_styleOn : m_styleOff);
+}
+
+void PushButtonSwitch::applyOnStyle()
+{
+    setStyleSheet(m_styleOn);
+}
+
+void PushButtonSwitch::applyOffStyle()
+{
+    setStyleSheet(m_styleOff);
+}
+
+void PushButtonSwitch::on_click()
+{
+    showState(!m_state);
+    emit evt_valueChanged();
+}

@@ -1,0 +1,17 @@
+#include "controls/radiobutton.h"
+
+RadioButton::RadioButton(QWidget* parent)
+    : QRadioButton(parent)
+{
+}
+
+void RadioButton::init(const QString& text, int x, int y, int w, int h, const QString& style, RadioAttribute attr)
+{
+    m_value = attr.value;
+    m_attributeId = attr.attributeId;
+    m_valueType = attr.valueType;
+    setStyleSheet(style);
+    move(x, y);
+    setText(text);
+    resize(w, h);
+}

@@ -1,0 +1,100 @@
+#ifndef SLIDER_H
+#define SLIDER_H
+
+#include "controls/valueattribute.h"
+
+#include <QColor>
+#include <QSlider>
+
+#include <cstdint>
+
+struct RequestData;
+
+// Numeric slider: integer positions stand for a float value with two decimals
+// (position = value x 100). A move by the user comes out as evt_valueChanged; a
+// value shown by code (device replies, the partner edit) does not.
+class Slider : public QSlider
+{
+    Q_OBJECT
+
+public:
+    explicit Slider(QWidget* parent = nullptr);
+
+    // Emits evt_valueChanged with the record's value (through setRange), so only
+    // receivers connected before init see it.
+    void init(int x, int y, int w, int h, const QString& styleNormal, ValueAttribute attr,
+              const QString& styleActive);
+    // Emits evt_valueChanged(value), and also reports the move of the base value.
+    void setRange(float max, float min, float value);
+
+    float value() const { return m_position / m_scale; }
+    float displayValue() const { return value() * m_displayFactor + m_displayOffset; }
+    // Shows a display value silently; one whose position lies outside the range is
+    // ignored.
+    void setDisplayValue(float x);
+    void setActive(bool on);
+
+    // Step by the record's step within the limits (or the range), reporting the
+    // result even when nothing moved.
+    void stepUp();
+    void stepDown();
+
+    // Store limits in value units; a value outside a new limit is pushed inside and
+    // reported (by the move and once more by the push).
+    void setLimits(float lo, float hi);
+    void setLimitMin(float x);
+    void setLimitMax(float x);
+    void storeLimitMin(float x) { m_limitMinPos = x * m_scale; }
+    void storeLimitMax(float x) { m_limitMaxPos = x * m_scale; }
+
+    uint16_t attributeId() const { return m_attributeId; }
+    int valueType() const { return m_valueType; }
+
+signals:
+    void evt_dataChanged(RequestData* data);
+    void evt_valueChanged(float value);
+    void evt_lastValueChanged(float value);
+    void evt_itemActivate();
+
+public slots:
+    void on_valueChanged(int value);
+    // Shows a value silently, bounded to the range.
+    void on_updateUi(float value);
+    void on_actionTriggered(int action);
+
+protected:
+    // Holding the mouse on the groove makes one page step and does not repeat it.
+    void timerEvent(QTimerEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int positionOf(double value) const;
+    int limitPosition(float limitPos) const;
+    void showPosition(int position);
+    void pushTo(float limitPos);
+
+    int m_position = 0;
+    float m_scale = 100.0f;
+    int m_maxPos = 0;
+    int m_minPos = 0;
+    bool m_suppressEcho = false;
+    float m_displayOffset = 0.0f;
+    float m_displayFactor = 1.0f;
+    bool m_limitsOn = false;
+    float m_limitMaxPos = 0.0f;
+    float m_limitMinPos = 0.0f;
+    float m_step = 0.0f;
+    float m_span = 0.0f;
+    bool m_fillOn = false;
+    QColor m_fillColour;
+    QString m_styleActive;
+    QString m_styleNormal;
+    uint16_t m_attributeId = 0;
+    int m_valueType = 0;
+};
+
+#endif // SLIDER_H

@@ -1,0 +1,110 @@
+#include "controls/widget.h"
+
+#include <QFontInfo>
+#include <QPainter>
+#include <QStyleOption>
+
+#include <cmath>
+
+// Qt 5.14 deprecated the user-data slots for properties; the layout keeps its record
+// there so that the record lives and dies with the child.
+RadioUSerData* radioUserData(const QWidget* widget)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    return static_cast<RadioUSerData*>(widget->userData(RADIO_USER_DATA_ID));
+    QT_WARNING_POP
+}
+
+static void attachRadioUserData(QWidget* widget, RadioUSerData* data)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    widget->setUserData(RADIO_USER_DATA_ID, data);
+    QT_WARNING_POP
+}
+
+// The children the layout places: widgets that are not windows of their own. A
+// top-level dialog with this parent keeps the place the user gave it.
+static bool isPlacedChild(const QObject* object)
+{
+    const QWidget* widget = qobject_cast<const QWidget*>(object);
+    return widget && !widget->isWindow();
+}
+
+Widget::Widget(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void Widget::takeRatios(QWidget* child) const
+{
+    const int w = width();
+    const int h = height();
+    // Fractions of a zero size would be infinite or undefined; the child gets its
+    // record at a later resize instead.
+    if (w <= 0 || h <= 0)
+        return;
+
+    RadioUSerData* data = radioUserData(child);
+    if (!data) {
+        data = new RadioUSerData;
+        attachRadioUserData(child, data);
+    }
+    const QRect g = child->geometry();
+    data->xRatio = double(g.x()) / w;
+    data->yRatio = double(g.y()) / h;
+    data->widthRatio = double(g.width()) / w;
+    data->heightRatio = double(g.height()) / h;
+    data->originalWidth = g.width();
+    data->originalHeight = g.height();
+    data->font = child->font();
+    data->pixelSize = QFontInfo(data->font).pixelSize();
+}
+
+void Widget::captureRatios()
+{
+    const QObjectList objects = children();
+    for (QObject* object : objects) {
+        if (!isPlacedChild(object))
+            continue;
+        QWidget* child = static_cast<QWidget*>(object);
+        takeRatios(child);
+        if (Widget* panel = qobject_cast<Widget*>(child))
+            panel->captureRatios();
+    }
+}
+
+QRect Widget::ratioRect(const RadioUSerData* data) const
+{
+    const double w = width();
+    const double h = height();
+    return QRect(int(std::trunc(w * data->xRatio + 0.5)), int(std::trunc(h * data->yRatio + 0.5)),
+                 int(std::trunc(w * data->widthRatio + 0.5)), int(std::trunc(h * data->heightRatio + 0.5)));
+}
+
+void Widget::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event)
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+void Widget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_proportional)
+        return;
+    const QObjectList objects = children();
+    for (QObject* object : objects) {
+        if (!isPlacedChild(object))
+            continue;
+        QWidget* child = static_cast<QWidget*>(object);
+        if (const RadioUSerData* data = radioUserData(child))
+            child->setGeometry(ratioRect(data));
+        else
+            takeRatios(child);
+    }
+}

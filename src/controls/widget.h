@@ -1,0 +1,63 @@
+#ifndef WIDGET_H
+#define WIDGET_H
+
+#include <QFont>
+#include <QObject>
+#include <QRect>
+#include <QWidget>
+
+struct RequestData;
+struct SystemData;
+
+// A child's geometry as fractions of its parent's size, hung on the child under
+// RADIO_USER_DATA_ID; the child deletes it with itself.
+class RadioUSerData : public QObjectUserData
+{
+public:
+    double xRatio = 0.0;
+    double yRatio = 0.0;
+    double widthRatio = 0.0;
+    double heightRatio = 0.0;
+    // Kept with the ratios and never read: fonts keep their size at any window size.
+    QFont font;
+    int pixelSize = 0;
+    int originalWidth = -1;
+    int originalHeight = -1;
+};
+
+constexpr uint RADIO_USER_DATA_ID = 256;
+
+RadioUSerData* radioUserData(const QWidget* widget);
+
+// Base of every panel. Style sheets paint its background, and each resize puts its
+// direct children back at the fractions of its size recorded for them. Requests and
+// system commands travel upwards through its two signals, panel to panel.
+class Widget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Widget(QWidget* parent = nullptr);
+
+    // Records the fractions of every child, and recursively of every child Widget's
+    // children, against the current sizes (overwriting earlier records).
+    void captureRatios();
+
+signals:
+    void evt_dataChanged(RequestData* data);
+    void evt_systemFunc(SystemData* data, bool isEmit);
+    void evt_saveModeFile(QString str);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    QRect ratioRect(const RadioUSerData* data) const;
+
+private:
+    void takeRatios(QWidget* child) const;
+
+    bool m_proportional = true;
+};
+
+#endif // WIDGET_H

@@ -1,0 +1,154 @@
+#include "controls/widgetslidergroup.h"
+
+#include "app/stylesheetregistry.h"
+#include "controls/label.h"
+#include "controls/lineeditnum.h"
+#include "controls/slider.h"
+#include "device/requestdata.h"
+
+#include <QDebug>
+
+#include <cstring>
+
+WidgetSliderGroup::WidgetSliderGroup(QWidget* parent)
+    : Widget(parent)
+    , m_label(new Label(this))
+    , m_edit(new LineEditNum(this))
+    , m_slider(new Slider(this))
+{
+    m_slider->setOrientation(Qt::Horizontal);
+}
+
+void WidgetSliderGroup::init(const QString& labelText, int x, int y, int w, int h, const QString& sliderStyleNormal,
+                             const QString& editStyle, ValueAttribute attr, const QString& sliderStyleActive)
+{
+    m_attributeId = attr.attributeId;
+    m_valueType = attr.valueType;
+    move(x, y);
+    resize(w, h);
+
+    m_label->init(labelText, 103, 1, 80, 14, StyleSheetRegistry::instance()["WidgetPassLabelText"]);
+    m_edit->init(84, 21, 51, 17, editStyle, attr);
+    m_slider->init(0, 19, 77, 20, sliderStyleNormal, attr, sliderStyleActive);
+
+    connect(m_slider, &Slider::evt_valueChanged, m_edit, &LineEditNum::on_updateUi);
+    connect(m_edit, &LineEdit::evt_valueChanged, m_slider, &Slider::on_updateUi);
+    connect(m_slider, &Slider::evt_valueChanged, this, &WidgetSliderGroup::evt_valueChanged);
+    connect(m_edit, &LineEdit::evt_valueChanged, this, &WidgetSliderGroup::evt_valueChanged);
+    connect(m_slider, &Slider::evt_itemActivate, this, &WidgetSliderGroup::on_itemSliderActivate);
+    connect(m_edit, &LineEditNum::evt_itemActivate, this, &WidgetSliderGroup::on_itemEditActivate);
+}
+
+void WidgetSliderGroup::setLabelText(const QString& text)
+{
+    m_label->setText(text);
+}
+
+void WidgetSliderGroup::on_curveChanged(float value)
+{
+    m_slider->on_updateUi(value);
+    m_edit->on_updateUi(value);
+}
+
+void WidgetSliderGroup::setDisplayValue(float x)
+{
+    m_slider->setDisplayValue(x);
+    m_edit->setDisplayValue(x);
+}
+
+void WidgetSliderGroup::setLimitMin(float x)
+{
+    m_slider->setLimitMin(x);
+    m_edit->setLimitMin(x);
+}
+
+void WidgetSliderGroup::setLimitMax(float x)
+{
+    m_slider->setLimitMax(x);
+    m_edit->setLimitMax(x);
+}
+
+void WidgetSliderGroup::setLimits(float lo, float hi)
+{
+    m_slider->setLimits(lo, hi);
+    m_edit->setLimits(lo, hi);
+}
+
+void WidgetSliderGroup::storeLimitMin(float x)
+{
+    m_slider->storeLimitMin(x);
+    m_edit->storeLimitMin(x);
+}
+
+void WidgetSliderGroup::storeLimitMax(float x)
+{
+    m_slider->storeLimitMax(x);
+    m_edit->storeLimitMax(x);
+}
+
+void WidgetSliderGroup::setLimitsEnabled(bool on)
+{
+    m_edit->setLimitsEnabled(on);
+}
+
+void WidgetSliderGroup::appendEditTo(QList<QWidget*>& widgets) const
+{
+    widgets.append(m_edit);
+}
+
+float WidgetSliderGroup::displayValue() const
+{
+    return m_edit->displayValue();
+}
+
+void WidgetSliderGroup::on_itemEditActivate(bool flag)
+{
+    m_slider->setActive(flag);
+    emit evt_ConfigLightChanged(flag);
+}
+
+// The slider hands the keyboard focus to the edit, which lights the slider; the
+// edit already shows the slider's value, so its next focus-out commits nothing.
+void WidgetSliderGroup::on_itemSliderActivate()
+{
+    m_edit->skipNextCommit();
+    m_edit->setFocus(Qt::OtherFocusReason);
+}
+
+void WidgetSliderGroup::on_itemEQButtonActivate()
+{
+    on_itemSliderActivate();
+}
+
+void WidgetSliderGroup::on_valueChanged(float value)
+{
+    qDebug() << "WidgetSliderGroup::on_valueChanged" << value;
+    RequestData* data = new RequestData;
+    data->valueType = m_valueType;
+    data->attrId = m_attributeId;
+    data->command = DEVICE_COMMAND_WRITE;
+    switch (m_valueType) {
+    case 2:
+        data->payload[0] = uint8_t(int(value));
+        break;
+    case 3:
+        std::memcpy(data->payload, &value, sizeof(value));
+        break;
+    case 4: {
+        const double wide = value;
+        std::memcpy(data->payload, &wide, sizeof(wide));
+        break;
+    }
+    case 5:
+    case 7:
+    case 8: {
+        const int16_t whole = int16_t(int(value));
+        std::memcpy(data->payload, &whole, sizeof(whole));
+        break;
+    }
+    default:
+        data->payload[0] = 0;
+        break;
+    }
+    emit evt_dataChanged(data);
+}

@@ -1,0 +1,140 @@
+#include "app/stylesheetregistry.h"
+#include "app/uiglobalconfig.h"
+#include "controls/combobox.h"
+
+#include <QtTest>
+
+#include <QLineEdit>
+#include <QListView>
+
+class TestCombobox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void builtAsGiven();
+    void codeIndexIsSilent_data();
+    void codeIndexIsSilent();
+    void userChoicesReportOnce();
+    void baseSetterReports();
+    void leftRightMoveFocus();
+
+private:
+    QWidget* m_host = nullptr;
+    Combobox* m_box = nullptr;
+};
+
+void TestCombobox::initTestCase()
+{
+    StyleSheetRegistry::instance().clear();
+    StyleSheetRegistry::load();
+}
+
+void TestCombobox::init()
+{
+    m_host = new QWidget;
+    m_box = new Combobox(m_host);
+    m_box->init("unused", 5, 6, 80, 22, "unused", {"6dB", "12dB", "18dB", "24dB"});
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_host));
+}
+
+void TestCombobox::cleanup()
+{
+    UIGlobalConfig::instance()->setFocusPage(1, {});
+    UIGlobalConfig::instance()->activateFocusPage(1);
+    delete m_host;
+    m_host = nullptr;
+}
+
+void TestCombobox::builtAsGiven()
+{
+    QCOMPARE(m_box->geometry(), QRect(5, 6, 80, 22));
+    QCOMPARE(m_box->count(), 4);
+    QCOMPARE(m_box->index(), 0);
+    QCOMPARE(m_box->styleSheet(), StyleSheetRegistry::instance()["QComboBoxUniversal"]);
+    QVERIFY(qobject_cast<QListView*>(m_box->view()));
+    m_box->initRect(QRect(1, 2, 60, 20), QString(), {"30dB"});
+    QCOMPARE(m_box->count(), 5);
+    QCOMPARE(m_box->geometry(), QRect(1, 2, 60, 20));
+}
+
+// Each row: indices set by code, then one user choice, which must come out.
+void TestCombobox::codeIndexIsSilent_data()
+{
+    QTest::addColumn<QList<int>>("codeIndices");
+    QTest::addColumn<int>("expectedAfterCode");
+    QTest::newRow("index already shown") << QList<int>{0} << 0;
+    QTest::newRow("new index") << QList<int>{2} << 2;
+    QTest::newRow("two new indices") << QList<int>{2, 3} << 3;
+    QTest::newRow("out of range twice") << QList<int>{9, 9} << -1;
+    QTest::newRow("negative twice") << QList<int>{-1, -1} << -1;
+    QTest::newRow("out of range, then back") << QList<int>{7, 1, 1} << 1;
+}
+
+void TestCombobox::codeIndexIsSilent()
+{
+    QFETCH(QList<int>, codeIndices);
+    QFETCH(int, expectedAfterCode);
+    QSignalSpy changed(m_box, &Combobox::evt_indexChanged);
+    for (int index : codeIndices)
+        m_box->setCurrentIndexNoEmit(index);
+    QCOMPARE(m_box->index(), expectedAfterCode);
+    QCOMPARE(changed.count(), 0);
+
+    // The user's next choice is reported.
+    const bool atEnd = expectedAfterCode == 3;
+    const int target = atEnd ? 2 : expectedAfterCode + 1;
+    QTest::keyClick(m_box, atEnd ? Qt::Key_Up : Qt::Key_Down);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), target);
+}
+
+void TestCombobox::userChoicesReportOnce()
+{
+    QSignalSpy changed(m_box, &Combobox::evt_indexChanged);
+    QTest::keyClick(m_box, Qt::Key_Down);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.last().at(0).toInt(), 1);
+
+    QWheelEvent wheel(QPointF(10, 10), m_box->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(m_box, &wheel);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.last().at(0).toInt(), 2);
+}
+
+void TestCombobox::baseSetterReports()
+{
+    QSignalSpy changed(m_box, &Combobox::evt_indexChanged);
+    m_box->setCurrentIndex(3);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), 3);
+}
+
+void TestCombobox::leftRightMoveFocus()
+{
+    QLineEdit* before = new QLineEdit(m_host);
+    QLineEdit* after = new QLineEdit(m_host);
+    before->show();
+    after->show();
+    UIGlobalConfig::instance()->setFocusPage(1, QList<QWidget*>{before, m_box, after});
+    UIGlobalConfig::instance()->activateFocusPage(1);
+    m_box->setFocus();
+    UIGlobalConfig::instance()->setCurrentFocusWidget(m_box);
+
+    QSignalSpy changed(m_box, &Combobox::evt_indexChanged);
+    QTest::keyClick(m_box, Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(before));
+    m_box->setFocus();
+    UIGlobalConfig::instance()->setCurrentFocusWidget(m_box);
+    QTest::keyClick(m_box, Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(after));
+    QCOMPARE(changed.count(), 0);
+}
+
+QTEST_MAIN(TestCombobox)
+#include "tst_combobox.moc"
