@@ -27,7 +27,7 @@ constexpr uint8_t ADDRESS_FIRMWARE_TEXT = 48;
 constexpr uint8_t ADDRESS_DEVICE_INFO = 0xF0;
 constexpr uint8_t ADDRESS_ARCHIVE = 0xF1;
 
-constexpr int ARCHIVE_HEADER_SIZE = 6;
+constexpr int ARCHIVE_CHUNK_HEADER_SIZE = 6;
 constexpr int UPLOAD_CHUNK_MAX = 0x80;
 
 QByteArray bytesOf(const void* data, int size)
@@ -397,23 +397,23 @@ void SimulatedProcessor::applyUpload(const QByteArray& payload)
 
 bool SimulatedProcessor::applyArchiveWrite(const QByteArray& payload)
 {
-    if (payload.size() < ARCHIVE_HEADER_SIZE)
+    if (payload.size() < ARCHIVE_CHUNK_HEADER_SIZE)
         return false;
     const auto* header = reinterpret_cast<const uint8_t*>(payload.constData());
     const int start = qFromLittleEndian<uint16_t>(header);
     const int length = header[2];
     const int mode = header[5];
     if (mode < 1 || mode > ARCHIVE_MODE_COUNT || start + length > ARCHIVE_MODE_SIZE
-        || ARCHIVE_HEADER_SIZE + length > payload.size())
+        || ARCHIVE_CHUNK_HEADER_SIZE + length > payload.size())
         return false;
-    std::memcpy(m_archive.data() + (mode - 1) * ARCHIVE_MODE_SIZE + start, header + ARCHIVE_HEADER_SIZE, size_t(length));
+    std::memcpy(m_archive.data() + (mode - 1) * ARCHIVE_MODE_SIZE + start, header + ARCHIVE_CHUNK_HEADER_SIZE, size_t(length));
     return true;
 }
 
 QByteArray SimulatedProcessor::archiveRead(const QByteArray& header, bool* ok)
 {
     *ok = false;
-    if (header.size() < ARCHIVE_HEADER_SIZE)
+    if (header.size() < ARCHIVE_CHUNK_HEADER_SIZE)
         return {};
     const auto* bytes = reinterpret_cast<const uint8_t*>(header.constData());
     const int start = qFromLittleEndian<uint16_t>(bytes);
@@ -421,7 +421,7 @@ QByteArray SimulatedProcessor::archiveRead(const QByteArray& header, bool* ok)
     if (mode < 1 || mode > ARCHIVE_MODE_COUNT || start >= ARCHIVE_MODE_SIZE)
         return {};
     const int length = qMin<int>(bytes[2], ARCHIVE_MODE_SIZE - start);
-    QByteArray value = header.left(ARCHIVE_HEADER_SIZE);
+    QByteArray value = header.left(ARCHIVE_CHUNK_HEADER_SIZE);
     value[2] = char(length);
     qToLittleEndian<uint16_t>(ARCHIVE_MODE_SIZE, value.data() + 3);
     value.append(m_archive.mid((mode - 1) * ARCHIVE_MODE_SIZE + start, length));

@@ -5,6 +5,7 @@
 // keeps the modules, applies writes, answers reads in the device's reply shapes and
 // can be scripted per request. SimulatedHidBus puts it behind the HID layer.
 
+#include "device/archivetransfer.h"
 #include "device/channelrecords.h"
 
 #include <QByteArray>
@@ -75,8 +76,6 @@ struct SimOutcome {
     bool unplug = false;
 };
 
-constexpr int ARCHIVE_MODE_COUNT = 6;
-constexpr int ARCHIVE_MODE_SIZE = 8247;
 constexpr int ECHO_BLOCK_SIZE = 8;
 constexpr int REVERB_BLOCK_SIZE = 11;
 constexpr int DIRECT_VOLUME_BLOCK_SIZE = 4;

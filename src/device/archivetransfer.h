@@ -1,0 +1,32 @@
+#ifndef ARCHIVETRANSFER_H
+#define ARCHIVETRANSFER_H
+
+#include <cstdint>
+#include <memory>
+
+// Whole-device archive: a 0x80-byte header, then six mode blocks of 8247 bytes.
+constexpr int ARCHIVE_HEADER_SIZE = 0x80;
+constexpr int ARCHIVE_MODE_SIZE = 8247;
+constexpr int ARCHIVE_MODE_COUNT = 6;
+constexpr int ARCHIVE_BUFFER_SIZE = 51200;
+constexpr int ARCHIVE_CHUNK_MAX = 240;
+constexpr int ARCHIVE_EXPORT_TOTAL = 49482;
+
+// The state of one archive transfer in either direction.
+class ArchiveTransfer
+{
+public:
+    ArchiveTransfer();
+
+    uint8_t* mode(int modeId) { return modes[modeId - 1]; }
+
+    std::unique_ptr<uint8_t[]> buffer;
+    bool active = false;
+    int32_t total = 0;
+    int32_t position = 0;
+    int32_t offset = 0;  // inside the current mode
+    int32_t modeId = 1;
+    uint8_t* modes[ARCHIVE_MODE_COUNT] = {};
+};
+
+#endif // ARCHIVETRANSFER_H

@@ -1,0 +1,23 @@
+#ifndef PRESETFILE_H
+#define PRESETFILE_H
+
+// The preset file: "US004", 16 output channel records, 14 input channel records and
+// two zero bytes.
+
+#include "device/channelrecords.h"
+
+constexpr int PRESET_FILE_SIZE = 7147;
+constexpr char PRESET_FILE_MAGIC[] = "US004";
+constexpr int PRESET_FILE_MAGIC_LENGTH = 5;
+constexpr int PRESET_OUTPUT_OFFSET = 5;
+constexpr int PRESET_INPUT_OFFSET = PRESET_OUTPUT_OFFSET + OUTPUT_CHANNEL_COUNT * ChannelRecord::SIZE;  // 3813
+constexpr int PRESET_CHUNK_SIZE = 0x80;  // data bytes of one upload chunk
+
+static_assert(PRESET_INPUT_OFFSET == 3813, "inputs follow the 16 outputs");
+static_assert(PRESET_INPUT_OFFSET + INPUT_CHANNEL_COUNT * ChannelRecord::SIZE + 2 == PRESET_FILE_SIZE,
+              "two zero bytes close the file");
+
+// Writes the whole image (PRESET_FILE_SIZE bytes) from the two sets of records.
+void buildPresetImage(const ChannelRecord* outputs, const ChannelRecord* inputs, uint8_t* image);
+
+#endif // PRESETFILE_H

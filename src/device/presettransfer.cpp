@@ -1,0 +1,316 @@
+// Preset files and the whole-device archive: the executor's transfer operations.
+
+#include "device/archivetransfer.h"
+#include "device/attributetable.h"
+#include "device/presetfile.h"
+#include "device/replyframe.h"
+#include "device/virtualdevicemelkarexecutor.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstring>
+
+void buildPresetImage(const ChannelRecord* outputs, const ChannelRecord* inputs, uint8_t* image)
+{
+    std::memset(image, 0, PRESET_FILE_SIZE);
+    std::memcpy(image, PRESET_FILE_MAGIC, PRESET_FILE_MAGIC_LENGTH);
+    for (int i = 0; i < OUTPUT_CHANNEL_COUNT; ++i)
+        outputs[i].store(image + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * i);
+    for (int i = 0; i < INPUT_CHANNEL_COUNT; ++i)
+        inputs[i].store(image + PRESET_INPUT_OFFSET + ChannelRecord::SIZE * i);
+}
+
+namespace {
+
+// Writes the whole file or leaves the one that was there as it was. Unbuffered, so a
+// write that fails is seen before the commit, not lost in a flush.
+int saveWhole(const QString& path, const uint8_t* data, int length)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return PRESET_FILE_CANNOT_OPEN;
+    if (file.write(reinterpret_cast<const char*>(data), length) != length || !file.commit())
+        return PRESET_FILE_WRITE_FAILED;
+    return 0;
+}
+
+} // namespace
+
+ArchiveTransfer::ArchiveTransfer()
+    : buffer(new uint8_t[ARCHIVE_BUFFER_SIZE]())
+{
+    for (int k = 0; k < ARCHIVE_MODE_COUNT; ++k)
+        modes[k] = buffer.get() + ARCHIVE_HEADER_SIZE + ARCHIVE_MODE_SIZE * k;
+}
+
+// ---- Preset file ----------------------------------------------------------------------
+
+void VirtualDeviceMelkarExecutor::saveModeData(const QString& path, uint8_t* image)
+{
+    std::unique_ptr<uint8_t[]> owned(image);
+    const int reason = image ? saveWhole(path, image, PRESET_FILE_SIZE) : int(PRESET_FILE_WRITE_FAILED);
+    qDebug() << "size" << PRESET_FILE_SIZE;
+    if (reason != 0) {
+        qDebug() << "预设文件保存失败" << path << reason;
+        emitResultValue(SYSTEM_FUNCTION_SAVE_PRESET_FILE, reason);
+    }
+}
+
+bool VirtualDeviceMelkarExecutor::parseFileData(const QString& path)
+{
+    qDebug() << "parseFileData" << path;
+    m_uploadBuffer.reset(new uint8_t[UPLOAD_BUFFER_SIZE]());
+    m_uploadSize = 0;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "预设文件无法打开" << path;
+        emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_CANNOT_OPEN);
+        return false;
+    }
+    // One byte more than a preset file tells a longer file from a whole one.
+    const qint64 read = file.read(reinterpret_cast<char*>(m_uploadBuffer.get()), PRESET_FILE_SIZE + 1);
+    if (read != PRESET_FILE_SIZE || !file.atEnd()
+        || std::memcmp(m_uploadBuffer.get(), PRESET_FILE_MAGIC, PRESET_FILE_MAGIC_LENGTH) != 0) {
+        qDebug() << "预设文件格式错误" << path << read;
+        emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_BAD_FORMAT);
+        return false;
+    }
+    m_uploadSize = PRESET_FILE_SIZE;
+
+    const bool inputView = inputAndOutputMode.load();
+    const int count = inputView ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t code = uint8_t(inputView ? 0x80 + i : i + 1);
+        const int offset = inputView ? PRESET_INPUT_OFFSET : PRESET_OUTPUT_OFFSET;
+        auto* result = new SystemData;
+        result->function = SYSTEM_FUNCTION_LOAD_PRESET_FILE;
+        carryRecordCopy(result->param, SYSTEM_PARAM_SIZE, code,
+                        m_uploadBuffer.get() + offset + ChannelRecord::SIZE * i, ChannelRecord::SIZE);
+        emit evt_systemResult(result);
+    }
+    return true;
+}
+
+void VirtualDeviceMelkarExecutor::uploadModeFile(const QString& path)
+{
+    if (!m_uploading) {
+        qDebug() << "uploadModeFile 开始传输";
+        m_uploading = true;
+        m_uploadPos = 0;
+        const uint32_t size = uint32_t(m_uploadSize);
+        sendOwnRequest(Melkar_System_ModeFile, VALUE_TYPE_UINT32, DEVICE_COMMAND_WRITE, &size, sizeof(size));
+        qDebug() << "uploadModeFile path = " << path << "size = " << m_uploadSize;
+        return;
+    }
+    if (m_uploadPos == m_uploadSize) {
+        m_uploading = false;
+        return;
+    }
+
+    const bool last = m_uploadPos + PRESET_CHUNK_SIZE >= m_uploadSize;
+    const int32_t count = last ? m_uploadSize - m_uploadPos : PRESET_CHUNK_SIZE;
+    qDebug() << (last ? "uploadModeFile 传输end" : "uploadModeFile 传输ing ");
+
+    auto* chunk = new RequestData;
+    chunk->attrId = Melkar_System_ModeFile;
+    chunk->valueType = VALUE_TYPE_UPLOAD_CHUNK;
+    chunk->command = DEVICE_COMMAND_WRITE;
+    chunk->payload[0] = last ? 1 : 0;
+    std::memcpy(chunk->payload + 1, m_uploadBuffer.get() + m_uploadPos, size_t(count));
+    std::memcpy(chunk->payload + UPLOAD_CHUNK_LENGTH_OFFSET, &count, sizeof(count));
+    m_uploadPos += count;
+    on_dataChanged(chunk, false);
+
+    if (last) {
+        if (inputAndOutputMode.load())
+            readAllInputModules();
+        else
+            readAllModules();
+    }
+}
+
+void VirtualDeviceMelkarExecutor::stopUpload()
+{
+    // The device stopped taking the file: show what it holds and say so.
+    qDebug() << "预设文件上传中止" << m_uploadPos << m_uploadSize;
+    m_uploading = false;
+    if (inputAndOutputMode.load())
+        readAllInputModules();
+    else
+        readAllModules();
+    emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_UPLOAD_STOPPED);
+}
+
+// ---- Whole-device archive -------------------------------------------------------------
+
+void VirtualDeviceMelkarExecutor::sendArchiveChunk(const ArchiveTransfer& transfer, uint16_t offset, int length,
+                                                   uint8_t modeId, bool write)
+{
+    auto* data = new RequestData;
+    data->attrId = Melkar_System_Archive;
+    data->valueType = write ? VALUE_TYPE_ARCHIVE_WRITE : VALUE_TYPE_ARCHIVE_READ;
+    data->command = write ? DEVICE_COMMAND_WRITE : DEVICE_COMMAND_READ;
+    const uint16_t modeSize = ARCHIVE_MODE_SIZE;
+    std::memcpy(data->payload, &offset, 2);
+    data->payload[2] = uint8_t(length);
+    std::memcpy(data->payload + 3, &modeSize, 2);
+    data->payload[5] = modeId;
+    if (write)
+        std::memcpy(data->payload + 6, transfer.buffer.get() + transfer.position, size_t(length));
+    qDebug() << "send modeID" << modeId << "start_addr " << offset << "trans_len " << length;
+    on_dataChanged(data, false);
+}
+
+void VirtualDeviceMelkarExecutor::reportImportProgress(int done, int total)
+{
+    emitResultValue(SYSTEM_FUNCTION_IMPORT_ARCHIVE, total > 0 ? int32_t(qint64(done) * 100 / total) : done);
+}
+
+void VirtualDeviceMelkarExecutor::reportExportProgress(int done, int total)
+{
+    emitResultValue(SYSTEM_FUNCTION_EXPORT_ARCHIVE, total > 0 ? int32_t(qint64(done) * 100 / total) : done);
+}
+
+void VirtualDeviceMelkarExecutor::importAllFile(const QString& path)
+{
+    qDebug() << "importAllFile 开始传输";
+    delete m_importTransfer;
+    m_importTransfer = nullptr;
+
+    // The file must open and fit: the header, then at most the buffer's 51200 bytes.
+    QFile file(path);
+    const qint64 size = file.open(QIODevice::ReadOnly) ? file.size() : -1;
+    if (size < ARCHIVE_HEADER_SIZE || size - ARCHIVE_HEADER_SIZE > ARCHIVE_BUFFER_SIZE) {
+        qDebug() << "整机存档无法导入" << path << size;
+        reportImportProgress(-2, -2);
+        return;
+    }
+    auto* transfer = new ArchiveTransfer;
+    file.seek(ARCHIVE_HEADER_SIZE);
+    const qint64 read = file.read(reinterpret_cast<char*>(transfer->buffer.get()), ARCHIVE_BUFFER_SIZE);
+    if (read != size - ARCHIVE_HEADER_SIZE) {
+        qDebug() << "整机存档读取失败" << path << read;
+        delete transfer;
+        reportImportProgress(-2, -2);
+        return;
+    }
+    transfer->active = true;
+    transfer->total = int32_t(read);
+    m_importTransfer = transfer;
+
+    const uint8_t on = 1;
+    sendOwnRequest(Melkar_System_TransferControl, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, &on, 1);
+    qDebug() << "importAllFile path = " << path << "size = " << transfer->total;
+    advanceImport();
+}
+
+void VirtualDeviceMelkarExecutor::continueImport(const ReplyBuffer& reply)
+{
+    if (reply.isAcknowledgement())
+        advanceImport();
+    else
+        stopArchiveTransfer(m_importTransfer);
+}
+
+void VirtualDeviceMelkarExecutor::advanceImport()
+{
+    ArchiveTransfer& transfer = *m_importTransfer;
+    if (transfer.position == transfer.total) {
+        reportImportProgress(-1, -1);
+        const uint8_t off = 0;
+        sendOwnRequest(Melkar_System_TransferControl, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, &off, 1);
+        delete m_importTransfer;
+        m_importTransfer = nullptr;
+        readAllModules();
+        return;
+    }
+    // A chunk never crosses the end of its mode nor of the data.
+    const int length = qMin(qMin(ARCHIVE_CHUNK_MAX, ARCHIVE_MODE_SIZE - transfer.offset), transfer.total - transfer.position);
+    const bool modeEnd = transfer.offset + length == ARCHIVE_MODE_SIZE;
+    if (modeEnd)
+        qDebug() << "send modeID modeEnd";
+    sendArchiveChunk(transfer, uint16_t(transfer.offset), length, uint8_t(transfer.modeId), true);
+    transfer.position += length;
+    transfer.offset += length;
+    if (modeEnd) {
+        transfer.offset = 0;
+        ++transfer.modeId;
+    }
+    if (transfer.position == transfer.total)
+        qDebug() << "importAllFile 传输end";
+    reportImportProgress(transfer.position, transfer.total);
+}
+
+void VirtualDeviceMelkarExecutor::stopArchiveTransfer(ArchiveTransfer* transfer)
+{
+    // Refused or unanswered: the transfer stops where it is and says so.
+    transfer->active = false;
+    if (transfer == m_importTransfer) {
+        qDebug() << "导入整机存档ee 55";
+        reportImportProgress(-2, -2);
+        const uint8_t off = 0;
+        sendOwnRequest(Melkar_System_TransferControl, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, &off, 1);
+    } else {
+        qDebug() << "导出整机存档ee 55";
+        reportExportProgress(-2, -2);
+    }
+}
+
+void VirtualDeviceMelkarExecutor::exportAllFile(const QString& path)
+{
+    qDebug() << "启动任务：开始导出";
+    delete m_exportTransfer;
+    m_exportTransfer = new ArchiveTransfer;
+    m_exportPath = path;
+    m_exportTransfer->active = true;
+    m_exportTransfer->total = ARCHIVE_EXPORT_TOTAL;
+    sendArchiveChunk(*m_exportTransfer, 0, ARCHIVE_CHUNK_MAX, 1, false);
+    reportExportProgress(0, m_exportTransfer->total);
+}
+
+void VirtualDeviceMelkarExecutor::continueExport(const ReplyBuffer& reply)
+{
+    ArchiveTransfer& transfer = *m_exportTransfer;
+    if (reply.isRefusal()) {
+        stopArchiveTransfer(m_exportTransfer);
+        return;
+    }
+    const ArchiveChunkHeader chunk = reply.archiveChunk();
+    if (chunk.modeId == 0 || chunk.modeId > ARCHIVE_MODE_COUNT)
+        return;
+    if (chunk.startAddress + chunk.length > ARCHIVE_MODE_SIZE) {
+        qDebug() << "整机存档数据越界" << chunk.modeId << chunk.startAddress << chunk.length;
+        transfer.active = false;
+        reportExportProgress(-2, -2);
+        return;
+    }
+    std::memcpy(transfer.mode(chunk.modeId) + chunk.startAddress, reply.archiveChunkData(), chunk.length);
+    qDebug() << "copy modeID" << chunk.modeId << "start_addr " << chunk.startAddress << "trans_len " << chunk.length;
+
+    const int reached = transfer.offset + chunk.length;
+    int next = ARCHIVE_CHUNK_MAX;
+    transfer.position += chunk.length;
+    if (reached < ARCHIVE_MODE_SIZE) {
+        transfer.offset = reached;
+        next = qMin(ARCHIVE_CHUNK_MAX, ARCHIVE_MODE_SIZE - reached);
+    } else if (transfer.modeId == ARCHIVE_MODE_COUNT) {
+        // All six modes are in: the archive file is the header and the mode blocks.
+        const bool saved = saveWhole(m_exportPath, transfer.buffer.get(),
+                                     ARCHIVE_HEADER_SIZE + ARCHIVE_MODE_SIZE * ARCHIVE_MODE_COUNT) == 0;
+        if (!saved)
+            qDebug() << "整机存档保存失败" << m_exportPath;
+        reportExportProgress(saved ? -1 : -2, saved ? -1 : -2);
+        delete m_exportTransfer;
+        m_exportTransfer = nullptr;
+        return;
+    } else {
+        qDebug() << "模式 " << transfer.modeId << "传输完成.";
+        ++transfer.modeId;
+        transfer.offset = 0;
+    }
+    sendArchiveChunk(transfer, uint16_t(transfer.offset), next, uint8_t(transfer.modeId), false);
+    reportExportProgress(transfer.position, transfer.total);
+}

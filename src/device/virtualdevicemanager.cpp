@@ -1,0 +1,78 @@
+#include "device/virtualdevicemanager.h"
+
+#include "device/virtualdevicemelkarexecutor.h"
+
+#include <QDebug>
+#include <QMetaObject>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+VirtualDeviceManager* managerInstance = nullptr;
+
+} // namespace
+
+VirtualDeviceManager* VirtualDeviceManager::instance()
+{
+    if (!managerInstance)
+        managerInstance = new VirtualDeviceManager;
+    return managerInstance;
+}
+
+VirtualDeviceManager::VirtualDeviceManager()
+    : m_executor(new VirtualDeviceMelkarExecutor)
+    , m_thread(new QThread)
+{
+    qRegisterMetaType<SystemRequest*>("SystemRequest*");
+    qRegisterMetaType<RequestData*>("RequestData*");
+    qRegisterMetaType<SystemData*>("SystemData*");
+
+    connect(this, SIGNAL(evt_startThread()), m_executor, SLOT(on_startThread()), Qt::QueuedConnection);
+    connect(this, SIGNAL(evt_recvMsg(SystemRequest*)), m_executor, SLOT(on_recvMsg(SystemRequest*)), Qt::QueuedConnection);
+    connect(this, SIGNAL(evt_dataChanged(RequestData*)), m_executor, SLOT(on_dataChanged(RequestData*)), Qt::QueuedConnection);
+    connect(this, SIGNAL(evt_systemFunc(SystemData*,bool)), m_executor, SLOT(on_systemFunc(SystemData*,bool)), Qt::QueuedConnection);
+    connect(m_executor, &VirtualDeviceExecutor::evt_updateUi, this, &VirtualDeviceManager::evt_updateUi, Qt::QueuedConnection);
+    connect(m_executor, &VirtualDeviceExecutor::evt_systemResult, this, &VirtualDeviceManager::evt_systemResult, Qt::QueuedConnection);
+    connect(m_executor, &VirtualDeviceExecutor::evt_sendMsg, this, &VirtualDeviceManager::evt_sendMsg, Qt::QueuedConnection);
+
+    m_thread->start(QThread::InheritPriority);
+    m_executor->moveToThread(m_thread);
+    emit evt_startThread();
+}
+
+VirtualDeviceManager::~VirtualDeviceManager()
+{
+    qDebug() << "*****************************";
+    stopDeviceThread();
+    delete m_executor;
+    delete m_thread;
+    if (managerInstance == this)
+        managerInstance = nullptr;
+}
+
+void VirtualDeviceManager::rebuildAttributes()
+{
+    QMetaObject::invokeMethod(m_executor, [executor = m_executor] { executor->rebuildAttributes(); }, Qt::QueuedConnection);
+}
+
+bool VirtualDeviceManager::systemFunc(SystemData* data, bool isEmit)
+{
+    return m_executor->on_systemFunc(data, isEmit);
+}
+
+void VirtualDeviceManager::stopDeviceThread()
+{
+    if (m_thread->isRunning()) {
+        // The executor's timers stop in their own thread, and the executor comes home,
+        // so it can be deleted here once the thread has ended.
+        QThread* home = thread();
+        QMetaObject::invokeMethod(m_executor, [executor = m_executor, home] {
+            for (QTimer* timer : executor->findChildren<QTimer*>())
+                timer->stop();
+            executor->moveToThread(home);
+        }, Qt::BlockingQueuedConnection);
+        m_thread->quit();
+        m_thread->wait();
+    }
+}

@@ -1,0 +1,44 @@
+#ifndef VIRTUALDEVICEMANAGER_H
+#define VIRTUALDEVICEMANAGER_H
+
+#include "device/requestdata.h"
+#include "device/systemrequest.h"
+
+#include <QObject>
+
+class QThread;
+class VirtualDeviceExecutor;
+
+// The device layer's face towards the user interface and the transport: lives in the
+// GUI thread, owns the device thread and relays signals to and from the executor.
+class VirtualDeviceManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static VirtualDeviceManager* instance();
+    ~VirtualDeviceManager() override;
+
+    void rebuildAttributes();
+    bool systemFunc(SystemData* data, bool isEmit);
+    void stopDeviceThread();
+
+    VirtualDeviceExecutor* executor() const { return m_executor; }
+
+signals:
+    void evt_updateUi(RequestData* data);
+    void evt_systemResult(SystemData* data);
+    void evt_sendMsg(void* request);
+    void evt_startThread();
+    void evt_dataChanged(RequestData* data);
+    void evt_systemFunc(SystemData* data, bool isEmit);
+    void evt_recvMsg(SystemRequest* request);
+
+private:
+    VirtualDeviceManager();
+
+    VirtualDeviceExecutor* m_executor = nullptr;
+    QThread* m_thread = nullptr;
+};
+
+#endif // VIRTUALDEVICEMANAGER_H

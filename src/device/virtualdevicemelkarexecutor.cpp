@@ -1,0 +1,607 @@
+#include "device/virtualdevicemelkarexecutor.h"
+
+#include "app/globalxmlconfiguration.h"
+#include "device/archivetransfer.h"
+#include "device/attributetable.h"
+#include "device/devicevalues.h"
+#include "device/replyframe.h"
+#include "device/requestframe.h"
+#include "device/ustreldeviceattribute.h"
+#include "device/transport/communicationinfo.h"
+#include "device/transport/communicationmanager.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QTimer>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Ids that bypass the thinning: channel reset, link status, module read, preset
+// upload, preset slot, EQ reset and heartbeat.
+bool bypassesThinning(int attrId)
+{
+    return (attrId >= Melkar_System_ChannelReset && attrId <= Melkar_System_EQReset)
+        || attrId == Melkar_System_HeartBeat;
+}
+
+constexpr int LAST_INPUT_MODULE = 0x80 + INPUT_CHANNEL_COUNT - 1;  // 141
+
+int16_t lookupId(int attrId)
+{
+    return int16_t(attrId & 0xFFFF);
+}
+
+} // namespace
+
+VirtualDeviceMelkarExecutor::VirtualDeviceMelkarExecutor()
+    : deviceImage(new uint8_t[DEVICE_IMAGE_SIZE]())
+    , infoBlock(new uint8_t[INFO_BLOCK_SIZE]())
+{
+}
+
+VirtualDeviceMelkarExecutor::~VirtualDeviceMelkarExecutor()
+{
+    for (SystemRequest* request : qAsConst(m_outstanding)) {
+        delete request->origin();
+        delete request;
+    }
+    delete m_pendingRequest;
+    delete m_importTransfer;
+    delete m_exportTransfer;
+}
+
+void VirtualDeviceMelkarExecutor::initAttributes()
+{
+    appendAttributes(attributes);
+    m_attributesInputView = false;
+}
+
+void VirtualDeviceMelkarExecutor::rebuildAttributes()
+{
+    const bool inputView = inputAndOutputMode.load();
+    rebuildAttributeList(attributes, inputView);
+    m_attributesInputView = inputView;
+}
+
+UstrelDeviceAttribute* VirtualDeviceMelkarExecutor::findAttribute(short id)
+{
+    return findAttributeIn(attributes, id);
+}
+
+void VirtualDeviceMelkarExecutor::on_startThread()
+{
+    qDeleteAll(attributes);
+    attributes.clear();
+    initAttributes();
+
+    m_limitTimer = new QTimer(this);
+    m_limitTimer->setSingleShot(true);
+    connect(m_limitTimer, &QTimer::timeout, this, &VirtualDeviceMelkarExecutor::on_limitTimeOut);
+
+    m_disconnectTimer = new QTimer(this);
+    m_disconnectTimer->setSingleShot(true);
+    m_disconnectTimer->setInterval(DISCONNECT_FALLBACK_MS);
+    connect(m_disconnectTimer, &QTimer::timeout, this, &VirtualDeviceMelkarExecutor::finishDisconnect);
+}
+
+// ---- Request path ---------------------------------------------------------------------
+
+void VirtualDeviceMelkarExecutor::on_dataChanged(RequestData* data, bool limitFlag)
+{
+    Q_UNUSED(limitFlag);
+    if (!data)
+        return;
+    if (inputAndOutputMode.load() != m_attributesInputView)
+        rebuildAttributes();
+
+    const int attrId = data->attrId;
+    UstrelDeviceAttribute* attribute = findAttribute(lookupId(attrId));
+    if (!attribute) {
+        qDebug() << "不识别的属性ID" << attrId;
+        delete data;
+        return;
+    }
+
+    if (bypassesThinning(attribute->id())) {
+        data->module = attribute->module();
+        data->address = attribute->address();
+        addRequest(data, 0);
+        return;
+    }
+
+    if (attribute->module() == m_lastModule && attribute->address() == m_lastAddress
+        && data->command == m_lastCommand) {
+        if (m_pending) {
+            delete m_pendingRequest;
+            m_pendingRequest = data;
+        } else {
+            m_pendingRequest = data;
+            m_pending = true;
+            m_limitTimer->start(m_thinningWindowMs);
+        }
+        return;
+    }
+
+    if (m_pending)
+        sendHeld();
+    data->module = attribute->module();
+    data->address = attribute->address();
+    m_lastModule = data->module;
+    m_lastAddress = data->address;
+    m_lastCommand = data->command;
+    addRequest(data, 0);
+}
+
+void VirtualDeviceMelkarExecutor::sendHeld()
+{
+    RequestData* held = m_pendingRequest;
+    m_pendingRequest = nullptr;
+    m_pending = false;
+    // One window per hold: a flushed hold takes its timer with it, so the next hold
+    // of a parameter waits its full 200 ms.
+    m_limitTimer->stop();
+    if (!held)
+        return;
+    held->module = m_lastModule;
+    held->address = m_lastAddress;
+    addRequest(held, 0);
+}
+
+void VirtualDeviceMelkarExecutor::on_limitTimeOut()
+{
+    if (m_pending)
+        sendHeld();
+}
+
+void VirtualDeviceMelkarExecutor::addRequest(RequestData* data, int delay)
+{
+    qDebug() << "addRequest cMoudle = " << data->module << "addr = " << data->address;
+    auto* request = new SystemRequest;
+    request->setOrigin(data);
+    request->setDelay(delay);
+    request->setSendLength(encodeRequestFrame(request->sendBuffer(), data));
+    m_outstanding.insert(request);
+    emit evt_sendMsg(request);
+}
+
+void VirtualDeviceMelkarExecutor::sendOwnRequest(int attrId, int valueType, uint8_t command, const void* value, int length)
+{
+    auto* data = new RequestData;
+    data->attrId = attrId;
+    data->valueType = valueType;
+    data->command = command;
+    if (value && length > 0)
+        std::memcpy(data->payload, value, size_t(qMin(length, REQUEST_PAYLOAD_SIZE)));
+    on_dataChanged(data, false);
+}
+
+void VirtualDeviceMelkarExecutor::emitResult(int function, int32_t value, bool withValue)
+{
+    auto* result = new SystemData;
+    result->function = function;
+    if (withValue)
+        setSystemInt(result, value);
+    emit evt_systemResult(result);
+}
+
+bool VirtualDeviceMelkarExecutor::on_systemFunc(SystemData* data, bool isEmit)
+{
+    qDebug() << "on_systemFunc";
+    if (!data)
+        return false;
+    switch (data->function) {
+    case SYSTEM_FUNCTION_SAVE_PRESET_FILE: {
+        const QString path = systemPath(data);
+        qDebug() << "save path" << path;
+        uint8_t* image = loadRecordPointer<uint8_t>(data->param + SYSTEM_IMAGE_POINTER_OFFSET);
+        // The image goes with the save; the record no longer points to it.
+        storeRecordPointer(data->param + SYSTEM_IMAGE_POINTER_OFFSET, nullptr);
+        saveModeData(path, image);
+        break;
+    }
+    case SYSTEM_FUNCTION_LOAD_PRESET_FILE: {
+        const QString path = systemPath(data);
+        m_uploading = false;
+        if (parseFileData(path))
+            uploadModeFile(path);
+        break;
+    }
+    case 3:
+    case 6:
+        break;
+    case SYSTEM_FUNCTION_CONNECT: {
+        const int index = systemInt(data);
+        qDebug() << "开始连接" << index;
+        connectToDevice(index);
+        break;
+    }
+    case SYSTEM_FUNCTION_DISCONNECT:
+        disconnectDevice();
+        break;
+    case SYSTEM_FUNCTION_READ_OUTPUT_MODULES:
+        readAllModules();
+        break;
+    case SYSTEM_FUNCTION_READ_INPUT_MODULES:
+        readAllInputModules();
+        break;
+    case SYSTEM_FUNCTION_IMPORT_ARCHIVE:
+        importAllFile(systemPath(data));
+        break;
+    case SYSTEM_FUNCTION_EXPORT_ARCHIVE:
+        exportAllFile(systemPath(data));
+        break;
+    default:
+        qDebug() << "不识别的功能ID";
+        break;
+    }
+    if (isEmit)
+        emit evt_systemResult(data);
+    else
+        deleteSystemRequestData(data);
+    return false;
+}
+
+void VirtualDeviceMelkarExecutor::readAllModes()
+{
+}
+
+void VirtualDeviceMelkarExecutor::readAllModules()
+{
+    qDebug() << "readAllModules";
+    sendOwnRequest(Melkar_System_DeviceInfo, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
+    for (int module = 0; module <= OUTPUT_CHANNEL_COUNT; ++module) {
+        const uint8_t code = uint8_t(module);
+        sendOwnRequest(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, &code, 1);
+    }
+}
+
+void VirtualDeviceMelkarExecutor::readAllInputModules()
+{
+    qDebug() << "readAllInputModules";
+    sendOwnRequest(Melkar_System_DeviceInfo, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
+    const uint8_t system = 0;
+    sendOwnRequest(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, &system, 1);
+    for (int module = 0x80; module <= LAST_INPUT_MODULE; ++module) {
+        const uint8_t code = uint8_t(module);
+        sendOwnRequest(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, &code, 1);
+    }
+}
+
+bool VirtualDeviceMelkarExecutor::writeFile(const QString& path, const uint8_t* data, int length)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(reinterpret_cast<const char*>(data), length);
+    file.close();
+    return true;
+}
+
+bool VirtualDeviceMelkarExecutor::readFile(const QString& path, uint8_t* destination, int* length)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *length = 0;
+        return false;
+    }
+    const qint64 read = file.read(reinterpret_cast<char*>(destination), qMax(0, *length));
+    *length = int(qMax<qint64>(0, read));
+    return true;
+}
+
+// ---- Link supervision -----------------------------------------------------------------
+
+void VirtualDeviceMelkarExecutor::connectToDevice(int deviceIndex)
+{
+    qDebug() << "connectToDevice";
+    // A disconnect still waiting for its end is over now: it gets its one result.
+    if (m_disconnecting)
+        finishDisconnect();
+
+    auto* info = new HidConnectInfo;
+    info->vendorId = DEVICE_VENDOR_ID;
+    info->productId = DEVICE_PRODUCT_ID;
+    info->deviceIndex = deviceIndex;
+    CommunicationManager::instance()->changeCommunicationInfo(QString(), info);
+
+    if (!heartbeatTimer) {
+        heartbeatTimer = new QTimer(this);
+        heartbeatTimer->setInterval(LINK_PERIOD_MS);
+        connect(heartbeatTimer, &QTimer::timeout, this, &VirtualDeviceMelkarExecutor::on_heartTimeOut);
+    }
+    m_linked = false;
+    heartbeatTimer->start();
+}
+
+void VirtualDeviceMelkarExecutor::on_heartTimeOut()
+{
+    m_connectionState = CommunicationManager::instance()->connectionState();
+    if (m_connectionState == LINK_STATE_OPEN) {
+        if (m_linked) {
+            sendOwnRequest(Melkar_System_HeartBeat, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
+        } else {
+            qDebug() << "发送链接指令";
+            sendOwnRequest(Melkar_System_Connect_Status, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, &LINK_COMMAND_UP, 1);
+        }
+        return;
+    }
+    // No matching device while the link is being brought up: the connect has failed
+    // and is reported, instead of trying again on every tick.
+    if (m_connectionState == LINK_STATE_NOT_FOUND
+        || (m_connectionState == LINK_STATE_NO_MATCH && !m_linked)) {
+        qDebug() << "初始化未发现设备";
+        heartbeatTimer->stop();
+        emitResultValue(SYSTEM_FUNCTION_CONNECT, CONNECT_RESULT_NOT_FOUND);
+        CommunicationManager::instance()->closeCommunication();
+        return;
+    }
+    qDebug() << "初始化 略过";
+    m_linked = false;
+}
+
+void VirtualDeviceMelkarExecutor::disconnectDevice()
+{
+    m_disconnecting = true;
+    if (heartbeatTimer)
+        heartbeatTimer->stop();
+    sendOwnRequest(Melkar_System_Connect_Status, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, &LINK_COMMAND_DOWN, 1);
+    CommunicationManager::instance()->closeCommunication();
+    m_disconnectTimer->start();
+}
+
+void VirtualDeviceMelkarExecutor::finishDisconnect()
+{
+    m_disconnectTimer->stop();
+    if (!m_disconnecting)
+        return;
+    m_disconnecting = false;
+    emitResult(SYSTEM_FUNCTION_DISCONNECT);
+}
+
+void VirtualDeviceMelkarExecutor::onLinkLost(int connectResult)
+{
+    // Once per loss: requests of the lost link that time out later report nothing.
+    if (!heartbeatTimer || !heartbeatTimer->isActive())
+        return;
+    m_linked = false;
+    heartbeatTimer->stop();
+    emitResultValue(SYSTEM_FUNCTION_CONNECT, connectResult);
+}
+
+// ---- Replies --------------------------------------------------------------------------
+
+void VirtualDeviceMelkarExecutor::on_recvMsg(SystemRequest* request)
+{
+    if (!request)
+        return;
+    m_outstanding.remove(request);
+    RequestData* origin = request->origin();
+    bool handedBack = false;
+    switch (request->status()) {
+    case COMMUNICATION_ERROR_TIMEOUT:
+        if (origin && (origin->attrId == Melkar_System_Connect_Status || origin->attrId == Melkar_System_HeartBeat)) {
+            onLinkLost(CONNECT_RESULT_TIMEOUT);
+        } else {
+            qDebug() << "";
+            if (origin && origin->attrId == Melkar_System_ModeFile && m_uploading)
+                stopUpload();
+            else if (origin && origin->attrId == Melkar_System_Archive && m_importTransfer && m_importTransfer->active)
+                stopArchiveTransfer(m_importTransfer);
+            else if (origin && origin->attrId == Melkar_System_Archive && m_exportTransfer && m_exportTransfer->active)
+                stopArchiveTransfer(m_exportTransfer);
+        }
+        break;
+    case COMMUNICATION_ERROR_DROPPED:
+        qDebug() << "清理垃圾消息";
+        break;
+    case REQUEST_STATUS_ANSWERED:
+        if (origin)
+            handedBack = dispatchReply(origin, ReplyBuffer(*request));
+        break;
+    default:
+        break;
+    }
+    if (!handedBack)
+        delete origin;
+    delete request;
+}
+
+bool VirtualDeviceMelkarExecutor::dispatchReply(RequestData* origin, const ReplyBuffer& reply)
+{
+    const int attrId = origin->attrId;
+    const bool ack = reply.isAcknowledgement();
+    switch (attrId) {
+    case Melkar_System_FactoryReset:
+        handBack(origin);
+        return true;
+    case Melkar_System_Connect_Status:
+        if (!ack)
+            return false;
+        // The link-down command's acknowledgement must not start a new link.
+        if (!m_linked && !m_disconnecting && heartbeatTimer && heartbeatTimer->isActive())
+            sendOwnRequest(Melkar_System_Version, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
+        if ((!heartbeatTimer || !heartbeatTimer->isActive()) && m_disconnecting)
+            finishDisconnect();
+        return false;
+    case Melkar_System_ReadModule:
+        return handleModuleRead(origin, reply);
+    case Melkar_System_ModeFile:
+        if (!m_uploading)
+            return false;
+        if (ack)
+            uploadModeFile();
+        else
+            stopUpload();
+        return false;
+    case Melkar_System_Version:
+        handleVersion(reply);
+        return false;
+    case Melkar_System_NoiseGate:
+        if (ack) {
+            qDebug() << "噪声设置成功";
+            return false;
+        }
+        origin->replyKind = REPLY_KIND_WORD32;
+        std::memcpy(origin->payload, reply.value(), 4);
+        handBack(origin);
+        return true;
+    case Melkar_System_HeartBeat:
+        origin->replyKind = REPLY_KIND_HEARTBEAT;
+        std::memcpy(origin->payload, reply.value(), HEARTBEAT_STATUS_SIZE);
+        handBack(origin);
+        return true;
+    case Melkar_System_NoiseAuto:
+        if (!ack)
+            return false;
+        qDebug() << "噪声设置成功";
+        origin->replyKind = REPLY_KIND_WORD32;
+        std::memcpy(origin->payload, reply.value(), 4);
+        handBack(origin);
+        return true;
+    case Melkar_System_DSPEnable:
+        if (ack) {
+            qDebug() << "Melkar_System_DSPEnable";
+            return false;
+        }
+        origin->replyKind = REPLY_KIND_BYTE;
+        origin->payload[0] = reply.byteAt(REPLY_VALUE_OFFSET);
+        handBack(origin);
+        return true;
+    case Melkar_System_FirmwareText:
+        setDeviceFirmwareVersion(QString::fromLatin1(reply.firmwareText()));
+        return false;
+    case Melkar_System_MainSource:
+    case Melkar_System_MixerSource: {
+        if (ack) {
+            qDebug() << (attrId == Melkar_System_MainSource ? "主音源设置成功" : "混音音源设置成功");
+            return false;
+        }
+        const uint16_t index = reply.byteAt(REPLY_VALUE_OFFSET);
+        origin->replyKind = REPLY_KIND_UINT16;
+        std::memcpy(origin->payload, &index, sizeof(index));
+        handBack(origin);
+        return true;
+    }
+    case Melkar_System_DeviceInfo:
+        return handleDeviceInfo(origin, reply);
+    case Melkar_System_Archive:
+        if (m_importTransfer && m_importTransfer->active)
+            continueImport(reply);
+        else if (m_exportTransfer && m_exportTransfer->active)
+            continueExport(reply);
+        return false;
+    default:
+        storeKaraokeValue(attrId, origin->payload);
+        return false;
+    }
+}
+
+void VirtualDeviceMelkarExecutor::handleVersion(const ReplyBuffer& reply)
+{
+    // A version reply that arrives after the link was given up starts nothing.
+    if (!heartbeatTimer || !heartbeatTimer->isActive() || m_disconnecting)
+        return;
+    setDeviceFirmwareVersion(QString::fromLatin1(reply.versionText()));
+    qDebug() << "版本号检验通过,成功建立连接";
+    m_linked = true;
+    emitResultValue(SYSTEM_FUNCTION_CONNECT, CONNECT_RESULT_CONNECTED);
+    emitResult(SYSTEM_FUNCTION_BUSY_BEGIN);
+    if (inputAndOutputMode.load())
+        readAllInputModules();
+    else
+        readAllModules();
+}
+
+bool VirtualDeviceMelkarExecutor::handleModuleRead(RequestData* origin, const ReplyBuffer& reply)
+{
+    const int asked = origin->payload[0];
+    const bool inputView = inputAndOutputMode.load();
+    const int lastModule = inputView ? LAST_INPUT_MODULE
+                                     : xmlConfig.GetDevAttributes("Fenlow").Channels;
+    if (asked == lastModule)
+        emitResult(SYSTEM_FUNCTION_BUSY_END);
+
+    const int module = reply.module();
+    if (module != asked) {
+        qDebug() << "模块ID不符" << asked << module;
+        return false;
+    }
+    const int available = reply.receivedLength() - REPLY_VALUE_OFFSET;
+
+    if (module == 0) {
+        const int length = reply.systemRecordLength();
+        if (available < length) {
+            qDebug() << "模块数据不完整" << module << available;
+            return false;
+        }
+        std::memcpy(deviceImage.get() + 0x80, reply.value(), size_t(length));
+        origin->replyKind = REPLY_KIND_RECORD;
+        carryRecordCopy(origin->payload, REQUEST_PAYLOAD_SIZE, 0, reply.value(), length);
+        handBack(origin);
+        return true;
+    }
+
+    const bool outputModule = module >= 1 && module <= OUTPUT_CHANNEL_COUNT;
+    const bool inputModule = module >= 0x80 && module <= LAST_INPUT_MODULE;
+    if (outputModule || inputModule) {
+        if (available < ChannelRecord::SIZE) {
+            qDebug() << "模块数据不完整" << module << available;
+            return false;
+        }
+        const int channel = outputModule ? module : module - INPUT_MODULE_SHIFT;
+        std::memcpy(deviceImage.get() + 0x80 + 256 * channel, reply.value(), ChannelRecord::SIZE);
+        origin->replyKind = REPLY_KIND_RECORD;
+        carryRecordCopy(origin->payload, REQUEST_PAYLOAD_SIZE, uint8_t(channel), reply.value(), ChannelRecord::SIZE);
+        handBack(origin);
+        return true;
+    }
+
+    const struct { int module; int size; } karaoke[] = { { 0xC0, 8 }, { 0xC1, 11 }, { 0xC2, 4 } };
+    for (const auto& block : karaoke) {
+        if (module != block.module)
+            continue;
+        if (available < block.size) {
+            qDebug() << "模块数据不完整" << module << available;
+            return false;
+        }
+        if (module == 0xC0) {
+            EchoState echo;
+            echo.load(reply.value());
+            setEchoState(echo);
+        } else if (module == 0xC1) {
+            ReverbState reverb;
+            reverb.load(reply.value());
+            setReverbState(reverb);
+        } else {
+            setDirectVolume(reply.floatAt(REPLY_VALUE_OFFSET));
+        }
+        return false;
+    }
+    qDebug() << "不识别的模块ID";
+    return false;
+}
+
+bool VirtualDeviceMelkarExecutor::handleDeviceInfo(RequestData* origin, const ReplyBuffer& reply)
+{
+    const int length = reply.deviceInfoLength();
+    if (reply.receivedLength() - REPLY_VALUE_OFFSET < length) {
+        qDebug() << "设备信息不完整" << reply.receivedLength();
+        return false;
+    }
+    const DeviceConstants constants = reply.deviceConstants();
+    for (int i = 0; i < CROSSOVER_LIMIT_COUNT; ++i) {
+        const float hz = constants.crossoverLimit(i);
+        if (!std::isfinite(hz) || hz <= 0.0f) {
+            qDebug() << "设备信息无效" << i << hz;
+            return false;
+        }
+    }
+    std::memcpy(infoBlock.get(), reply.value(), size_t(length));
+    origin->replyKind = REPLY_KIND_RECORD;
+    carryRecordCopy(origin->payload, REQUEST_PAYLOAD_SIZE, reply.module(), constants.bytes, DeviceConstants::SIZE);
+    handBack(origin);
+    return true;
+}

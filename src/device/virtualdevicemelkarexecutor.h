@@ -1,0 +1,123 @@
+#ifndef VIRTUALDEVICEMELKAREXECUTOR_H
+#define VIRTUALDEVICEMELKAREXECUTOR_H
+
+#include "device/virtualdeviceexecutor.h"
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+class ArchiveTransfer;
+class ReplyBuffer;
+
+constexpr int DEVICE_IMAGE_SIZE = 12800;
+constexpr int INFO_BLOCK_SIZE = 1024;
+constexpr int UPLOAD_BUFFER_SIZE = 12800;
+constexpr int LINK_PERIOD_MS = 2000;
+constexpr int THINNING_WINDOW_MS = 200;
+// Without an acknowledgement of the link-down command the disconnect still ends.
+constexpr int DISCONNECT_FALLBACK_MS = 1000;
+
+// Values of the transport's connection state that the link supervision reads.
+enum LinkConnectionState {
+    LINK_STATE_CLOSED = 0,
+    LINK_STATE_OPEN = 1,
+    LINK_STATE_NO_MATCH = 3,
+    LINK_STATE_NOT_FOUND = 4,
+};
+
+class VirtualDeviceMelkarExecutor : public VirtualDeviceExecutor
+{
+    Q_OBJECT
+
+public:
+    VirtualDeviceMelkarExecutor();
+    ~VirtualDeviceMelkarExecutor() override;
+
+    void initAttributes() override;
+    void rebuildAttributes() override;
+    UstrelDeviceAttribute* findAttribute(short id) override;
+    void addRequest(RequestData* data, int delay) override;
+    bool writeFile(const QString& path, const uint8_t* data, int length) override;
+    bool readFile(const QString& path, uint8_t* destination, int* length) override;
+
+    // Tests of long transfers shorten the 200 ms window; the program never does.
+    void setThinningWindow(int ms) { m_thinningWindowMs = ms; }
+
+public slots:
+    void on_dataChanged(RequestData* data, bool limitFlag) override;
+    bool on_systemFunc(SystemData* data, bool isEmit) override;
+    void on_startThread() override;
+    void on_recvMsg(SystemRequest* request) override;
+
+    void on_heartTimeOut();
+    void on_limitTimeOut();
+    void readAllModes();
+    void readAllModules();
+    void readAllInputModules();
+
+private:
+    void connectToDevice(int deviceIndex);
+    void disconnectDevice();
+    void finishDisconnect();
+    void onLinkLost(int connectResult);
+
+    // Builds a request of the device layer's own and passes it through the request path.
+    void sendOwnRequest(int attrId, int valueType, uint8_t command, const void* value = nullptr, int length = 0);
+    void sendHeld();
+    void emitResult(int function, int32_t value = 0, bool withValue = false);
+    void emitResultValue(int function, int32_t value) { emitResult(function, value, true); }
+    void handBack(RequestData* origin) { emit evt_updateUi(origin); }
+
+    // Returns whether the origin was handed back to the user interface.
+    bool dispatchReply(RequestData* origin, const ReplyBuffer& reply);
+    bool handleModuleRead(RequestData* origin, const ReplyBuffer& reply);
+    bool handleDeviceInfo(RequestData* origin, const ReplyBuffer& reply);
+    void handleVersion(const ReplyBuffer& reply);
+
+    // Preset files and archive transfer.
+    void saveModeData(const QString& path, uint8_t* image);
+    bool parseFileData(const QString& path);
+    void uploadModeFile(const QString& path = QString());
+    void stopUpload();
+    void importAllFile(const QString& path);
+    void exportAllFile(const QString& path);
+    void continueImport(const ReplyBuffer& reply);
+    void advanceImport();
+    void stopArchiveTransfer(ArchiveTransfer* transfer);
+    void continueExport(const ReplyBuffer& reply);
+    void sendArchiveChunk(const ArchiveTransfer& transfer, uint16_t offset, int length, uint8_t modeId, bool write);
+    void reportImportProgress(int done, int total);
+    void reportExportProgress(int done, int total);
+
+    int m_connectionState = 0;
+    bool m_linked = false;
+    bool m_uploading = false;
+    int m_uploadSize = 0;
+    int m_uploadPos = 0;
+    std::unique_ptr<uint8_t[]> m_uploadBuffer;
+    std::unique_ptr<uint8_t[]> deviceImage;  // latest block of each module
+    std::unique_ptr<uint8_t[]> infoBlock;    // latest device information
+    ArchiveTransfer* m_exportTransfer = nullptr;
+    ArchiveTransfer* m_importTransfer = nullptr;
+    QString m_exportPath;
+    // The thinning keys on command, module and address; the command starts at 0, so
+    // the very first request is never taken for a repeat.
+    uint8_t m_lastModule = 0;
+    uint8_t m_lastAddress = 0;
+    uint8_t m_lastCommand = 0;
+    RequestData* m_pendingRequest = nullptr;
+    bool m_pending = false;
+    bool m_disconnecting = false;
+
+    bool m_attributesInputView = false;
+    int m_thinningWindowMs = THINNING_WINDOW_MS;
+    QTimer* m_limitTimer = nullptr;       // the 200 ms window of a held request
+    QTimer* m_disconnectTimer = nullptr;  // ends a disconnect that got no acknowledgement
+    // Requests handed to the transport and not back yet. The transport is taken down
+    // before the executor, so those still out at the end are freed here.
+    QSet<SystemRequest*> m_outstanding;
+};
+
+#endif // VIRTUALDEVICEMELKAREXECUTOR_H

@@ -1,0 +1,173 @@
+#include "device/attributetable.h"
+#include "device/devicevalues.h"
+#include "support/devicestack.h"
+#include "support/simulatedhidbus.h"
+
+#include <QtTest>
+
+namespace {
+
+const QByteArray LINK_UP = QByteArray::fromHex("e0a20500b7000311ab");
+const QByteArray LINK_DOWN = QByteArray::fromHex("e0a20500b70003aa44");
+const QByteArray VERSION_READ = QByteArray::fromHex("e0a20400b0000999");
+const QByteArray INFO_READ = QByteArray::fromHex("e0a20400b000f080");
+const QByteArray HEARTBEAT_READ = QByteArray::fromHex("e0a20400b00015a5");
+
+// Generous for a loaded two-core machine: a link takes 2 s and a read pass about 1.5 s.
+constexpr int LINK_TIMEOUT_MS = 15000;
+
+QList<SimTraffic> outputs(const SimulatedHidBus& bus)
+{
+    QList<SimTraffic> found;
+    for (const SimTraffic& traffic : bus.traffic()) {
+        if (traffic.kind == SimTraffic::Output)
+            found.append(traffic);
+    }
+    return found;
+}
+
+int framesLike(const SimulatedHidBus& bus, const QByteArray& frame)
+{
+    return bus.writtenFrames().count(frame);
+}
+
+QList<int> resultOrder(const DeviceStack& stack)
+{
+    QList<int> order;
+    for (const UiEvent& event : stack.events()) {
+        if (event.isResult)
+            order.append(event.function() * 100 + (event.function() == SYSTEM_FUNCTION_CONNECT ? event.value() : 0));
+    }
+    return order;
+}
+
+} // namespace
+
+class TestDeviceLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void connectSequence();
+    void silentHeartbeat();
+    void noMatchingDevice_data();
+    void noMatchingDevice();
+    void disconnect_data();
+    void disconnect();
+};
+
+void TestDeviceLink::connectSequence()
+{
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    processor->setVersionText(QByteArray(40, 'V'));  // no NUL: the first 30 bytes count
+    DeviceStack stack;
+
+    const qint64 connectAt = bus.elapsedMs();
+    stack.connectDevice(0);
+    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_BUSY_END, 1, LINK_TIMEOUT_MS));
+
+    const QList<SimTraffic> sent = outputs(bus);
+    QVERIFY(sent.size() >= 20);
+    // Nothing for one link period, then the link command; its acknowledgement brings
+    // the version read, and the version reply the device information and 17 modules.
+    QVERIFY2(sent[0].atMs - connectAt >= 1900, qPrintable(QString::number(sent[0].atMs - connectAt)));
+    QCOMPARE(sent[0].frame().toHex(' '), LINK_UP.toHex(' '));
+    QCOMPARE(sent[1].frame().toHex(' '), VERSION_READ.toHex(' '));
+    QCOMPARE(sent[2].frame().toHex(' '), INFO_READ.toHex(' '));
+    for (int module = 0; module <= 16; ++module) {
+        const QByteArray frame = sent[3 + module].frame();
+        QCOMPARE(int(uint8_t(frame.at(6))), 4);
+        QCOMPARE(int(uint8_t(frame.at(7))), module);
+    }
+    QCOMPARE(resultOrder(stack), (QList<int> { 401, 1100, 1000 }));
+    QCOMPARE(deviceFirmwareVersion(), QString(30, 'V'));
+
+    QCOMPARE(stack.updates(Melkar_System_DeviceInfo).size(), 1);
+    const QList<UiEvent> modules = stack.updates(Melkar_System_ReadModule);
+    QCOMPARE(modules.size(), 17);
+    for (int i = 0; i < modules.size(); ++i)
+        QCOMPARE(int(modules[i].update->payload[0]), i);
+
+    // From the next tick on, every tick reads the heartbeat.
+    QVERIFY(stack.waitForUpdates(Melkar_System_HeartBeat, 2, 2 * LINK_TIMEOUT_MS / 3));
+    QCOMPARE(framesLike(bus, LINK_UP), 1);
+    const QList<UiEvent> beats = stack.updates(Melkar_System_HeartBeat);
+    const int kind = beats[0].update->replyKind;
+    QCOMPARE(kind, int(REPLY_KIND_HEARTBEAT));
+}
+
+void TestDeviceLink::silentHeartbeat()
+{
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    DeviceStack stack;
+    QVERIFY(stack.connectAndWaitForReads());
+
+    processor->script(SimMatch::read(0, Melkar_System_HeartBeat), SimReaction::silent(), -1);
+    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_CONNECT, 1, LINK_TIMEOUT_MS, CONNECT_RESULT_TIMEOUT));
+    QCOMPARE(framesLike(bus, HEARTBEAT_READ), 4);
+
+    // The link timer is stopped: no further link traffic, no second report.
+    const int written = bus.outputCount();
+    QTest::qWait(2600);
+    QCOMPARE(bus.outputCount(), written);
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 2);  // connected, then timeout
+}
+
+void TestDeviceLink::noMatchingDevice_data()
+{
+    QTest::addColumn<bool>("withProcessor");
+    QTest::addColumn<int>("index");
+
+    QTest::newRow("no device") << false << 0;
+    QTest::newRow("index past the matching devices") << true << 1;
+}
+
+void TestDeviceLink::noMatchingDevice()
+{
+    QFETCH(bool, withProcessor);
+    QFETCH(int, index);
+
+    SimulatedHidBus bus;
+    bus.addForeignInterface("/sim/foreign", 0x046D, 0xC52B);
+    if (withProcessor)
+        bus.addProcessor();
+    DeviceStack stack;
+    stack.connectDevice(index);
+    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_CONNECT, 1, LINK_TIMEOUT_MS, CONNECT_RESULT_NOT_FOUND));
+    QTest::qWait(2300);
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 1);
+    QCOMPARE(bus.outputCount(), 0);
+}
+
+void TestDeviceLink::disconnect_data()
+{
+    QTest::addColumn<bool>("acknowledged");
+
+    QTest::newRow("acknowledged") << true;
+    QTest::newRow("no acknowledgement") << false;
+}
+
+void TestDeviceLink::disconnect()
+{
+    QFETCH(bool, acknowledged);
+
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    DeviceStack stack;
+    QVERIFY(stack.connectAndWaitForReads());
+    if (!acknowledged)
+        processor->script(SimMatch::write(0, Melkar_System_Connect_Status), SimReaction::silent(), -1);
+
+    stack.disconnectDevice();
+    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_DISCONNECT, 1, 3000));
+    // Unanswered, it is sent again while the device stays open for the close.
+    QTRY_VERIFY_WITH_TIMEOUT(framesLike(bus, LINK_DOWN) >= 1, 3000);
+    QTest::qWait(1500);
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_DISCONNECT).size(), 1);
+    QCOMPARE(processor->linked(), !acknowledged);
+}
+
+QTEST_MAIN(TestDeviceLink)
+#include "tst_devicelink.moc"

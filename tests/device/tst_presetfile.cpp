@@ -1,0 +1,342 @@
+#include "device/archivetransfer.h"
+#include "device/attributetable.h"
+#include "device/presetfile.h"
+#include "executorharness.h"
+#include "support/devicestack.h"
+#include "support/simulatedhidbus.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int LINK_TIMEOUT_MS = 15000;
+constexpr int UPLOAD_TIMEOUT_MS = 20000;
+
+ChannelRecord filledRecord(int seed)
+{
+    ChannelRecord record;
+    for (int i = 0; i < ChannelRecord::SIZE; ++i)
+        record.bytes[i] = uint8_t(seed * 31 + i);
+    return record;
+}
+
+QByteArray presetImage()
+{
+    ChannelRecord outputs[OUTPUT_CHANNEL_COUNT];
+    ChannelRecord inputs[INPUT_CHANNEL_COUNT];
+    for (int i = 0; i < OUTPUT_CHANNEL_COUNT; ++i)
+        outputs[i] = filledRecord(i + 1);
+    for (int i = 0; i < INPUT_CHANNEL_COUNT; ++i)
+        inputs[i] = filledRecord(100 + i);
+    QByteArray image(PRESET_FILE_SIZE, '\0');
+    buildPresetImage(outputs, inputs, reinterpret_cast<uint8_t*>(image.data()));
+    return image;
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+SystemData* saveRequest(const QString& path, const QByteArray& image)
+{
+    auto* data = new SystemData;
+    data->function = SYSTEM_FUNCTION_SAVE_PRESET_FILE;
+    setSystemPath(data, path);
+    auto* copy = new uint8_t[PRESET_FILE_SIZE];
+    std::memcpy(copy, image.constData(), PRESET_FILE_SIZE);
+    storeRecordPointer(data->param + SYSTEM_IMAGE_POINTER_OFFSET, copy);
+    return data;
+}
+
+QByteArray carriedRecord(const SystemData& result)
+{
+    return QByteArray(loadRecordPointer<const char>(result.param + CARRIED_POINTER_OFFSET), ChannelRecord::SIZE);
+}
+
+// Caps the size of files this process may write, for the length of a scope.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_previous); }
+
+private:
+    rlimit m_previous;
+};
+
+} // namespace
+
+class TestPresetFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { inputAndOutputMode = false; }
+    void savedLayout();
+    void failedSaves();
+    void refusedFiles_data();
+    void refusedFiles();
+    void loadAndUpload_data();
+    void loadAndUpload();
+    void uploadStoppedByTheDevice();
+    void archiveRoundTrip();
+    void archiveRefusals();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestPresetFile::savedLayout()
+{
+    ExecutorHarness harness;
+    const QString path = m_dir.filePath("预设 1.dat");
+    const QByteArray image = presetImage();
+    harness.executor.on_systemFunc(saveRequest(path, image), false);
+
+    const QByteArray saved = readBytes(path);
+    QCOMPARE(saved.size(), 7147);
+    QCOMPARE(saved.left(5), QByteArray("US004"));
+    QCOMPARE(saved.mid(5, 238), QByteArray(reinterpret_cast<const char*>(filledRecord(1).bytes), 238));
+    QCOMPARE(saved.mid(3575, 238), QByteArray(reinterpret_cast<const char*>(filledRecord(16).bytes), 238));
+    QCOMPARE(saved.mid(3813, 238), QByteArray(reinterpret_cast<const char*>(filledRecord(100).bytes), 238));
+    QCOMPARE(saved.mid(6907, 238), QByteArray(reinterpret_cast<const char*>(filledRecord(113).bytes), 238));
+    QCOMPARE(saved.mid(7145), QByteArray(2, '\0'));
+    QVERIFY(harness.results.empty());
+    QVERIFY(harness.sent.empty());
+}
+
+void TestPresetFile::failedSaves()
+{
+    QTemporaryDir dir;
+    ExecutorHarness harness;
+    // A folder that cannot be written: nothing lands, the result says why.
+    const QString missing = dir.filePath("no such folder/a.dat");
+    harness.executor.on_systemFunc(saveRequest(missing, presetImage()), false);
+    QVERIFY(!QFile::exists(missing));
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_SAVE_PRESET_FILE, PRESET_FILE_CANNOT_OPEN), 1);
+
+    // A write that fails half-way leaves the file that was there as it was.
+    const QString existing = dir.filePath("existing.dat");
+    QVERIFY(writeBytes(existing, "old preset"));
+    {
+        FileSizeLimit limit(4096);
+        harness.executor.on_systemFunc(saveRequest(existing, presetImage()), false);
+    }
+    QCOMPARE(readBytes(existing), QByteArray("old preset"));
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_SAVE_PRESET_FILE, PRESET_FILE_WRITE_FAILED), 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "existing.dat" });
+}
+
+void TestPresetFile::refusedFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");  // "missing" for no file
+    QTest::addColumn<int>("reason");
+
+    const QByteArray image = presetImage();
+    QTest::newRow("missing") << QByteArray("missing") << int(PRESET_FILE_CANNOT_OPEN);
+    QTest::newRow("empty") << QByteArray() << int(PRESET_FILE_BAD_FORMAT);
+    QTest::newRow("7146 bytes") << image.left(7146) << int(PRESET_FILE_BAD_FORMAT);
+    QTest::newRow("7148 bytes") << (image + '\0') << int(PRESET_FILE_BAD_FORMAT);
+    QTest::newRow("wrong signature") << ("US005" + image.mid(5)) << int(PRESET_FILE_BAD_FORMAT);
+}
+
+void TestPresetFile::refusedFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, reason);
+
+    const QString path = m_dir.filePath(QString("refused-%1.dat").arg(QTest::currentDataTag()));
+    if (content != "missing")
+        QVERIFY(writeBytes(path, content));
+    ExecutorHarness harness;
+    harness.system(SYSTEM_FUNCTION_LOAD_PRESET_FILE, path);
+    QTest::qWait(50);
+    QVERIFY(harness.sent.empty());
+    QCOMPARE(int(harness.results.size()), 1);
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_PRESET_NOT_LOADED, reason), 1);
+}
+
+void TestPresetFile::loadAndUpload_data()
+{
+    QTest::addColumn<bool>("inputView");
+
+    QTest::newRow("output view") << false;
+    QTest::newRow("input view") << true;
+}
+
+void TestPresetFile::loadAndUpload()
+{
+    QFETCH(bool, inputView);
+
+    const QByteArray image = presetImage();
+    const QString path = m_dir.filePath(inputView ? "input.sce" : "output.dat");
+    QVERIFY(writeBytes(path, image));
+
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    DeviceStack stack;
+    inputAndOutputMode = inputView;
+    QVERIFY(stack.connectAndWaitForReads(0, LINK_TIMEOUT_MS));
+    stack.clearEvents();
+    bus.clearTraffic();
+
+    auto* load = new SystemData;
+    load->function = SYSTEM_FUNCTION_LOAD_PRESET_FILE;
+    setSystemPath(load, path);
+    stack.sendSystem(load);
+    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_BUSY_END, 1, UPLOAD_TIMEOUT_MS));
+
+    // The records of the view reach the screens first.
+    const QList<UiEvent> records = stack.results(SYSTEM_FUNCTION_LOAD_PRESET_FILE);
+    const int count = inputView ? 14 : 16;
+    QCOMPARE(records.size(), count);
+    for (int i = 0; i < count; ++i) {
+        const int offset = inputView ? 3813 : 5;
+        QCOMPARE(int(records[i].result->param[0]), inputView ? 0x80 + i : i + 1);
+        QCOMPARE(carriedRecord(*records[i].result), image.mid(offset + 238 * i, 238));
+    }
+
+    // On the wire: the size, 55 full chunks, the last one of 107 bytes, each sent
+    // after the acknowledgement of the one before, then the module reads. (Heartbeats
+    // go between them.)
+    QList<QByteArray> upload;
+    int afterUpload = -1;
+    SimTraffic::Kind last = SimTraffic::Input;
+    for (const SimTraffic& traffic : bus.traffic()) {
+        if (traffic.kind == SimTraffic::Output) {
+            const QByteArray frame = traffic.frame();
+            QCOMPARE(int(last), int(SimTraffic::Input));
+            if (frame.at(5) == '\0' && frame.at(6) == char(Melkar_System_ModeFile))
+                upload.append(frame);
+            else if (upload.size() == 57 && afterUpload < 0 && frame.at(6) != char(Melkar_System_HeartBeat))
+                afterUpload = frame.at(6);
+        }
+        last = traffic.kind;
+    }
+    QCOMPARE(upload.size(), 57);
+    QCOMPARE(upload[0].toHex(), QByteArray("e0a20800b70005" "eb1b0000" "a2"));
+    for (int i = 1; i <= 55; ++i) {
+        QCOMPARE(upload[i].size(), 0x80 + 9);
+        QCOMPARE(upload[i].at(7), '\0');
+        QCOMPARE(upload[i].mid(8, 0x80), image.mid(0x80 * (i - 1), 0x80));
+    }
+    QCOMPARE(upload[56].size(), 107 + 9);
+    QCOMPARE(upload[56].at(7), '\1');
+    // The device information read may wait out its window behind the module reads.
+    QVERIFY(afterUpload == Melkar_System_ReadModule || afterUpload == 0xF0);
+    QCOMPARE(processor->uploadSize(), quint32(7147));
+    QCOMPARE(processor->uploadedData(), image);
+    QVERIFY(processor->uploadComplete());
+    QVERIFY(stack.results(SYSTEM_FUNCTION_PRESET_NOT_LOADED).isEmpty());
+}
+
+void TestPresetFile::uploadStoppedByTheDevice()
+{
+    const QString path = m_dir.filePath("stopped.dat");
+    QVERIFY(writeBytes(path, presetImage()));
+
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    DeviceStack stack;
+    QVERIFY(stack.connectAndWaitForReads(0, LINK_TIMEOUT_MS));
+    stack.clearEvents();
+    processor->script(SimMatch::write(0, Melkar_System_ModeFile), SimReaction::refuse(), 1, 20);
+
+    auto* load = new SystemData;
+    load->function = SYSTEM_FUNCTION_LOAD_PRESET_FILE;
+    setSystemPath(load, path);
+    stack.sendSystem(load);
+
+    // The screens are read back from the device and the user is told.
+    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_PRESET_NOT_LOADED, 1, UPLOAD_TIMEOUT_MS, PRESET_FILE_UPLOAD_STOPPED));
+    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_BUSY_END, 1, UPLOAD_TIMEOUT_MS));
+    QCOMPARE(stack.updates(Melkar_System_ReadModule).size(), 17);
+    QVERIFY(!processor->uploadComplete());
+    int chunks = 0;
+    for (const QByteArray& frame : bus.writtenFrames())
+        chunks += frame.at(6) == char(Melkar_System_ModeFile) ? 1 : 0;
+    QCOMPARE(chunks, 21);
+}
+
+void TestPresetFile::archiveRoundTrip()
+{
+    SimulatedHidBus bus;  // only for the processor's state
+    SimulatedProcessor* processor = bus.addProcessor();
+    const QByteArray original = processor->archive();
+    ExecutorHarness harness(processor);
+    harness.executor.setThinningWindow(1);
+
+    const QString path = m_dir.filePath("archive.bin");
+    harness.system(SYSTEM_FUNCTION_EXPORT_ARCHIVE, path);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.resultCount(SYSTEM_FUNCTION_EXPORT_ARCHIVE, -1), 1, 30000);
+    const QByteArray file = readBytes(path);
+    QCOMPARE(file.size(), ARCHIVE_HEADER_SIZE + ARCHIVE_MODE_COUNT * ARCHIVE_MODE_SIZE);
+    QCOMPARE(file.mid(ARCHIVE_HEADER_SIZE), original);
+    for (const SentFrame& frame : harness.framesOf(Melkar_System_Archive))
+        QVERIFY(uint8_t(frame.payload().at(2)) <= 240);
+
+    processor->setArchive(QByteArray(ARCHIVE_MODE_COUNT * ARCHIVE_MODE_SIZE, '\0'));
+    harness.sent.clear();
+    harness.system(SYSTEM_FUNCTION_IMPORT_ARCHIVE, path);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.resultCount(SYSTEM_FUNCTION_IMPORT_ARCHIVE, -1), 1, 30000);
+    QCOMPARE(processor->archive(), original);
+    // Transfer control 1 before the chunks and 0 after them.
+    const auto control = harness.framesOf(Melkar_System_TransferControl);
+    QCOMPARE(int(control.size()), 2);
+    QCOMPARE(control[0].payload(), QByteArray(1, 1));
+    QCOMPARE(control[1].payload(), QByteArray(1, 0));
+    QTest::qWait(50);
+}
+
+void TestPresetFile::archiveRefusals()
+{
+    ExecutorHarness harness;
+    const QString tooLarge = m_dir.filePath("large.bin");
+    QVERIFY(writeBytes(tooLarge, QByteArray(ARCHIVE_HEADER_SIZE + ARCHIVE_BUFFER_SIZE + 1, 1)));
+    const QString tooSmall = m_dir.filePath("small.bin");
+    QVERIFY(writeBytes(tooSmall, QByteArray(10, 1)));
+    harness.system(SYSTEM_FUNCTION_IMPORT_ARCHIVE, m_dir.filePath("missing.bin"));
+    harness.system(SYSTEM_FUNCTION_IMPORT_ARCHIVE, tooLarge);
+    harness.system(SYSTEM_FUNCTION_IMPORT_ARCHIVE, tooSmall);
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_IMPORT_ARCHIVE, -2), 3);
+    QVERIFY(harness.sent.empty());
+
+    // An export chunk reaching past its mode ends the export.
+    harness.system(SYSTEM_FUNCTION_EXPORT_ARCHIVE, m_dir.filePath("export.bin"));
+    QCOMPARE(int(harness.sent.size()), 1);
+    harness.answer(SimulatedProcessor::replyFrame(DEVICE_COMMAND_READ, 0, 0xF1,
+                                                  QByteArray::fromHex("0820f0" "3720" "01") + QByteArray(240, 1)));
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_EXPORT_ARCHIVE, -2), 1);
+    QVERIFY(!QFile::exists(m_dir.filePath("export.bin")));
+
+    // A chunk of a mode that does not exist is ignored: no further read.
+    harness.system(SYSTEM_FUNCTION_EXPORT_ARCHIVE, m_dir.filePath("export2.bin"));
+    QTRY_COMPARE_WITH_TIMEOUT(int(harness.sent.size()), 2, 2000);
+    harness.answer(SimulatedProcessor::replyFrame(DEVICE_COMMAND_READ, 0, 0xF1,
+                                                  QByteArray::fromHex("0000f0" "3720" "07") + QByteArray(240, 1)));
+    QTest::qWait(300);
+    QCOMPARE(int(harness.sent.size()), 2);
+    QVERIFY(harness.outstanding.empty());
+}
+
+QTEST_MAIN(TestPresetFile)
+#include "tst_presetfile.moc"

@@ -1,0 +1,240 @@
+#include "device/attributetable.h"
+#include "device/devicevalues.h"
+#include "executorharness.h"
+#include "support/logcapture.h"
+#include "support/testrequests.h"
+
+#include <QtTest>
+
+namespace {
+
+QByteArray dataReply(uint8_t module, uint8_t address, const QByteArray& value)
+{
+    return SimulatedProcessor::replyFrame(DEVICE_COMMAND_READ, module, address, value);
+}
+
+QByteArray channelBlock(int seed)
+{
+    QByteArray block(ChannelRecord::SIZE, '\0');
+    for (int i = 0; i < block.size(); ++i)
+        block[i] = char(seed + i);
+    return block;
+}
+
+QByteArray constantsBytes(float firstLimit)
+{
+    DeviceConstants constants = defaultDeviceConstants();
+    constants.setSampleRateCode(2);
+    constants.setCrossoverLimit(0, firstLimit);
+    return QByteArray(reinterpret_cast<const char*>(constants.bytes), DeviceConstants::SIZE);
+}
+
+} // namespace
+
+class TestReplyDispatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { inputAndOutputMode = false; }
+    void valueReplies_data();
+    void valueReplies();
+    void moduleReads_data();
+    void moduleReads();
+    void deviceInformation_data();
+    void deviceInformation();
+    void karaokeValues();
+    void failedRequestsEndInTheDeviceLayer();
+};
+
+void TestReplyDispatch::valueReplies_data()
+{
+    QTest::addColumn<int>("attrId");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("handedBack");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("payload");
+
+    const int read = DEVICE_COMMAND_READ;
+    const int write = DEVICE_COMMAND_WRITE;
+    const QByteArray ack = QByteArray::fromHex("eebb0000");
+    QTest::newRow("noise gate value") << 18 << read << dataReply(0, 18, floatBytes(-42.5f)) << true << 3 << floatBytes(-42.5f);
+    QTest::newRow("noise gate short") << 18 << read << dataReply(0, 18, QByteArray::fromHex("0102")).left(9) << true << 3
+                                      << QByteArray::fromHex("01020000");
+    QTest::newRow("noise gate set") << 18 << write << ack << false << 0 << QByteArray();
+    QTest::newRow("heartbeat") << 21 << read << dataReply(0, 21, QByteArray::fromHex("00020300007a44")) << true << 28
+                               << QByteArray::fromHex("00020300007a44");
+    QTest::newRow("short heartbeat") << 21 << read << dataReply(0, 21, QByteArray::fromHex("0001")).left(9) << true << 28
+                                     << QByteArray::fromHex("00010000000000");
+    QTest::newRow("noise auto, four-byte ack") << 24 << write << ack << true << 3 << QByteArray(4, '\0');
+    QTest::newRow("noise auto, ack with value") << 24 << write << (QByteArray::fromHex("eebb0800b70018") + floatBytes(-60.0f))
+                                                << true << 3 << floatBytes(-60.0f);
+    QTest::newRow("noise auto refused") << 24 << write << QByteArray::fromHex("ee55") << false << 0 << QByteArray();
+    QTest::newRow("DSP switch read") << 39 << read << dataReply(0, 39, QByteArray::fromHex("01")) << true << 2
+                                     << QByteArray::fromHex("01");
+    QTest::newRow("DSP switch set") << 39 << write << ack << false << 0 << QByteArray();
+    QTest::newRow("main source read") << 43 << read << dataReply(0, 64, QByteArray::fromHex("03")) << true << 5
+                                      << QByteArray::fromHex("0300");
+    QTest::newRow("mixer source set") << 44 << write << ack << false << 0 << QByteArray();
+    QTest::newRow("factory reset answered") << 1 << write << ack << true << 0 << QByteArray::fromHex("a5");
+    QTest::newRow("gain write answered") << 50 << write << ack << false << 0 << QByteArray();
+    QTest::newRow("empty reply") << 21 << read << QByteArray() << true << 28 << QByteArray(7, '\0');
+}
+
+void TestReplyDispatch::valueReplies()
+{
+    QFETCH(int, attrId);
+    QFETCH(int, command);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, handedBack);
+    QFETCH(int, kind);
+    QFETCH(QByteArray, payload);
+
+    ExecutorHarness harness;
+    const QByteArray value = attrId == Melkar_System_FactoryReset ? QByteArray(1, char(FACTORY_RESET_CONFIRMATION))
+                                                                  : QByteArray(1, '\0');
+    harness.request(attrId, command == DEVICE_COMMAND_WRITE ? VALUE_TYPE_BYTE : VALUE_TYPE_NONE, uint8_t(command),
+                    command == DEVICE_COMMAND_WRITE ? value : QByteArray());
+    QCOMPARE(int(harness.sent.size()), 1);
+    harness.answer(reply);
+
+    QCOMPARE(int(harness.updates.size()), handedBack ? 1 : 0);
+    if (handedBack) {
+        const RequestData& data = *harness.updates.front();
+        const int replyKind = data.replyKind;
+        const int handedId = data.attrId;
+        QCOMPARE(handedId, attrId);
+        QCOMPARE(replyKind, kind);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(data.payload), payload.size()).toHex(), payload.toHex());
+    }
+}
+
+void TestReplyDispatch::moduleReads_data()
+{
+    QTest::addColumn<bool>("inputView");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("code");       // -1: not handed back
+    QTest::addColumn<bool>("busyEnd");
+
+    QTest::newRow("out: channel 1") << false << 1 << dataReply(1, 4, channelBlock(1)) << 1 << false;
+    QTest::newRow("out: channel 16 ends the pass") << false << 16 << dataReply(16, 4, channelBlock(16)) << 16 << true;
+    QTest::newRow("in: input 14 ends the pass") << true << 0x8D << dataReply(0x8D, 4, channelBlock(5)) << 14 << true;
+    QTest::newRow("out: input 14 does not") << false << 0x8D << dataReply(0x8D, 4, channelBlock(5)) << 14 << false;
+    QTest::newRow("in: input 1") << true << 0x80 << dataReply(0x80, 4, channelBlock(9)) << 1 << false;
+    QTest::newRow("another module answers") << false << 2 << dataReply(3, 4, channelBlock(3)) << -1 << false;
+    QTest::newRow("short channel record") << false << 2 << dataReply(2, 4, channelBlock(2).left(100)) << -1 << false;
+    QTest::newRow("short last record still ends the pass") << false << 16 << dataReply(16, 4, QByteArray(10, 1)) << -1 << true;
+    QTest::newRow("unknown module") << false << 0x50 << dataReply(0x50, 4, channelBlock(7)) << -1 << false;
+    QTest::newRow("empty reply") << false << 5 << QByteArray() << -1 << false;
+}
+
+void TestReplyDispatch::moduleReads()
+{
+    QFETCH(bool, inputView);
+    QFETCH(int, asked);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, code);
+    QFETCH(bool, busyEnd);
+
+    ExecutorHarness harness;
+    inputAndOutputMode = inputView;
+    harness.request(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, QByteArray(1, char(asked)));
+    harness.answer(reply);
+
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_BUSY_END, 0), busyEnd ? 1 : 0);
+    QCOMPARE(int(harness.updates.size()), code < 0 ? 0 : 1);
+    if (code < 0)
+        return;
+    RequestData& data = *harness.updates.front();
+    const int kind = data.replyKind;
+    QCOMPARE(kind, int(REPLY_KIND_RECORD));
+    QCOMPARE(int(data.payload[0]), code);
+    const auto* record = loadRecordPointer<const char>(data.payload + CARRIED_POINTER_OFFSET);
+    // The record is a copy carried behind the pointer, never the device layer's buffer.
+    QCOMPARE(static_cast<const void*>(record), static_cast<const void*>(data.payload + CARRIED_COPY_OFFSET));
+    QCOMPARE(QByteArray(record, ChannelRecord::SIZE), reply.mid(7, ChannelRecord::SIZE));
+}
+
+void TestReplyDispatch::deviceInformation_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("handedBack");
+
+    QTest::newRow("no leading bytes") << (QByteArray(1, '\0') + constantsBytes(20.0f)) << true;
+    QTest::newRow("three leading bytes") << (QByteArray::fromHex("03aabbcc") + constantsBytes(20.0f)) << true;
+    QTest::newRow("short") << (QByteArray(1, '\0') + constantsBytes(20.0f).left(40)) << false;
+    QTest::newRow("leading bytes claim too much") << (QByteArray::fromHex("ff") + constantsBytes(20.0f)) << false;
+    QTest::newRow("NaN limit") << (QByteArray(1, '\0') + constantsBytes(std::numeric_limits<float>::quiet_NaN())) << false;
+    QTest::newRow("zero limit") << (QByteArray(1, '\0') + constantsBytes(0.0f)) << false;
+}
+
+void TestReplyDispatch::deviceInformation()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, handedBack);
+
+    ExecutorHarness harness;
+    harness.request(Melkar_System_DeviceInfo, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
+    harness.answer(dataReply(0, 0xF0, value));
+    QCOMPARE(int(harness.updates.size()), handedBack ? 1 : 0);
+    if (!handedBack)
+        return;
+    const RequestData& data = *harness.updates.front();
+    const auto* constants = loadRecordPointer<const DeviceConstants>(data.payload + CARRIED_POINTER_OFFSET);
+    QCOMPARE(constants->sampleRateCode(), uint8_t(2));
+    QCOMPARE(constants->crossoverLimit(0), 20.0f);
+    QCOMPARE(constants->crossoverLimit(8), 1600.0f);
+}
+
+void TestReplyDispatch::karaokeValues()
+{
+    ExecutorHarness harness;
+    // The value a karaoke write carried is kept whatever the answer.
+    harness.request(700, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(12.5f));
+    harness.answer(QByteArray::fromHex("ee55"));
+    QCOMPARE(echoState().volume(), 12.5f);
+    harness.request(706, 5, DEVICE_COMMAND_WRITE, QByteArray::fromHex("3412"));
+    harness.answer(QByteArray::fromHex("eebb"));
+    QCOMPARE(reverbState().wetRatio(), uint16_t(0x1234));
+    harness.request(710, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(-6.0f));
+    harness.answer(QByteArray::fromHex("eebb"));
+    QCOMPARE(directVolume(), -6.0f);
+
+    // A module read of the echo block replaces it whole.
+    const QByteArray echo = QByteArray::fromHex("00") + floatBytes(3.0f) + QByteArray::fromHex("640014");
+    harness.request(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, QByteArray(1, char(0xC0)));
+    harness.answer(dataReply(0xC0, 4, echo));
+    QCOMPARE(echoState().on(), uint8_t(0));
+    QCOMPARE(echoState().volume(), 3.0f);
+    QCOMPARE(echoState().delay(), uint16_t(100));
+    QCOMPARE(echoState().repeatRatio(), uint8_t(0x14));
+    QVERIFY(harness.updates.empty());
+
+    // A short block leaves the values as they were.
+    harness.request(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, QByteArray(1, char(0xC0)));
+    harness.answer(dataReply(0xC0, 4, QByteArray(3, '\0')));
+    QCOMPARE(echoState().volume(), 3.0f);
+}
+
+void TestReplyDispatch::failedRequestsEndInTheDeviceLayer()
+{
+    LogCapture log;
+    ExecutorHarness harness;
+    harness.request(50, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(1.0f));
+    harness.request(90, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(1.0f));
+    harness.answer(QByteArray(), COMMUNICATION_ERROR_TIMEOUT);
+    harness.answer(QByteArray(), COMMUNICATION_ERROR_DROPPED);
+    QVERIFY(harness.updates.empty());
+    QVERIFY(harness.results.empty());
+    QCOMPARE(log.count("清理垃圾消息"), 1);
+    // A heartbeat that times out with no link running reports nothing.
+    harness.request(Melkar_System_HeartBeat, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
+    harness.answer(QByteArray(), COMMUNICATION_ERROR_TIMEOUT);
+    QVERIFY(harness.results.empty());
+    harness.executor.on_recvMsg(nullptr);
+}
+
+QTEST_MAIN(TestReplyDispatch)
+#include "tst_replydispatch.moc"

@@ -1,0 +1,179 @@
+#include "device/attributetable.h"
+#include "executorharness.h"
+#include "support/testrequests.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr int GAIN_1 = 50;       // gain of output channel 1
+constexpr int GAIN_2 = 90;       // gain of output channel 2
+constexpr int GAIN_1_MODULE = 1;
+
+float frameFloat(const SentFrame& frame)
+{
+    float value = 0.0f;
+    const QByteArray payload = frame.payload();
+    std::memcpy(&value, payload.constData(), qMin<size_t>(sizeof(value), size_t(payload.size())));
+    return value;
+}
+
+} // namespace
+
+class TestRequestPath : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { inputAndOutputMode = false; }
+    void thinning_data();
+    void thinning();
+    void dragOfOneControl();
+    void inputViewFromTheFirstRequest();
+    void readAllModulesTwice();
+    void requestsThatSendNothing();
+};
+
+// Edits are "attr:value" with "r" for a read and "w<ms>" for a pause; the expected
+// frames are "attr:value" in order, with a leading "~" for frames that wait out the
+// window.
+void TestRequestPath::thinning_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<QStringList>("frames");
+
+    QTest::newRow("A, A, B") << QStringList { "50:1", "50:2", "90:3" } << QStringList { "50:1", "50:2", "90:3" };
+    QTest::newRow("A, B, A, B") << QStringList { "50:1", "90:2", "50:3", "90:4" }
+                                << QStringList { "50:1", "90:2", "50:3", "90:4" };
+    QTest::newRow("held write and a module read") << QStringList { "50:1", "50:2", "4:5" }
+                                                  << QStringList { "50:1", "4:5", "~50:2" };
+    QTest::newRow("write held, then a read of it") << QStringList { "50:1", "50:2", "50:r" }
+                                                   << QStringList { "50:1", "50:2", "50:r" };
+    QTest::newRow("read, then a write of it") << QStringList { "50:r", "50:1", "50:2" }
+                                              << QStringList { "50:r", "50:1", "~50:2" };
+    QTest::newRow("held write replaced") << QStringList { "50:1", "50:2", "50:3", "50:4" }
+                                         << QStringList { "50:1", "~50:4" };
+    QTest::newRow("a later hold waits its own window")
+        << QStringList { "50:1", "50:2", "90:3", "w150", "90:4" }
+        << QStringList { "50:1", "50:2", "90:3", "~90:4" };
+}
+
+void TestRequestPath::thinning()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QStringList, frames);
+
+    ExecutorHarness harness;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastEditAt = 0;
+    for (const QString& edit : edits) {
+        if (edit.startsWith('w')) {
+            QTest::qWait(edit.mid(1).toInt());
+            continue;
+        }
+        const int attrId = edit.section(':', 0, 0).toInt();
+        const QString value = edit.section(':', 1);
+        if (attrId == Melkar_System_ReadModule)
+            harness.request(attrId, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, QByteArray(1, char(value.toInt())));
+        else if (value == "r")
+            harness.request(attrId, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
+        else
+            harness.request(attrId, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(value.toFloat()));
+        lastEditAt = harness.clock.elapsed();
+    }
+    QTest::qWait(400);
+
+    QStringList seen;
+    for (const SentFrame& frame : harness.sent) {
+        QString text = QString::number(frame.attrId) + ":";
+        if (frame.attrId == Melkar_System_ReadModule)
+            text += QString::number(uint8_t(frame.payload().at(0)));
+        else if (frame.command() == DEVICE_COMMAND_READ)
+            text += "r";
+        else
+            text += QString::number(double(frameFloat(frame)));
+        // A frame sent only after the window is marked.
+        if (frame.atMs >= lastEditAt + 150)
+            text.prepend('~');
+        seen.append(text);
+    }
+    QCOMPARE(seen, frames);
+}
+
+void TestRequestPath::dragOfOneControl()
+{
+    ExecutorHarness harness;
+    // 60 edits 5 ms apart: the first goes at once, then one frame per window, the last
+    // value always last.
+    for (int i = 1; i <= 60; ++i) {
+        harness.request(GAIN_1, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(float(i)));
+        QTest::qWait(5);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!harness.sent.empty() && frameFloat(harness.sent.back()) == 60.0f, 2000);
+    QTest::qWait(300);
+
+    const auto& sent = harness.sent;
+    QCOMPARE(frameFloat(sent.front()), 1.0f);
+    QCOMPARE(frameFloat(sent.back()), 60.0f);
+    QVERIFY2(sent.size() < 10, qPrintable(QString::number(sent.size())));
+    for (size_t i = 1; i < sent.size(); ++i) {
+        QVERIFY2(sent[i].atMs - sent[i - 1].atMs >= 195, qPrintable(QString::number(sent[i].atMs - sent[i - 1].atMs)));
+        QVERIFY(frameFloat(sent[i]) > frameFloat(sent[i - 1]));
+        QCOMPARE(sent[i].module(), uint8_t(GAIN_1_MODULE));
+        QCOMPARE(sent[i].address(), uint8_t(CHANNEL_GAIN));
+    }
+}
+
+void TestRequestPath::inputViewFromTheFirstRequest()
+{
+    ExecutorHarness harness;
+    inputAndOutputMode = true;
+    harness.request(GAIN_2, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(-3.0f));
+    inputAndOutputMode = false;
+    harness.request(GAIN_1, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(-3.0f));
+    QCOMPARE(int(harness.sent.size()), 2);
+    QCOMPARE(harness.sent[0].frame.toHex(' '), frameOf(requestData(DEVICE_COMMAND_WRITE, 0x81, 3, VALUE_TYPE_FLOAT,
+                                                                    floatBytes(-3.0f))).toHex(' '));
+    QCOMPARE(harness.sent[1].module(), uint8_t(1));
+}
+
+void TestRequestPath::readAllModulesTwice()
+{
+    ExecutorHarness harness;
+    harness.system(SYSTEM_FUNCTION_READ_OUTPUT_MODULES);
+    harness.system(SYSTEM_FUNCTION_READ_OUTPUT_MODULES);
+    QCOMPARE(int(harness.sent.size()), 35);
+    // The device information first, then modules 0..16; the second device-information
+    // read waits out the window behind the second pass.
+    QCOMPARE(harness.sent[0].frame.toHex(), QByteArray("e0a20400b000f080"));
+    for (int i = 0; i < 17; ++i) {
+        QCOMPARE(harness.sent[1 + i].payload(), QByteArray(1, char(i)));
+        QCOMPARE(harness.sent[18 + i].payload(), QByteArray(1, char(i)));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(int(harness.sent.size()), 36, 2000);
+    QCOMPARE(harness.sent.back().attrId, int(Melkar_System_DeviceInfo));
+
+    ExecutorHarness input;
+    input.system(SYSTEM_FUNCTION_READ_INPUT_MODULES);
+    QCOMPARE(int(input.sent.size()), 16);
+    QCOMPARE(input.sent[1].payload(), QByteArray(1, '\0'));
+    QCOMPARE(input.sent[2].payload(), QByteArray(1, char(0x80)));
+    QCOMPARE(input.sent[15].payload(), QByteArray(1, char(0x8D)));
+}
+
+void TestRequestPath::requestsThatSendNothing()
+{
+    ExecutorHarness harness;
+    harness.request(ATTRIBUTE_COUNT, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, QByteArray(1, 1));
+    harness.request(-1, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, QByteArray(1, 1));
+    harness.system(3);
+    harness.system(6);
+    harness.system(99);
+    QTest::qWait(250);
+    QVERIFY(harness.sent.empty());
+    QVERIFY(harness.results.empty());
+}
+
+QTEST_MAIN(TestRequestPath)
+#include "tst_requestpath.moc"

@@ -1,0 +1,122 @@
+#include "support/devicestack.h"
+
+#include "app/globalxmlconfiguration.h"
+#include "device/transport/communicationmanager.h"
+#include "device/transport/communicationworkerfactory.h"
+#include "device/virtualdevicemanager.h"
+
+#include <QDeadlineTimer>
+#include <QTest>
+
+DeviceStack::DeviceStack()
+{
+    if (xmlConfig.GetDevAttributes("Fenlow").Channels == 0)
+        xmlConfig.XMLInit1(QStringLiteral(":/res/xml/Fenlow.xml"));
+
+    m_transport = CommunicationManager::instance();
+    m_transport->setCommunicationType(COMMUNICATION_TYPE_WHID);
+    m_manager = VirtualDeviceManager::instance();
+
+    connect(m_transport, &CommunicationManager::evt_recvMessage, m_manager, &VirtualDeviceManager::evt_recvMsg,
+            Qt::QueuedConnection);
+    connect(m_manager, &VirtualDeviceManager::evt_sendMsg, m_transport, &CommunicationManager::evt_sendPacket,
+            Qt::QueuedConnection);
+    connect(m_manager, &VirtualDeviceManager::evt_updateUi, this, &DeviceStack::onUpdate, Qt::QueuedConnection);
+    connect(m_manager, &VirtualDeviceManager::evt_systemResult, this, &DeviceStack::onResult, Qt::QueuedConnection);
+}
+
+DeviceStack::~DeviceStack()
+{
+    // The shutdown order of the program: device thread, transport, device manager.
+    m_manager->stopDeviceThread();
+    delete m_transport;
+    delete m_manager;
+}
+
+void DeviceStack::send(RequestData* data)
+{
+    emit m_manager->evt_dataChanged(data);
+}
+
+void DeviceStack::sendSystem(SystemData* data)
+{
+    emit m_manager->evt_systemFunc(data, false);
+}
+
+void DeviceStack::connectDevice(int index)
+{
+    auto* data = new SystemData;
+    data->function = SYSTEM_FUNCTION_CONNECT;
+    setSystemInt(data, index);
+    sendSystem(data);
+}
+
+void DeviceStack::disconnectDevice()
+{
+    auto* data = new SystemData;
+    data->function = SYSTEM_FUNCTION_DISCONNECT;
+    sendSystem(data);
+}
+
+bool DeviceStack::connectAndWaitForReads(int index, int timeoutMs)
+{
+    connectDevice(index);
+    return waitForResults(SYSTEM_FUNCTION_BUSY_END, 1, timeoutMs);
+}
+
+QList<UiEvent> DeviceStack::results(int function) const
+{
+    QList<UiEvent> found;
+    for (const UiEvent& event : m_events) {
+        if (event.isResult && event.function() == function)
+            found.append(event);
+    }
+    return found;
+}
+
+QList<UiEvent> DeviceStack::updates(int attrId) const
+{
+    QList<UiEvent> found;
+    for (const UiEvent& event : m_events) {
+        if (!event.isResult && event.attrId() == attrId)
+            found.append(event);
+    }
+    return found;
+}
+
+bool DeviceStack::waitForResults(int function, int count, int timeoutMs, int value)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    auto matching = [&] {
+        int n = 0;
+        for (const UiEvent& event : results(function))
+            n += (value == ANY_VALUE || event.value() == value) ? 1 : 0;
+        return n;
+    };
+    while (matching() < count && !deadline.hasExpired())
+        QTest::qWait(10);
+    return matching() >= count;
+}
+
+bool DeviceStack::waitForUpdates(int attrId, int count, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (updates(attrId).size() < count && !deadline.hasExpired())
+        QTest::qWait(10);
+    return updates(attrId).size() >= count;
+}
+
+void DeviceStack::onUpdate(RequestData* data)
+{
+    UiEvent event;
+    event.update.reset(data);
+    m_events.append(event);
+}
+
+void DeviceStack::onResult(SystemData* data)
+{
+    UiEvent event;
+    event.isResult = true;
+    event.result.reset(data);
+    m_events.append(event);
+}

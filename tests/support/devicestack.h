@@ -1,0 +1,69 @@
+#ifndef DEVICESTACK_H
+#define DEVICESTACK_H
+
+// The device layer wired as start-up wires it: the transport with the USB HID backend,
+// the device manager with its thread, and the main window's end of the signals,
+// recorded. Put a SimulatedHidBus in place before making one. Needs the resources
+// (the configuration gives the channel count).
+
+#include "device/requestdata.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class CommunicationManager;
+class VirtualDeviceManager;
+
+// What reached the user interface, in arrival order. Records are freed with the stack.
+struct UiEvent {
+    bool isResult = false;
+    std::shared_ptr<RequestData> update;
+    std::shared_ptr<SystemData> result;
+
+    int attrId() const { return update ? update->attrId : -1; }
+    int function() const { return result ? result->function : -1; }
+    int32_t value() const { return result ? systemInt(result.get()) : 0; }
+};
+
+class DeviceStack : public QObject
+{
+    Q_OBJECT
+
+public:
+    DeviceStack();
+    ~DeviceStack() override;
+
+    VirtualDeviceManager* manager() const { return m_manager; }
+
+    // Hands a request or system command to the device layer, as the main window does.
+    void send(RequestData* data);
+    void sendSystem(SystemData* data);
+    void connectDevice(int index = 0);
+    void disconnectDevice();
+    // Brings the link up and waits until the module reads of the view are done.
+    bool connectAndWaitForReads(int index = 0, int timeoutMs = 15000);
+
+    const QList<UiEvent>& events() const { return m_events; }
+    QList<UiEvent> results(int function) const;
+    QList<UiEvent> updates(int attrId) const;
+    // Waits, processing events, until count results of the function (with the value,
+    // unless any) have come.
+    bool waitForResults(int function, int count, int timeoutMs, int value = ANY_VALUE);
+    bool waitForUpdates(int attrId, int count, int timeoutMs);
+    void clearEvents() { m_events.clear(); }
+
+    static constexpr int ANY_VALUE = -1000000;
+
+private:
+    void onUpdate(RequestData* data);
+    void onResult(SystemData* data);
+
+    CommunicationManager* m_transport = nullptr;
+    VirtualDeviceManager* m_manager = nullptr;
+    QList<UiEvent> m_events;
+};
+
+#endif // DEVICESTACK_H
