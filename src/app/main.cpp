@@ -1,11 +1,6 @@
-#include "mainwindow/dravin_mainwindow.h"
-
-#include <QApplication>
+#include "app/startup.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    Dravin_MainWindow window;
-    window.show();
-    return app.exec();
+    return runCobrin(argc, argv);
 }

@@ -5,12 +5,13 @@
 // payload, checksum (8-bit sum of 0xE0, command, module, address and payload).
 
 #include "device/requestdata.h"
+#include "device/systemrequest.h"
 
 constexpr uint8_t FRAME_MARKER = 0xE0;
 constexpr uint8_t FRAME_MARKER_A2 = 0xA2;
 constexpr uint8_t FRAME_MARKER_A1 = 0xA1;
 constexpr int FRAME_HEADER_SIZE = 7;   // marker, LEN, command, module, address
-constexpr int FRAME_MAX_PAYLOAD = 1017; // the frame must fit the 1025-byte send buffer
+constexpr int FRAME_MAX_PAYLOAD = FRAME_BUFFER_SIZE - 8;  // the frame must fit the send buffer
 
 // Payload bytes the frame of this request carries (0 for a type outside the table),
 // bounded so that the frame fits the send buffer.

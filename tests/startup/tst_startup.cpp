@@ -1,0 +1,124 @@
+#include "app/startup.h"
+#include "device/attributetable.h"
+#include "device/requestdata.h"
+#include "mainwindow/dravin_mainwindow.h"
+#include "support/simulatedhidbus.h"
+#include "support/testrequests.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// What a test does once the program's application object exists; it runs inside the
+// program's event loop and ends it.
+std::function<void()> scenario;
+
+void runScenario()
+{
+    if (scenario)
+        QTimer::singleShot(0, scenario);
+}
+
+Dravin_MainWindow* mainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Dravin_MainWindow*>(widget))
+            return window;
+    }
+    return nullptr;
+}
+
+// Polls every 20 ms until the condition holds, then runs the step; gives up (and
+// ends the program with 99) after the time limit.
+void when(std::function<bool()> condition, std::function<void()> step, int timeoutMs = 20000)
+{
+    auto* timer = new QTimer(qApp);
+    const QDeadlineTimer deadline(timeoutMs);
+    QObject::connect(timer, &QTimer::timeout, [timer, condition, step, deadline] {
+        if (condition()) {
+            timer->deleteLater();
+            step();
+        } else if (deadline.hasExpired()) {
+            timer->deleteLater();
+            qApp->exit(99);
+        }
+    });
+    timer->start(20);
+}
+
+int runProgram()
+{
+    char name[] = "cobrin";
+    char* argv[] = { name, nullptr };
+    return runCobrin(1, argv);
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qAddPreRoutine(runScenario); }
+    void cleanup() { scenario = nullptr; inputAndOutputMode = false; }
+    void startsAndQuitsWithTheLoopsResult();
+    void quitsWhileLinked();
+};
+
+void TestStartup::startsAndQuitsWithTheLoopsResult()
+{
+    SimulatedHidBus bus;
+    bool shown = false;
+    QSize size;
+    bool frameless = false;
+    scenario = [&] {
+        Dravin_MainWindow* window = mainWindow();
+        shown = window && window->isVisible();
+        if (window) {
+            size = window->size();
+            frameless = window->windowFlags().testFlag(Qt::FramelessWindowHint);
+        }
+        qApp->exit(3);
+    };
+    QCOMPARE(runProgram(), 3);
+    QVERIFY(shown);
+    QVERIFY(frameless);
+    QCOMPARE(size, QSize(1200, 700));
+}
+
+void TestStartup::quitsWhileLinked()
+{
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    scenario = [&] {
+        Dravin_MainWindow* window = mainWindow();
+        auto* connect = new SystemData;
+        connect->function = SYSTEM_FUNCTION_CONNECT;
+        setSystemInt(connect, 0);
+        emit window->evt_systemFunc(connect, false);
+        when([&] { return processor->linked() && processor->requests().size() >= 20; }, [&, window] {
+            // A change made in the input view goes to the input modules, from the first one.
+            inputAndOutputMode = true;
+            auto* gain = new RequestData;
+            gain->attrId = 50;
+            gain->valueType = VALUE_TYPE_FLOAT;
+            gain->command = DEVICE_COMMAND_WRITE;
+            const float value = -7.5f;
+            std::memcpy(gain->payload, &value, sizeof(value));
+            emit window->evt_dataChanged(gain);
+            when([&] { return !processor->lastWrite(0x80, 3).isEmpty(); }, [] { qApp->exit(5); });
+        });
+    };
+    QCOMPARE(runProgram(), 5);
+    QCOMPARE(processor->lastWrite(0x80, 3), floatBytes(-7.5f));
+    QVERIFY(processor->lastWrite(1, 3).isEmpty());
+}
+
+QTEST_APPLESS_MAIN(TestStartup)
+#include "tst_startup.moc"
