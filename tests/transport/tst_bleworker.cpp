@@ -91,6 +91,8 @@ void TestBleWorker::writePieces_data()
     QTest::newRow("short frame") << 9 << QList<int> { 9 };
     QTest::newRow("255 bytes")
         << 255 << QList<int> { 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 15 };
+    // Longer than any frame the device layer builds: still carried whole.
+    QTest::newRow("300 bytes") << 300 << QVector<int>(15, 20).toList();
 }
 
 // A ready worker writes a request queued into an empty queue at once.
