@@ -1,16 +1,22 @@
 #ifndef TRANSPORTHARNESS_H
 #define TRANSPORTHARNESS_H
 
-// The transport as the device layer sees it: the real manager with the USB HID
-// backend selected, requests sent down through evt_sendPacket and caught coming back.
+// The transport as the device layer sees it: the real manager with a backend selected
+// (USB HID unless told otherwise), requests sent down through evt_sendPacket and
+// caught coming back.
 
 #include "device/systemrequest.h"
+#include "device/transport/communicationexecutor.h"
 #include "device/transport/communicationinfo.h"
 #include "device/transport/communicationmanager.h"
+#include "device/transport/communicationworker.h"
 #include "device/transport/communicationworkerfactory.h"
 #include "support/testrequests.h"
 
+#include <QCoreApplication>
+#include <QHostAddress>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 #include <cstring>
 #include <memory>
@@ -36,14 +42,30 @@ inline QByteArray hexBytes(const char* hex)
     return QByteArray::fromHex(hex);
 }
 
+// A loopback port that nothing listens on: taken from the system and given back.
+inline quint16 refusingPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+// Returns once the worker has handled everything sent to it so far: the hop through
+// this thread first, then the worker thread's own queue.
+inline void drainWorker(CommunicationManager* manager)
+{
+    QCoreApplication::processEvents();
+    QMetaObject::invokeMethod(manager->executor()->worker(), [] {}, Qt::BlockingQueuedConnection);
+}
+
 class TransportHarness
 {
 public:
-    TransportHarness()
+    explicit TransportHarness(int type = COMMUNICATION_TYPE_WHID)
         : manager(CommunicationManager::instance())
         , replies(manager, &CommunicationManager::evt_recvMessage)
     {
-        manager->setCommunicationType(COMMUNICATION_TYPE_WHID);
+        manager->setCommunicationType(type);
     }
 
     // The worker goes first, so nothing can hand back a request after it is freed.

@@ -1,8 +1,11 @@
 #include "transportharness.h"
 
+#include "device/transport/communicationblefactory.h"
 #include "device/transport/communicationbleworker.h"
+#include "device/transport/communicationcomfactory.h"
 #include "device/transport/communicationcomworker.h"
 #include "device/transport/communicationexecutor.h"
+#include "device/transport/communicationtcpfactory.h"
 #include "device/transport/communicationtcpworker.h"
 #include "device/transport/communicationwhidworker.h"
 #include "support/logcapture.h"
@@ -20,14 +23,6 @@ QByteArray workerClass(CommunicationManager* manager)
     return worker ? QByteArray(worker->metaObject()->className()) : QByteArray();
 }
 
-// Returns once the worker has handled everything sent to it so far: the hop through
-// this thread first, then the worker thread's own queue.
-void drainWorker(CommunicationManager* manager)
-{
-    QCoreApplication::processEvents();
-    QMetaObject::invokeMethod(manager->executor()->worker(), [] {}, Qt::BlockingQueuedConnection);
-}
-
 } // namespace
 
 class TestCommunicationManager : public QObject
@@ -39,7 +34,9 @@ private slots:
     void selectsBackend();
     void codeFourEndsWithSerial();
     void replacingTakesTheOldWorkerDown();
-    void stubBackendsHoldAndDelete();
+    void backendsWithoutAPeerHoldRequests();
+    void neverStartedWorkers_data();
+    void neverStartedWorkers();
     void deletionClearsTheInstance();
 };
 
@@ -81,6 +78,7 @@ void TestCommunicationManager::selectsBackend()
 // taken down again.
 void TestCommunicationManager::codeFourEndsWithSerial()
 {
+    LogCapture log;
     CommunicationManager* manager = CommunicationManager::instance();
     QList<QByteArray> destroyed;
     QObject::connect(manager->executor(), &CommunicationExecutor::evt_startWorkThread, manager, [&] {
@@ -93,6 +91,8 @@ void TestCommunicationManager::codeFourEndsWithSerial()
     QCOMPARE(workerClass(manager), QByteArray("CommunicationComWorker"));
     delete manager;
     QCOMPARE(destroyed, QList<QByteArray>({ "CommunicationBleWorker", "CommunicationComWorker" }));
+    // Timers and ports went with their threads.
+    QCOMPARE(log.lines().filter("another thread"), QStringList());
 }
 
 // The old thread has finished before its worker is deleted; what the old worker had
@@ -134,27 +134,78 @@ void TestCommunicationManager::replacingTakesTheOldWorkerDown()
     QCOMPARE(transport.returned(), QList<SystemRequest*>({ request }));
 }
 
-// Until their own backends are built, the other workers keep what they are given and
-// free the connection records that become theirs.
-void TestCommunicationManager::stubBackendsHoldAndDelete()
+// Without a peer to reach, the serial and TCP workers keep what they are given unsent,
+// free the connection records that become theirs and go down quietly.
+void TestCommunicationManager::backendsWithoutAPeerHoldRequests()
 {
+    LogCapture log;
     CommunicationManager* manager = CommunicationManager::instance();
     QSignalSpy replies(manager, &CommunicationManager::evt_recvMessage);
     SystemRequest request;
 
     manager->setCommunicationType(COMMUNICATION_TYPE_TCP);
-    manager->changeCommunicationInfo(QString(), new TcpConnectInfo { QStringLiteral("127.0.0.1"), 5000 });
+    manager->changeCommunicationInfo(QString(), new TcpConnectInfo { QStringLiteral("127.0.0.1"), refusingPort() });
     emit manager->evt_sendPacket(&request);
+    QVERIFY(log.waitFor("on_socketError", REPLY_TIMEOUT_MS));
     drainWorker(manager);
-    manager->setCommunicationType(COMMUNICATION_TYPE_COM);
-    manager->changeCommunicationInfo(QString(), new QString(QStringLiteral("ttyUSB0")));
-    manager->closeCommunication();
-    drainWorker(manager);
-    QVERIFY(manager->portNames().isEmpty());
     QCOMPARE(manager->connectionState(), int(CONNECT_STATUS_DISCONNECT));
     QVERIFY(!manager->isConnected());
+
+    manager->setCommunicationType(COMMUNICATION_TYPE_COM);
+    manager->changeCommunicationInfo(QString(), new QString(QStringLiteral("/dev/no-such-serial-port")));
+    emit manager->evt_sendPacket(&request);
+    manager->closeCommunication();
+    drainWorker(manager);
+    QCOMPARE(log.count("/dev/no-such-serial-port打开失败!"), 1);
+    QCOMPARE(manager->connectionState(), int(CONNECT_STATUS_DISCONNECT));
+    QVERIFY(!manager->isConnected());
+
     delete manager;
     QCOMPARE(replies.count(), 0);
+    QCOMPARE(request.sendCount(), 0);
+    QCOMPARE(log.lines().filter("another thread"), QStringList());
+}
+
+void TestCommunicationManager::neverStartedWorkers_data()
+{
+    QTest::addColumn<int>("factory");
+
+    QTest::newRow("serial") << 0;
+    QTest::newRow("TCP") << 1;
+    QTest::newRow("Bluetooth LE") << 2;
+}
+
+// A worker whose thread never ran has no timers, port, socket or controller; it takes
+// requests in and goes without handing them back.
+void TestCommunicationManager::neverStartedWorkers()
+{
+    QFETCH(int, factory);
+
+    LogCapture log;
+    std::unique_ptr<CommunicationWorkerFactory> factories[] = {
+        std::make_unique<CommunicationComFactory>(),
+        std::make_unique<CommunicationTcpFactory>(),
+        std::make_unique<CommunicationBleFactory>(),
+    };
+    SystemRequest request;
+    QThread neverStarted;
+
+    CommunicationWorker* idle = factories[factory]->create();
+    QSignalSpy idleReplies(idle, &CommunicationWorker::evt_recvMessage);
+    idle->on_sendPacket(&request);
+    QVERIFY(!idle->isConnected());
+    QCOMPARE(idle->connectionState(), int(CONNECT_STATUS_DISCONNECT));
+    delete idle;
+
+    CommunicationWorker* moved = factories[factory]->create();
+    QSignalSpy movedReplies(moved, &CommunicationWorker::evt_recvMessage);
+    moved->moveToThread(&neverStarted);
+    delete moved;
+
+    QCOMPARE(idleReplies.count(), 0);
+    QCOMPARE(movedReplies.count(), 0);
+    QCOMPARE(request.sendCount(), 0);
+    QCOMPARE(log.lines().filter("another thread"), QStringList());
 }
 
 void TestCommunicationManager::deletionClearsTheInstance()

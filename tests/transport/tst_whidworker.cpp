@@ -64,6 +64,8 @@ void TestWHidWorker::linkCommandReport()
     TransportHarness transport;
     QVERIFY(connectAndWait(transport));
     QVERIFY(transport.manager->isConnected());
+    // The state is set just before the line is written, in the worker thread.
+    QVERIFY(log.waitFor("connect success", REPLY_TIMEOUT_MS));
     QCOMPARE(log.count("connect success"), 1);
 
     SystemRequest* request = transport.send(linkCommand(0x11));
@@ -303,7 +305,8 @@ void TestWHidWorker::deviceIndex()
     transport.connectTo(index);
     QTRY_VERIFY_WITH_TIMEOUT(log.count("connect success") + log.count("222***222") > 0, REPLY_TIMEOUT_MS);
 
-    QCOMPARE(transport.manager->connectionState(), state);
+    // State 3 follows its log line.
+    QTRY_COMPARE_WITH_TIMEOUT(transport.manager->connectionState(), state, REPLY_TIMEOUT_MS);
     QStringList seenIndexLines;
     for (const QString& line : log.lines()) {
         if (line.startsWith("m_index = "))

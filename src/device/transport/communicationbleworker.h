@@ -3,9 +3,20 @@
 
 #include "device/transport/communicationworker.h"
 
-// The Bluetooth LE backend.
-// It does not talk to a device yet: it keeps the requests it is given unsent and
-// reports itself closed.
+#include <QBluetoothUuid>
+#include <QByteArray>
+#include <QLowEnergyCharacteristic>
+#include <QLowEnergyService>
+
+#include <atomic>
+
+class QLowEnergyController;
+class QTimer;
+
+// The Bluetooth LE backend: a central talking to the vendor characteristic of
+// BleSettings. Frames go out in pieces written without response, each notification
+// of the characteristic is one reply; the send discipline is that of the serial
+// backend. Everything of it lives in the worker thread.
 class CommunicationBleWorker : public CommunicationWorker
 {
     Q_OBJECT
@@ -14,15 +25,46 @@ public:
     explicit CommunicationBleWorker(QObject* parent = nullptr);
     ~CommunicationBleWorker() override;
 
+    // Connected while the characteristic is ready; read from the device thread.
     bool isConnected() override;
     int connectionState() override;
+
+    void funcSendMode();
 
 public slots:
     void on_startThread() override;
     void on_sendPacket(void* requestData) override;
-    // info: a QBluetoothDeviceInfo that this worker deletes
+    // info: a QBluetoothDeviceInfo, deleted here. Not ready until the new device's
+    // characteristic has been found.
     void on_changeCommunicationInfo(void* info) override;
+    // The link stays: the device layer's close asks nothing of this backend.
     void on_closeCommunication() override;
+
+    void on_timeout();
+    void on_serviceDiscovered(QBluetoothUuid uuid);
+    void on_serviceStateChanged(QLowEnergyService::ServiceState status);
+    void on_recvData(QLowEnergyCharacteristic lowEnergyCharacteristic, QByteArray data);
+
+protected:
+    // One piece of a frame to the characteristic. The seam where the link is replaced
+    // when there is no adapter.
+    virtual void writePiece(const QByteArray& piece);
+    // The characteristic has been found and its notifications are on.
+    void characteristicReady();
+    // A notification of the characteristic with this UUID.
+    void takeNotification(const QBluetoothUuid& uuid, const QByteArray& data);
+
+private:
+    void dropController();
+    void releaseThreadObjects();
+
+    QLowEnergyController* m_controller = nullptr;
+    QLowEnergyService* m_service = nullptr;  // owned by m_controller
+    QLowEnergyCharacteristic m_characteristic;
+    std::atomic<bool> m_ready { false };
+    QTimer* m_sendTimer = nullptr;
+    unsigned m_tickCount = 0;
+    const QBluetoothUuid m_characteristicUuid;
 };
 
 #endif // COMMUNICATIONBLEWORKER_H

@@ -3,9 +3,17 @@
 
 #include "device/transport/communicationworker.h"
 
-// The serial-port backend.
-// It does not talk to a device yet: it keeps the requests it is given unsent and
-// reports itself closed.
+#include <QString>
+
+#include <atomic>
+
+class QSerialPort;
+class QTimer;
+
+// The serial-port backend: 115200 baud, 8N1, no flow control. The next chunk of bytes
+// that arrives answers the request at the head of the queue. Lists the serial ports
+// present every ten seconds. Its timers and port are created and used in the worker
+// thread only.
 class CommunicationComWorker : public CommunicationWorker
 {
     Q_OBJECT
@@ -14,15 +22,35 @@ public:
     explicit CommunicationComWorker(QObject* parent = nullptr);
     ~CommunicationComWorker() override;
 
+    // Connected while the port is open; read from the device thread.
     bool isConnected() override;
     int connectionState() override;
+
+    void openPort(const QString& portName);
+    void funcSendMode();
 
 public slots:
     void on_startThread() override;
     void on_sendPacket(void* requestData) override;
-    // info: a QString that this worker deletes
+    // info: a QString with the port name, deleted here. The queue is left as it is.
     void on_changeCommunicationInfo(void* info) override;
+    // The port stays open: the device layer's close asks nothing of this backend.
     void on_closeCommunication() override;
+
+    void on_scanPorts();
+    void on_timeout();
+    void on_recvMessage();
+
+private:
+    void closePort();
+    void releaseThreadObjects();
+
+    QSerialPort* m_serialPort = nullptr;
+    QString m_portName;
+    QTimer* m_scanTimer = nullptr;
+    QTimer* m_sendTimer = nullptr;
+    unsigned m_tickCount = 0;
+    std::atomic<bool> m_portOpen { false };
 };
 
 #endif // COMMUNICATIONCOMWORKER_H

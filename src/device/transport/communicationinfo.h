@@ -25,4 +25,12 @@ struct TcpConnectInfo {
     quint16 port = 0;
 };
 
+// Bluetooth LE link settings. The device takes frames on one vendor characteristic and
+// notifies its replies on the same one; the service holding it is not looked up by
+// UUID but taken as the last one the device reports.
+namespace BleSettings {
+constexpr char VENDOR_CHARACTERISTIC_UUID[] = "ef83ccc6-ca38-432c-bc48-7f0719c196ad";
+constexpr int WRITE_PIECE_SIZE = 20;  // what one write without response carries
+} // namespace BleSettings
+
 #endif // COMMUNICATIONINFO_H

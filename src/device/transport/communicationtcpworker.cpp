@@ -1,38 +1,210 @@
 #include "device/transport/communicationtcpworker.h"
 
 #include "device/transport/communicationinfo.h"
+#include "device/transport/sendpacing.h"
+
+#include <QDebug>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+constexpr int RECONNECT_PERIOD_MS = 10000;
+
+} // namespace
 
 CommunicationTcpWorker::CommunicationTcpWorker(QObject* parent)
     : CommunicationWorker(parent)
 {
 }
 
-CommunicationTcpWorker::~CommunicationTcpWorker() = default;
+// Once the worker thread has run, the timers and the socket are gone already (they
+// can only be stopped in their own thread); what is left belongs to this thread.
+CommunicationTcpWorker::~CommunicationTcpWorker()
+{
+    releaseThreadObjects();
+}
 
 bool CommunicationTcpWorker::isConnected()
 {
-    return false;
+    return m_connected;
 }
 
 int CommunicationTcpWorker::connectionState()
 {
-    return CONNECT_STATUS_DISCONNECT;
+    return m_connected ? CONNECT_STATUS_OPEN : CONNECT_STATUS_DISCONNECT;
 }
 
 void CommunicationTcpWorker::on_startThread()
 {
+    m_reconnectTimer = new QTimer;
+    m_reconnectTimer->setInterval(RECONNECT_PERIOD_MS);
+    m_reconnectTimer->setSingleShot(true);
+    m_sendTimer = new QTimer;
+    m_sendTimer->setInterval(SendPacing::SEND_TIMER_MS);
+    connect(m_reconnectTimer, &QTimer::timeout, this, &CommunicationTcpWorker::on_reconnect, Qt::QueuedConnection);
+    connect(m_sendTimer, &QTimer::timeout, this, &CommunicationTcpWorker::on_timeout, Qt::QueuedConnection);
+    m_sendTimer->start();
+    connect(QThread::currentThread(), &QThread::finished, this, &CommunicationTcpWorker::releaseThreadObjects,
+            Qt::DirectConnection);
+}
+
+void CommunicationTcpWorker::on_changeCommunicationInfo(void* info)
+{
+    auto* connectInfo = static_cast<TcpConnectInfo*>(info);
+    if (!connectInfo)
+        return;
+    qDebug().noquote() << "ip = " + connectInfo->ip + " port = " + QString::number(connectInfo->port);
+    m_ip = connectInfo->ip;
+    m_port = connectInfo->port;
+    delete connectInfo;
+
+    dropSocket();
+    if (m_reconnectTimer)
+        m_reconnectTimer->stop();
+    m_socket = new QTcpSocket;
+    m_connected = false;
+    connect(m_socket, &QTcpSocket::readyRead, this, &CommunicationTcpWorker::on_recvMessage);
+    connect(m_socket, &QTcpSocket::connected, this, &CommunicationTcpWorker::on_socketConnected);
+    connect(m_socket, &QTcpSocket::disconnected, this, &CommunicationTcpWorker::on_socketDisconnected);
+    connect(m_socket, &QTcpSocket::stateChanged, this, &CommunicationTcpWorker::on_socketStateChange);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &CommunicationTcpWorker::on_socketError);
+    m_socket->connectToHost(m_ip, m_port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+}
+
+// The old socket is cut off first: its closing must not reach the state handler,
+// which would connect it again.
+void CommunicationTcpWorker::dropSocket()
+{
+    if (!m_socket)
+        return;
+    m_socket->disconnect(this);
+    if (m_socket->isOpen()) {
+        m_socket->disconnectFromHost();
+        m_socket->close();
+    }
+    m_socket->deleteLater();
+    m_socket = nullptr;
+    m_connected = false;
+}
+
+// Runs in the worker thread as it ends, or in the destructor when it never ran.
+void CommunicationTcpWorker::releaseThreadObjects()
+{
+    delete m_reconnectTimer;
+    m_reconnectTimer = nullptr;
+    delete m_sendTimer;
+    m_sendTimer = nullptr;
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+    }
+    delete m_socket;
+    m_socket = nullptr;
+    m_connected = false;
+}
+
+void CommunicationTcpWorker::on_closeCommunication()
+{
+}
+
+void CommunicationTcpWorker::on_socketStateChange(QAbstractSocket::SocketState socketState)
+{
+    qDebug() << "on_socketStateChange";
+    switch (socketState) {
+    case QAbstractSocket::UnconnectedState: {
+        qDebug() << "clientState : UnconnectedState";
+        const bool wasConnected = m_connected.exchange(false);
+        // A lost connection is made again at once, once the socket has finished
+        // taking the old one down; a refused or failed attempt waits for the
+        // reconnect period instead of being repeated in a tight loop.
+        if (wasConnected)
+            QMetaObject::invokeMethod(this, &CommunicationTcpWorker::on_reconnect, Qt::QueuedConnection);
+        else if (m_reconnectTimer)
+            m_reconnectTimer->start();
+        break;
+    }
+    case QAbstractSocket::HostLookupState:
+        qDebug() << "clientState : HostLookupState";
+        break;
+    case QAbstractSocket::ConnectingState:
+        qDebug() << "clientState : ConnectingState";
+        break;
+    case QAbstractSocket::ConnectedState:
+        qDebug() << "clientState : ConnectedState";
+        m_connected = true;
+        break;
+    case QAbstractSocket::ClosingState:
+        qDebug() << "clientState : ClosingState";
+        break;
+    case QAbstractSocket::BoundState:
+    case QAbstractSocket::ListeningState:
+        break;
+    }
+}
+
+void CommunicationTcpWorker::on_socketConnected()
+{
+    qDebug() << "on_socketConnected";
+}
+
+void CommunicationTcpWorker::on_socketDisconnected()
+{
+    qDebug() << "on_socketDisconnected";
+}
+
+void CommunicationTcpWorker::on_socketError(QAbstractSocket::SocketError error)
+{
+    Q_UNUSED(error)
+    qDebug() << "on_socketError";
+}
+
+void CommunicationTcpWorker::on_reconnect()
+{
+    if (m_socket && m_socket->state() == QAbstractSocket::UnconnectedState)
+        m_socket->connectToHost(m_ip, m_port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+}
+
+void CommunicationTcpWorker::funcSendMode()
+{
+    if (!m_socket || !m_socket->isOpen() || !m_connected || m_sendQueue.isEmpty())
+        return;
+    SystemRequest* timedOut = SendPacing::sendHead(&m_sendQueue, [this](const QByteArray& frame) {
+        m_socket->write(frame);
+    });
+    if (timedOut)
+        emit evt_recvMessage(timedOut);
+}
+
+void CommunicationTcpWorker::on_timeout()
+{
+    if (SendPacing::actingTick(&m_tickCount))
+        funcSendMode();
 }
 
 void CommunicationTcpWorker::on_sendPacket(void* requestData)
 {
     m_sendQueue.append(requestData);
+    if (m_sendQueue.size() == 1) {
+        qDebug() << "111";
+        funcSendMode();
+    }
 }
 
-void CommunicationTcpWorker::on_changeCommunicationInfo(void* info)
+void CommunicationTcpWorker::on_recvMessage()
 {
-    delete static_cast<TcpConnectInfo*>(info);
-}
-
-void CommunicationTcpWorker::on_closeCommunication()
-{
+    qDebug() << "on_recvMessage";
+    if (!m_socket)
+        return;
+    const QByteArray chunk = m_socket->readAll();
+    if (SendPacing::isIgnoredDeviceMessage(chunk))
+        return;
+    SystemRequest* answered = SendPacing::takeReply(&m_sendQueue, chunk);
+    if (!answered)
+        return;
+    m_tickCount = 0;
+    emit evt_recvMessage(answered);
+    qDebug() << "333";
+    funcSendMode();
 }

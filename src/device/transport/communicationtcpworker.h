@@ -3,9 +3,18 @@
 
 #include "device/transport/communicationworker.h"
 
-// The TCP backend.
-// It does not talk to a device yet: it keeps the requests it is given unsent and
-// reports itself closed.
+#include <QAbstractSocket>
+#include <QString>
+
+#include <atomic>
+
+class QTcpSocket;
+class QTimer;
+
+// The TCP backend, with the send discipline of the serial one: the next chunk that
+// arrives answers the head of the queue, except the device's 4-byte message
+// BE 70 22 00. A lost connection is made again at once; a failed attempt is tried
+// again after the reconnect period. Timers and socket live in the worker thread.
 class CommunicationTcpWorker : public CommunicationWorker
 {
     Q_OBJECT
@@ -14,15 +23,40 @@ public:
     explicit CommunicationTcpWorker(QObject* parent = nullptr);
     ~CommunicationTcpWorker() override;
 
+    // Connected from the socket's connected state until it leaves it; read from the
+    // device thread.
     bool isConnected() override;
     int connectionState() override;
+
+    void funcSendMode();
 
 public slots:
     void on_startThread() override;
     void on_sendPacket(void* requestData) override;
-    // info: a TcpConnectInfo that this worker deletes
+    // info: a TcpConnectInfo, deleted here. Replaces the socket.
     void on_changeCommunicationInfo(void* info) override;
+    // The connection stays up: the device layer's close asks nothing of this backend.
     void on_closeCommunication() override;
+
+    void on_timeout();
+    void on_reconnect();
+    void on_recvMessage();
+    void on_socketConnected();
+    void on_socketDisconnected();
+    void on_socketStateChange(QAbstractSocket::SocketState socketState);
+    void on_socketError(QAbstractSocket::SocketError error);
+
+private:
+    void dropSocket();
+    void releaseThreadObjects();
+
+    QTcpSocket* m_socket = nullptr;
+    QString m_ip;
+    quint16 m_port = 0;
+    std::atomic<bool> m_connected { false };
+    QTimer* m_reconnectTimer = nullptr;
+    QTimer* m_sendTimer = nullptr;
+    unsigned m_tickCount = 0;
 };
 
 #endif // COMMUNICATIONTCPWORKER_H

@@ -1,0 +1,294 @@
+#include "transportharness.h"
+
+#include "device/transport/communicationcomworker.h"
+#include "support/logcapture.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+#include <QtTest>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// A pseudo-terminal pair standing in for the device: the worker opens the slave by its
+// name, the test reads and writes the master. A reader thread stamps each chunk the
+// worker writes with the time it arrived.
+class PseudoTerminal
+{
+public:
+    struct Chunk {
+        qint64 atMs;
+        QByteArray bytes;
+    };
+
+    PseudoTerminal()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            return;
+        m_slaveName = QString::fromLocal8Bit(ptsname(m_master));
+        m_clock.start();
+        m_reader = std::thread([this] { readLoop(); });
+    }
+
+    ~PseudoTerminal()
+    {
+        m_running = false;
+        if (m_reader.joinable())
+            m_reader.join();
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+
+    bool isOpen() const { return !m_slaveName.isEmpty(); }
+    QString slaveName() const { return m_slaveName; }
+    qint64 nowMs() const { return m_clock.elapsed(); }
+
+    bool write(const QByteArray& bytes) const
+    {
+        return ::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    }
+
+    // The line settings of the pair, as the slave's opener left them.
+    termios settings() const
+    {
+        termios attributes {};
+        tcgetattr(m_master, &attributes);
+        return attributes;
+    }
+
+    QByteArray received() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QByteArray all;
+        for (const Chunk& chunk : m_chunks)
+            all += chunk.bytes;
+        return all;
+    }
+
+    // When each copy of the frame was complete, in order; other bytes are skipped.
+    QList<qint64> frameTimes(const QByteArray& frame) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QList<qint64> times;
+        QByteArray all;
+        int from = 0;
+        for (const Chunk& chunk : m_chunks) {
+            all += chunk.bytes;
+            for (int at = all.indexOf(frame, from); at >= 0; at = all.indexOf(frame, from)) {
+                times.append(chunk.atMs);
+                from = at + frame.size();
+            }
+        }
+        return times;
+    }
+
+private:
+    void readLoop()
+    {
+        char buffer[2048];
+        while (m_running) {
+            pollfd descriptor { m_master, POLLIN, 0 };
+            if (poll(&descriptor, 1, 20) <= 0)
+                continue;
+            // No slave open: the master reports a hang-up until the worker opens it.
+            if (!(descriptor.revents & POLLIN)) {
+                QThread::msleep(5);
+                continue;
+            }
+            const ssize_t length = ::read(m_master, buffer, sizeof(buffer));
+            if (length <= 0) {
+                QThread::msleep(5);
+                continue;
+            }
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_chunks.append({ m_clock.elapsed(), QByteArray(buffer, int(length)) });
+        }
+    }
+
+    int m_master = -1;
+    QString m_slaveName;
+    QElapsedTimer m_clock;
+    std::atomic<bool> m_running { true };
+    std::thread m_reader;
+    mutable std::mutex m_mutex;  // guards m_chunks
+    QList<Chunk> m_chunks;
+};
+
+// The serial backend over the pair. The terminal is declared first so that it
+// outlives the worker.
+struct SerialLink {
+    PseudoTerminal terminal;
+    TransportHarness transport { COMMUNICATION_TYPE_COM };
+
+    bool open()
+    {
+        if (!terminal.isOpen())
+            return false;
+        transport.manager->changeCommunicationInfo(QString(), new QString(terminal.slaveName()));
+        QDeadlineTimer deadline(REPLY_TIMEOUT_MS);
+        while (!transport.manager->isConnected() && !deadline.hasExpired())
+            QTest::qWait(5);
+        return transport.manager->isConnected();
+    }
+};
+
+} // namespace
+
+class TestComWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void portSettings();
+    void silentDeviceTimesOut();
+    void replyHandsBackTheHead();
+    void missingPortHoldsRequests();
+    void neverStartedWorkerOpensAndGoes();
+};
+
+void TestComWorker::portSettings()
+{
+    LogCapture log;
+    SerialLink link;
+    QVERIFY(link.open());
+    QCOMPARE(log.count("打开串口成功"), 1);
+    QCOMPARE(link.transport.manager->connectionState(), int(CONNECT_STATUS_OPEN));
+
+    const termios settings = link.terminal.settings();
+    QCOMPARE(cfgetispeed(&settings), speed_t(B115200));
+    QCOMPARE(cfgetospeed(&settings), speed_t(B115200));
+    QCOMPARE(settings.c_cflag & CSIZE, tcflag_t(CS8));
+    QCOMPARE(settings.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+    QCOMPARE(settings.c_iflag & (IXON | IXOFF | IXANY), tcflag_t(0));
+    // Raw: frames pass byte for byte.
+    QCOMPARE(settings.c_lflag & ICANON, tcflag_t(0));
+    QCOMPARE(settings.c_oflag & OPOST, tcflag_t(0));
+
+    // The scan at start lists what the platform reports.
+    QList<QString> present;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        present.append(info.portName());
+    QCOMPARE(link.transport.manager->portNames(), present);
+}
+
+// Written at once, then on three acting ticks 300 ms apart, and handed back on the
+// fourth.
+void TestComWorker::silentDeviceTimesOut()
+{
+    LogCapture log;
+    SerialLink link;
+    QVERIFY(link.open());
+    qint64 handedBackAt = -1;
+    QObject::connect(link.transport.manager, &CommunicationManager::evt_recvMessage, link.transport.manager,
+                     [&] { handedBackAt = link.terminal.nowMs(); });
+
+    const RequestData data = readOf(0, 21);
+    SystemRequest* request = link.transport.send(data);
+    QVERIFY(link.transport.waitForReplies(1, TIMEOUT_ROUND_MS));
+
+    QCOMPARE(request->status(), int(COMMUNICATION_ERROR_TIMEOUT));
+    QCOMPARE(request->sendCount(), 4);
+    QCOMPARE(log.count("request COMMUNICATION_ERROR_TIMEOUT"), 1);
+    const QList<qint64> times = link.terminal.frameTimes(frameOf(data));
+    QCOMPARE(times.size(), 4);
+    QCOMPARE(link.terminal.received().size(), 4 * frameOf(data).size());
+    for (int i = 2; i < 4; ++i)
+        QVERIFY2(times.at(i) - times.at(i - 1) >= 200, qPrintable(QString::number(times.at(i) - times.at(i - 1))));
+    QVERIFY(handedBackAt - times.at(3) >= 200);
+
+    // The first write came from queueing, not from a tick.
+    const QStringList lines = log.lines();
+    const int firstWrite = lines.indexOf(QRegularExpression("^msg len = .*"));
+    QVERIFY(firstWrite >= 3);
+    QCOMPARE(lines.at(firstWrite - 3), QStringLiteral("111"));
+}
+
+// The next chunk answers the head; the request behind it goes out at once, and again
+// on the next timer event since the reply restarts the tick count.
+void TestComWorker::replyHandsBackTheHead()
+{
+    LogCapture log;
+    SerialLink link;
+    QVERIFY(link.open());
+
+    const RequestData firstData = readOf(0, 9);
+    const RequestData secondData = readOf(0, 21);
+    SystemRequest* first = link.transport.send(firstData);
+    SystemRequest* second = link.transport.send(secondData);
+    QTRY_COMPARE_WITH_TIMEOUT(link.terminal.frameTimes(frameOf(firstData)).size(), 1, REPLY_TIMEOUT_MS);
+    QVERIFY(link.terminal.frameTimes(frameOf(secondData)).isEmpty());
+
+    const QByteArray firstReply = hexBytes("E0A20900B000090156");
+    QVERIFY(link.terminal.write(firstReply));
+    QVERIFY(link.transport.waitForReplies(1));
+    QCOMPARE(link.transport.returned(), QList<SystemRequest*>({ first }));
+    QCOMPARE(first->status(), int(REQUEST_STATUS_ANSWERED));
+    QCOMPARE(first->sendCount(), 1);
+    QCOMPARE(recvBytes(first), firstReply);
+
+    QTRY_VERIFY_WITH_TIMEOUT(link.terminal.frameTimes(frameOf(secondData)).size() >= 2, REPLY_TIMEOUT_MS);
+    const QByteArray secondReply = hexBytes("E0A20A00B00015012345");
+    QVERIFY(link.terminal.write(secondReply));
+    QVERIFY(link.transport.waitForReplies(2));
+    QCOMPARE(link.transport.returned(), QList<SystemRequest*>({ first, second }));
+    QCOMPARE(second->status(), int(REQUEST_STATUS_ANSWERED));
+    QVERIFY(second->sendCount() >= 2);
+    QCOMPARE(recvBytes(second), secondReply);
+
+    // Bytes with nothing queued answer nothing.
+    QVERIFY(link.terminal.write(hexBytes("EEBB")));
+    QVERIFY(log.waitFor("recv empty", REPLY_TIMEOUT_MS));
+    QCOMPARE(link.transport.replies.count(), 2);
+}
+
+// A port that does not open sends nothing and hands nothing back; a later record that
+// opens one lets the waiting request out on an acting tick.
+void TestComWorker::missingPortHoldsRequests()
+{
+    LogCapture log;
+    SerialLink link;
+    link.transport.manager->changeCommunicationInfo(QString(), new QString(QStringLiteral("/dev/no-such-serial-port")));
+    QVERIFY(log.waitFor("/dev/no-such-serial-port打开失败!", REPLY_TIMEOUT_MS));
+    QVERIFY(!link.transport.manager->isConnected());
+    QCOMPARE(link.transport.manager->connectionState(), int(CONNECT_STATUS_DISCONNECT));
+
+    const RequestData data = readOf(0, 9);
+    SystemRequest* request = link.transport.send(data);
+    QVERIFY(!link.transport.replies.wait(1200));
+
+    QVERIFY(link.open());
+    QTRY_COMPARE_WITH_TIMEOUT(link.terminal.frameTimes(frameOf(data)).size(), 1, REPLY_TIMEOUT_MS);
+    QVERIFY(link.terminal.write(hexBytes("E0A20900B000090156")));
+    QVERIFY(link.transport.waitForReplies(1));
+    QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+    QCOMPARE(request->sendCount(), 1);
+}
+
+// Given a port without its thread ever running: no timers, the port closed with it.
+void TestComWorker::neverStartedWorkerOpensAndGoes()
+{
+    LogCapture log;
+    PseudoTerminal terminal;
+    QVERIFY(terminal.isOpen());
+    auto* worker = new CommunicationComWorker;
+    worker->on_changeCommunicationInfo(new QString(terminal.slaveName()));
+    QVERIFY(worker->isConnected());
+    delete worker;
+    QCOMPARE(log.count("打开串口成功"), 1);
+    QCOMPARE(log.lines().filter("another thread"), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestComWorker)
+#include "tst_comworker.moc"

@@ -1,0 +1,302 @@
+#include "transportharness.h"
+
+#include "device/transport/communicationtcpworker.h"
+#include "support/logcapture.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// The worker reconnects a failed attempt after this long.
+constexpr int RECONNECT_PERIOD_MS = 10000;
+
+// A loopback peer standing in for the device: takes the worker's connections and
+// collects what arrives on the latest one.
+class LoopbackPeer
+{
+public:
+    explicit LoopbackPeer(quint16 port = 0) { m_server.listen(QHostAddress::LocalHost, port); }
+
+    bool isListening() const { return m_server.isListening(); }
+    quint16 port() const { return m_server.serverPort(); }
+    int connections() const { return m_connections; }
+
+    // Waits for the next connection of the worker.
+    bool accept(int timeoutMs = REPLY_TIMEOUT_MS)
+    {
+        if (!m_server.hasPendingConnections() && !m_server.waitForNewConnection(timeoutMs))
+            return false;
+        m_socket = m_server.nextPendingConnection();
+        ++m_connections;
+        QObject::connect(m_socket, &QTcpSocket::readyRead, m_socket, [this] { m_received += m_socket->readAll(); });
+        return true;
+    }
+
+    // Waits until at least the given number of bytes has arrived on the connection.
+    bool waitForBytes(int count, int timeoutMs = REPLY_TIMEOUT_MS)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (m_received.size() < count && !deadline.hasExpired())
+            QTest::qWait(5);
+        return m_received.size() >= count;
+    }
+
+    void reply(const QByteArray& bytes)
+    {
+        m_socket->write(bytes);
+        m_socket->flush();
+    }
+
+    void hangUp() { m_socket->disconnectFromHost(); }
+
+    QByteArray received() const { return m_received; }
+    bool hasPendingConnections() const { return m_server.hasPendingConnections(); }
+
+private:
+    QTcpServer m_server;
+    QPointer<QTcpSocket> m_socket;  // owned by m_server
+    QByteArray m_received;
+    int m_connections = 0;
+};
+
+// The TCP backend, connected to a peer.
+struct TcpLink {
+    LoopbackPeer peer;
+    TransportHarness transport { COMMUNICATION_TYPE_TCP };
+
+    void connectTo(quint16 port)
+    {
+        transport.manager->changeCommunicationInfo(QString(), new TcpConnectInfo { QStringLiteral("127.0.0.1"), port });
+    }
+
+    bool connect()
+    {
+        if (!peer.isListening())
+            return false;
+        connectTo(peer.port());
+        return peer.accept() && waitConnected();
+    }
+
+    bool waitConnected()
+    {
+        QDeadlineTimer deadline(REPLY_TIMEOUT_MS);
+        while (!transport.manager->isConnected() && !deadline.hasExpired())
+            QTest::qWait(5);
+        return transport.manager->isConnected();
+    }
+};
+
+// Processes events for the given time; false as soon as the condition fails.
+bool holdsFor(int ms, const std::function<bool()>& condition)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (!condition())
+            return false;
+        QTest::qWait(20);
+    }
+    return condition();
+}
+
+const QByteArray IGNORED_MESSAGE = QByteArray::fromHex("BE702200");
+
+} // namespace
+
+class TestTcpWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void requestAnswered();
+    void ignoredDeviceMessage();
+    void silentPeerTimesOut();
+    void requestBeforeConnecting();
+    void refusedPortRetriedAfterThePeriod();
+    void lostConnectionMadeAgain();
+    void newRecordReplacesTheSocket();
+    void neverStartedWorkerConnectsAndGoes();
+};
+
+void TestTcpWorker::requestAnswered()
+{
+    LogCapture log;
+    TcpLink link;
+    QVERIFY(link.connect());
+    QCOMPARE(link.transport.manager->connectionState(), int(CONNECT_STATUS_OPEN));
+    QCOMPARE(log.count(QStringLiteral("ip = 127.0.0.1 port = %1").arg(link.peer.port())), 1);
+    QVERIFY(log.waitFor("on_socketConnected", REPLY_TIMEOUT_MS));
+
+    const RequestData data = readOf(0, 9);
+    SystemRequest* request = link.transport.send(data);
+    QVERIFY(link.peer.waitForBytes(frameOf(data).size()));
+    QCOMPARE(link.peer.received(), frameOf(data));
+    const QByteArray reply = hexBytes("E0A20900B000090156");
+    link.peer.reply(reply);
+    QVERIFY(link.transport.waitForReplies(1));
+
+    QCOMPARE(link.transport.returned(), QList<SystemRequest*>({ request }));
+    QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+    QCOMPARE(request->sendCount(), 1);
+    QCOMPARE(recvBytes(request), reply);
+}
+
+// BE 70 22 00 alone answers nothing; five bytes that start with it are a reply.
+void TestTcpWorker::ignoredDeviceMessage()
+{
+    LogCapture log;
+    TcpLink link;
+    QVERIFY(link.connect());
+
+    link.peer.reply(IGNORED_MESSAGE);
+    QVERIFY(log.waitFor("on_recvMessage", REPLY_TIMEOUT_MS));
+
+    const RequestData data = readOf(0, 9);
+    SystemRequest* request = link.transport.send(data);
+    QVERIFY(link.peer.waitForBytes(frameOf(data).size()));
+    link.peer.reply(IGNORED_MESSAGE);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count("on_recvMessage"), 2, REPLY_TIMEOUT_MS);
+    const QByteArray reply = IGNORED_MESSAGE + hexBytes("01");
+    link.peer.reply(reply);
+    QVERIFY(link.transport.waitForReplies(1));
+
+    QCOMPARE(link.transport.replies.count(), 1);
+    QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+    QCOMPARE(recvBytes(request), reply);
+    QCOMPARE(log.count("recv empty"), 0);
+
+    link.peer.reply(hexBytes("EEBB"));
+    QVERIFY(log.waitFor("recv empty", REPLY_TIMEOUT_MS));
+    QCOMPARE(link.transport.replies.count(), 1);
+}
+
+void TestTcpWorker::silentPeerTimesOut()
+{
+    LogCapture log;
+    TcpLink link;
+    QVERIFY(link.connect());
+
+    const RequestData data = readOf(0, 21);
+    SystemRequest* request = link.transport.send(data);
+    QVERIFY(link.transport.waitForReplies(1, TIMEOUT_ROUND_MS));
+
+    QCOMPARE(request->status(), int(COMMUNICATION_ERROR_TIMEOUT));
+    QCOMPARE(request->sendCount(), 4);
+    QCOMPARE(log.count("request COMMUNICATION_ERROR_TIMEOUT"), 1);
+    QVERIFY(link.peer.waitForBytes(4 * frameOf(data).size()));
+    QCOMPARE(link.peer.received(), frameOf(data).repeated(4));
+    QVERIFY(link.transport.manager->isConnected());
+}
+
+// Queued with no socket, the request waits unsent; it goes out once connected.
+void TestTcpWorker::requestBeforeConnecting()
+{
+    TcpLink link;
+    const RequestData data = readOf(0, 9);
+    SystemRequest* request = link.transport.send(data);
+    drainWorker(link.transport.manager);
+    QCOMPARE(request->sendCount(), 0);
+
+    QVERIFY(link.connect());
+    QVERIFY(link.peer.waitForBytes(frameOf(data).size()));
+    QCOMPARE(link.peer.received(), frameOf(data));
+    link.peer.reply(hexBytes("E0A20900B000090156"));
+    QVERIFY(link.transport.waitForReplies(1));
+    QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+    QCOMPARE(request->sendCount(), 1);
+}
+
+// A refused attempt is not repeated at once; the next one comes after the reconnect
+// period and finds the peer listening by then.
+void TestTcpWorker::refusedPortRetriedAfterThePeriod()
+{
+    LogCapture log;
+    TransportHarness transport(COMMUNICATION_TYPE_TCP);
+    const quint16 port = refusingPort();
+    transport.manager->changeCommunicationInfo(QString(), new TcpConnectInfo { QStringLiteral("127.0.0.1"), port });
+    QVERIFY(log.waitFor("on_socketError", REPLY_TIMEOUT_MS));
+    QElapsedTimer sinceRefused;
+    sinceRefused.start();
+    QVERIFY(log.waitFor("clientState : UnconnectedState", REPLY_TIMEOUT_MS));
+    QVERIFY(holdsFor(2000, [&log] { return log.count("clientState : ConnectingState") == 1; }));
+    QVERIFY(!transport.manager->isConnected());
+
+    const RequestData data = readOf(0, 9);
+    SystemRequest* request = transport.send(data);
+    LoopbackPeer peer(port);
+    QVERIFY(peer.isListening());
+    QVERIFY(peer.accept(RECONNECT_PERIOD_MS + REPLY_TIMEOUT_MS));
+    QVERIFY(sinceRefused.elapsed() >= RECONNECT_PERIOD_MS - 1000);
+    QCOMPARE(log.count("clientState : ConnectingState"), 2);
+
+    QVERIFY(peer.waitForBytes(frameOf(data).size()));
+    peer.reply(hexBytes("E0A20900B000090156"));
+    QVERIFY(transport.waitForReplies(1));
+    QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+}
+
+// A connection the peer ends is made again at once, not after the reconnect period.
+void TestTcpWorker::lostConnectionMadeAgain()
+{
+    LogCapture log;
+    TcpLink link;
+    QVERIFY(link.connect());
+
+    link.peer.hangUp();
+    QVERIFY(log.waitFor("on_socketDisconnected", REPLY_TIMEOUT_MS));
+    QVERIFY(link.peer.accept(RECONNECT_PERIOD_MS / 2));
+    QVERIFY(link.waitConnected());
+
+    const RequestData data = readOf(0, 21);
+    SystemRequest* request = link.transport.send(data);
+    QVERIFY(link.peer.waitForBytes(frameOf(data).size()));
+    link.peer.reply(hexBytes("E0A20A00B00015012345"));
+    QVERIFY(link.transport.waitForReplies(1));
+    QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+    QCOMPARE(link.peer.connections(), 2);
+}
+
+// The old socket is closed and stays so: its closing does not connect it again.
+void TestTcpWorker::newRecordReplacesTheSocket()
+{
+    TcpLink link;
+    QVERIFY(link.connect());
+    LoopbackPeer second;
+    QVERIFY(second.isListening());
+
+    link.connectTo(second.port());
+    QVERIFY(second.accept());
+    QVERIFY(link.waitConnected());
+    const RequestData data = readOf(0, 9);
+    SystemRequest* request = link.transport.send(data);
+    QVERIFY(second.waitForBytes(frameOf(data).size()));
+    second.reply(hexBytes("E0A20900B000090156"));
+    QVERIFY(link.transport.waitForReplies(1));
+    QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+
+    QVERIFY(link.peer.received().isEmpty());
+    QVERIFY(holdsFor(500, [&link] { return !link.peer.hasPendingConnections(); }));
+}
+
+// Given a record without its thread ever running: the socket goes with the worker.
+void TestTcpWorker::neverStartedWorkerConnectsAndGoes()
+{
+    LogCapture log;
+    LoopbackPeer peer;
+    QVERIFY(peer.isListening());
+    auto* worker = new CommunicationTcpWorker;
+    worker->on_changeCommunicationInfo(new TcpConnectInfo { QStringLiteral("127.0.0.1"), peer.port() });
+    QVERIFY(peer.accept());
+    QTRY_VERIFY_WITH_TIMEOUT(worker->isConnected(), REPLY_TIMEOUT_MS);
+    delete worker;
+    QCOMPARE(log.lines().filter("another thread"), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestTcpWorker)
+#include "tst_tcpworker.moc"
