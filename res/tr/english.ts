@@ -61,4 +61,59 @@
         <translation>Mixing Mode</translation>
     </message>
 </context>
+<context>
+    <name>DialogUpgrade</name>
+    <message>
+        <source>  固件升级</source>
+        <translation>  Firmware Upgrade</translation>
+    </message>
+    <message>
+        <source>文件选择</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>升级</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>  提示</source>
+        <translation>  Tips</translation>
+    </message>
+    <message>
+        <source>升级成功!</source>
+        <translation>Update successfully!</translation>
+    </message>
+    <message>
+        <source>固件文件无效!</source>
+        <translation>Invalid firmware file!</translation>
+    </message>
+    <message>
+        <source>固件文件大于8MB!</source>
+        <translation>The firmware file is larger than 8 MB!</translation>
+    </message>
+    <message>
+        <source>无法读取固件文件!</source>
+        <translation>Cannot read the firmware file!</translation>
+    </message>
+    <message>
+        <source>升级失败：无法打开设备!</source>
+        <translation>Upgrade failed: cannot open the device!</translation>
+    </message>
+    <message>
+        <source>升级失败：设备已断开!</source>
+        <translation>Upgrade failed: the device was disconnected!</translation>
+    </message>
+    <message>
+        <source>升级失败：设备无应答!</source>
+        <translation>Upgrade failed: the device does not answer!</translation>
+    </message>
+    <message>
+        <source>升级失败：设备拒收数据!</source>
+        <translation>Upgrade failed: the device refused data!</translation>
+    </message>
+</context>
 </TS>

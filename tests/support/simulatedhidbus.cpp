@@ -33,21 +33,42 @@ SimulatedHidBus::~SimulatedHidBus()
     Hid::setBackend(m_previous);
 }
 
-SimulatedProcessor* SimulatedHidBus::addProcessor(const QByteArray& path)
+SimulatedHidBus::Interface* SimulatedHidBus::addOwnInterface(const QByteArray& path, uint16_t productId,
+                                                             uint16_t usage, int featureReportLength)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     auto entry = std::make_unique<Interface>();
     const int index = int(m_interfaces.size());
     entry->info.path = path.isEmpty() ? QByteArray("/sim/hidraw") + QByteArray::number(index) : path;
     entry->info.vendorId = DEVICE_VENDOR_ID;
-    entry->info.productId = DEVICE_PRODUCT_ID;
+    entry->info.productId = productId;
     entry->info.usagePage = SIM_USAGE_PAGE;
-    entry->info.usage = SIM_USAGE;
-    entry->capabilities = { SIM_USAGE_PAGE, SIM_USAGE, HID_REPORT_SIZE, HID_REPORT_SIZE, HID_REPORT_SIZE };
-    entry->processor = std::make_unique<SimulatedProcessor>();
-    SimulatedProcessor* processor = entry->processor.get();
+    entry->info.usage = usage;
+    entry->capabilities = { SIM_USAGE_PAGE, usage, HID_REPORT_SIZE, HID_REPORT_SIZE, featureReportLength };
     m_interfaces.push_back(std::move(entry));
-    return processor;
+    return m_interfaces.back().get();
+}
+
+SimulatedProcessor* SimulatedHidBus::addProcessor(const QByteArray& path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Interface* entry = addOwnInterface(path, DEVICE_PRODUCT_ID, SIM_USAGE, HID_REPORT_SIZE);
+    entry->processor = std::make_unique<SimulatedProcessor>();
+    return entry->processor.get();
+}
+
+SimulatedBootloader* SimulatedHidBus::addBootloader(const QByteArray& path, bool present)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Interface* entry = addOwnInterface(path, SIM_BOOTLOADER_PRODUCT_ID, SIM_BOOTLOADER_USAGE, 65);
+    entry->present = present;
+    entry->bootloader = std::make_unique<SimulatedBootloader>();
+    return entry->bootloader.get();
+}
+
+void SimulatedHidBus::setBootloaderOf(int processorIndex, int bootloaderIndex)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_interfaces.at(size_t(processorIndex))->restartsInto = bootloaderIndex;
 }
 
 int SimulatedHidBus::addForeignInterface(const QByteArray& path, uint16_t vendorId, uint16_t productId,
@@ -66,6 +87,16 @@ int SimulatedHidBus::interfaceIndex(const SimulatedProcessor* processor) const
     std::lock_guard<std::mutex> lock(m_mutex);
     for (size_t i = 0; i < m_interfaces.size(); ++i) {
         if (m_interfaces[i]->processor.get() == processor)
+            return int(i);
+    }
+    return -1;
+}
+
+int SimulatedHidBus::interfaceIndex(const SimulatedBootloader* bootloader) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (size_t i = 0; i < m_interfaces.size(); ++i) {
+        if (m_interfaces[i]->bootloader.get() == bootloader)
             return int(i);
     }
     return -1;
@@ -243,12 +274,13 @@ bool SimulatedHidBus::writeOutputReport(HidHandle handle, const uint8_t* report,
         return false;
     }
     Interface& entry = *m_interfaces[size_t(index)];
-    if (!entry.processor) {
+    if (!entry.processor && !entry.bootloader) {
         record(SimTraffic::Output, index, report, length, true);
         return true;
     }
-    const SimOutcome outcome = entry.processor->handleOutputReport(
-        QByteArray(reinterpret_cast<const char*>(report), length));
+    const QByteArray bytes(reinterpret_cast<const char*>(report), length);
+    const SimOutcome outcome = entry.processor ? entry.processor->handleOutputReport(bytes)
+                                               : entry.bootloader->handleOutputReport(bytes);
     if (outcome.unplug) {
         record(SimTraffic::Output, index, report, length, false);
         lock.unlock();
@@ -293,8 +325,20 @@ bool SimulatedHidBus::capabilities(HidHandle handle, HidCapabilities* capabiliti
 
 bool SimulatedHidBus::writeFeatureReport(HidHandle handle, const uint8_t* report, int length)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     const int index = liveInterface(handle);
     record(SimTraffic::Feature, index, report, length, index >= 0);
-    return index >= 0;
+    if (index < 0)
+        return false;
+    const Interface& entry = *m_interfaces[size_t(index)];
+    const bool restarts = entry.processor
+        && entry.processor->handleFeatureReport(QByteArray(reinterpret_cast<const char*>(report), length))
+        && entry.restartsInto >= 0;
+    const int bootloader = entry.restartsInto;
+    lock.unlock();
+    if (restarts) {
+        setPresent(index, false);
+        setPresent(bootloader, true);
+    }
+    return true;
 }

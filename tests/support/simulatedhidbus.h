@@ -2,10 +2,12 @@
 #define SIMULATEDHIDBUS_H
 
 // A HID bus for tests: while it lives it stands in place of hidapi behind the HID
-// layer. It holds interfaces (simulated processors and foreign devices), delivers the
-// processors' replies as input reports and records all traffic with timestamps.
+// layer. It holds interfaces (simulated processors, their bootloaders and foreign
+// devices), delivers the replies as input reports and records all traffic with
+// timestamps.
 
 #include "platform/hidlayer.h"
+#include "support/simulatedbootloader.h"
 #include "support/simulatedprocessor.h"
 
 #include <QElapsedTimer>
@@ -19,6 +21,10 @@
 
 constexpr uint16_t SIM_USAGE_PAGE = 0xFF00;
 constexpr uint16_t SIM_USAGE = 0x0001;
+constexpr uint16_t SIM_BOOTLOADER_USAGE = 0xAA55;
+// The bootloader shows itself under a product id of its own, so that nothing takes it
+// for a processor.
+constexpr uint16_t SIM_BOOTLOADER_PRODUCT_ID = 0x1235;
 
 // One report on the bus. Failed writes are recorded too (accepted false); failed
 // reads (nothing to read) are not.
@@ -43,10 +49,18 @@ public:
     // A processor behind vendor 0x8888 / product 0x1234; the bus owns it. Without a
     // path the interface is named /sim/hidrawN by its index.
     SimulatedProcessor* addProcessor(const QByteArray& path = {});
+    // A bootloader interface (usage page 0xFF00, usage 0xAA55); the bus owns it. Without
+    // a path it is named /sim/hidrawN by its index.
+    SimulatedBootloader* addBootloader(const QByteArray& path = {}, bool present = true);
+    // The processor's restart request (feature report 00 AA) takes the processor's
+    // interface off the bus and puts the bootloader's on it. Without this the
+    // processor only counts the request.
+    void setBootloaderOf(int processorIndex, int bootloaderIndex);
     // An interface of another device: it takes writes and never answers.
     int addForeignInterface(const QByteArray& path, uint16_t vendorId, uint16_t productId,
                             uint16_t usagePage = 0x0001, uint16_t usage = 0x0006);
     int interfaceIndex(const SimulatedProcessor* processor) const;
+    int interfaceIndex(const SimulatedBootloader* bootloader) const;
     HidInterfaceInfo interfaceInfo(int index) const;
     void setCapabilities(int index, const HidCapabilities& capabilities);
 
@@ -86,11 +100,15 @@ private:
         HidInterfaceInfo info;
         HidCapabilities capabilities;
         std::unique_ptr<SimulatedProcessor> processor;
+        std::unique_ptr<SimulatedBootloader> bootloader;
+        int restartsInto = -1;  // the bootloader interface of a processor
         bool present = true;
         bool openFails = false;
         QList<PendingReport> pending;
     };
 
+    // A processor's or bootloader's interface of vendor 0x8888; called with m_mutex held.
+    Interface* addOwnInterface(const QByteArray& path, uint16_t productId, uint16_t usage, int featureReportLength);
     int liveInterface(HidHandle handle) const;  // -1 for a closed or dead handle
     void record(SimTraffic::Kind kind, int index, const uint8_t* report, int length, bool accepted);
 

@@ -2,6 +2,7 @@
 
 #include "device/attributetable.h"
 #include "platform/hidlayer.h"
+#include "upgrade/bootloaderprotocol.h"
 
 #include <QtEndian>
 
@@ -230,6 +231,22 @@ SimOutcome SimulatedProcessor::handleOutputReport(const QByteArray& report)
         outcome.report = inputReportFor(frame);
     }
     return outcome;
+}
+
+bool SimulatedProcessor::handleFeatureReport(const QByteArray& report)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (report.size() != BOOTLOADER_ENTRY_REPORT_SIZE || report.at(0) != 0
+        || uint8_t(report.at(1)) != BOOTLOADER_ENTRY_VALUE)
+        return false;
+    ++m_restartRequests;
+    return true;
+}
+
+int SimulatedProcessor::restartRequestCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_restartRequests;
 }
 
 // ---- Scripts ----------------------------------------------------------------------------

@@ -105,6 +105,10 @@ public:
     // The bus hands over each output report (report id and frame) and delivers what
     // comes back.
     SimOutcome handleOutputReport(const QByteArray& report);
+    // True for the request to restart into the bootloader (report id 0, the entry
+    // value); the processor counts it.
+    bool handleFeatureReport(const QByteArray& report);
+    int restartRequestCount() const;
 
     // ---- Scripts --------------------------------------------------------------------
     // The reaction applies to the matching requests after the first `skip` of them,
@@ -187,6 +191,7 @@ private:
     QList<Rule> m_rules;
     QList<SimRequest> m_requests;
     int m_badFrames = 0;
+    int m_restartRequests = 0;
 };
 
 #endif // SIMULATEDPROCESSOR_H

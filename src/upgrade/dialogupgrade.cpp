@@ -1,0 +1,263 @@
+#include "upgrade/dialogupgrade.h"
+
+#include "app/stylesheetregistry.h"
+#include "app/uiglobalconfig.h"
+#include "controls/dialogreset.h"
+#include "controls/label.h"
+#include "controls/lineedit.h"
+#include "controls/progressbar.h"
+#include "controls/pushbutton.h"
+#include "device/transport/communicationinfo.h"
+#include "upgrade/bootloaderexchange.h"
+#include "upgrade/bootloaderprotocol.h"
+#include "upgrade/firmwarelayout.h"
+
+#include <QDebug>
+#include <QFileDialog>
+
+namespace {
+
+const char PROGRESS_STYLE[] =
+    "QLabel{font-size:10px;font-family:\"Microsoft YaHei\";font-weight:400;color:rgba(255,255,255,1);};";
+
+void setUpgradeMode(bool on)
+{
+    UIGlobalConfig::instance()->setUpgradeMode(on);
+}
+
+} // namespace
+
+DialogUpgrade::DialogUpgrade(QWidget* parent)
+    : Dialog(parent)
+{
+    StyleSheetRegistry& styles = StyleSheetRegistry::instance();
+
+    m_fileChooseButton = new PushButtonSystem(this);
+    m_fileChooseButton->init(tr("文件选择"), 240, 40, 70, 25, styles["WidgetDlgButton"]);
+    m_upgradeButton = new PushButtonSystem(this);
+    m_upgradeButton->init(tr("升级"), 30, 110, 100, 25, styles["WidgetDlgButton"]);
+    m_cancelButton = new PushButtonSystem(this);
+    m_cancelButton->init(tr("取消"), 210, 110, 100, 25, styles["WidgetDlgButton"]);
+
+    m_pathEdit = new LineEdit(this);
+    m_pathEdit->init(30, 40, 200, 25, styles["WidgetDlgLineEdit"]);
+
+    m_progressBar = new ProgressBar(this);
+    m_progressBar->setGeometry(30, 80, 280, 20);
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(0);
+    m_progressBar->setAlignment(Qt::AlignHCenter);
+    m_progressBar->setStyleSheet(QString::fromUtf8(PROGRESS_STYLE));
+
+    // The path field would take the focus first and show its path selected.
+    m_fileChooseButton->setFocus();
+
+    connect(m_fileChooseButton, &QPushButton::clicked, this, &DialogUpgrade::on_pushbuttonFileChooseClick);
+    connect(m_upgradeButton, &QPushButton::clicked, this, &DialogUpgrade::on_pushbuttonUpgradeClick);
+
+    registerDeviceNotification();
+}
+
+DialogUpgrade::~DialogUpgrade() = default;
+
+void DialogUpgrade::init(int x, int y, int w, int h)
+{
+    Q_UNUSED(x)
+    Q_UNUSED(y)
+    resize(w, h);
+    buildTitleBar();
+    setTitleText(tr("  固件升级"));
+}
+
+// The watch's first scan takes in what is present; only later arrivals are reported.
+void DialogUpgrade::registerDeviceNotification()
+{
+    qDebug() << "RegisterDevice";
+    m_deviceWatch.start();
+    connect(&m_deviceWatch, &HidDeviceWatch::interfaceArrived, this, &DialogUpgrade::onDeviceArrived,
+            Qt::UniqueConnection);
+    connect(&m_deviceWatch, &HidDeviceWatch::interfaceRemoved, this, &DialogUpgrade::onDeviceRemoved,
+            Qt::UniqueConnection);
+}
+
+void DialogUpgrade::on_pushbuttonFileChooseClick()
+{
+    qDebug() << "on_pushbuttonFileChooseClick";
+    loadFile(QFileDialog::getOpenFileName(nullptr, QStringLiteral("选择文件"), QStringLiteral("."),
+                                          QStringLiteral("*.fw")));
+}
+
+// A file that cannot be used is refused when it is chosen, before any processor has
+// been asked to restart for it.
+void DialogUpgrade::loadFile(const QString& path)
+{
+    m_filePath = path;
+    if (path.isEmpty())
+        return;
+    qDebug().noquote() << "upgrade " + path;
+    m_pathEdit->setText(path);
+
+    FirmwareImageBuffer loaded;
+    switch (loaded.load(path)) {
+    case FirmwareImageBuffer::LoadResult::Loaded:
+        break;
+    case FirmwareImageBuffer::LoadResult::TooLarge:
+        rejectFile(tr("固件文件大于8MB!"));
+        return;
+    case FirmwareImageBuffer::LoadResult::CannotOpen:
+    case FirmwareImageBuffer::LoadResult::ShortRead:
+        rejectFile(tr("无法读取固件文件!"));
+        return;
+    }
+    qDebug() << "Open File OK!";
+    qDebug().noquote() << QString::asprintf("File Size:0x%06XH", unsigned(loaded.length()));
+    if (loaded.length() >= 4)
+        qDebug().noquote() << QString::asprintf("FileCrc:0x%04XH", unsigned(loaded.checkValue()));
+
+    FirmwareLayout layout;
+    const FirmwareCheck check = checkFirmware(loaded, &layout);
+    if (check != FirmwareCheck::Valid) {
+        qDebug().noquote() << firmwareCheckLog(check, layout);
+        rejectFile(tr("固件文件无效!"));
+        return;
+    }
+    m_image = loaded;
+}
+
+void DialogUpgrade::rejectFile(const QString& message)
+{
+    m_filePath = QString();
+    m_image.clear();
+    showMessage(message);
+}
+
+void DialogUpgrade::on_pushbuttonUpgradeClick()
+{
+    if (m_filePath.isNull())
+        return;
+    qDebug() << "on_pushbuttonUpgradeClick";
+    // Every matching interface acts in turn: with a running processor and a bootloader
+    // both present, the first is asked to restart and the second is upgraded now.
+    for (const HidInterfaceInfo& info : Hid::enumerate()) {
+        qDebug().noquote() << QString::asprintf("UsagePage:%04X %04X", info.usagePage, info.usage);
+        if (info.usagePage != VENDOR_USAGE_PAGE)
+            continue;
+        if (info.usage == PROCESSOR_USAGE) {
+            requestBootloader(info);
+        } else if (info.usage == BOOTLOADER_USAGE) {
+            m_armed = true;
+            setUpgradeMode(true);
+            startTransfer();
+        }
+    }
+}
+
+// Only our processor gets the restart request: other devices use the vendor usage
+// page too, and the report means something else to them.
+void DialogUpgrade::requestBootloader(const HidInterfaceInfo& info)
+{
+    if (info.vendorId != DEVICE_VENDOR_ID || info.productId != DEVICE_PRODUCT_ID)
+        return;
+    const HidHandle handle = Hid::open(info.path);
+    if (handle == HID_INVALID_HANDLE)
+        return;
+    const uint8_t report[BOOTLOADER_ENTRY_REPORT_SIZE] = { 0, BOOTLOADER_ENTRY_VALUE };
+    if (!Hid::writeFeatureReport(handle, report, BOOTLOADER_ENTRY_REPORT_SIZE))
+        qDebug() << "bootloader request not sent";
+    Hid::close(handle);
+    m_armed = true;
+    setUpgradeMode(true);
+}
+
+void DialogUpgrade::startTransfer()
+{
+    if (m_transferring)
+        return;
+    if (!m_bootloader.find()) {
+        qDebug() << "HID_FindDevices error\n";
+        return;
+    }
+    m_transferring = true;
+    m_upgradeButton->setEnabled(false);
+    runTransfer();
+    m_upgradeButton->setEnabled(true);
+    m_transferring = false;
+}
+
+void DialogUpgrade::runTransfer()
+{
+    qDebug() << "on_pushButton_start_clicked1";
+    qDebug() << "cccccccccccccccc";
+    FirmwareLayout layout;
+    const FirmwareCheck check = checkFirmware(m_image, &layout);
+    for (uint8_t type : layout.packageTypes)
+        qDebug().noquote() << packageLog(type);
+    if (check != FirmwareCheck::Valid) {
+        qDebug().noquote() << firmwareCheckLog(check, layout);
+        return;
+    }
+
+    qDebug() << "hid start \n";
+    if (!m_bootloader.find()) {
+        qDebug() << "HID_FindDevices error\n";
+        return;
+    }
+    if (!m_bootloader.open()) {
+        qDebug() << "HID OPEN error\n";
+        showMessage(tr("升级失败：无法打开设备!"));
+        return;
+    }
+    qDebug() << "HID OPEN OK\n";
+
+    BootloaderExchange exchange(&m_bootloader, m_image, layout);
+    exchange.setProgressHandler([this](int percent) { m_progressBar->setValue(percent); });
+    const BootloaderExchange::Outcome outcome = exchange.run();
+    m_bootloader.close();
+
+    if (outcome.codeSent || outcome.constantsSent) {
+        m_armed = false;
+        setUpgradeMode(false);
+    }
+    switch (outcome.status) {
+    case BootloaderExchange::Status::Disconnected:
+        showMessage(tr("升级失败：设备已断开!"));
+        return;
+    case BootloaderExchange::Status::NoAnswer:
+        showMessage(tr("升级失败：设备无应答!"));
+        return;
+    case BootloaderExchange::Status::Completed:
+        break;
+    }
+    if (outcome.errorCount > 0) {
+        showMessage(tr("升级失败：设备拒收数据!"));
+    } else if (outcome.constantsSent) {
+        showMessage(tr("升级成功!"));
+        qDebug() << "const END";
+    }
+}
+
+void DialogUpgrade::onDeviceArrived(const HidInterfaceInfo& info)
+{
+    qDebug() << "设备插入";
+    qDebug().noquote() << QString::asprintf("in %04X %04X\n", info.vendorId, info.productId);
+    if (m_armed)
+        startTransfer();
+}
+
+void DialogUpgrade::onDeviceRemoved(const HidInterfaceInfo& info)
+{
+    qDebug() << "设备移除";
+    qDebug().noquote() << QString::asprintf("out %04X %04X\n", info.vendorId, info.productId);
+}
+
+void DialogUpgrade::showMessage(const QString& text)
+{
+    auto* box = new DialogReset(this);
+    auto* label = new Label(box);
+    label->init(text, 1, 72, 315, 17, StyleSheetRegistry::instance()["WidgetDlgResetLabel"]);
+    label->setAlignment(Qt::AlignCenter);
+    box->init(tr("  提示"), 0, 0, 315, 130);
+    qDebug() << (box->exec() == QDialog::Accepted ? "确定" : "取消");
+    label->deleteLater();
+    box->deleteLater();
+}

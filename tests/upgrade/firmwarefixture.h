@@ -1,0 +1,123 @@
+#ifndef FIRMWAREFIXTURE_H
+#define FIRMWAREFIXTURE_H
+
+// Firmware files for the upgrade tests, and a watcher that answers the message boxes
+// the upgrade dialog opens.
+
+#include "controls/dialogreset.h"
+#include "controls/label.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <QtEndian>
+
+#include <cstdint>
+
+namespace firmwarefixture {
+
+struct Package {
+    uint8_t type;
+    QByteArray body;
+};
+
+inline QByteArray word(uint32_t value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian<uint32_t>(value, bytes.data());
+    return bytes;
+}
+
+// "KTW" 0x12, the count, the packages, then any trailing bytes.
+inline QByteArray file(const QList<Package>& packages, const QByteArray& trailing = {})
+{
+    QByteArray bytes("KTW\x12", 4);
+    bytes.append(char(packages.size()));
+    for (const Package& package : packages) {
+        bytes.append(char(package.type));
+        bytes.append(word(uint32_t(package.body.size())));
+        bytes.append(package.body);
+    }
+    return bytes + trailing;
+}
+
+// A code image of the given length whose bytes tell their offset and seed apart; the
+// boot-code length word at 0xE0 is 0x1000 and the byte at 0xFF is 0x5A.
+inline QByteArray codeImage(int length, int seed = 1)
+{
+    QByteArray image(length, '\0');
+    for (int i = 0; i < length; ++i)
+        image[i] = char((i * 7 + i / 251 + seed * 13) & 0xFF);
+    if (length >= 0xE4)
+        image.replace(0xE0, 4, word(0x1000));
+    if (length > 0xFF)
+        image[0xFF] = char(0x5A);
+    return image;
+}
+
+inline Package codePackage(const QByteArray& image)
+{
+    return { 2, word(0xC0DEC0DE) + image };
+}
+
+inline QByteArray constantData(int length)
+{
+    QByteArray data(length, '\0');
+    for (int i = 0; i < length; ++i)
+        data[i] = char((i * 11 + i / 509 + 3) & 0xFF);
+    return data;
+}
+
+inline Package constantsPackage(uint32_t address, const QByteArray& data)
+{
+    return { 4, word(address) + data };
+}
+
+inline bool write(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
+} // namespace firmwarefixture
+
+// While it lives, every message box that opens is read and closed, as a user would
+// close it with its close button.
+class MessageBoxCloser : public QObject
+{
+public:
+    MessageBoxCloser()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &MessageBoxCloser::poll);
+        m_timer.start(5);
+    }
+
+    QStringList texts() const { return m_texts; }
+    void clear() { m_texts.clear(); }
+
+private:
+    void poll()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<DialogReset*>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            QString text;
+            for (Label* label : box->findChildren<Label*>()) {
+                if (label != box->titleLabel())
+                    text = label->text();
+            }
+            m_texts.append(text);
+            box->hide();
+        }
+    }
+
+    QTimer m_timer;
+    QStringList m_texts;
+};
+
+#endif // FIRMWAREFIXTURE_H
