@@ -1,6 +1,7 @@
 #include "channels/channelcontrols.h"
 
 #include "app/stylesheetregistry.h"
+#include "controls/pushbuttonchannel.h"
 #include "device/requestdata.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,16 @@ SwitchAttribute channelSwitchAttribute(int attributeId)
     attr.attributeId = uint16_t(attributeId);
     attr.valueType = VALUE_TYPE_BYTE;
     return attr;
+}
+
+void* channelButtonData(int channel)
+{
+    return reinterpret_cast<void*>(intptr_t(channel));
+}
+
+int channelOfButton(const PushButtonChannel* button)
+{
+    return int(reinterpret_cast<intptr_t>(button->data()));
 }
 
 QString channelSheet(const char* key)

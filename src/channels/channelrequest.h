@@ -9,6 +9,11 @@
 #include <cstdint>
 
 struct RequestData;
+
+// Module-0 link settings of the seven-output layout: the front, rear and mid-bass
+// pairs, and the whole-car link of CH1 to CH4.
+constexpr int PAIR_LINK_ATTRIBUTES[3] = { 29, 30, 31 };
+constexpr int WHOLE_LINK_ATTRIBUTE = 32;
 class SwitchState;
 
 RequestData* newByteWrite(int valueType, int attributeId, uint8_t value);

@@ -308,12 +308,11 @@ void WidgetCar::on_channelChecked(int num)
 
 void WidgetCar::setInputAndOutput(bool flag)
 {
-    for (int n = FIRST_OUTPUT_ONLY_CHANNEL; n <= CHANNEL_COUNT; ++n)
+    for (int n = FIRST_OUTPUT_ONLY_CHANNEL; n <= CHANNEL_COUNT; ++n) {
         m_channelLabels[n - 1]->setVisible(!flag);
-    for (int n = FIRST_OUTPUT_ONLY_CHANNEL; n <= CHANNEL_COUNT; ++n)
         m_speakerButtons.value(n)->setVisible(!flag);
-    for (int n = FIRST_OUTPUT_ONLY_CHANNEL; n <= CHANNEL_COUNT; ++n)
         m_delayEdits.at(n - 1)->setVisible(!flag);
+    }
     // The inputs take shorter delays than the outputs.
     m_maxMs = flag ? 15 : 20;
     m_maxCm = flag ? 510 : 680;

@@ -19,9 +19,6 @@
 
 namespace {
 
-// Attribute of each pair's link setting, and of the whole-car link.
-constexpr int PAIR_ATTRIBUTES[3] = { 29, 30, 31 };
-constexpr int WHOLE_LINK_ATTRIBUTE = 32;
 // A base code is the base channel plus this.
 constexpr int BASE_CODE_OFFSET = 4;
 // CH1 to CH4 take part in the whole-car link.
@@ -245,7 +242,7 @@ void WidgetChannel::changePairLink(Pair pair, int num, const char* slotName)
         makeCurrent(first);
     }
 
-    RequestData* data = newByteWrite(VALUE_TYPE_BYTE, PAIR_ATTRIBUTES[pair], uint8_t(num));
+    RequestData* data = newByteWrite(VALUE_TYPE_BYTE, PAIR_LINK_ATTRIBUTES[pair], uint8_t(num));
     qDebug() << (QString(slotName) + " 联调= ") << num;
     emit evt_dataChanged(data);
 }
@@ -299,7 +296,7 @@ void WidgetChannel::setBassLinkIndex(int index)
 
 void WidgetChannel::resetLinkSettings()
 {
-    for (int attribute : PAIR_ATTRIBUTES)
+    for (int attribute : PAIR_LINK_ATTRIBUTES)
         emit evt_dataChanged(newByteWrite(VALUE_TYPE_BYTE, attribute, 0));
     emit evt_dataChanged(newByteWrite(VALUE_TYPE_BYTE, WHOLE_LINK_ATTRIBUTE, 0));
 }

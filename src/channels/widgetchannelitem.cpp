@@ -46,7 +46,7 @@ void WidgetChannelItem::init(const QStringList& routeNames, int channel, float g
 
     m_channelButton->init(name, 2, 0, w - 4, 24, channelSheet("WidgetChannelButton_ON"),
                           channelSheet("WidgetChannelButton_OFF"), channelSheet("WidgetChannelButton_LINK"),
-                          reinterpret_cast<void*>(intptr_t(channel)));
+                          channelButtonData(channel));
     m_routeCombo->init("", 2, 28, w - 4, 24, "", routeNames);
     const ValueAttribute gainAttr = channelGainAttribute(m_attributeBase + GAIN_OFFSET, gain);
     m_gainEdit->init(w - 40, h - 26, 36, 20, channelSheet("WidgetChannelLineEdit"), gainAttr);
@@ -193,7 +193,7 @@ void WidgetChannelItem::on_itemSliderActivate()
 void WidgetChannelItem::on_channelChecked()
 {
     if (auto* button = qobject_cast<PushButtonChannel*>(sender()))
-        emit evt_channelChecked(int(reinterpret_cast<intptr_t>(button->data())));
+        emit evt_channelChecked(channelOfButton(button));
 }
 
 void WidgetChannelItem::on_updateUi(float value)

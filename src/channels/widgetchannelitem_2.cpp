@@ -29,11 +29,6 @@ constexpr int FREQ_TYPE_OFFSET = 39;
 // sends the whole matrix.
 constexpr int LINK_SWITCH_ATTRIBUTE = Melkar_System_LinkMatrix;
 
-static void* channelData(int channel)
-{
-    return reinterpret_cast<void*>(intptr_t(channel));
-}
-
 WidgetChannelItem_2::WidgetChannelItem_2(int attributeBase, QWidget* parent)
     : Widget(parent)
     , m_attributeBase(attributeBase)
@@ -84,7 +79,7 @@ void WidgetChannelItem_2::init(const QStringList& typeNames, int channel, float 
             &WidgetChannelItem_2::on_PhaselSwitchChanged);
 
     m_channelButton->init(name, 2, 0, 64, 24, channelSheet("WidgetChannelButton_ON"), channelSheet("WidgetChannelButton_OFF"),
-                          channelSheet("WidgetChannelButton_LINK"), channelData(channel));
+                          channelSheet("WidgetChannelButton_LINK"), channelButtonData(channel));
     m_channelLabel->init(name, 28, 205, 40, 10, channelSheet("WidgetChannelLabelText"));
     m_linkSwitch->init("", 2, 200, 20, 20, channelSheet("WidgetChannelLink_ON"), channelSheet("WidgetChannelLink_OFF"),
                        channelSwitchAttribute(LINK_SWITCH_ATTRIBUTE));
@@ -297,7 +292,7 @@ void WidgetChannelItem_2::on_itemSliderActivate()
 void WidgetChannelItem_2::on_channelChecked()
 {
     if (auto* button = qobject_cast<PushButtonChannel*>(sender()))
-        emit evt_channelChecked(int(reinterpret_cast<intptr_t>(button->data())));
+        emit evt_channelChecked(channelOfButton(button));
 }
 
 // Only channels of the current page's type may join or leave its group.

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int WHOLE_LINK_ATTRIBUTE = 32;
 // Values of the channel-reset write (attribute 2).
 constexpr uint8_t RESET_CLEAR_OUTPUTS = 0xC0;
 constexpr uint8_t RESET_DEFAULT_OUTPUTS = 0xC1;

@@ -258,6 +258,7 @@ void TestChannelStrip::englishTexts()
     QVERIFY(translator.load(":/res/tr/english.qm"));
     QCoreApplication::installTranslator(&translator);
     auto strip = makeStrip(1);
+    RequestRecorder recorder(strip.get());
     auto* phase = strip->findChild<PushButtonSwitchText*>();
     strip->retranslateUi(0);
     QCOMPARE(phase->text(), QString("0°"));
