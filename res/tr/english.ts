@@ -1,119 +1,322 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
-<context>
-    <name>PushButtonConnect</name>
-    <message>
-        <source>已连接</source>
-        <translation>Connected</translation>
-    </message>
-    <message>
-        <source>未连接</source>
-        <translation>Disconnect</translation>
-    </message>
-    <message>
-        <source>连接中</source>
-        <translation>Connecting</translation>
-    </message>
-</context>
-<context>
-    <name>PushButtonSwitchText</name>
-    <message>
-        <source>正相</source>
-        <translation>0°</translation>
-    </message>
-    <message>
-        <source>反相</source>
-        <translation>180°</translation>
-    </message>
-    <message>
-        <source>参数
+    <context>
+        <name>PushButtonConnect</name>
+        <message>
+            <source>已连接</source>
+            <translation>Connected</translation>
+        </message>
+        <message>
+            <source>未连接</source>
+            <translation>Disconnect</translation>
+        </message>
+        <message>
+            <source>连接中</source>
+            <translation>Connecting</translation>
+        </message>
+    </context>
+    <context>
+        <name>PushButtonSwitchText</name>
+        <message>
+            <source>正相</source>
+            <translation>0°</translation>
+        </message>
+        <message>
+            <source>反相</source>
+            <translation>180°</translation>
+        </message>
+        <message>
+            <source>参数
 均衡</source>
-        <translation>PEQ</translation>
-    </message>
-    <message>
-        <source>图示
+            <translation>PEQ</translation>
+        </message>
+        <message>
+            <source>图示
 均衡</source>
-        <translation>GEQ</translation>
-    </message>
-    <message>
-        <source>全频模式</source>
-        <translation>Full Range</translation>
-    </message>
-    <message>
-        <source>三分频模式</source>
-        <translation>Crossover</translation>
-    </message>
-    <message>
-        <source>参数延时</source>
-        <translation>Delay Param</translation>
-    </message>
-    <message>
-        <source>图示延时</source>
-        <translation>Delay Pic</translation>
-    </message>
-    <message>
-        <source>切换模式</source>
-        <translation>Switch Mode</translation>
-    </message>
-    <message>
-        <source>混音模式</source>
-        <translation>Mixing Mode</translation>
-    </message>
-</context>
-<context>
-    <name>DialogUpgrade</name>
-    <message>
-        <source>  固件升级</source>
-        <translation>  Firmware Upgrade</translation>
-    </message>
-    <message>
-        <source>文件选择</source>
-        <translation>Choose</translation>
-    </message>
-    <message>
-        <source>升级</source>
-        <translation>Upgrade</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>  提示</source>
-        <translation>  Tips</translation>
-    </message>
-    <message>
-        <source>升级成功!</source>
-        <translation>Update successfully!</translation>
-    </message>
-    <message>
-        <source>固件文件无效!</source>
-        <translation>Invalid firmware file!</translation>
-    </message>
-    <message>
-        <source>固件文件大于8MB!</source>
-        <translation>The firmware file is larger than 8 MB!</translation>
-    </message>
-    <message>
-        <source>无法读取固件文件!</source>
-        <translation>Cannot read the firmware file!</translation>
-    </message>
-    <message>
-        <source>升级失败：无法打开设备!</source>
-        <translation>Upgrade failed: cannot open the device!</translation>
-    </message>
-    <message>
-        <source>升级失败：设备已断开!</source>
-        <translation>Upgrade failed: the device was disconnected!</translation>
-    </message>
-    <message>
-        <source>升级失败：设备无应答!</source>
-        <translation>Upgrade failed: the device does not answer!</translation>
-    </message>
-    <message>
-        <source>升级失败：设备拒收数据!</source>
-        <translation>Upgrade failed: the device refused data!</translation>
-    </message>
-</context>
+            <translation>GEQ</translation>
+        </message>
+        <message>
+            <source>全频模式</source>
+            <translation>Full Range</translation>
+        </message>
+        <message>
+            <source>三分频模式</source>
+            <translation>Crossover</translation>
+        </message>
+        <message>
+            <source>参数延时</source>
+            <translation>Delay Param</translation>
+        </message>
+        <message>
+            <source>图示延时</source>
+            <translation>Delay Pic</translation>
+        </message>
+        <message>
+            <source>切换模式</source>
+            <translation>Switch Mode</translation>
+        </message>
+        <message>
+            <source>混音模式</source>
+            <translation>Mixing Mode</translation>
+        </message>
+    </context>
+    <context>
+        <name>DialogUpgrade</name>
+        <message>
+            <source>  固件升级</source>
+            <translation>  Firmware Upgrade</translation>
+        </message>
+        <message>
+            <source>文件选择</source>
+            <translation>Choose</translation>
+        </message>
+        <message>
+            <source>升级</source>
+            <translation>Upgrade</translation>
+        </message>
+        <message>
+            <source>取消</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>  提示</source>
+            <translation>  Tips</translation>
+        </message>
+        <message>
+            <source>升级成功!</source>
+            <translation>Update successfully!</translation>
+        </message>
+        <message>
+            <source>固件文件无效!</source>
+            <translation>Invalid firmware file!</translation>
+        </message>
+        <message>
+            <source>固件文件大于8MB!</source>
+            <translation>The firmware file is larger than 8 MB!</translation>
+        </message>
+        <message>
+            <source>无法读取固件文件!</source>
+            <translation>Cannot read the firmware file!</translation>
+        </message>
+        <message>
+            <source>升级失败：无法打开设备!</source>
+            <translation>Upgrade failed: cannot open the device!</translation>
+        </message>
+        <message>
+            <source>升级失败：设备已断开!</source>
+            <translation>Upgrade failed: the device was disconnected!</translation>
+        </message>
+        <message>
+            <source>升级失败：设备无应答!</source>
+            <translation>Upgrade failed: the device does not answer!</translation>
+        </message>
+        <message>
+            <source>升级失败：设备拒收数据!</source>
+            <translation>Upgrade failed: the device refused data!</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetCar</name>
+        <message>
+            <source>延时单位：</source>
+            <translation>Delay unit:</translation>
+        </message>
+        <message>
+            <source>毫秒</source>
+            <translation>MS</translation>
+        </message>
+        <message>
+            <source>厘米</source>
+            <translation>CM</translation>
+        </message>
+        <message>
+            <source>英寸</source>
+            <translation>IN</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetChannel</name>
+        <message>
+            <source> 空</source>
+            <translation> Empty</translation>
+        </message>
+        <message>
+            <source> 前左</source>
+            <translation> FL</translation>
+        </message>
+        <message>
+            <source> 前右</source>
+            <translation> FR</translation>
+        </message>
+        <message>
+            <source> 后左</source>
+            <translation> RL</translation>
+        </message>
+        <message>
+            <source> 后右</source>
+            <translation> RR</translation>
+        </message>
+        <message>
+            <source> 前左+前右</source>
+            <translation> FL+FR</translation>
+        </message>
+        <message>
+            <source> 前左+后左</source>
+            <translation> FL+RL</translation>
+        </message>
+        <message>
+            <source> 前右+后右</source>
+            <translation> FR+RR</translation>
+        </message>
+        <message>
+            <source> 关</source>
+            <translation> OFF</translation>
+        </message>
+        <message>
+            <source> 以CH1为基准</source>
+            <translation> Base on CH1</translation>
+        </message>
+        <message>
+            <source> 以CH2为基准</source>
+            <translation> Base on CH2</translation>
+        </message>
+        <message>
+            <source> 以CH3为基准</source>
+            <translation> Base on CH3</translation>
+        </message>
+        <message>
+            <source> 以CH4为基准</source>
+            <translation> Base on CH4</translation>
+        </message>
+        <message>
+            <source> 以CH5为基准</source>
+            <translation> Base on CH5</translation>
+        </message>
+        <message>
+            <source> 以CH6为基准</source>
+            <translation> Base on CH6</translation>
+        </message>
+        <message>
+            <source>前声场联调：</source>
+            <translation>Front Link:</translation>
+        </message>
+        <message>
+            <source>后声场联调：</source>
+            <translation>Rear Link:</translation>
+        </message>
+        <message>
+            <source>中低音联调：</source>
+            <translation>Bass Link:</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetChannelItem_2</name>
+        <message>
+            <source> 高频</source>
+            <translation> HF</translation>
+        </message>
+        <message>
+            <source> 中频</source>
+            <translation> MF</translation>
+        </message>
+        <message>
+            <source> 低频</source>
+            <translation> LF</translation>
+        </message>
+        <message>
+            <source> 中高频</source>
+            <translation> MHF</translation>
+        </message>
+        <message>
+            <source> 中低频</source>
+            <translation> MLF</translation>
+        </message>
+        <message>
+            <source> 全频</source>
+            <translation> FF</translation>
+        </message>
+        <message>
+            <source>延时</source>
+            <translation>Delay</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetChannel_2</name>
+        <message>
+            <source> 高频</source>
+            <translation> HF</translation>
+        </message>
+        <message>
+            <source> 中频</source>
+            <translation> MF</translation>
+        </message>
+        <message>
+            <source> 低频</source>
+            <translation> LF</translation>
+        </message>
+        <message>
+            <source> 中高频</source>
+            <translation> MHF</translation>
+        </message>
+        <message>
+            <source> 中低频</source>
+            <translation> MLF</translation>
+        </message>
+        <message>
+            <source> 全频</source>
+            <translation> FF</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetConnect</name>
+        <message>
+            <source>整车调联：</source>
+            <translation>FL-FR-RL-RR:</translation>
+        </message>
+        <message>
+            <source> 关</source>
+            <translation> OFF</translation>
+        </message>
+        <message>
+            <source> 以前左为基准</source>
+            <translation> FL Benchmark</translation>
+        </message>
+        <message>
+            <source> 以前右为基准</source>
+            <translation> FR Benchmark</translation>
+        </message>
+        <message>
+            <source> 以后左为基准</source>
+            <translation> RL Benchmark</translation>
+        </message>
+        <message>
+            <source> 以后右为基准</source>
+            <translation> RR Benchmark</translation>
+        </message>
+        <message>
+            <source>未连接</source>
+            <translation>Disconnect</translation>
+        </message>
+        <message>
+            <source>  提示</source>
+            <translation>  Tips</translation>
+        </message>
+        <message>
+            <source>输出配置清空或恢复默认</source>
+            <translation>Output claer or restore to default</translation>
+        </message>
+        <message>
+            <source>清空</source>
+            <translation>Clear</translation>
+        </message>
+        <message>
+            <source>默认</source>
+            <translation>Default</translation>
+        </message>
+        <message>
+            <source>取消</source>
+            <translation>Cancel</translation>
+        </message>
+    </context>
 </TS>

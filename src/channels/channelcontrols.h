@@ -1,0 +1,23 @@
+#ifndef CHANNELCONTROLS_H
+#define CHANNELCONTROLS_H
+
+// Configuration records shared by the channel strips.
+
+#include "controls/switchattribute.h"
+#include "controls/valueattribute.h"
+
+#include <QString>
+
+// A strip's gain slider and edit: -60 to 0 dB in steps of 0.1, one decimal.
+ValueAttribute channelGainAttribute(int attributeId, float gain);
+// A two-state switch sending 1 when on and 0 when off as one byte; off at first.
+SwitchAttribute channelSwitchAttribute(int attributeId);
+class PushButtonChannel;
+
+// A channel button carries its channel number as its data value.
+void* channelButtonData(int channel);
+int channelOfButton(const PushButtonChannel* button);
+// The style-sheet text of a key (empty when no sheet of that name exists).
+QString channelSheet(const char* key);
+
+#endif // CHANNELCONTROLS_H

@@ -1,0 +1,352 @@
+#include "channels/widgetcar.h"
+
+#include "channels/channelcontrols.h"
+#include "channels/channelglobals.h"
+#include "channels/channelrequest.h"
+#include "controls/label.h"
+#include "controls/lineeditnum.h"
+#include "controls/pushbuttonchoose.h"
+#include "device/attributetable.h"
+#include "device/requestdata.h"
+
+#include <QDebug>
+
+#include <cmath>
+
+float quantizeDelayMs(float ms)
+{
+    const float step = delayStep[DELAY_STEP_MS];
+    return step * float(std::trunc(ms / step + 0.5f));
+}
+
+float msToCm(float ms)
+{
+    return ms * CM_PER_MS;
+}
+
+float msToInch(float ms)
+{
+    return ms * INCH_PER_MS;
+}
+
+float cmToMs(float cm)
+{
+    return cm / 100.0f / 340.0f * 1000.0f;
+}
+
+float cmToInch(float cm)
+{
+    return cm / CM_PER_INCH;
+}
+
+float inchToMs(float inch)
+{
+    return inch * CM_PER_INCH / 100.0f / 340.0f * 1000.0f;
+}
+
+float inchToCm(float inch)
+{
+    return inch * CM_PER_INCH;
+}
+
+namespace {
+
+struct ChannelPlace {
+    int speakerX, speakerY;
+    int editX, editY;
+    int labelX, labelY;
+};
+
+// Odd channels left of the car and even ones right of it, 1 and 2 at the front;
+// 13 and 14 ahead of the car, 15 and 16 behind it.
+const ChannelPlace CHANNEL_PLACES[WidgetCar::CHANNEL_COUNT] = {
+    { 196, 90, 128, 97, 93, 95 },    { 377, 90, 426, 97, 478, 95 },
+    { 196, 132, 128, 139, 93, 137 }, { 377, 132, 426, 139, 478, 137 },
+    { 196, 174, 128, 181, 93, 179 }, { 377, 174, 426, 181, 478, 179 },
+    { 196, 215, 128, 222, 93, 220 }, { 377, 215, 426, 222, 478, 220 },
+    { 196, 257, 128, 264, 93, 262 }, { 377, 257, 426, 264, 478, 262 },
+    { 196, 295, 128, 302, 93, 300 }, { 377, 295, 426, 302, 478, 300 },
+    { 226, 48, 165, 55, 123, 53 },   { 349, 48, 391, 55, 443, 53 },
+    { 226, 331, 165, 338, 123, 336 }, { 349, 331, 391, 338, 443, 336 },
+};
+
+// Channels from this one on have no input in the input view.
+constexpr int FIRST_OUTPUT_ONLY_CHANNEL = 11;
+// The channels whose labels follow the view; 15 and 16 keep theirs.
+constexpr int RENAMED_CHANNELS = 14;
+
+int delayAttribute(int channel)
+{
+    return 40 * channel + 11;
+}
+
+} // namespace
+
+WidgetCar::WidgetCar(QWidget* parent)
+    : Widget(parent)
+{
+    resize(590, 370);
+    const QString textStyle = channelSheet("WidgetCarLabelText");
+    const QString distOn = channelSheet("WidgetCarDist_ON");
+    const QString distOff = channelSheet("WidgetCarDist_OFF");
+
+    m_unitCaption = new Label(this);
+    m_unitCaption->init(tr("延时单位："), 21, 12, 80, 15, textStyle);
+    m_msButton = new PushButtonChoose(this);
+    m_msButton->init("", 107, 6, 28, 28, distOn, distOff, UNIT_MS);
+    m_msCaption = new Label(this);
+    m_msCaption->init(tr("毫秒"), 139, 13, 40, 15, textStyle);
+    m_cmButton = new PushButtonChoose(this);
+    m_cmButton->init("", 206, 6, 28, 28, distOn, distOff, UNIT_CM);
+    m_cmCaption = new Label(this);
+    m_cmCaption->init(tr("厘米"), 242, 13, 40, 15, textStyle);
+    m_inchButton = new PushButtonChoose(this);
+    m_inchButton->init("", 308, 6, 28, 28, distOn, distOff, UNIT_IN);
+    m_inchCaption = new Label(this);
+    m_inchCaption->init(tr("英寸"), 344, 13, 40, 15, textStyle);
+    for (PushButtonChoose* button : { m_msButton, m_cmButton, m_inchButton }) {
+        m_unitButtons.insert(button->id(), button);
+        connect(button, &PushButtonChoose::evt_click, this, &WidgetCar::on_click_2);
+    }
+    m_currentUnitButton = m_msButton;
+    m_currentUnitButton->select();
+
+    m_carPicture = new Label(this);
+    m_carPicture->init("", 245, 105, 100, 200, channelSheet("WidgetCarLabelCar"));
+
+    ValueAttribute delayAttr;
+    delayAttr.max = float(m_maxMs);
+    delayAttr.min = 0.0f;
+    delayAttr.value = 0.0f;
+    delayAttr.step = delayStep[DELAY_STEP_MS];
+    delayAttr.decimals = 3;
+    delayAttr.valueType = VALUE_TYPE_FLOAT;
+    const QString editStyle = channelSheet("WidgetCarLineEdit");
+    const QString circleOn = channelSheet("WidgetCarCircle_ON");
+    const QString circleOff = channelSheet("WidgetCarCircle_OFF");
+    for (int n = 1; n <= CHANNEL_COUNT; ++n) {
+        const ChannelPlace& place = CHANNEL_PLACES[n - 1];
+        auto* speaker = new PushButtonChoose(this);
+        speaker->init("", place.speakerX, place.speakerY, 24, 24, circleOn, circleOff, n);
+        connect(speaker, &PushButtonChoose::evt_click, this, &WidgetCar::on_click);
+        m_speakerButtons.insert(n, speaker);
+
+        auto* edit = new LineEditNum(this);
+        edit->init(place.editX, place.editY, 45, 10, editStyle, delayAttr);
+        connect(edit, &LineEdit::evt_valueChanged, this, &WidgetCar::on_LineEditChanged);
+        m_delayEdits.append(edit);
+
+        auto* label = new Label(this);
+        label->init(tr(QString("CH%1").arg(n).toLatin1().constData()), place.labelX, place.labelY, 40, 15,
+                    textStyle);
+        m_channelLabels[n - 1] = label;
+    }
+    m_currentSpeaker = m_speakerButtons.value(1);
+    m_currentSpeaker->select();
+}
+
+WidgetCar::~WidgetCar() = default;
+
+void WidgetCar::sendDelay(int n, float ms)
+{
+    emit evt_dataChanged(newFloatWrite(delayAttribute(n), ms));
+}
+
+// ---- Delays ---------------------------------------------------------------------------
+
+void WidgetCar::on_LineEditChanged(float value)
+{
+    const int index = m_delayEdits.indexOf(qobject_cast<LineEditNum*>(sender()));
+    if (index < 0)
+        return;
+    qDebug() << "on_LineEditChanged" << value;
+    LineEditNum* edit = m_delayEdits.at(index);
+    float ms = 0.0f;
+    switch (m_unit) {
+    case UNIT_MS:
+        edit->setDecimals(3);
+        ms = value;
+        break;
+    case UNIT_CM:
+        edit->setDecimals(2);
+        ms = cmToMs(value);
+        break;
+    case UNIT_IN:
+        edit->setDecimals(2);
+        ms = inchToMs(value);
+        break;
+    default:
+        // A unit the device reported but this panel does not know: the typed number
+        // has no meaning in ms, so nothing is stored or sent.
+        qWarning() << "on_LineEditChanged: 延时单位无效" << m_unit;
+        return;
+    }
+
+    const float q = quantizeDelayMs(ms);
+    m_delayMs[index] = q;
+    if (m_unit == UNIT_CM)
+        qDebug() << "UNIT_CM realms" << q;
+    else if (m_unit == UNIT_IN)
+        qDebug() << "UNIT_IN realms" << q;
+    edit->on_updateUi(m_unit == UNIT_MS ? q : m_unit == UNIT_CM ? msToCm(q) : msToInch(q));
+
+    // The device and the strip get the stored, quantised delay.
+    sendDelay(index + 1, q);
+    emit evt_dataChanged1(index, q);
+}
+
+void WidgetCar::setDelay(int n, float ms, bool send)
+{
+    if (n < 1 || n > CHANNEL_COUNT)
+        return;
+    const float q = quantizeDelayMs(ms);
+    m_delayMs[n - 1] = q;
+    if (send)
+        sendDelay(n, q);
+    refreshDelayDisplay(m_unit);
+    emit evt_dataChanged1(n - 1, q);
+}
+
+float WidgetCar::getDelay(int n) const
+{
+    if (n < 1 || n > CHANNEL_COUNT)
+        return 0.0f;
+    return QString::number(double(m_delayMs[n - 1]), 'f', 1).toFloat();
+}
+
+void WidgetCar::refreshDelayDisplay(int unit)
+{
+    int decimals = 0;
+    float step = 0.0f;
+    int max = 0;
+    float factor = 1.0f;
+    switch (unit) {
+    case UNIT_MS:
+        decimals = 3;
+        step = delayStep[DELAY_STEP_MS];
+        max = m_maxMs;
+        break;
+    case UNIT_CM:
+        decimals = 2;
+        step = delayStep[DELAY_STEP_CM];
+        max = m_maxCm;
+        factor = CM_PER_MS;
+        break;
+    case UNIT_IN:
+        decimals = 2;
+        step = delayStep[DELAY_STEP_IN];
+        max = m_maxIn;
+        factor = INCH_PER_MS;
+        break;
+    default:
+        return;
+    }
+    for (int i = 0; i < m_delayEdits.size(); ++i) {
+        LineEditNum* edit = m_delayEdits.at(i);
+        edit->setDecimals(decimals);
+        edit->setStep(step);
+        edit->setRange(float(max), 0.0f);
+        edit->on_updateUi(m_delayMs[i] * factor);
+    }
+}
+
+// ---- Units ----------------------------------------------------------------------------
+
+void WidgetCar::on_click_2()
+{
+    auto* button = qobject_cast<PushButtonChoose*>(sender());
+    if (!button)
+        return;
+    if (m_currentUnitButton)
+        m_currentUnitButton->deselect();
+    m_currentUnitButton = button;
+    m_currentUnitButton->select();
+    m_unit = button->id();
+    RequestData* data = newByteWrite(VALUE_TYPE_BYTE, Melkar_System_DelayUnit, uint8_t(m_unit));
+    qDebug() << "延时显示单位 = " << m_unit;
+    emit evt_dataChanged(data);
+    refreshDelayDisplay(m_unit);
+}
+
+void WidgetCar::setDelayUnit(int unit)
+{
+    m_unit = unit;
+    refreshDelayDisplay(unit);
+    if (m_currentUnitButton)
+        m_currentUnitButton->deselect();
+    m_currentUnitButton = m_unitButtons.value(unit, nullptr);
+    if (m_currentUnitButton)
+        m_currentUnitButton->select();
+}
+
+// ---- Speakers -------------------------------------------------------------------------
+
+void WidgetCar::selectSpeaker(PushButtonChoose* speaker)
+{
+    m_currentSpeaker->deselect();
+    m_currentSpeaker = speaker;
+    m_currentSpeaker->select();
+}
+
+void WidgetCar::on_click()
+{
+    auto* speaker = qobject_cast<PushButtonChoose*>(sender());
+    if (!speaker)
+        return;
+    qDebug() << "WidgetCar::on_click()";
+    selectSpeaker(speaker);
+    emit evt_channelChecked(speaker->id());
+}
+
+void WidgetCar::on_channelChecked(int num)
+{
+    if (PushButtonChoose* speaker = m_speakerButtons.value(num, nullptr))
+        selectSpeaker(speaker);
+}
+
+// ---- View, texts, focus ---------------------------------------------------------------
+
+void WidgetCar::setInputAndOutput(bool flag)
+{
+    for (int n = FIRST_OUTPUT_ONLY_CHANNEL; n <= CHANNEL_COUNT; ++n) {
+        m_channelLabels[n - 1]->setVisible(!flag);
+        m_speakerButtons.value(n)->setVisible(!flag);
+        m_delayEdits.at(n - 1)->setVisible(!flag);
+    }
+    // The inputs take shorter delays than the outputs.
+    m_maxMs = flag ? 15 : 20;
+    m_maxCm = flag ? 510 : 680;
+    m_maxIn = flag ? 200 : 267;
+    refreshDelayDisplay(m_unit);
+    for (int n = 1; n <= RENAMED_CHANNELS; ++n)
+        m_channelLabels[n - 1]->setText(getCHLabelText(n, flag));
+}
+
+QVariantMap WidgetCar::initChannelTextMap()
+{
+    return channelTextMap();
+}
+
+QString WidgetCar::getCHLabelText(int index, bool flag)
+{
+    return channelLabelText(index, flag);
+}
+
+void WidgetCar::retranslateUi(int language)
+{
+    Q_UNUSED(language)
+    m_msCaption->setText(tr("毫秒"));
+    m_cmCaption->setText(tr("厘米"));
+    m_inchCaption->setText(tr("英寸"));
+}
+
+void WidgetCar::retranslateUnitLabel(int flag)
+{
+    m_unitCaption->setText(flag != 0 ? QString("延时单位：") : QString("Delay unit:"));
+}
+
+void WidgetCar::appendFocusWidgets(QList<QWidget*>& widgets) const
+{
+    for (LineEditNum* edit : m_delayEdits)
+        widgets.append(edit);
+}

@@ -1,0 +1,329 @@
+#include "channels/widgetchannelitem_2.h"
+
+#include "channels/channelcontrols.h"
+#include "channels/channelglobals.h"
+#include "channels/channelrequest.h"
+#include "controls/combobox.h"
+#include "controls/label.h"
+#include "controls/lineeditnum.h"
+#include "controls/pushbuttonchannel.h"
+#include "controls/pushbuttonswitch.h"
+#include "controls/pushbuttonswitchtext.h"
+#include "controls/slider.h"
+#include "device/attributetable.h"
+#include "device/requestdata.h"
+#include "eq/curvedatamanager.h"
+#include "eq/eqglobals.h"
+
+#include <QDebug>
+
+#include <cstdint>
+
+// Offsets from the strip's attribute base 40n + 7.
+constexpr int MUTE_OFFSET = 1;
+constexpr int PHASE_OFFSET = 2;
+constexpr int GAIN_OFFSET = 3;
+constexpr int FREQ_TYPE_OFFSET = 39;
+
+// The link switch carries the link-matrix id, but the strip never sends it: the row
+// sends the whole matrix.
+constexpr int LINK_SWITCH_ATTRIBUTE = Melkar_System_LinkMatrix;
+
+WidgetChannelItem_2::WidgetChannelItem_2(int attributeBase, QWidget* parent)
+    : Widget(parent)
+    , m_attributeBase(attributeBase)
+{
+    qDebug() << "WidgetChannelItem_2" << attributeBase;
+    m_channelButton = new PushButtonChannel(this);
+    m_freqTypeCombo = new Combobox(this);
+    m_gainSlider = new Slider(this);
+    m_muteSwitch = new PushButtonSwitch(this);
+    m_soloSwitch = new PushButtonSwitch(this);
+    m_soloSwitch->hide();
+    m_phaseSwitch = new PushButtonSwitchText(this);
+    m_gainEdit = new LineEditNum(this);
+    m_linkSwitch = new PushButtonSwitch(this);
+    m_channelLabel = new Label(this);
+    m_delayCaption = new Label(this);
+    m_delayButton = new PushButtonChannel(this);
+    m_gainSlider->setOrientation(Qt::Vertical);
+    m_gainSlider->setTickPosition(QSlider::TicksLeft);
+}
+
+void WidgetChannelItem_2::init(const QStringList& typeNames, int channel, float gain, int x, int y, int w,
+                               int h, const QString& sliderStyle, const QString& sliderActiveStyle)
+{
+    move(x, y);
+    resize(w, h);
+    m_channel = channel;
+    const QString name = QString("CH%1").arg(channel);
+
+    m_freqTypeCombo->init("", 2, 26, 64, 24, channelSheet("WidgetChannelCombox"), typeNames);
+    m_freqTypeCombo->setCurrentIndexNoEmit(m_freqType - 1);
+    CurveDataManager::instance()->setType(channel, m_freqType);
+    connect(m_freqTypeCombo, SIGNAL(evt_indexChanged(int)), this, SLOT(on_ComboboxIndexChanged(int)));
+
+    const ValueAttribute gainAttr = channelGainAttribute(m_attributeBase + GAIN_OFFSET, gain);
+    m_gainEdit->init(33, 172, 32, 20, channelSheet("WidgetChannelLineEdit"), gainAttr);
+    m_gainSlider->init(0, 57, 45, 105, sliderStyle, gainAttr, sliderActiveStyle);
+
+    const SwitchAttribute muteAttr = channelSwitchAttribute(m_attributeBase + MUTE_OFFSET);
+    m_muteSwitch->init("", 0, 172, 32, 20, channelSheet("WidgetChannelMute"), channelSheet("WidgetChannelMute_OFF"), muteAttr);
+    m_soloSwitch->init("", 43, 134, 20, 20, channelSheet("PushButtonSwitchSolo_on"), channelSheet("PushButtonSwitchSolo_off"),
+                       muteAttr);
+    m_phaseSwitch->init("正相", "反相", 34, 70, 32, 20, channelSheet("WidgetChannelButtondB_ON"),
+                        channelSheet("WidgetChannelButtondB_OFF"), channelSwitchAttribute(m_attributeBase + PHASE_OFFSET));
+    connect(m_muteSwitch, &PushButtonSwitch::evt_valueChanged, this, &WidgetChannelItem_2::on_MuteSwitchChanged);
+    connect(m_soloSwitch, &PushButtonSwitch::evt_valueChanged, this, &WidgetChannelItem_2::evt_SoloChanged);
+    connect(m_phaseSwitch, &PushButtonSwitchText::evt_valueChanged, this,
+            &WidgetChannelItem_2::on_PhaselSwitchChanged);
+
+    m_channelButton->init(name, 2, 0, 64, 24, channelSheet("WidgetChannelButton_ON"), channelSheet("WidgetChannelButton_OFF"),
+                          channelSheet("WidgetChannelButton_LINK"), channelButtonData(channel));
+    m_channelLabel->init(name, 28, 205, 40, 10, channelSheet("WidgetChannelLabelText"));
+    m_linkSwitch->init("", 2, 200, 20, 20, channelSheet("WidgetChannelLink_ON"), channelSheet("WidgetChannelLink_OFF"),
+                       channelSwitchAttribute(LINK_SWITCH_ATTRIBUTE));
+
+    connect(m_gainSlider, &Slider::evt_valueChanged, m_gainEdit, &LineEditNum::on_updateUi);
+    connect(m_gainEdit, &LineEdit::evt_valueChanged, m_gainSlider, &Slider::on_updateUi);
+    connect(m_gainSlider, &Slider::evt_valueChanged, this, &WidgetChannelItem_2::evt_valueChanged);
+    connect(m_gainEdit, &LineEdit::evt_valueChanged, this, &WidgetChannelItem_2::evt_valueChanged);
+    connect(m_gainSlider, &Slider::evt_itemActivate, this, &WidgetChannelItem_2::on_itemSliderActivate);
+    connect(m_gainEdit, &LineEditNum::evt_itemActivate, this, &WidgetChannelItem_2::on_itemEditActivate);
+    connect(m_linkSwitch, &PushButtonSwitch::evt_valueChanged, this, &WidgetChannelItem_2::on_linkChecked);
+    connect(m_channelButton, &PushButtonChannel::evt_click, this, &WidgetChannelItem_2::on_channelChecked);
+
+    m_delayCaption->init(tr("延时"), 34, 110, 32, 20, channelSheet("WidgetChannelLabelText"));
+    m_delayCaption->setAlignment(Qt::AlignCenter);
+    const QString delayStyle = channelSheet("WidgetChannelButton");
+    m_delayButton->init("0.00", 34, 130, 30, 20, delayStyle, delayStyle, delayStyle, nullptr);
+    connect(m_delayButton, &PushButtonChannel::evt_click, this, &WidgetChannelItem_2::on_channelChecked1);
+}
+
+int WidgetChannelItem_2::freqType() const
+{
+    return m_freqTypeCombo->currentIndex() + 1;
+}
+
+void WidgetChannelItem_2::setFreqType(int type)
+{
+    m_freqType = type;
+    m_freqTypeCombo->setCurrentIndexNoEmit(type - 1);
+    CurveDataManager::instance()->setType(m_channel, type);
+}
+
+int WidgetChannelItem_2::mute() const
+{
+    return m_muteSwitch->value();
+}
+
+int WidgetChannelItem_2::phase() const
+{
+    return m_phaseSwitch->value();
+}
+
+void WidgetChannelItem_2::setMute(uint8_t value)
+{
+    m_muteSwitch->setValue(value);
+}
+
+void WidgetChannelItem_2::setPhase(uint8_t value)
+{
+    m_phaseSwitch->setValue(value);
+}
+
+float WidgetChannelItem_2::gain() const
+{
+    return m_gainSlider->displayValue();
+}
+
+void WidgetChannelItem_2::setGain(float dB)
+{
+    m_gainSlider->setDisplayValue(dB);
+    m_gainEdit->setDisplayValue(dB);
+}
+
+float WidgetChannelItem_2::sliderValue() const
+{
+    return m_gainSlider->value();
+}
+
+void WidgetChannelItem_2::setBridged(bool bridged, bool isFirst)
+{
+    if (!bridged || isFirst) {
+        setEnabled(true);
+    } else {
+        setEnabled(false);
+        m_linkSwitch->setValue(0);
+    }
+    m_bridged = bridged;
+}
+
+void WidgetChannelItem_2::setControlsDisabled(bool disabled)
+{
+    const QList<QWidget*> controls = { m_channelButton, m_freqTypeCombo, m_gainSlider, m_muteSwitch,
+                                       m_phaseSwitch, m_delayCaption, m_gainEdit, m_delayButton,
+                                       m_linkSwitch, m_channelLabel };
+    for (QWidget* control : controls)
+        control->setEnabled(!disabled);
+}
+
+void WidgetChannelItem_2::setCurrentStyle()
+{
+    m_channelButton->setOn();
+    m_linkSwitch->setValue(1);
+    applyComboRule();
+}
+
+void WidgetChannelItem_2::setNormalStyle()
+{
+    m_channelButton->setOff();
+    m_linkSwitch->setValue(0);
+    applyComboRule();
+}
+
+void WidgetChannelItem_2::setLinkedStyle()
+{
+    m_channelButton->setLink();
+    m_linkSwitch->setValue(1);
+    applyComboRule();
+}
+
+// A linked channel keeps its type: the group was formed among channels of one type.
+// Channels 15 and 16 have no input to stand for in the input view.
+void WidgetChannelItem_2::applyComboRule()
+{
+    if (CurveDataManager::instance()->linkGroup(m_channel) > 0) {
+        m_freqTypeCombo->setEnabled(false);
+        return;
+    }
+    m_freqTypeCombo->setEnabled(true);
+    if ((m_channel == 15 || m_channel == 16) && inputAndOutputMode)
+        m_freqTypeCombo->setEnabled(false);
+}
+
+void WidgetChannelItem_2::showInputOrOutputName(bool input)
+{
+    const QString text = channelLabelText(m_channel, input);
+    m_channelButton->setText(text);
+    m_channelLabel->setText(text);
+}
+
+QVariantMap WidgetChannelItem_2::initChannelTextMap() const
+{
+    return channelTextMap();
+}
+
+void WidgetChannelItem_2::retranslateUi(int language)
+{
+    Q_UNUSED(language)
+    m_phaseSwitch->setValue(uint8_t(m_phaseSwitch->value()));
+    const QStringList names = { tr(" 高频"), tr(" 中频"), tr(" 低频"), tr(" 中高频"), tr(" 中低频"), tr(" 全频") };
+    for (int i = 0; i < names.size() && i < m_freqTypeCombo->count(); ++i)
+        m_freqTypeCombo->setItemText(i, names.at(i));
+    m_delayCaption->setText(tr("延时"));
+}
+
+void WidgetChannelItem_2::appendFocusWidget(QList<QWidget*>& widgets) const
+{
+    widgets.append(m_gainEdit);
+}
+
+void WidgetChannelItem_2::setChannelButtonEnabled(bool enabled)
+{
+    qDebug() << "WidgetChannelItem" << (enabled ? "true" : "false");
+    m_channelButton->setEnabled(enabled);
+}
+
+void WidgetChannelItem_2::lockChannelButton()
+{
+    m_channelButton->lock();
+}
+
+void WidgetChannelItem_2::unlockChannelButton()
+{
+    m_channelButton->unlock();
+}
+
+bool WidgetChannelItem_2::isChannelButtonLocked() const
+{
+    return m_channelButton->isLocked();
+}
+
+void WidgetChannelItem_2::on_MuteSwitchChanged()
+{
+    RequestData* data = newSwitchWrite(*m_muteSwitch);
+    qDebug() << "on_MuteSwitchChanged 静音= " << m_muteSwitch->value();
+    emit evt_dataChanged(data);
+}
+
+void WidgetChannelItem_2::on_PhaselSwitchChanged()
+{
+    RequestData* data = newSwitchWrite(*m_phaseSwitch);
+    qDebug() << "on_PhaselSwitchChanged 相位= " << m_phaseSwitch->value();
+    emit evt_dataChanged(data);
+}
+
+void WidgetChannelItem_2::on_ComboboxIndexChanged(int index)
+{
+    if (m_channel >= 1 && m_channel <= FREQ_TYPE_TABLE_SIZE)
+        freqTypeTable[m_channel - 1] = index;
+    m_freqType = index + 1;
+    CurveDataManager::instance()->setType(m_channel, index + 1);
+    emit evt_dataChanged(newByteWrite(VALUE_TYPE_BYTE, m_attributeBase + FREQ_TYPE_OFFSET, uint8_t(index + 1)));
+    emit evt_freqTypeChanged(m_channel, index + 1);
+}
+
+void WidgetChannelItem_2::on_itemEditActivate(bool flag)
+{
+    qDebug() << "on_itemEditActivate";
+    m_gainSlider->setActive(flag);
+    emit evt_ConfigLightChanged(flag);
+}
+
+// The edit already shows the slider's value; taking the focus must not commit its
+// text again.
+void WidgetChannelItem_2::on_itemSliderActivate()
+{
+    m_gainEdit->skipNextCommit();
+    m_gainEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void WidgetChannelItem_2::on_channelChecked()
+{
+    if (auto* button = qobject_cast<PushButtonChannel*>(sender()))
+        emit evt_channelChecked(channelOfButton(button));
+}
+
+// Only channels of the current page's type may join or leave its group.
+void WidgetChannelItem_2::on_linkChecked()
+{
+    if (CurveDataManager::instance()->isSameTypeAsCurrent(m_channel))
+        emit evt_linkChanged(m_linkSwitch->value());
+    else
+        m_linkSwitch->setValue(0);
+}
+
+void WidgetChannelItem_2::on_updateUi(float value)
+{
+    m_gainSlider->on_updateUi(value);
+    m_gainEdit->on_updateUi(value);
+}
+
+void WidgetChannelItem_2::on_channelChecked1()
+{
+    emit evt_channelChecked1(m_channel);
+}
+
+// No timer is started on a strip; an event would switch the edit's second relay of
+// its value on or off.
+void WidgetChannelItem_2::timerEvent(QTimerEvent* event)
+{
+    Q_UNUSED(event)
+    m_relayToggle = !m_relayToggle;
+    if (m_relayToggle)
+        m_relayConnection =
+            connect(m_gainEdit, &LineEdit::evt_valueChanged, this, &WidgetChannelItem_2::evt_valueChanged);
+    else
+        disconnect(m_relayConnection);
+}

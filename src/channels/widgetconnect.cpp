@@ -1,0 +1,152 @@
+#include "channels/widgetconnect.h"
+
+#include "app/uiglobalconfig.h"
+#include "channels/channelcontrols.h"
+#include "channels/channelrequest.h"
+#include "controls/combobox.h"
+#include "controls/dialogreset.h"
+#include "controls/label.h"
+#include "controls/pushbutton.h"
+#include "controls/pushbuttonconnect.h"
+#include "device/attributetable.h"
+#include "device/requestdata.h"
+
+#include <QDebug>
+
+namespace {
+
+// Values of the channel-reset write (attribute 2).
+constexpr uint8_t RESET_CLEAR_OUTPUTS = 0xC0;
+constexpr uint8_t RESET_DEFAULT_OUTPUTS = 0xC1;
+// Sender tag of the panels' system commands; nothing reads it.
+constexpr int PANEL_SENDER_TAG = 2;
+
+} // namespace
+
+WidgetConnect::WidgetConnect(QWidget* parent)
+    : Widget(parent)
+{
+    m_caption = new Label(this);
+    m_caption->init(tr("整车调联："), 2, 5, 90, 13, channelSheet("WidgetConnectLabelText"));
+    m_linkCombo = new Combobox(this);
+    m_linkCombo->init("", 0, 28, 125, 24, "WidgetConnectCombox", linkItems());
+    m_usbCombo = new Combobox(this);
+    m_usbCombo->init("", 0, 163, 125, 24, "WidgetConnectCombox", {});
+    connect(m_linkCombo, SIGNAL(evt_indexChanged(int)), this, SLOT(on_ComboboxLinkIndex(int)));
+    connect(m_usbCombo, SIGNAL(evt_indexChanged(int)), this, SLOT(on_ComboboxUSBIndex(int)));
+
+    m_connectButton = new PushButtonConnect(this);
+    m_connectButton->PushButton::init(tr("未连接"), 0, 195, 127, 34);
+    m_connectButton->init(channelSheet("WidgetTitleDisconnect"));
+    connect(m_connectButton, &PushButton::evt_dataChanged, this, &Widget::evt_dataChanged);
+    connect(m_connectButton, &PushButton::evt_systemFunc, this, &Widget::evt_systemFunc);
+    resize(127, 233);
+}
+
+QStringList WidgetConnect::linkItems() const
+{
+    return { tr(" 关"), tr(" 以前左为基准"), tr(" 以前右为基准"), tr(" 以后左为基准"), tr(" 以后右为基准") };
+}
+
+void WidgetConnect::on_ComboboxLinkIndex(int index)
+{
+    UIGlobalConfig::instance()->setLinkMode(index);
+    RequestData* data = newByteWrite(VALUE_TYPE_BYTE, WHOLE_LINK_ATTRIBUTE, uint8_t(index));
+    qDebug() << "on_ComboboxLinkIndex 联调= " << index;
+    emit evt_dataChanged(data);
+    emit evt_linkWholeChanged(CONFIG_LINK_DEBUG(index));
+}
+
+void WidgetConnect::on_ComboboxUSBIndex(int index)
+{
+    qDebug() << "on_ComboboxUSBIndex" << index;
+    UIGlobalConfig::instance()->setUsbIndex(index);
+}
+
+void WidgetConnect::on_resetButtonClick()
+{
+    qDebug() << "重置";
+    auto* dialog = new DialogReset(this);
+    auto* clearButton = new PushButtonSystem(dialog);
+    clearButton->init(tr("清空"), 28, 130, 84, 26, channelSheet("PushButtonDialog"));
+    auto* defaultButton = new PushButtonSystem(dialog);
+    defaultButton->init(tr("默认"), 115, 130, 84, 26, channelSheet("PushButtonDialog"));
+    auto* cancelButton = new PushButtonSystem(dialog);
+    cancelButton->init(tr("取消"), 202, 130, 84, 26, channelSheet("PushButtonDialog"));
+    connect(clearButton, SIGNAL(clicked()), dialog, SLOT(accept()));
+    connect(defaultButton, SIGNAL(clicked()), dialog, SLOT(accept()));
+    connect(cancelButton, SIGNAL(clicked()), dialog, SLOT(reject()));
+    connect(clearButton, SIGNAL(clicked()), this, SLOT(on_resetClear()));
+    connect(defaultButton, SIGNAL(clicked()), this, SLOT(on_resetDefault()));
+
+    auto* label = new Label(dialog);
+    label->setAlignment(Qt::AlignCenter);
+    dialog->init(tr("  提示"), 354, 166, 315, 194);
+    label->init(tr("输出配置清空或恢复默认"), 0, 90, dialog->width(), 15, channelSheet("WidgetDlgResetLabel"));
+
+    if (dialog->exec() == QDialog::Accepted)
+        qDebug() << "确定";
+    else
+        qDebug() << "取消";
+    // The buttons and the label are the dialog's children and go with it.
+    dialog->deleteLater();
+}
+
+void WidgetConnect::resetOutputs(uint8_t value)
+{
+    RequestData* data = newByteWrite(VALUE_TYPE_BYTE, Melkar_System_ChannelReset, value);
+    qDebug() << "重置通道 = " << value;
+    emit evt_dataChanged(data);
+    // The reset changes every output module; read them again, whatever the view.
+    auto* command = new SystemData;
+    command->senderTag = PANEL_SENDER_TAG;
+    command->function = SYSTEM_FUNCTION_READ_OUTPUT_MODULES;
+    emit evt_systemFunc(command, false);
+}
+
+void WidgetConnect::on_resetClear()
+{
+    resetOutputs(RESET_CLEAR_OUTPUTS);
+}
+
+void WidgetConnect::on_resetDefault()
+{
+    resetOutputs(RESET_DEFAULT_OUTPUTS);
+}
+
+void WidgetConnect::setLinkMode(int mode)
+{
+    UIGlobalConfig::instance()->setLinkMode(mode);
+    m_linkCombo->setCurrentIndexNoEmit(mode);
+}
+
+void WidgetConnect::setUsbDeviceCount(int count)
+{
+    m_usbCombo->clear();
+    for (int n = 1; n <= count; ++n)
+        m_usbCombo->addItem(QString("USB%1").arg(n));
+}
+
+void WidgetConnect::setConnected(bool connected)
+{
+    m_connectButton->on_statusChanged(connected);
+}
+
+void WidgetConnect::setLinkEnabled(bool enabled)
+{
+    m_linkCombo->setEnabled(enabled);
+}
+
+void WidgetConnect::setConnectEnabled(bool enabled)
+{
+    m_connectButton->setEnabled(enabled);
+}
+
+void WidgetConnect::retranslateUi(int language)
+{
+    m_caption->setText(tr("整车调联："));
+    const QStringList items = linkItems();
+    for (int i = 0; i < items.size(); ++i)
+        m_linkCombo->setItemText(i, items.at(i));
+    m_connectButton->retranslate(language);
+}
