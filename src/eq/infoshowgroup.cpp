@@ -90,7 +90,7 @@ void InfoShowGroup::placeArrows()
         return;
     const int hy = m_currentHandle->y();
     const double shownQ = oneDecimal(m_currentPoint->info()->Q).toDouble();
-    const double travel = (shownQ - double(Q_MIN)) / double(Q_SPAN) * ARROW_TRAVEL;
+    const double travel = (shownQ - 0.4) / 14.6 * ARROW_TRAVEL;
     m_leftButton->setRange(leftOuter(), leftOuter() + ARROW_TRAVEL, hy, hy);
     m_rightButton->setRange(rightOuter() - ARROW_TRAVEL, rightOuter(), hy, hy);
     m_leftButton->move(int(std::trunc(leftOuter() + travel)), hy);
