@@ -61,4 +61,238 @@
         <translation>Mixing Mode</translation>
     </message>
 </context>
+<context>
+    <name>WidgetBalanceShow</name>
+    <message>
+        <source>超低音</source>
+        <translation>Subwoofer</translation>
+    </message>
+    <message>
+        <source>低音</source>
+        <translation>Bass</translation>
+    </message>
+    <message>
+        <source>中低音</source>
+        <translation>Mid-Bass</translation>
+    </message>
+    <message>
+        <source>中音</source>
+        <translation>Mid-Range</translation>
+    </message>
+    <message>
+        <source>中高音</source>
+        <translation>Mid-High</translation>
+    </message>
+    <message>
+        <source>高音</source>
+        <translation>Treble</translation>
+    </message>
+    <message>
+        <source>超高音</source>
+        <translation>SuTre</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetCurveConfig</name>
+    <message>
+        <source>直通</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>RST</translation>
+    </message>
+    <message>
+        <source>标号</source>
+        <translation>Num</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Freq</translation>
+    </message>
+    <message>
+        <source>所有</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>当前</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>  提示</source>
+        <translation>  Tips</translation>
+    </message>
+    <message>
+        <source>重置所有或当前均衡</source>
+        <translation>Reset all or current EQ</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetCurveConfig_2</name>
+    <message>
+        <source>直通</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>RST</translation>
+    </message>
+    <message>
+        <source>标号</source>
+        <translation>Num</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>dB</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Freq</translation>
+    </message>
+    <message>
+        <source>所有</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>当前</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>  提示</source>
+        <translation>  Tips</translation>
+    </message>
+    <message>
+        <source>重置所有或当前均衡</source>
+        <translation>Reset all or current EQ</translation>
+    </message>
+    <message>
+        <source>增益
+(dB)</source>
+        <translation>Gain\n(dB)</translation>
+    </message>
+    <message>
+        <source>(Hz)
+频率</source>
+        <translation>(Hz)\nFreq</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetCurveConfig_3</name>
+    <message>
+        <source>直通</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>RST</translation>
+    </message>
+    <message>
+        <source>标号</source>
+        <translation>Num</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>dB</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Freq</translation>
+    </message>
+    <message>
+        <source>所有</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>当前</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>  提示</source>
+        <translation>  Tips</translation>
+    </message>
+    <message>
+        <source>重置所有或当前均衡</source>
+        <translation>Reset all or current EQ</translation>
+    </message>
+    <message>
+        <source>增益
+(dB)</source>
+        <translation>Gain\n(dB)</translation>
+    </message>
+    <message>
+        <source>(Hz)
+频率</source>
+        <translation>(Hz)\nFreq</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetOnPainting</name>
+    <message>
+        <source>直通</source>
+        <translation>EQ Pass</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPass_2</name>
+    <message>
+        <source>频率:</source>
+        <translation>Freq:</translation>
+    </message>
+    <message>
+        <source>高通:</source>
+        <translation>HPF:</translation>
+    </message>
+    <message>
+        <source>低通:</source>
+        <translation>LPF:</translation>
+    </message>
+    <message>
+        <source>类型:</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>斜率:</source>
+        <translation>Slope:</translation>
+    </message>
+    <message>
+        <source>宁克</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>贝塞尔</source>
+        <translation>Bessel</translation>
+    </message>
+    <message>
+        <source>巴特沃斯</source>
+        <translation>Butter</translation>
+    </message>
+</context>
 </TS>
