@@ -1,5 +1,7 @@
 #include "eq/widgetcurve.h"
 
+#include "eq/panelteardown.h"
+
 #include "controls/palette.h"
 #include "eq/widgetonpainting.h"
 
@@ -32,6 +34,11 @@ WidgetCurve::WidgetCurve(int page, QWidget* parent)
 
     m_painting->setCurveColours(PaletteBlueA50, PaletteBlueA153);
     m_painting->setGridColours(PaletteWhite, PaletteGrey);
+}
+
+WidgetCurve::~WidgetCurve()
+{
+    releaseFocusSilently(this);
 }
 
 void WidgetCurve::on_drawOnPainting()

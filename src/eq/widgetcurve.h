@@ -21,6 +21,7 @@ class WidgetCurve : public Widget
 
 public:
     WidgetCurve(int page, QWidget* parent = nullptr);
+    ~WidgetCurve() override;
 
     WidgetOnPainting* onPainting() const { return m_painting; }
     // The slot's picture, scaled to the frame; nothing when the slot holds none.

@@ -1,5 +1,7 @@
 #include "eq/widgetcurveconfigbase.h"
 
+#include "eq/panelteardown.h"
+
 #include "app/stylesheetregistry.h"
 #include "app/uiglobalconfig.h"
 #include "controls/dialogreset.h"
@@ -20,6 +22,11 @@ WidgetCurveConfigBase::WidgetCurveConfigBase(int firstItemId, int page, QWidget*
     , m_page(page)
     , m_firstItemId(firstItemId)
 {
+}
+
+WidgetCurveConfigBase::~WidgetCurveConfigBase()
+{
+    releaseFocusSilently(this);
 }
 
 int WidgetCurveConfigBase::passValue() const

@@ -61,6 +61,7 @@ public slots:
 
 protected:
     WidgetCurveConfigBase(int firstItemId, int page, QWidget* parent);
+    ~WidgetCurveConfigBase() override;
 
     // Builds row band at x, adds its point to the page's model and gives it its
     // start values.

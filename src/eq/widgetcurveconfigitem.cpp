@@ -1,5 +1,7 @@
 #include "eq/widgetcurveconfigitem.h"
 
+#include "eq/panelteardown.h"
+
 #include "app/stylesheetregistry.h"
 #include "controls/label.h"
 #include "controls/lineeditnum.h"
@@ -72,6 +74,11 @@ WidgetCurveConfigItem::WidgetCurveConfigItem(int itemId, int page, QWidget* pare
     StyleSheetRegistry& styles = StyleSheetRegistry::instance();
     m_switch->init(QString(), 10, 158, 10, 10, styles["WidgetNQGFDot_ON"], styles["WidgetNQGFDot_OFF"], attr);
     connect(m_switch, &PushButtonSwitch::evt_valueChanged, this, &WidgetCurveConfigItem::on_checkSwitchChanged);
+}
+
+WidgetCurveConfigItem::~WidgetCurveConfigItem()
+{
+    releaseFocusSilently(this);
 }
 
 void WidgetCurveConfigItem::init(int band, float frequency, float q, int x, int y, int w, int h,

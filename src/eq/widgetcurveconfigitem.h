@@ -21,6 +21,7 @@ class WidgetCurveConfigItem : public Widget
 
 public:
     WidgetCurveConfigItem(int itemId, int page, QWidget* parent = nullptr);
+    ~WidgetCurveConfigItem() override;
 
     // Also gives the band's point its start values (the start frequency and Q to one
     // decimal, 0 dB); the band write of that moment reaches nobody and is freed.

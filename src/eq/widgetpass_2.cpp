@@ -1,5 +1,7 @@
 #include "eq/widgetpass_2.h"
 
+#include "eq/panelteardown.h"
+
 #include "app/stylesheetregistry.h"
 #include "controls/combobox.h"
 #include "controls/label.h"
@@ -157,6 +159,11 @@ WidgetPass_2::WidgetPass_2(int firstId, int page, QWidget* parent)
     retranslateUi();
     emit evt_drawOnPainting();
     resize(167, 404);
+}
+
+WidgetPass_2::~WidgetPass_2()
+{
+    releaseFocusSilently(this);
 }
 
 QList<QWidget*> WidgetPass_2::focusWidgets()

@@ -23,6 +23,7 @@ class WidgetPass_2 : public Widget
 
 public:
     WidgetPass_2(int firstId, int page, QWidget* parent = nullptr);
+    ~WidgetPass_2() override;
 
     // Re-reads both crossover points from the model, without sending.
     void refreshFromModel();

@@ -1,5 +1,7 @@
 #include "eq/widgettop_2.h"
 
+#include "eq/panelteardown.h"
+
 #include "app/stylesheetregistry.h"
 #include "app/uiglobalconfig.h"
 #include "controls/label.h"
@@ -67,6 +69,11 @@ WidgetTop_2::WidgetTop_2(int idBase, int page, int bandCount, QWidget* parent)
     m_balanceLine = new Label(this);
     m_balanceLine->init(QString(), 48, 192, 961, 26, styles["WidgetTopBalanceLine"]);
     m_balanceLine->show();
+}
+
+WidgetTop_2::~WidgetTop_2()
+{
+    releaseFocusSilently(this);
 }
 
 void WidgetTop_2::showEvent(QShowEvent* event)

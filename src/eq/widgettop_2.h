@@ -22,6 +22,7 @@ public:
     // idBase is the first attribute id of the channel's block (40n + 7 for channel n):
     // the crossover panel gets idBase + 5, the EQ editor idBase + 8 as its first band.
     WidgetTop_2(int idBase, int page, int bandCount, QWidget* parent = nullptr);
+    ~WidgetTop_2() override;
 
     int page() const { return m_page; }
     WidgetPass_2* passPanel() const { return m_pass; }

@@ -59,6 +59,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
     void startValuesSendNothing();
     void typedValueSendsOneBandWrite_data();
     void typedValueSendsOneBandWrite();
@@ -77,6 +78,7 @@ private:
 
     std::unique_ptr<WidgetCurveConfig> m_editor;
     std::unique_ptr<Collector> m_sent;
+    QByteArray m_builtFor;
 };
 
 void TestBandEditor::initTestCase()
@@ -84,8 +86,25 @@ void TestBandEditor::initTestCase()
     pagefixture::loadResources();
 }
 
+// The rows of one table share an editor, put back to its start values: building
+// 31 rows is the slow part under the sanitizers.
 void TestBandEditor::init()
 {
+    if (m_editor && m_builtFor == QTest::currentTestFunction()) {
+        static const float starts[31] = { 20,   25,   31.5, 40,   50,   63,   80,    100,   125,   160,   200,
+                                          250,  315,  400,  500,  628,  800,  1000,  1250,  1600,  2000,  2500,
+                                          3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000 };
+        pagefixture::DeviceBands device;
+        for (int band = 0; band < 31; ++band)
+            device.bands[band].setFrequency(starts[band]);
+        m_editor->clearZT();
+        m_editor->updateFromDevice(device.bands, 0);
+        m_sent->clear();
+        return;
+    }
+    m_builtFor = QTest::currentTestFunction();
+    m_sent.reset();
+    m_editor.reset();
     CurveDataManager::instance()->createCurveData(PAGE);
     m_editor.reset(new WidgetCurveConfig(FIRST_BAND_ID, PAGE, 31));
     m_sent.reset(new Collector(m_editor.get()));
@@ -94,9 +113,13 @@ void TestBandEditor::init()
 
 void TestBandEditor::cleanup()
 {
+    inputAndOutputMode = false;
+}
+
+void TestBandEditor::cleanupTestCase()
+{
     m_sent.reset();
     m_editor.reset();
-    inputAndOutputMode = false;
 }
 
 void TestBandEditor::startValuesSendNothing()

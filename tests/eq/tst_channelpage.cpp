@@ -61,6 +61,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
     void buildsItsChildrenWithoutSending();
     void draggingABandHandleSendsOneBandWrite();
     void typingInABandRowMovesTheCurve();
@@ -86,26 +87,58 @@ void TestChannelPage::initTestCase()
     pagefixture::loadResources();
 }
 
+// Two pages serve every test, put back to their start state in between: a page is
+// slow to build under the sanitizers.
 void TestChannelPage::init()
 {
-    m_page2.reset(new WidgetTop_2(idBase(2), 2, 31));
-    m_page5.reset(new WidgetTop_2(idBase(5), 5, 31));
-    m_sent2.reset(new Collector(m_page2.get()));
-    m_sent5.reset(new Collector(m_page5.get()));
+    if (!m_page2) {
+        m_page2.reset(new WidgetTop_2(idBase(2), 2, 31));
+        m_page5.reset(new WidgetTop_2(idBase(5), 5, 31));
+        m_sent2.reset(new Collector(m_page2.get()));
+        m_sent5.reset(new Collector(m_page5.get()));
+    } else {
+        static const float starts[31] = { 20,   25,   31.5, 40,   50,   63,   80,    100,   125,   160,   200,
+                                          250,  315,  400,  500,  628,  800,  1000,  1250,  1600,  2000,  2500,
+                                          3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000 };
+        pagefixture::DeviceBands device;
+        for (int band = 0; band < 31; ++band)
+            device.bands[band].setFrequency(starts[band]);
+        // No editor keeps the focus to get it back when its window is shown again.
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+        for (WidgetTop_2* page : { m_page2.get(), m_page5.get() }) {
+            page->hide();
+            page->setBalanceMode(false);
+            page->setInputAndOutput(false);
+            page->curve()->setInputAndOutput(false);
+            page->clearZT();
+            page->curveConfig()->updateFromDevice(device.bands, 0);
+            emit page->evt_freqTypeChanged(page->page(), 6);
+            page->passPanel()->updateFromDevice(pagefixture::crossoverRecord(19.6f, 3, 0, 20600.0f, 3, 0));
+        }
+        m_sent2->clear();
+        m_sent5->clear();
+    }
     m_page2->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page2.get()));
+    QApplication::setActiveWindow(m_page2.get());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), m_page2.get(), 5000);
 }
 
 void TestChannelPage::cleanup()
+{
+    CurveDataManager::instance()->clearAllLinks();
+    inputAndOutputMode = false;
+    for (int& type : freqTypeTable)
+        type = 5;
+}
+
+void TestChannelPage::cleanupTestCase()
 {
     m_sent2.reset();
     m_sent5.reset();
     m_page2.reset();
     m_page5.reset();
-    CurveDataManager::instance()->clearAllLinks();
-    inputAndOutputMode = false;
-    for (int& type : freqTypeTable)
-        type = 5;
 }
 
 void TestChannelPage::buildsItsChildrenWithoutSending()
