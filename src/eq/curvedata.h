@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 
 #include <array>
 
@@ -16,6 +17,7 @@ class EQPointInfo;
 class InfoShowGroup;
 class PushButtonEQ;
 class QPaintDevice;
+class QWidget;
 
 // The page's summed response as drawCurve draws it: sample x positions and the sums,
 // clamped to the gain range.
@@ -68,6 +70,22 @@ public:
     // layout) and moves the samples of every point to the current width.
     void buildPlotPoints();
 
+    // The page's readout on the plot, freed with this model.
+    InfoShowGroup* createInfoShowGroup(QWidget* plot);
+    InfoShowGroup* infoShowGroup() const { return m_infoShowGroup; }
+    // The handle of one point ("L" for 2049, "H" for 2050, else the key), a child of
+    // the plot; null when the key has no point.
+    PushButtonEQ* createHandle(int key, QWidget* plot);
+    PushButtonEQ* handle(int key) const;
+    // Drag areas after a re-layout: bands over 19.7 .. 20600 Hz and the whole gain
+    // height, both crossover handles on the -3 dB line between the two crossovers.
+    void updateHandleRanges();
+    // After a crossover change: the high-pass handle from 19.7 Hz up to the low-pass,
+    // the low-pass handle from the high-pass up to 20600 Hz.
+    void updatePassHandleRanges();
+    void setHandlesVerticalOnly(bool on);
+    void createAllHandles(QWidget* plot);
+
     CurveSamples summedCurve() const;
     void drawGrid(QPaintDevice* device, QColor lineColour, QFont font, QColor textColour) const;
     void drawCurve(QPaintDevice* device, QColor penColour, QColor fillColour, bool fill) const;
@@ -90,10 +108,11 @@ private:
     int m_xMax = 0;
     int m_yMax = 0;
     QMap<int, EQPointInfo*> m_points;           // children of this object
-    QMap<int, PushButtonEQ*> m_buttons;         // children of the plot widget
+    // Children of the plot, which may go before the model.
+    QMap<int, QPointer<PushButtonEQ>> m_buttons;
     QList<CoordinatePointInfo*> m_xCoordinates; // children of this object
     QList<CoordinatePointInfo*> m_yCoordinates;
-    InfoShowGroup* m_infoShowGroup = nullptr;
+    InfoShowGroup* m_infoShowGroup = nullptr;  // child of this object
 };
 
 #endif // CURVEDATA_H

@@ -1,0 +1,204 @@
+#include "eq/infoshowgroup.h"
+
+#include "app/globalxmlconfiguration.h"
+#include "app/stylesheetregistry.h"
+#include "controls/label.h"
+#include "eq/eqpointinfo.h"
+#include "eq/pushbuttoneq.h"
+#include "eq/pushbuttonq.h"
+
+#include <QDebug>
+
+#include <cmath>
+
+namespace {
+
+constexpr int W = InfoShowGroup::ARROW_WIDTH;
+constexpr int ARROW_TRAVEL = 5 * W;
+
+QString oneDecimal(float value)
+{
+    return QString::number(double(value), 'f', 1);
+}
+
+} // namespace
+
+InfoShowGroup::InfoShowGroup(QWidget* plot, QObject* parent)
+    : QObject(parent)
+{
+    m_label = new Label(plot);
+    // Clicks on the text reach the handles and the plot under it.
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_leftButton = new PushButtonQ(plot);
+    m_rightButton = new PushButtonQ(plot);
+    hideAll();
+
+    StyleSheetRegistry& styles = StyleSheetRegistry::instance();
+    m_leftButton->init(0, 0, ARROW_WIDTH, ARROW_HEIGHT, styles["WidgetTopButtonQL"]);
+    m_rightButton->init(0, 0, ARROW_WIDTH, ARROW_HEIGHT, styles["WidgetTopButtonQR"]);
+
+    const UIWidgetAttributes look = xmlConfig.GetUIWidgetAttributes("InfoShowGroupLabel");
+    const QString style = styles["QLabelUniversal"].arg(look.qss.value("fontSize"), look.qss.value("color"),
+                                                         look.qss.value("fontWeight"));
+    m_label->init(tr("F: Q: G:"), 0, 0, 164, 12, style);
+
+    connect(m_leftButton, &PushButtonQ::evt_buttonMoved, this, &InfoShowGroup::on_leftButtonMoved);
+    connect(m_rightButton, &PushButtonQ::evt_buttonMoved, this, &InfoShowGroup::on_rightButtonMoved);
+    connect(m_leftButton, &PushButtonQ::evt_buttonClicked, this, &InfoShowGroup::on_leftButtonClick);
+    connect(m_rightButton, &PushButtonQ::evt_buttonClicked, this, &InfoShowGroup::on_rightButtonClick);
+}
+
+Label* InfoShowGroup::label() const
+{
+    return m_label;
+}
+
+PushButtonQ* InfoShowGroup::leftButton() const
+{
+    return m_leftButton;
+}
+
+PushButtonQ* InfoShowGroup::rightButton() const
+{
+    return m_rightButton;
+}
+
+PushButtonEQ* InfoShowGroup::currentHandle() const
+{
+    return m_currentHandle;
+}
+
+int InfoShowGroup::leftOuter() const
+{
+    return m_currentHandle->x() - W - W / 2 - ARROW_TRAVEL;
+}
+
+int InfoShowGroup::rightOuter() const
+{
+    return m_currentHandle->x() + m_currentHandle->width() + W / 2 + ARROW_TRAVEL;
+}
+
+float InfoShowGroup::qFromOffset(int offset) const
+{
+    return Q_MIN + Q_SPAN * float(offset) / float(ARROW_TRAVEL);
+}
+
+// The arrows stand for the Q as the text shows it, to one decimal.
+void InfoShowGroup::placeArrows()
+{
+    if (!m_leftButton || !m_rightButton)
+        return;
+    const int hy = m_currentHandle->y();
+    const double shownQ = oneDecimal(m_currentPoint->info()->Q).toDouble();
+    const double travel = (shownQ - 0.4) / 14.6 * ARROW_TRAVEL;
+    m_leftButton->setRange(leftOuter(), leftOuter() + ARROW_TRAVEL, hy, hy);
+    m_rightButton->setRange(rightOuter() - ARROW_TRAVEL, rightOuter(), hy, hy);
+    m_leftButton->move(int(std::trunc(leftOuter() + travel)), hy);
+    m_rightButton->move(int(std::trunc(rightOuter() - travel)), hy);
+    m_leftButton->show();
+    m_rightButton->show();
+}
+
+void InfoShowGroup::selectPoint(PushButtonEQ* handle, bool show)
+{
+    m_currentHandle = handle;
+    if (!handle || !handle->pointInfo() || !show)
+        return;
+    m_currentPoint = handle->pointInfo();
+    m_currentKey = m_currentPoint->key();
+    placeArrows();
+    updateReadout();
+}
+
+void InfoShowGroup::relayout()
+{
+    if (m_currentHandle && m_currentHandle->pointInfo())
+        selectPoint(m_currentHandle, true);
+}
+
+void InfoShowGroup::updateReadout()
+{
+    if (!m_currentHandle || !m_currentPoint || !m_label)
+        return;
+    const CurveInfo* info = m_currentPoint->info();
+    const QString gain = oneDecimal(info->gain);
+    m_label->setText(QString("F:%1Hz. G:%3dB. Q:%2").arg(oneDecimal(info->freq)).arg(oneDecimal(info->Q)).arg(gain));
+    m_label->adjustSize();
+
+    const PushButtonEQ* handle = m_currentHandle;
+    const int x = handle->x() + handle->width() / 2 - m_label->width() / 2;
+    // Above a raised band the text goes below its handle, else above it.
+    const int y = gain.toDouble() > 0.0 ? handle->y() + handle->height() : handle->y() - m_label->height();
+    m_label->move(x, y);
+    m_label->show();
+}
+
+void InfoShowGroup::hideAll()
+{
+    for (QWidget* widget : { static_cast<QWidget*>(m_label), static_cast<QWidget*>(m_leftButton),
+                             static_cast<QWidget*>(m_rightButton) }) {
+        if (widget)
+            widget->hide();
+    }
+}
+
+void InfoShowGroup::showAll()
+{
+    for (QWidget* widget : { static_cast<QWidget*>(m_label), static_cast<QWidget*>(m_leftButton),
+                             static_cast<QWidget*>(m_rightButton) }) {
+        if (widget)
+            widget->show();
+    }
+}
+
+void InfoShowGroup::setQHandlesDisabled(bool on)
+{
+    if (m_leftButton)
+        m_leftButton->setEnabled(!on);
+    if (m_rightButton)
+        m_rightButton->setEnabled(!on);
+}
+
+void InfoShowGroup::EQButtonClicked(PushButtonEQ* handle)
+{
+    qDebug() << "InfoShowGroup::EQButtonClicked";
+    selectPoint(handle, true);
+}
+
+void InfoShowGroup::on_leftButtonMoved(int x, int y)
+{
+    Q_UNUSED(y)
+    qDebug() << "on_leftButtonMoved";
+    if (!m_currentHandle)
+        return;
+    const int offset = x - leftOuter();
+    emit evt_QButtonMoved(m_currentHandle, qFromOffset(offset));
+    if (m_currentHandle && m_rightButton)
+        m_rightButton->move(rightOuter() - offset, m_currentHandle->y());
+    updateReadout();
+}
+
+void InfoShowGroup::on_rightButtonMoved(int x, int y)
+{
+    Q_UNUSED(y)
+    qDebug() << "on_rightButtonMoved";
+    if (!m_currentHandle)
+        return;
+    const int offset = rightOuter() - x;
+    emit evt_QButtonMoved(m_currentHandle, qFromOffset(offset));
+    if (m_currentHandle && m_leftButton)
+        m_leftButton->move(leftOuter() + offset, m_currentHandle->y());
+    updateReadout();
+}
+
+void InfoShowGroup::on_leftButtonClick()
+{
+    qDebug() << "on_leftButtonClick";
+    emit evt_QButtonClick(m_currentPoint);
+}
+
+void InfoShowGroup::on_rightButtonClick()
+{
+    qDebug() << "on_rightButtonClick";
+    emit evt_QButtonClick(m_currentPoint);
+}

@@ -1,0 +1,211 @@
+#include "eq/widgetcurveconfigbase.h"
+
+#include "eq/panelteardown.h"
+
+#include "app/stylesheetregistry.h"
+#include "app/uiglobalconfig.h"
+#include "controls/dialogreset.h"
+#include "controls/label.h"
+#include "controls/pushbutton.h"
+#include "controls/pushbuttonswitch.h"
+#include "device/channelrecords.h"
+#include "eq/curvedata.h"
+#include "eq/curvedatamanager.h"
+#include "eq/eqrequests.h"
+#include "eq/widgetcurveconfigitem.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+WidgetCurveConfigBase::WidgetCurveConfigBase(int firstItemId, int page, QWidget* parent)
+    : Widget(parent)
+    , m_page(page)
+    , m_firstItemId(firstItemId)
+{
+}
+
+WidgetCurveConfigBase::~WidgetCurveConfigBase()
+{
+    releaseFocusSilently(this);
+}
+
+int WidgetCurveConfigBase::passValue() const
+{
+    return m_passSwitch ? m_passSwitch->value() : 0;
+}
+
+void WidgetCurveConfigBase::buildRow(int band, float frequency, float q, int x, const QString& sliderStyle,
+                                     const QString& editStyle, const QString& sliderActiveStyle)
+{
+    auto* row = new WidgetCurveConfigItem(m_firstItemId + band - 1, m_page, this);
+    m_rows.insert(band, row);
+    if (CurveData* data = CurveDataManager::instance()->curveData(m_page))
+        data->addPoint(band, POINT_CLASS_BAND);
+    row->init(band, frequency, q, x, 0, 30, 168, sliderStyle, editStyle, sliderActiveStyle);
+    connect(row, &WidgetCurveConfigItem::evt_drawOnPainting, this, &WidgetCurveConfigBase::evt_drawOnPainting);
+    connect(row, &WidgetCurveConfigItem::evt_ConfigChanged, this, &WidgetCurveConfigBase::evt_ConfigChanged);
+    connect(row, &WidgetCurveConfigItem::evt_ConfigLightChanged, this,
+            &WidgetCurveConfigBase::evt_ConfigLightChanged);
+    connect(row, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
+}
+
+void WidgetCurveConfigBase::buildPassAndReset(int passY, int resetY, const QString& passOnStyle,
+                                              const QString& passOffStyle, const QString& resetStyle)
+{
+    const char* context = metaObject()->className();
+    m_passSwitch = new PushButtonSwitch(this);
+    SwitchAttribute attr;
+    attr.onValue = 1;
+    attr.offValue = 0;
+    attr.initiallyOn = false;
+    attr.attributeId = uint16_t(m_bypassAttrId);
+    attr.valueType = VALUE_TYPE_BYTE;
+    m_passSwitch->init(QCoreApplication::translate(context, "直通"), 1, passY, 37, 25, passOnStyle, passOffStyle,
+                       attr);
+    m_resetButton = new PushButtonSystem(this);
+    m_resetButton->init(QCoreApplication::translate(context, "重置"), 1, resetY, 37, 25, resetStyle);
+    connect(m_passSwitch, &PushButtonSwitch::evt_valueChanged, this, &WidgetCurveConfigBase::on_valuePEQPASSChanged);
+    connect(m_resetButton, &QPushButton::clicked, this, &WidgetCurveConfigBase::on_valueReset);
+}
+
+void WidgetCurveConfigBase::setFreqAndQLocked(bool locked)
+{
+    for (WidgetCurveConfigItem* row : qAsConst(m_rows))
+        row->setFreqAndQLocked(locked);
+}
+
+void WidgetCurveConfigBase::buildFixedEditor(const BandPlace* bands, int count, const QString& captionStyle)
+{
+    qDebug() << "界面ID " << m_page;
+    m_bypassAttrId = m_firstItemId + 2;
+    m_refreshCount = 31;
+    m_announceDeviceBypass = false;
+    m_logCurveChanged = false;
+    StyleSheetRegistry& styles = StyleSheetRegistry::instance();
+    m_dialogButtonStyle = styles["PushButtonDialog"];
+    for (int i = 0; i < count; ++i) {
+        buildRow(i + 1, bands[i].frequency, 2.3f, bands[i].x, styles["Slider_vertical"], styles["LineEditSystemPass"],
+                 styles["Slider_vertical_on"]);
+    }
+    buildPassAndReset(69, 101, styles["PushButtonCurve_on"], styles["PushButtonCurve_off"],
+                      styles["PushButtonChannelReset"]);
+    const QRect captionRects[4] = { { 6, 0, 26, 14 }, { 6, 19, 26, 14 }, { 6, 43, 24, 14 }, { 6, 148, 24, 14 } };
+    const char* context = metaObject()->className();
+    const char* texts[4] = { "标号", "Q值", "增益", "频率" };
+    for (int i = 0; i < 4; ++i) {
+        m_captions[i] = new Label(this);
+        m_captions[i]->initRect(QCoreApplication::translate(context, texts[i]), captionRects[i], captionStyle);
+    }
+    registerFocusChain();
+    resize(998, 168);
+}
+
+void WidgetCurveConfigBase::retranslateFixedEditor()
+{
+    const char* context = metaObject()->className();
+    m_passSwitch->setText(QCoreApplication::translate(context, "直通"));
+    m_resetButton->setText(QCoreApplication::translate(context, "重置"));
+    m_captions[0]->setText(QCoreApplication::translate(context, "标号"));
+    m_captions[1]->setText(QCoreApplication::translate(context, "Q值"));
+    m_captions[2]->setText(QCoreApplication::translate(context, "增益\n(dB)"));
+    m_captions[3]->setText(QCoreApplication::translate(context, "(Hz)\n频率"));
+}
+
+void WidgetCurveConfigBase::registerFocusChain()
+{
+    UIGlobalConfig* config = UIGlobalConfig::instance();
+    const int last = m_rows.isEmpty() ? 0 : m_rows.lastKey();
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+        config->appendFocusRow(it.value()->focusWidgets(), it.key() == last);
+    config->storeFocusPage(m_page);
+}
+
+void WidgetCurveConfigBase::updateFromDevice(const EqBandSettings* bands, uint8_t bypass)
+{
+    if (!bands)
+        return;
+    CurveDataManager* manager = CurveDataManager::instance();
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+        const EqBandSettings& band = bands[it.key() - 1];
+        CurveInfo info;
+        info.pointClass = POINT_CLASS_BAND;
+        info.drawType = 0;
+        info.Q = bandQFromCode(band.qCode());
+        info.gain = bandGainFromCode(band.gainCode());
+        info.freq = band.frequency();
+        // A switched-off band's frozen point keeps its flat values.
+        manager->setPoint(m_page, it.key(), info);
+        it.value()->on_CurveChanged(false);
+        emit evt_ConfigChanged(it.key());
+        emit evt_drawOnPainting();
+    }
+    m_passSwitch->setValue(bypass);
+    if (m_announceDeviceBypass)
+        emit evt_PEQPASSChanged(m_passSwitch->value());
+    emit evt_ConfigChanged(9999);
+}
+
+void WidgetCurveConfigBase::refreshAll()
+{
+    for (int band = 1; band <= m_refreshCount; ++band) {
+        if (WidgetCurveConfigItem* row = m_rows.value(band))
+            row->on_CurveChanged(false);
+        emit evt_ConfigChanged(band);
+    }
+    emit evt_drawOnPainting();
+}
+
+void WidgetCurveConfigBase::on_CurveChanged(int num)
+{
+    if (m_logCurveChanged)
+        qDebug() << "on_CurveChanged" << num;
+    if (WidgetCurveConfigItem* row = m_rows.value(num))
+        row->on_CurveChanged(true);
+}
+
+void WidgetCurveConfigBase::on_EQButtonClick(int num)
+{
+    if (m_logEQButtonClick)
+        qDebug() << "on_EQButtonClick" << num;
+    if (WidgetCurveConfigItem* row = m_rows.value(num))
+        row->on_itemEQButtonActivate();
+}
+
+void WidgetCurveConfigBase::on_valuePEQPASSChanged()
+{
+    const int value = m_passSwitch->value();
+    RequestData* data = newByteRequest(m_bypassAttrId, DEVICE_COMMAND_WRITE, uint8_t(value));
+    qDebug() << "on_valuePEQPASSChanged" << value;
+    emit evt_dataChanged(data);
+    emit evt_PEQPASSChanged(value);
+}
+
+// "所有" and "当前" accept the dialog first and then reset, while exec() still runs.
+// An editor without the reset slots only closes the dialog.
+void WidgetCurveConfigBase::on_valueReset()
+{
+    qDebug() << "重置";
+    const char* context = metaObject()->className();
+    auto* dialog = new DialogReset(this);
+    auto* all = new PushButtonSystem(dialog);
+    auto* current = new PushButtonSystem(dialog);
+    auto* cancel = new PushButtonSystem(dialog);
+    all->init(QCoreApplication::translate(context, "所有"), 28, 130, 84, 26, m_dialogButtonStyle);
+    current->init(QCoreApplication::translate(context, "当前"), 115, 130, 84, 26, m_dialogButtonStyle);
+    cancel->init(QCoreApplication::translate(context, "取消"), 202, 130, 84, 26, m_dialogButtonStyle);
+    connect(all, SIGNAL(clicked()), dialog, SLOT(accept()));
+    connect(current, SIGNAL(clicked()), dialog, SLOT(accept()));
+    connect(cancel, SIGNAL(clicked()), dialog, SLOT(reject()));
+    if (metaObject()->indexOfSlot("on_resetAll()") >= 0)
+        connect(all, SIGNAL(clicked()), this, SLOT(on_resetAll()));
+    if (metaObject()->indexOfSlot("on_resetCurrent()") >= 0)
+        connect(current, SIGNAL(clicked()), this, SLOT(on_resetCurrent()));
+    dialog->init(QCoreApplication::translate(context, "  提示"), 354, 166, 315, 194);
+    auto* text = new Label(dialog);
+    text->init(QCoreApplication::translate(context, "重置所有或当前均衡"), 0, 90, 315, 15, m_dialogLabelStyle);
+    text->setAlignment(Qt::AlignCenter);
+
+    const int result = dialog->exec();
+    qDebug() << (result == QDialog::Accepted ? "确定" : "取消");
+    dialog->deleteLater();
+}

@@ -1,0 +1,278 @@
+#include "eq/widgetcurveconfigitem.h"
+
+#include "eq/panelteardown.h"
+
+#include "app/stylesheetregistry.h"
+#include "controls/label.h"
+#include "controls/lineeditnum.h"
+#include "controls/pushbuttonswitch.h"
+#include "controls/slider.h"
+#include "device/channelrecords.h"
+#include "eq/curvedatamanager.h"
+#include "eq/eqrequests.h"
+
+#include <QMetaMethod>
+
+namespace {
+
+// The controls carry the band's id with value type 12; they send nothing themselves.
+constexpr int CONTROL_VALUE_TYPE = 12;
+constexpr float ZERO_DB_GAIN_CODE = 120.0f;
+
+ValueAttribute bandAttribute(int itemId, float max, float min, float value, float factor, float offset)
+{
+    ValueAttribute attr;
+    attr.max = max;
+    attr.min = min;
+    attr.value = value;
+    attr.step = 0.1f;
+    attr.decimals = 1;
+    attr.displayFactor = factor;
+    attr.displayOffset = offset;
+    attr.attributeId = uint16_t(itemId);
+    attr.valueType = CONTROL_VALUE_TYPE;
+    return attr;
+}
+
+float shownToOneDecimal(float value)
+{
+    return QString::number(double(value), 'f', 1).toFloat();
+}
+
+} // namespace
+
+WidgetCurveConfigItem::WidgetCurveConfigItem(int itemId, int page, QWidget* parent)
+    : Widget(parent)
+    , m_itemId(itemId)
+    , m_page(page)
+{
+    m_slider = new Slider(this);
+    m_slider->setOrientation(Qt::Vertical);
+    m_qEdit = new LineEditNum(this);
+    m_gainEdit = new LineEditNum(this);
+    m_freqEdit = new LineEditNum(this);
+    m_numberLabel = new Label(this);
+    m_numberLabel->setAlignment(Qt::AlignCenter);
+
+    connect(m_slider, &Slider::evt_valueChanged, this, &WidgetCurveConfigItem::on_SliderChanged);
+    connect(m_slider, &Slider::evt_itemActivate, this, &WidgetCurveConfigItem::on_itemSliderActivate);
+    connect(m_gainEdit, &LineEdit::evt_valueChanged, this, &WidgetCurveConfigItem::on_LineEditGainChanged);
+    connect(m_qEdit, &LineEdit::evt_valueChanged, this, &WidgetCurveConfigItem::on_LineEditQChanged);
+    connect(m_freqEdit, &LineEdit::evt_valueChanged, this, &WidgetCurveConfigItem::on_LineEditHzChanged);
+    for (LineEditNum* edit : { m_qEdit, m_gainEdit, m_freqEdit })
+        connect(edit, &LineEditNum::evt_itemActivate, this, &WidgetCurveConfigItem::on_itemEditActivate);
+
+    m_valueType = VALUE_TYPE_EQ_BAND;
+
+    m_switch = new PushButtonSwitch(this);
+    SwitchAttribute attr;
+    attr.onValue = 1;
+    attr.offValue = 0;
+    attr.initiallyOn = true;
+    attr.attributeId = 0;
+    attr.valueType = VALUE_TYPE_BYTE;
+    StyleSheetRegistry& styles = StyleSheetRegistry::instance();
+    m_switch->init(QString(), 10, 158, 10, 10, styles["WidgetNQGFDot_ON"], styles["WidgetNQGFDot_OFF"], attr);
+    connect(m_switch, &PushButtonSwitch::evt_valueChanged, this, &WidgetCurveConfigItem::on_checkSwitchChanged);
+}
+
+WidgetCurveConfigItem::~WidgetCurveConfigItem()
+{
+    releaseFocusSilently(this);
+}
+
+void WidgetCurveConfigItem::init(int band, float frequency, float q, int x, int y, int w, int h,
+                                 const QString& sliderStyle, const QString& editStyle,
+                                 const QString& sliderActiveStyle)
+{
+    m_manager = CurveDataManager::instance();
+    move(x, y);
+    resize(w, h);
+    m_band = band;
+    m_numberLabel->init(QStringLiteral("%1").arg(band, 2, 10, QLatin1Char('0')), 0, 0, 30, 12,
+                        StyleSheetRegistry::instance()["WidgetNQGFLabel"]);
+
+    ValueAttribute freqAttr = bandAttribute(m_itemId, 20600.0f, 19.7f, frequency, 1.0f, 0.0f);
+    freqAttr.wholeNumbersFrom10000 = true;
+    m_freqEdit->init(0, 54, 33, 17, editStyle, freqAttr);
+    m_qEdit->init(0, 18, 30, 17, editStyle, bandAttribute(m_itemId, 15.0f, 0.4f, q, 10.0f, 0.0f));
+    const ValueAttribute gainAttr = bandAttribute(m_itemId, 12.0f, -12.0f, 0.0f, 10.0f, 120.0f);
+    m_gainEdit->init(0, 36, 30, 17, editStyle, gainAttr);
+    m_slider->init(5, 76, 20, 75, sliderStyle, gainAttr, sliderActiveStyle);
+
+    connect(m_slider, &Slider::evt_valueChanged, m_gainEdit, &LineEditNum::on_updateUi);
+    connect(m_gainEdit, &LineEdit::evt_valueChanged, m_slider, &Slider::on_updateUi);
+    m_slider->setRange(12.0f, -12.0f, 0.0f);
+}
+
+QList<QWidget*>& WidgetCurveConfigItem::focusWidgets()
+{
+    m_focusWidgets << m_qEdit << m_gainEdit << m_freqEdit;
+    return m_focusWidgets;
+}
+
+void WidgetCurveConfigItem::setFreqAndQLocked(bool locked)
+{
+    m_freqEdit->setEnabled(!locked);
+    m_qEdit->setEnabled(!locked);
+}
+
+void WidgetCurveConfigItem::setRowDisabled(bool disabled)
+{
+    for (QWidget* widget : std::initializer_list<QWidget*>{ m_numberLabel, m_freqEdit, m_gainEdit, m_qEdit,
+                                                            m_slider, m_switch })
+        widget->setEnabled(!disabled);
+}
+
+void WidgetCurveConfigItem::setBalanceRowDisabled(bool disabled)
+{
+    for (QWidget* widget : std::initializer_list<QWidget*>{ m_numberLabel, m_gainEdit, m_slider, m_switch })
+        widget->setEnabled(!disabled);
+    m_freqEdit->setEnabled(false);
+    m_qEdit->setEnabled(false);
+}
+
+void WidgetCurveConfigItem::storePoint(float q, float gain, float freq)
+{
+    CurveInfo info;
+    info.pointClass = POINT_CLASS_BAND;
+    info.drawType = 0;
+    info.Q = q;
+    info.gain = gain;
+    info.freq = freq;
+    m_manager->setPoint(m_page, m_band, info);
+}
+
+void WidgetCurveConfigItem::storeRow(bool roundToShown)
+{
+    if (!m_manager)
+        return;
+    float q = m_qEdit->value();
+    float gain = m_gainEdit->value();
+    float freq = m_freqEdit->value();
+    if (roundToShown) {
+        q = shownToOneDecimal(q);
+        gain = shownToOneDecimal(gain);
+        freq = shownToOneDecimal(freq);
+    }
+    storePoint(q, gain, freq);
+    emit evt_ConfigChanged(m_band);
+    emit evt_drawOnPainting();
+    if (!m_switchedOff)
+        sendBand();
+}
+
+void WidgetCurveConfigItem::on_LineEditQChanged(double value)
+{
+    Q_UNUSED(value)
+    storeRow(false);
+}
+
+void WidgetCurveConfigItem::on_LineEditHzChanged(double value)
+{
+    Q_UNUSED(value)
+    storeRow(false);
+}
+
+void WidgetCurveConfigItem::on_LineEditGainChanged(double value)
+{
+    m_slider->on_updateUi(float(value));
+    storeRow(false);
+}
+
+// The model takes the values as the edits show them; the write takes the edits' own
+// values, truncated to codes.
+void WidgetCurveConfigItem::on_SliderChanged(double value)
+{
+    m_gainEdit->on_updateUi(float(value));
+    storeRow(true);
+}
+
+void WidgetCurveConfigItem::on_CurveChanged(bool isSend)
+{
+    if (!m_manager)
+        return;
+    const CurveInfo* point = m_manager->getPoint(m_page, m_band);
+    if (!point)
+        return;
+    m_gainEdit->on_updateUi(point->gain);
+    m_slider->on_updateUi(point->gain);
+    m_freqEdit->on_updateUi(point->freq);
+    m_qEdit->on_updateUi(point->Q);
+    if (isSend && !m_switchedOff)
+        sendBand();
+}
+
+void WidgetCurveConfigItem::on_checkSwitchChanged()
+{
+    const int value = m_switch->value();
+    if (!m_manager)
+        return;
+    if (value == 1) {
+        m_switchedOff = 0;
+        m_manager->unfreezePoint(m_page, m_band);
+        storePoint(m_qEdit->value(), m_gainEdit->value(), m_freqEdit->value());
+        emit evt_ConfigChanged(m_band);
+        emit evt_drawOnPainting();
+        sendBand();
+    } else {
+        // The edits keep the band's gain for when it is switched on again.
+        m_switchedOff = 1;
+        storePoint(m_qEdit->value(), 0.0f, m_freqEdit->value());
+        emit evt_ConfigChanged(m_band);
+        emit evt_drawOnPainting();
+        sendBandGainCode(ZERO_DB_GAIN_CODE);
+        m_manager->freezePoint(m_page, m_band);
+    }
+}
+
+void WidgetCurveConfigItem::resetSwitch()
+{
+    if (m_switch->isOn())
+        return;
+    m_switchedOff = 0;
+    m_switch->setValue(1);
+    m_manager->unfreezePoint(m_page, m_band);
+}
+
+void WidgetCurveConfigItem::on_itemEditActivate(bool flag)
+{
+    m_slider->setActive(flag);
+    emit evt_ConfigLightChanged(m_band, flag);
+}
+
+// The gain edit already shows the slider's value: its next focus-out must not commit
+// its one-decimal text over it.
+void WidgetCurveConfigItem::on_itemSliderActivate()
+{
+    m_gainEdit->skipNextCommit();
+    m_gainEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void WidgetCurveConfigItem::on_itemEQButtonActivate()
+{
+    on_itemSliderActivate();
+}
+
+void WidgetCurveConfigItem::sendBand()
+{
+    sendBandWithGainCode(editorBandGainCode(m_gainEdit->value()));
+}
+
+void WidgetCurveConfigItem::sendBandGainCode(float code)
+{
+    sendBandWithGainCode(uint8_t(int(qBound(0.0f, code, 255.0f))));
+}
+
+void WidgetCurveConfigItem::sendBandWithGainCode(uint8_t gainCode)
+{
+    RequestData* data = newEqBandRequest(m_itemId, m_freqEdit->displayValue(), gainCode,
+                                         editorBandQCode(m_qEdit->value()));
+    data->valueType = m_valueType;
+    // Before the editor has connected the row (the start values of init) the write
+    // has no receiver.
+    if (isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_dataChanged)))
+        emit evt_dataChanged(data);
+    else
+        delete data;
+}

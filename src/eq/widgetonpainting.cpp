@@ -1,0 +1,416 @@
+#include "eq/widgetonpainting.h"
+
+#include "controls/palette.h"
+#include "eq/curvedata.h"
+#include "eq/curvedatamanager.h"
+#include "eq/eqglobals.h"
+#include "eq/eqpointinfo.h"
+#include "eq/infoshowgroup.h"
+#include "eq/pushbuttoneq.h"
+
+#include <QDebug>
+#include <QPaintEvent>
+
+#include <cmath>
+
+const QColor channelCurveColours[17] = {
+    QColor(0xFF, 0xFF, 0xFF), QColor(0x5F, 0xC9, 0x00), QColor(0xDC, 0xAE, 0x4C), QColor(0x10, 0xA5, 0x95),
+    QColor(0x2E, 0x64, 0xE0), QColor(0xA3, 0x2E, 0xE0), QColor(0xD2, 0x28, 0x74), QColor(0x6F, 0x65, 0xF5),
+    QColor(0x18, 0xD8, 0xDB), QColor(0xFF, 0x84, 0x00), QColor(0x44, 0xAA, 0xFA), QColor(0x17, 0x83, 0x20),
+    QColor(0x6B, 0x27, 0x0D), QColor(0xFF, 0x76, 0x71), QColor(0xFF, 0xBD, 0x77), QColor(0xC1, 0x7C, 0x00),
+    QColor(0xD6, 0x88, 0xFF),
+};
+
+namespace {
+
+// The plot is designed at 996 x 173: a 959 x 154 plot area with margins of 35 px left,
+// 5 px top and 14 px bottom. Ticks are placed by their design positions.
+constexpr double DESIGN_WIDTH = 996.0;
+constexpr double DESIGN_HEIGHT = 173.0;
+constexpr double DESIGN_PLOT_WIDTH = 959.0;
+constexpr double DESIGN_PLOT_HEIGHT = 154.0;
+
+struct FrequencyTick {
+    float hz;
+    const char* label;
+    int P;  // of the 959 design pixels across
+};
+
+// Roughly logarithmic, placed by hand.
+const FrequencyTick FREQUENCY_TICKS[] = {
+    { 0, "", 0 },          { 20, "20Hz", 79 },     { 30, "", 134 },        { 40, "", 175 },
+    { 50, "50Hz", 200 },   { 60, "", 216 },        { 70, "", 231 },        { 80, "", 247 },
+    { 90, "", 262 },       { 100, "100Hz", 278 },  { 200, "200Hz", 356 },  { 300, "300Hz", 411 },
+    { 400, "", 452 },      { 500, "500Hz", 477 },  { 600, "", 493 },       { 700, "", 508 },
+    { 800, "", 524 },      { 900, "", 539 },       { 1000, "1KHz", 555 },  { 2000, "2KHz", 632 },
+    { 3000, "3KHz", 687 }, { 4000, "", 728 },      { 5000, "5KHz", 753 },  { 6000, "", 769 },
+    { 7000, "", 784 },     { 8000, "", 800 },      { 9000, "", 815 },      { 10000, "10KHz", 831 },
+    { 20000, "20KHz", 915 }, { 21000, "", 959 },
+};
+
+struct GainTick {
+    float dB;
+    const char* label;
+    int R;  // of the 154 design pixels up
+};
+
+const GainTick GAIN_TICKS[] = {
+    { -12, "-12dB", 0 }, { -9, "-9dB", 18 }, { -6, "-6dB", 37 }, { -3, "-3dB", 57 }, { 0, "0dB", 75 },
+    { 3, "3dB", 95 },    { 6, "6dB", 114 },  { 9, "9dB", 134 },  { 12, "12dB", 154 },
+};
+
+constexpr float CROSSOVER_HANDLE_DB = -3.0f;
+constexpr int FIRST_CHANNEL_WITH_TYPE = 1;
+constexpr int LAST_CHANNEL_WITH_TYPE = 12;
+constexpr int LAST_CHANNEL = 16;
+// Index of the lower high-pass limit of the high-frequency type in deviceConstants.
+constexpr int HIGH_TYPE_LOWER_LIMIT = 3;
+
+int truncated(double value)
+{
+    return int(std::trunc(value));
+}
+
+bool isCrossoverKey(int key)
+{
+    return key == LOW_PASS_POINT_KEY || key == HIGH_PASS_POINT_KEY;
+}
+
+} // namespace
+
+WidgetOnPainting::WidgetOnPainting(int page, QWidget* parent)
+    : Widget(parent)
+    , m_page(page)
+    , m_curveFill(0, 0, 0, 255)
+    , m_curveSecond(0, 0, 0, 255)
+    , m_gridFirst(0, 0, 0, 255)
+    , m_gridLine(0, 0, 0, 255)
+{
+    resize(970, 173);
+    m_curve = CurveDataManager::instance()->curveData(page);
+
+    m_widthRatio = DESIGN_PLOT_WIDTH / DESIGN_WIDTH;
+    m_heightRatio = DESIGN_PLOT_HEIGHT / DESIGN_HEIGHT;
+    m_topRatio = 5.0 / DESIGN_HEIGHT;
+    m_bottomRatio = 14.0 / DESIGN_HEIGHT;
+    m_leftRatio = 35.0 / DESIGN_WIDTH;
+    m_rightRatio = 0.0;
+    layoutAxes();
+
+    if (!m_curve) {
+        qWarning() << "WidgetOnPainting: no curve data for page" << page;
+        return;
+    }
+    m_pointCount = m_curve->pointCount();
+    for (int key = 1; key <= m_pointCount - 2; ++key) {
+        if (PushButtonEQ* handle = m_curve->createHandle(key, this)) {
+            connect(handle, &PushButtonEQ::evt_buttonMoved, this, &WidgetOnPainting::on_buttonMoved);
+            connect(handle, &PushButtonEQ::evt_buttonClicked, this, &WidgetOnPainting::on_buttonClick);
+            m_handles.insert(key, handle);
+        }
+    }
+    for (int key : { LOW_PASS_POINT_KEY, HIGH_PASS_POINT_KEY }) {
+        if (PushButtonEQ* handle = m_curve->createHandle(key, this)) {
+            connect(handle, &PushButtonEQ::evt_buttonMoved, this, &WidgetOnPainting::on_buttonPFMoved);
+            connect(handle, &PushButtonEQ::evt_buttonClicked, this, &WidgetOnPainting::on_buttonClick);
+            m_handles.insert(key, handle);
+        }
+    }
+    m_infoShowGroup = m_curve->createInfoShowGroup(this);
+    connect(m_infoShowGroup, &InfoShowGroup::evt_QButtonMoved, this, &WidgetOnPainting::on_QButtonMoved);
+    connect(m_infoShowGroup, &InfoShowGroup::evt_QButtonClick, this, &WidgetOnPainting::on_QButtonClick);
+    m_infoShowGroup->hideAll();
+    layoutAxes();
+}
+
+WidgetOnPainting::~WidgetOnPainting() = default;
+
+void WidgetOnPainting::setCurveColours(QColor fill, QColor second)
+{
+    m_curveFill = fill;
+    m_curveSecond = second;
+}
+
+void WidgetOnPainting::setGridColours(QColor first, QColor gridLine)
+{
+    m_gridFirst = first;
+    m_gridLine = gridLine;
+    update();
+}
+
+void WidgetOnPainting::setBypassed(bool on)
+{
+    m_bypassed = on;
+    update();
+}
+
+void WidgetOnPainting::layoutAxes()
+{
+    if (!m_curve)
+        return;
+    const int W = width();
+    const int H = height();
+    const int left = truncated(W * m_leftRatio);
+    const int right = truncated(W * m_rightRatio);
+    const int top = truncated(H * m_topRatio);
+    const int bottom = truncated(H * m_bottomRatio);
+    const int plotWidth = truncated(W * m_widthRatio);
+    const int plotHeight = truncated(H * m_heightRatio);
+
+    m_curve->clearTicks();
+    m_curve->setGeometry(top, bottom, left, right, plotWidth, plotHeight, 0, 21000, -12, 12);
+    for (const FrequencyTick& tick : FREQUENCY_TICKS) {
+        const double fraction = tick.P / DESIGN_PLOT_WIDTH;
+        m_curve->addTick({ float(fraction), truncated(W * fraction * DESIGN_PLOT_WIDTH / DESIGN_WIDTH), plotHeight,
+                           QString::fromLatin1(tick.label), TICK_KIND_FREQUENCY, tick.hz });
+    }
+    for (const GainTick& tick : GAIN_TICKS) {
+        const double fraction = tick.R / DESIGN_PLOT_HEIGHT;
+        m_curve->addTick({ float(fraction), truncated(H * fraction * DESIGN_PLOT_HEIGHT / DESIGN_HEIGHT), plotHeight,
+                           QString::fromLatin1(tick.label), TICK_KIND_GAIN, tick.dB });
+    }
+    m_curve->buildPlotPoints();
+    m_curve->updateHandleRanges();
+
+    for (PushButtonEQ* handle : qAsConst(m_handles))
+        placeHandle(handle);
+
+    if (m_infoShowGroup && m_currentHandle) {
+        m_currentHandle->setFocus(Qt::OtherFocusReason);
+        m_infoShowGroup->relayout();
+    }
+}
+
+// Centres the handle on its point; crossover handles ride on the -3 dB line.
+void WidgetOnPainting::placeHandle(PushButtonEQ* handle)
+{
+    const CurveInfo* point = CurveDataManager::instance()->getPoint(m_page, handle->key());
+    if (!point)
+        return;
+    const float dB = isCrossoverKey(handle->key()) ? CROSSOVER_HANDLE_DB : point->gain;
+    handle->move(truncated(m_curve->hzToX(point->freq) - handle->width() / 2),
+                 truncated(m_curve->dbToY(dB) - handle->height() / 2));
+}
+
+void WidgetOnPainting::setBalanceMode(bool on)
+{
+    if (m_curve)
+        m_curve->setHandlesVerticalOnly(on);
+    if (m_infoShowGroup)
+        m_infoShowGroup->setQHandlesDisabled(on);
+}
+
+void WidgetOnPainting::setInputAndOutput(bool input)
+{
+    // The input view has ten bands: the 11th to 31st handles in key order go.
+    int counter = -10;
+    for (PushButtonEQ* handle : qAsConst(m_handles)) {
+        if (!input)
+            handle->show();
+        else if (counter >= 0 && counter <= 20)
+            handle->hide();
+        ++counter;
+    }
+}
+
+void WidgetOnPainting::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event)
+    const int W = width();
+    const int H = height();
+    if (W != m_lastWidth || H != m_lastHeight)
+        layoutAxes();
+    m_lastWidth = W;
+    m_lastHeight = H;
+    CurveDataManager* manager = CurveDataManager::instance();
+
+    if (m_bypassed) {
+        qDebug() << "wid" << W;
+        // A point size below 1 is not a font: a collapsed plot still draws.
+        QFont font(QStringLiteral("宋体"), qMax(1, W * 70 / 996), 75, false);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 10);
+        const int x = truncated(W * m_leftRatio + W * (1 - m_leftRatio) * 0.5);
+        const int y = truncated(H * m_topRatio + H * (1 - m_bottomRatio - m_topRatio) * 0.5);
+        CurveDataManager::drawCenteredText(this, font, PaletteRed, x, y, tr("直通"));
+    }
+
+    const QFont gridFont(QStringLiteral("Arial"), qMax(1, 8 * W / 996), 50, false);
+    manager->drawGrid(this, m_page, m_gridLine, gridFont, QColor(201, 201, 201), truncated(W * m_leftRatio),
+                      truncated(H - H * m_bottomRatio));
+
+    const auto colourOf = [](int channel) {
+        return channel >= 1 && channel <= LAST_CHANNEL ? channelCurveColours[channel] : channelCurveColours[0];
+    };
+    manager->drawCurve(this, m_page, colourOf(m_page), m_curveFill, false);
+    for (int channel : qAsConst(overlayCurveChannels)) {
+        // Only channel numbers have a colour and a curve.
+        if (channel >= 1 && channel <= LAST_CHANNEL)
+            manager->drawCurve(this, channel, colourOf(channel), m_curveFill, false);
+    }
+}
+
+PushButtonEQ* WidgetOnPainting::senderHandle() const
+{
+    return qobject_cast<PushButtonEQ*>(sender());
+}
+
+void WidgetOnPainting::on_buttonClick()
+{
+    qDebug() << "on_buttonClick";
+    PushButtonEQ* handle = senderHandle();
+    if (!handle)
+        return;
+    emit evt_EQButtonClick(handle->key());
+    if (!isCrossoverKey(handle->key()) && m_infoShowGroup) {
+        m_infoShowGroup->selectPoint(handle, true);
+        m_currentHandle = handle;
+    }
+}
+
+void WidgetOnPainting::on_buttonMoved(int x, int y)
+{
+    PushButtonEQ* handle = senderHandle();
+    if (!handle || !m_curve)
+        return;
+    const double gain = m_curve->yToDb(y);
+    const double freq = m_curve->xToHz(x);
+    CurveDataManager* manager = CurveDataManager::instance();
+    const CurveInfo* stored = manager->getPoint(m_page, handle->key());
+    // Off the ticks (no drag area set yet) there is no value to write.
+    if (!stored || std::isnan(gain) || std::isnan(freq))
+        return;
+    CurveInfo point = *stored;
+    point.gain = float(gain);
+    point.freq = float(freq);
+    manager->setPoint(m_page, handle->key(), point);
+    emit evt_CurveChanged(handle->key());
+    update();
+    if (m_infoShowGroup)
+        m_infoShowGroup->selectPoint(handle, true);
+}
+
+void WidgetOnPainting::on_QButtonMoved(PushButtonEQ* pEQPointInfo, float Q)
+{
+    qDebug() << "on_QButtonMoved";
+    if (!pEQPointInfo)
+        return;
+    CurveDataManager* manager = CurveDataManager::instance();
+    const CurveInfo* stored = manager->getPoint(m_page, pEQPointInfo->key());
+    if (!stored)
+        return;
+    CurveInfo point = *stored;
+    point.Q = Q;
+    manager->setPoint(m_page, pEQPointInfo->key(), point);
+    emit evt_CurveChanged(pEQPointInfo->key());
+    update();
+}
+
+void WidgetOnPainting::on_QButtonClick(EQPointInfo* pEQPointInfo)
+{
+    if (pEQPointInfo)
+        emit evt_EQButtonClick(pEQPointInfo->key());
+}
+
+void WidgetOnPainting::applyChannelLimits(PushButtonEQ* handle)
+{
+    const int hw = handle->width() / 2;
+    if (m_page >= FIRST_CHANNEL_WITH_TYPE && m_page <= LAST_CHANNEL_WITH_TYPE) {
+        if (freqTypeTable[m_page - 1] == 0) {
+            handle->setXMin(truncated(m_curve->hzToX(deviceConstants.crossoverLimit(HIGH_TYPE_LOWER_LIMIT)) - hw));
+        } else {
+            handle->setXMin(truncated(m_curve->hzToX(19.6f) - hw));
+            handle->setXMax(truncated(m_curve->hzToX(20600.0f) - hw + 1));
+        }
+    } else {
+        handle->setXMin(truncated(m_curve->hzToX(0.0f) - hw));
+    }
+}
+
+void WidgetOnPainting::on_buttonPFMoved(int x, int y)
+{
+    Q_UNUSED(y)
+    PushButtonEQ* handle = senderHandle();
+    if (!handle || !m_curve)
+        return;
+    const double freq = m_curve->xToHz(x);
+    CurveDataManager* manager = CurveDataManager::instance();
+    const CurveInfo* stored = manager->getPoint(m_page, handle->key());
+    if (!stored || std::isnan(freq))
+        return;
+    CurveInfo point = *stored;
+    point.gain = 0.0f;
+    point.freq = float(freq);
+    manager->setPoint(m_page, handle->key(), point);
+    m_curve->updatePassHandleRanges();
+    applyChannelLimits(handle);
+    emit evt_CurvePFChanged(handle->key());
+    update();
+}
+
+void WidgetOnPainting::on_ConfigChanged(int num)
+{
+    if (num == 9999) {
+        qDebug() << "隐藏";
+        if (m_infoShowGroup)
+            m_infoShowGroup->hideAll();
+        return;
+    }
+    PushButtonEQ* handle = m_handles.value(num);
+    if (!handle)
+        return;
+    const CurveInfo* point = CurveDataManager::instance()->getPoint(m_page, num);
+    if (point) {
+        handle->move(truncated(m_curve->hzToX(point->freq) - handle->width() / 2),
+                     truncated(m_curve->dbToY(point->gain) - handle->height() / 2));
+    }
+    if (m_infoShowGroup)
+        m_infoShowGroup->selectPoint(handle, true);
+}
+
+void WidgetOnPainting::on_ConfigPFChanged(int num)
+{
+    PushButtonEQ* handle = m_handles.value(num);
+    if (!handle)
+        return;
+    const CurveInfo* point = CurveDataManager::instance()->getPoint(m_page, num);
+    if (!point)
+        return;
+    const int x = truncated(m_curve->hzToX(point->freq) - handle->width() / 2);
+    const int y = truncated(m_curve->dbToY(CROSSOVER_HANDLE_DB) - handle->height() / 2);
+    m_curve->updatePassHandleRanges();
+    handle->move(x, y);
+    if (num == HIGH_PASS_POINT_KEY)
+        applyChannelLimits(handle);
+}
+
+void WidgetOnPainting::on_ConfigLightChanged(int num, bool flag)
+{
+    PushButtonEQ* handle = m_handles.value(num);
+    if (!handle)
+        return;
+    handle->setSelected(flag);
+    if (!m_infoShowGroup)
+        return;
+    if (isCrossoverKey(num))
+        m_infoShowGroup->hideAll();
+    else
+        m_infoShowGroup->selectPoint(handle, true);
+}
+
+void WidgetOnPainting::on_PEQPASSChanged(int value)
+{
+    if (value == 1) {
+        m_bypassed = true;
+        qDebug() << "绘制直通";
+    } else if (value == 0) {
+        m_bypassed = false;
+        qDebug() << "不绘制直通";
+    }
+    update();
+}
+
+void WidgetOnPainting::on_hideShowInfoWidget()
+{
+    if (m_infoShowGroup)
+        m_infoShowGroup->hideAll();
+}

@@ -1,0 +1,509 @@
+#include "eq/widgetpass_2.h"
+
+#include "eq/panelteardown.h"
+
+#include "app/stylesheetregistry.h"
+#include "controls/combobox.h"
+#include "controls/label.h"
+#include "controls/pushbutton.h"
+#include "controls/widgetslidergroup.h"
+#include "eq/curvedata.h"
+#include "eq/curvedatamanager.h"
+#include "eq/eqglobals.h"
+#include "eq/eqrequests.h"
+#include "eq/responsemaths.h"
+
+#include <QDebug>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+namespace {
+
+constexpr float OFF_HIGH_PASS_HZ = 19.6f;
+constexpr float OFF_LOW_PASS_HZ = 20600.0f;
+
+// The drawing Q of filter families 0 .. 2; the family index is what the device gets.
+constexpr float FAMILY_Q[3] = { 0.64f, 0.72f, 0.67f };
+const char* const FAMILY_TEXTS[3] = {
+    QT_TRANSLATE_NOOP("WidgetPass_2", "宁克"),
+    QT_TRANSLATE_NOOP("WidgetPass_2", "贝塞尔"),
+    QT_TRANSLATE_NOOP("WidgetPass_2", "巴特沃斯"),
+};
+constexpr int FAMILY_COUNT = 3;
+constexpr int SLOPE_COUNT = 8;
+
+constexpr int FIRST_CHANNEL_WITH_TYPE = 1;
+constexpr int LAST_CHANNEL_WITH_TYPE = 12;
+
+// Indexes into the device constants' crossover frequencies.
+enum CrossoverLimit {
+    LIMIT_OFF_LOW = 0,        // high-pass off
+    LIMIT_OFF_HIGH = 1,       // low-pass off
+    LIMIT_HIGH_TYPE_HP = 2,
+    LIMIT_HIGH_TYPE_FLOOR = 3, // lowest high-pass of the high-frequency type
+    LIMIT_MID_HP = 4,
+    LIMIT_MID_LP = 5,
+    LIMIT_LOW_LP = 6,
+    LIMIT_MID_HIGH_HP = 7,
+    LIMIT_MID_LOW_LP = 8,
+};
+
+float limit(int index)
+{
+    return deviceConstants.crossoverLimit(index);
+}
+
+ValueAttribute frequencyAttribute(bool highPass)
+{
+    ValueAttribute attr;
+    attr.unit = "Hz";
+    attr.max = OFF_LOW_PASS_HZ;
+    attr.min = OFF_HIGH_PASS_HZ;
+    attr.value = highPass ? OFF_HIGH_PASS_HZ : OFF_LOW_PASS_HZ;
+    attr.step = 0.1f;
+    attr.decimals = 1;
+    attr.displayOffset = 0.0f;
+    attr.displayFactor = 1.0f;
+    attr.limitsOn = true;
+    attr.limitMin = OFF_HIGH_PASS_HZ;
+    attr.limitMax = OFF_LOW_PASS_HZ;
+    attr.fillOn = false;
+    (highPass ? attr.minText : attr.maxText) = QStringLiteral("OFF");
+    return attr;
+}
+
+QStringList familyTexts()
+{
+    QStringList texts;
+    for (const char* text : FAMILY_TEXTS)
+        texts << WidgetPass_2::tr(text);
+    return texts;
+}
+
+QStringList slopeTexts()
+{
+    QStringList texts;
+    for (int i = 0; i < SLOPE_COUNT; ++i)
+        texts << QStringLiteral("%1dB").arg(6 * (i + 1));
+    return texts;
+}
+
+} // namespace
+
+WidgetPass_2::WidgetPass_2(int firstId, int page, QWidget* parent)
+    : Widget(parent)
+    , m_page(page)
+    , m_manager(CurveDataManager::instance())
+    , m_firstId(firstId)
+    , m_valueType(VALUE_TYPE_CROSSOVER)
+{
+    qDebug() << "WidgetPass_2 " << firstId;
+    if (CurveData* data = m_manager->curveData(page)) {
+        data->addPoint(LOW_PASS_POINT_KEY, POINT_CLASS_LOW_PASS);
+        data->addPoint(HIGH_PASS_POINT_KEY, POINT_CLASS_HIGH_PASS);
+    }
+    storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, m_lowFreq, m_lowFamilyIndex, m_lowSlopeIndex);
+    storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, m_highFreq, m_highFamilyIndex, m_highSlopeIndex);
+    emit evt_drawOnPainting();
+
+    StyleSheetRegistry& styles = StyleSheetRegistry::instance();
+    const QString listStyle = styles["WidgetPassCombox"];
+    m_highFamily = new Combobox(this);
+    m_highFamily->init(QString(), 39, 53, 90, 20, listStyle, familyTexts());
+    m_highSlope = new Combobox(this);
+    m_highSlope->init(QString(), 39, 158, 90, 20, listStyle, slopeTexts());
+    m_lowFamily = new Combobox(this);
+    m_lowFamily->init(QString(), 39, 267, 90, 20, listStyle, familyTexts());
+    m_lowSlope = new Combobox(this);
+    m_lowSlope->init(QString(), 39, 372, 90, 20, listStyle, slopeTexts());
+
+    m_highGroup = new WidgetSliderGroup(this);
+    m_highGroup->init(tr("频率:"), 16, 86, 136, 45, styles["WidgetPassSlider"], styles["WidgetPassLineEdit"],
+                      frequencyAttribute(true), styles["WidgetPassSlider_ON"]);
+    m_lowGroup = new WidgetSliderGroup(this);
+    m_lowGroup->init(tr("频率:"), 16, 300, 136, 45, styles["WidgetPassSlider"], styles["WidgetPassLineEdit"],
+                     frequencyAttribute(false), styles["WidgetPassSlider_ON"]);
+    connect(m_highGroup, &WidgetSliderGroup::evt_valueChanged, this, &WidgetPass_2::on_HzChanged_1);
+    connect(m_lowGroup, &WidgetSliderGroup::evt_valueChanged, this, &WidgetPass_2::on_HzChanged_2);
+    connect(m_highGroup, &WidgetSliderGroup::evt_ConfigLightChanged, this, &WidgetPass_2::on_highConfigLightChanged);
+    connect(m_lowGroup, &WidgetSliderGroup::evt_ConfigLightChanged, this, &WidgetPass_2::on_lowConfigLightChanged);
+
+    const QString captionStyle = styles["WidgetPassLabelText"];
+    const QRect captionRects[6] = { { 119, 33, 28, 14 },  { 119, 246, 28, 14 }, { 119, 138, 35, 14 },
+                                    { 119, 352, 35, 14 }, { 17, 4, 40, 14 },    { 17, 208, 40, 14 } };
+    for (int i = 0; i < 6; ++i) {
+        m_captions[i] = new Label(this);
+        m_captions[i]->initRect(QString(), captionRects[i], captionStyle);
+    }
+
+    const int stepY[4] = { 53, 267, 158, 372 };
+    void (WidgetPass_2::*const stepSlots[8])() = {
+        &WidgetPass_2::on_leftClick_1, &WidgetPass_2::on_rightClick_1, &WidgetPass_2::on_leftClick_2,
+        &WidgetPass_2::on_rightClick_2, &WidgetPass_2::on_leftClick_3, &WidgetPass_2::on_rightClick_3,
+        &WidgetPass_2::on_leftClick_4, &WidgetPass_2::on_rightClick_4,
+    };
+    for (int i = 0; i < 8; ++i) {
+        const bool left = i % 2 == 0;
+        m_stepButtons[i] = new PushButtonSystem(this);
+        m_stepButtons[i]->init(QString(), left ? 17 : 131, stepY[i / 2], 20, 20,
+                               styles[left ? "WidgetPassPushButtonL" : "WidgetPassPushButtonR"]);
+        connect(m_stepButtons[i], &QPushButton::clicked, this, stepSlots[i]);
+    }
+
+    connect(m_highFamily, SIGNAL(evt_indexChanged(int)), this, SLOT(on_currentIndex_2(int)));
+    connect(m_lowFamily, SIGNAL(evt_indexChanged(int)), this, SLOT(on_currentIndex_4(int)));
+    connect(m_highSlope, SIGNAL(evt_indexChanged(int)), this, SLOT(on_highDBChanged(int)));
+    connect(m_lowSlope, SIGNAL(evt_indexChanged(int)), this, SLOT(on_lowDBChanged(int)));
+
+    retranslateUi();
+    emit evt_drawOnPainting();
+    resize(167, 404);
+}
+
+WidgetPass_2::~WidgetPass_2()
+{
+    releaseFocusSilently(this);
+}
+
+QList<QWidget*> WidgetPass_2::focusWidgets()
+{
+    QList<QWidget*> widgets;
+    widgets << m_highFamily;
+    m_highGroup->appendEditTo(widgets);
+    widgets << m_lowFamily;
+    m_lowGroup->appendEditTo(widgets);
+    return widgets;
+}
+
+void WidgetPass_2::storePoint(int key, float drawType, float q, float freq, int family, int slope)
+{
+    CurveInfo info;
+    info.drawType = int(drawType);
+    info.Q = q;
+    info.gain = 0.0f;
+    info.freq = freq;
+    info.family = family;
+    info.slope = slope;
+    m_manager->setPoint(m_page, key, info);
+}
+
+CrossoverFilter WidgetPass_2::highPassFilter() const
+{
+    return { m_highFreq, uint8_t(m_highSlopeIndex), uint8_t(m_highFamilyIndex) };
+}
+
+CrossoverFilter WidgetPass_2::lowPassFilter() const
+{
+    return { m_lowFreq, uint8_t(m_lowSlopeIndex), uint8_t(m_lowFamilyIndex) };
+}
+
+void WidgetPass_2::passHighDataChanged()
+{
+    qDebug() << "passHighDataChanged Q" << m_highQ << "freq" << m_highFreq << "point" << int(m_highDrawType);
+    storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, m_highFreq, m_highFamilyIndex, m_highSlopeIndex);
+    emit evt_drawOnPainting();
+    sendHighPass();
+}
+
+void WidgetPass_2::passLowDataChanged()
+{
+    qDebug() << "passLowDataChanged Q" << m_lowQ << "freq" << m_lowFreq << "point" << int(m_lowDrawType);
+    storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, m_lowFreq, m_lowFamilyIndex, m_lowSlopeIndex);
+    emit evt_drawOnPainting();
+    sendLowPass();
+}
+
+void WidgetPass_2::sendHighPass()
+{
+    RequestData* data = newCrossoverRequest(m_firstId, highPassFilter());
+    data->valueType = m_valueType;
+    emit evt_dataChanged(data);
+}
+
+void WidgetPass_2::sendLowPass()
+{
+    RequestData* data = newCrossoverRequest(m_firstId + 1, lowPassFilter());
+    data->valueType = m_valueType;
+    emit evt_dataChanged(data);
+}
+
+// The high-pass edit's upper limit follows the low-pass and the low-pass edit's lower
+// limit the high-pass, so a user edit keeps the high-pass at or below the low-pass;
+// the pushed filter is stored and sent through its own slot.
+void WidgetPass_2::on_HzChanged_1(double value)
+{
+    m_highFreq = float(value);
+    passHighDataChanged();
+    m_lowGroup->setLimitMin(float(value));
+    emit evt_ConfigPFChanged(HIGH_PASS_POINT_KEY);
+}
+
+void WidgetPass_2::on_HzChanged_2(double value)
+{
+    m_lowFreq = float(value);
+    m_highGroup->setLimitMax(float(value));
+    passLowDataChanged();
+    emit evt_ConfigPFChanged(LOW_PASS_POINT_KEY);
+}
+
+void WidgetPass_2::on_highConfigLightChanged(bool flag)
+{
+    emit evt_ConfigLightChanged(HIGH_PASS_POINT_KEY, flag);
+}
+
+void WidgetPass_2::on_lowConfigLightChanged(bool flag)
+{
+    emit evt_ConfigLightChanged(LOW_PASS_POINT_KEY, flag);
+}
+
+void WidgetPass_2::stepList(Combobox* list, int delta)
+{
+    const int i = list->currentIndex() + delta;
+    if (i >= 0 && i < list->count())
+        list->setCurrentIndex(i);
+}
+
+void WidgetPass_2::on_leftClick_1() { stepList(m_highFamily, -1); }
+void WidgetPass_2::on_rightClick_1() { stepList(m_highFamily, 1); }
+void WidgetPass_2::on_leftClick_2() { stepList(m_lowFamily, -1); }
+void WidgetPass_2::on_rightClick_2() { stepList(m_lowFamily, 1); }
+void WidgetPass_2::on_leftClick_3() { stepList(m_highSlope, -1); }
+void WidgetPass_2::on_rightClick_3() { stepList(m_highSlope, 1); }
+void WidgetPass_2::on_leftClick_4() { stepList(m_lowSlope, -1); }
+void WidgetPass_2::on_rightClick_4() { stepList(m_lowSlope, 1); }
+
+void WidgetPass_2::on_currentIndex_2(int index, bool flag)
+{
+    if (index >= 0 && index < FAMILY_COUNT) {
+        m_highFamilyIndex = index;
+        m_highQ = FAMILY_Q[index];
+    }
+    if (!flag)
+        passHighDataChanged();
+    emit evt_ConfigPFChanged(HIGH_PASS_POINT_KEY);
+}
+
+void WidgetPass_2::on_currentIndex_4(int index, bool flag)
+{
+    if (index >= 0 && index < FAMILY_COUNT) {
+        m_lowFamilyIndex = index;
+        m_lowQ = FAMILY_Q[index];
+    }
+    if (!flag)
+        passLowDataChanged();
+    emit evt_ConfigPFChanged(LOW_PASS_POINT_KEY);
+}
+
+void WidgetPass_2::on_highDBChanged(int index, bool flag)
+{
+    if (index >= 0 && index < SLOPE_COUNT) {
+        m_highSlopeIndex = index;
+        m_highDrawType = float(crossoverDrawType(true, index));
+    }
+    if (!flag)
+        passHighDataChanged();
+    emit evt_ConfigPFChanged(HIGH_PASS_POINT_KEY);
+}
+
+void WidgetPass_2::on_lowDBChanged(int index, bool flag)
+{
+    if (index >= 0 && index < SLOPE_COUNT) {
+        m_lowSlopeIndex = index;
+        m_lowDrawType = float(crossoverDrawType(false, index));
+    }
+    if (!flag)
+        passLowDataChanged();
+    emit evt_ConfigPFChanged(LOW_PASS_POINT_KEY);
+}
+
+// The plot has stored the dragged point already; the panel follows and sends it.
+void WidgetPass_2::on_CurvePFChanged(int num)
+{
+    const CurveInfo* point = m_manager->getPoint(m_page, num);
+    if (!point)
+        return;
+    if (num == LOW_PASS_POINT_KEY) {
+        m_lowFreq = point->freq;
+        m_lowGroup->on_curveChanged(m_lowFreq);
+        m_highGroup->setLimitMax(m_lowFreq);
+        qDebug() << "on_CurvePFChanged" << num << m_lowFreq;
+        sendLowPass();
+    } else if (num == HIGH_PASS_POINT_KEY) {
+        m_highFreq = point->freq;
+        m_highGroup->on_curveChanged(m_highFreq);
+        m_lowGroup->setLimitMin(m_highFreq);
+        qDebug() << "on_CurvePFChanged" << num << m_highFreq;
+        sendHighPass();
+    }
+}
+
+void WidgetPass_2::on_EQButtonClick(int num)
+{
+    if (num == LOW_PASS_POINT_KEY)
+        m_lowGroup->on_itemEQButtonActivate();
+    else if (num == HIGH_PASS_POINT_KEY)
+        m_highGroup->on_itemEQButtonActivate();
+}
+
+void WidgetPass_2::announceBoth()
+{
+    emit evt_ConfigPFChanged(LOW_PASS_POINT_KEY);
+    emit evt_ConfigPFChanged(HIGH_PASS_POINT_KEY);
+    emit evt_drawOnPainting();
+}
+
+void WidgetPass_2::updateFromDevice(const CrossoverSettings& settings)
+{
+    float floor = 0.0f;  // channels 13 to 16 have no frequency type
+    if (m_page >= FIRST_CHANNEL_WITH_TYPE && m_page <= LAST_CHANNEL_WITH_TYPE)
+        floor = freqTypeTable[m_page - 1] == 0 ? limit(LIMIT_HIGH_TYPE_FLOOR) : OFF_HIGH_PASS_HZ;
+    m_highGroup->storeLimitMin(floor);
+
+    const CrossoverFilter high = settings.highPass();
+    const CrossoverFilter low = settings.lowPass();
+    if (high.slope < SLOPE_COUNT) {
+        m_highSlopeIndex = high.slope;
+        m_highDrawType = float(crossoverDrawType(true, high.slope));
+    }
+    m_highSlope->setCurrentIndexNoEmit(high.slope);
+    if (high.family < FAMILY_COUNT) {
+        m_highFamilyIndex = high.family;
+        m_highQ = FAMILY_Q[high.family];
+    }
+    m_highFamily->setCurrentIndexNoEmit(high.family);
+    if (low.slope < SLOPE_COUNT) {
+        m_lowSlopeIndex = low.slope;
+        m_lowDrawType = float(crossoverDrawType(false, low.slope));
+    }
+    m_lowSlope->setCurrentIndexNoEmit(low.slope);
+    if (low.family < FAMILY_COUNT) {
+        m_lowFamilyIndex = low.family;
+        m_lowQ = FAMILY_Q[low.family];
+    }
+    m_lowFamily->setCurrentIndexNoEmit(low.family);
+
+    // A garbled frequency counts as off rather than becoming a value the panel would
+    // send back later.
+    float highFreq = high.frequency;
+    float lowFreq = low.frequency;
+    if (std::isnan(highFreq)) {
+        qWarning() << "WidgetPass_2: high-pass frequency is not a number, taken as off";
+        highFreq = OFF_HIGH_PASS_HZ;
+    }
+    if (std::isnan(lowFreq)) {
+        qWarning() << "WidgetPass_2: low-pass frequency is not a number, taken as off";
+        lowFreq = OFF_LOW_PASS_HZ;
+    }
+    if (highFreq < OFF_HIGH_PASS_HZ)
+        highFreq = OFF_HIGH_PASS_HZ;
+    if (lowFreq > OFF_LOW_PASS_HZ)
+        lowFreq = OFF_LOW_PASS_HZ;
+
+    storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, highFreq, m_highFamilyIndex, m_highSlopeIndex);
+    storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, lowFreq, m_lowFamilyIndex, m_lowSlopeIndex);
+    m_highFreq = highFreq;
+    m_lowFreq = lowFreq;
+    m_highGroup->on_curveChanged(highFreq);
+    m_lowGroup->on_curveChanged(lowFreq);
+    announceBoth();
+}
+
+void WidgetPass_2::on_freqTypeChanged(int index, int value)
+{
+    if (index != m_page)
+        return;
+    qDebug() << "on_freqTypeChanged" << index << value;
+    {
+        // The preset moves the filters without sending: a limit that pushes a filter
+        // must not report it as the user's change.
+        const QSignalBlocker blockHigh(m_highGroup);
+        const QSignalBlocker blockLow(m_lowGroup);
+        m_highGroup->setLimitMax(limit(LIMIT_OFF_HIGH));
+        m_lowGroup->setLimitMin(limit(LIMIT_OFF_LOW));
+    }
+    m_highGroup->storeLimitMin(OFF_HIGH_PASS_HZ);
+
+    float highFreq = 0.0f;
+    float lowFreq = 0.0f;
+    switch (value) {
+    case 1:  // high
+        highFreq = limit(LIMIT_HIGH_TYPE_HP);
+        lowFreq = limit(LIMIT_OFF_HIGH);
+        m_highGroup->storeLimitMin(limit(LIMIT_HIGH_TYPE_FLOOR));
+        break;
+    case 2:  // mid
+        highFreq = limit(LIMIT_MID_HP);
+        lowFreq = limit(LIMIT_MID_LP);
+        break;
+    case 3:  // low
+        highFreq = limit(LIMIT_OFF_LOW);
+        lowFreq = limit(LIMIT_LOW_LP);
+        break;
+    case 4:  // mid-high
+        highFreq = limit(LIMIT_MID_HIGH_HP);
+        lowFreq = limit(LIMIT_OFF_HIGH);
+        break;
+    case 5:  // mid-low
+        highFreq = limit(LIMIT_OFF_LOW);
+        lowFreq = limit(LIMIT_MID_LOW_LP);
+        break;
+    case 6:  // full range
+        highFreq = limit(LIMIT_OFF_LOW);
+        lowFreq = limit(LIMIT_OFF_HIGH);
+        break;
+    default:
+        return;  // not a frequency type: the filters stay
+    }
+    storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, lowFreq, m_lowFamilyIndex, m_lowSlopeIndex);
+    storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, highFreq, m_highFamilyIndex, m_highSlopeIndex);
+    m_highGroup->on_curveChanged(highFreq);
+    m_lowGroup->on_curveChanged(lowFreq);
+    m_highFreq = highFreq;
+    m_lowFreq = lowFreq;
+    announceBoth();
+}
+
+void WidgetPass_2::refreshFromModel()
+{
+    const CurveInfo* high = m_manager->getPoint(m_page, HIGH_PASS_POINT_KEY);
+    const CurveInfo* low = m_manager->getPoint(m_page, LOW_PASS_POINT_KEY);
+    if (high) {
+        m_highSlopeIndex = high->slope;
+        m_highFamilyIndex = high->family;
+        m_highSlope->setCurrentIndexNoEmit(high->slope);
+        m_highFamily->setCurrentIndexNoEmit(high->family);
+        m_highDrawType = float(high->drawType);
+        m_highQ = high->Q;
+        m_highFreq = high->freq;
+        m_highGroup->on_curveChanged(m_highFreq);
+    }
+    if (low) {
+        m_lowSlopeIndex = low->slope;
+        m_lowFamilyIndex = low->family;
+        m_lowSlope->setCurrentIndexNoEmit(low->slope);
+        m_lowFamily->setCurrentIndexNoEmit(low->family);
+        m_lowDrawType = float(low->drawType);
+        m_lowQ = low->Q;
+        m_lowFreq = low->freq;
+        m_lowGroup->on_curveChanged(m_lowFreq);
+    }
+    qDebug() << "high" << m_highFreq << "low" << m_lowFreq;
+    announceBoth();
+}
+
+void WidgetPass_2::retranslateUi()
+{
+    m_highGroup->setLabelText(tr("频率:"));
+    m_lowGroup->setLabelText(tr("频率:"));
+    m_captions[4]->setText(tr("高通:"));
+    m_captions[5]->setText(tr("低通:"));
+    for (int i = 0; i < FAMILY_COUNT; ++i) {
+        m_highFamily->setItemText(i, tr(FAMILY_TEXTS[i]));
+        m_lowFamily->setItemText(i, tr(FAMILY_TEXTS[i]));
+    }
+    m_captions[0]->setText(tr("类型:"));
+    m_captions[1]->setText(tr("类型:"));
+    m_captions[2]->setText(tr("斜率:"));
+    m_captions[3]->setText(tr("斜率:"));
+}

@@ -1,0 +1,115 @@
+#ifndef WIDGETPASS_2_H
+#define WIDGETPASS_2_H
+
+#include "controls/widget.h"
+#include "device/channelrecords.h"
+
+#include <QList>
+
+class Combobox;
+class CurveDataManager;
+class Label;
+class PushButtonSystem;
+class WidgetSliderGroup;
+
+// The crossover panel at the right of a channel page: the high-pass and the low-pass
+// filter, each a frequency (19.6 Hz high-pass and 20600 Hz low-pass are off), a filter
+// family and a slope. Every user change goes into the curve model as point 2050
+// (high-pass) or 2049 (low-pass) and is sent as one write (value type 13) on firstId
+// (high-pass) or firstId + 1 (low-pass).
+class WidgetPass_2 : public Widget
+{
+    Q_OBJECT
+
+public:
+    WidgetPass_2(int firstId, int page, QWidget* parent = nullptr);
+    ~WidgetPass_2() override;
+
+    // Re-reads both crossover points from the model, without sending.
+    void refreshFromModel();
+    // A channel record's crossover bytes, shown without sending.
+    void updateFromDevice(const CrossoverSettings& settings);
+    void retranslateUi();
+    // High-pass family list and edit, then the low-pass family list and edit.
+    QList<QWidget*> focusWidgets();
+
+    // Store into the model and send.
+    void passHighDataChanged();
+    void passLowDataChanged();
+    void sendHighPass();
+    void sendLowPass();
+
+    int page() const { return m_page; }
+    int firstId() const { return m_firstId; }
+    float highPassFrequency() const { return m_highFreq; }
+    float lowPassFrequency() const { return m_lowFreq; }
+    Combobox* highFamilyList() const { return m_highFamily; }
+    Combobox* lowFamilyList() const { return m_lowFamily; }
+    Combobox* highSlopeList() const { return m_highSlope; }
+    Combobox* lowSlopeList() const { return m_lowSlope; }
+    WidgetSliderGroup* highFrequencyGroup() const { return m_highGroup; }
+    WidgetSliderGroup* lowFrequencyGroup() const { return m_lowGroup; }
+    // Previous and next entry: high-pass family, low-pass family, high-pass slope,
+    // low-pass slope, the left button before the right.
+    PushButtonSystem* stepButton(int i) const { return i >= 0 && i < 8 ? m_stepButtons[i] : nullptr; }
+
+signals:
+    void evt_drawOnPainting();
+    void evt_ConfigPFChanged(int num);
+    void evt_ConfigLightChanged(int num, bool flag);
+    void evt_ChanelChanged(int num);
+
+public slots:
+    void on_HzChanged_1(double value);
+    void on_HzChanged_2(double value);
+    void on_highConfigLightChanged(bool flag);
+    void on_lowConfigLightChanged(bool flag);
+    void on_leftClick_1();
+    void on_rightClick_1();
+    void on_leftClick_2();
+    void on_rightClick_2();
+    void on_leftClick_3();
+    void on_rightClick_3();
+    void on_leftClick_4();
+    void on_rightClick_4();
+    // flag true would take the index without storing or sending; nothing passes it.
+    void on_currentIndex_2(int index, bool flag = false);
+    void on_currentIndex_4(int index, bool flag = false);
+    void on_highDBChanged(int index, bool flag = false);
+    void on_lowDBChanged(int index, bool flag = false);
+    void on_CurvePFChanged(int num);
+    void on_EQButtonClick(int num);
+    void on_freqTypeChanged(int index, int value);
+
+private:
+    void stepList(Combobox* list, int delta);
+    CrossoverFilter highPassFilter() const;
+    CrossoverFilter lowPassFilter() const;
+    void storePoint(int key, float drawType, float q, float freq, int family, int slope);
+    void announceBoth();
+
+    int m_page = 0;
+    Combobox* m_highFamily = nullptr;
+    Combobox* m_lowFamily = nullptr;
+    Combobox* m_highSlope = nullptr;
+    Combobox* m_lowSlope = nullptr;
+    WidgetSliderGroup* m_highGroup = nullptr;
+    WidgetSliderGroup* m_lowGroup = nullptr;
+    PushButtonSystem* m_stepButtons[8] = {};
+    Label* m_captions[6] = {};
+    CurveDataManager* m_manager = nullptr;
+    int m_highSlopeIndex = 3;
+    int m_highFamilyIndex = 0;
+    float m_highDrawType = 6;
+    float m_highQ = 0.64f;
+    int m_lowSlopeIndex = 3;
+    int m_lowFamilyIndex = 0;
+    float m_lowDrawType = 5;
+    float m_lowQ = 0.64f;
+    float m_highFreq = 19.6f;
+    float m_lowFreq = 20600.0f;
+    int m_firstId = 0;
+    int m_valueType = 13;
+};
+
+#endif // WIDGETPASS_2_H

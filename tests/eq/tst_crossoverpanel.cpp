@@ -1,0 +1,340 @@
+#include "controls/combobox.h"
+#include "controls/lineeditnum.h"
+#include "controls/pushbutton.h"
+#include "controls/widgetslidergroup.h"
+#include "eq/curvedata.h"
+#include "eq/curvedatamanager.h"
+#include "eq/eqglobals.h"
+#include "eq/pagefixture.h"
+#include "eq/widgetpass_2.h"
+
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+
+using pagefixture::Collector;
+
+Q_DECLARE_METATYPE(CrossoverSettings)
+
+namespace {
+
+constexpr int HIGH = HIGH_PASS_POINT_KEY;
+constexpr int LOW = LOW_PASS_POINT_KEY;
+
+LineEditNum* editOf(WidgetSliderGroup* group)
+{
+    return group->findChild<LineEditNum*>();
+}
+
+void type(LineEditNum* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+} // namespace
+
+// The crossover panel: every user change stored and sent once per filter, the pushes
+// between the two filters, device records and speaker-type presets that send nothing.
+class TestCrossoverPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void startsOffWithoutSending();
+    void stepButtonsAndLists();
+    void frequencyEditsPushTheOtherFilter();
+    void deviceRecord_data();
+    void deviceRecord();
+    void deviceRecordSetsTheHighPassFloor_data();
+    void deviceRecordSetsTheHighPassFloor();
+    void speakerTypePresets_data();
+    void speakerTypePresets();
+    void followsTheDraggedHandles();
+    void englishTexts();
+
+private:
+    WidgetPass_2* build(int page);
+    const CurveInfo& point(int key) const { return *CurveDataManager::instance()->getPoint(m_page, key); }
+
+    int m_page = 0;
+    std::unique_ptr<WidgetPass_2> m_panel;
+    std::unique_ptr<Collector> m_sent;
+};
+
+void TestCrossoverPanel::initTestCase()
+{
+    pagefixture::loadResources();
+}
+
+void TestCrossoverPanel::cleanup()
+{
+    m_sent.reset();
+    m_panel.reset();
+    for (int& type : freqTypeTable)
+        type = 5;
+    deviceConstants = defaultDeviceConstants();
+}
+
+WidgetPass_2* TestCrossoverPanel::build(int page)
+{
+    m_page = page;
+    CurveDataManager::instance()->createCurveData(page);
+    m_panel.reset(new WidgetPass_2(40 * page + 12, page));
+    m_sent.reset(new Collector(m_panel.get()));
+    m_panel->show();
+    return m_panel.get();
+}
+
+void TestCrossoverPanel::startsOffWithoutSending()
+{
+    WidgetPass_2* panel = build(5);
+    QCOMPARE(panel->size(), QSize(167, 404));
+    QCOMPARE(point(LOW).pointClass, int(POINT_CLASS_LOW_PASS));
+    QCOMPARE(point(LOW).freq, 20600.0f);
+    QCOMPARE(point(LOW).drawType, 5);
+    QCOMPARE(point(HIGH).pointClass, int(POINT_CLASS_HIGH_PASS));
+    QCOMPARE(point(HIGH).freq, 19.6f);
+    QCOMPARE(point(HIGH).drawType, 6);
+    QCOMPARE(point(HIGH).Q, 0.64f);
+    QCOMPARE(point(HIGH).slope, 3);
+    QCOMPARE(editOf(panel->highFrequencyGroup())->text(), QString("OFF"));
+    QCOMPARE(editOf(panel->lowFrequencyGroup())->text(), QString("OFF"));
+    QCOMPARE(panel->highSlopeList()->currentText(), QString("6dB"));
+    panel->refreshFromModel();
+    QCOMPARE(panel->highSlopeList()->currentText(), QString("24dB"));
+    QCOMPARE(panel->lowFamilyList()->currentText(), QString("宁克"));
+    QVERIFY(m_sent->requests.isEmpty());
+    const QList<QWidget*> focus = panel->focusWidgets();
+    QCOMPARE(focus, (QList<QWidget*>{ panel->highFamilyList(), editOf(panel->highFrequencyGroup()),
+                                      panel->lowFamilyList(), editOf(panel->lowFrequencyGroup()) }));
+}
+
+void TestCrossoverPanel::stepButtonsAndLists()
+{
+    WidgetPass_2* panel = build(5);
+    panel->refreshFromModel();
+    panel->stepButton(0)->click();  // family left, on the first entry
+    QVERIFY(m_sent->requests.isEmpty());
+
+    panel->stepButton(5)->click();  // high-pass slope right: 24 -> 30 dB
+    QCOMPARE(m_sent->requests.size(), 1);
+    const pagefixture::Sent& sent = m_sent->requests.first();
+    QCOMPARE(sent.valueType, 13);
+    QCOMPARE(sent.attrId, 212);
+    QCOMPARE(sent.command, 0xB7);
+    QCOMPARE(sent.payload.size(), 6);
+    QCOMPARE(sent.frequency(), 19.6f);
+    QCOMPARE(sent.byte(4), 4);
+    QCOMPARE(sent.byte(5), 0);
+    QCOMPARE(point(HIGH).drawType, 11);
+    QCOMPARE(panel->highSlopeList()->currentText(), QString("30dB"));
+
+    panel->lowSlopeList()->setCurrentIndex(7);
+    m_sent->clear();
+    panel->stepButton(7)->click();  // low-pass slope right on 48 dB
+    QVERIFY(m_sent->requests.isEmpty());
+
+    panel->lowFamilyList()->setCurrentIndex(1);  // "贝塞尔"
+    QCOMPARE(m_sent->requests.size(), 1);
+    QCOMPARE(m_sent->requests.first().attrId, 213);
+    QCOMPARE(m_sent->requests.first().byte(5), 1);
+    QCOMPARE(m_sent->requests.first().byte(4), 7);
+    QCOMPARE(point(LOW).Q, 0.72f);
+    QCOMPARE(point(LOW).family, 1);
+}
+
+void TestCrossoverPanel::frequencyEditsPushTheOtherFilter()
+{
+    WidgetPass_2* panel = build(5);
+    emit panel->on_freqTypeChanged(5, 2);  // high-pass 300 Hz, low-pass 2200 Hz
+    QVERIFY(m_sent->requests.isEmpty());
+
+    type(editOf(panel->highFrequencyGroup()), "5000");
+    QVERIFY(m_sent->requests.size() >= 2);
+    QCOMPARE(m_sent->requests.first().attrId, 212);
+    QCOMPARE(m_sent->requests.first().frequency(), 5000.0f);
+    for (int i = 1; i < m_sent->requests.size(); ++i) {
+        QCOMPARE(m_sent->requests.at(i).attrId, 213);
+        QCOMPARE(m_sent->requests.at(i).frequency(), 5000.0f);
+    }
+    QCOMPARE(point(LOW).freq, 5000.0f);
+    QCOMPARE(point(HIGH).freq, 5000.0f);
+
+    // Right after a preset a low-pass below the high-pass lowers the high-pass first.
+    emit panel->on_freqTypeChanged(5, 2);
+    m_sent->clear();
+    type(editOf(panel->lowFrequencyGroup()), "100");
+    QVERIFY(m_sent->requests.size() >= 2);
+    QCOMPARE(m_sent->requests.first().attrId, 212);
+    QCOMPARE(m_sent->requests.first().frequency(), 100.0f);
+    QCOMPARE(m_sent->requests.last().attrId, 213);
+    QCOMPARE(m_sent->requests.last().frequency(), 100.0f);
+
+    // Once the high-pass has set the low-pass floor, a lower low-pass is clamped to it.
+    type(editOf(panel->highFrequencyGroup()), "80");
+    m_sent->clear();
+    type(editOf(panel->lowFrequencyGroup()), "50");
+    QCOMPARE(m_sent->requests.size(), 1);
+    QCOMPARE(m_sent->requests.first().attrId, 213);
+    QCOMPARE(m_sent->requests.first().frequency(), 80.0f);
+}
+
+void TestCrossoverPanel::deviceRecord_data()
+{
+    QTest::addColumn<CrossoverSettings>("record");
+    QTest::addColumn<float>("highHz");
+    QTest::addColumn<float>("lowHz");
+    QTest::addColumn<int>("highDrawType");
+    QTest::addColumn<int>("highSlopeShown");  // list index, -1 none
+    QTest::addColumn<QString>("highText");
+    QTest::addColumn<QString>("lowText");
+    QTest::newRow("in range") << pagefixture::crossoverRecord(80.0f, 7, 2, 3000.0f, 0, 1) << 80.0f << 3000.0f << 17
+                              << 7 << "80.0Hz" << "3000.0Hz";
+    QTest::newRow("beyond both ends") << pagefixture::crossoverRecord(10.0f, 1, 0, 22000.0f, 1, 0) << 19.6f
+                                      << 20600.0f << 4 << 1 << "OFF" << "OFF";
+    // An unknown slope leaves the drawn slope; the list shows no entry.
+    QTest::newRow("slope 9") << pagefixture::crossoverRecord(100.0f, 9, 5, 5000.0f, 3, 0) << 100.0f << 5000.0f << 6
+                             << -1 << "100.0Hz" << "5000.0Hz";
+    QTest::newRow("garbled frequencies")
+        << pagefixture::crossoverRecord(qQNaN(), 3, 0, qQNaN(), 3, 0) << 19.6f << 20600.0f << 6 << 3 << "OFF" << "OFF";
+}
+
+void TestCrossoverPanel::deviceRecord()
+{
+    QFETCH(CrossoverSettings, record);
+    QFETCH(float, highHz);
+    QFETCH(float, lowHz);
+    QFETCH(int, highDrawType);
+    QFETCH(int, highSlopeShown);
+    QFETCH(QString, highText);
+    QFETCH(QString, lowText);
+    WidgetPass_2* panel = build(6);
+    QSignalSpy moved(panel, &WidgetPass_2::evt_ConfigPFChanged);
+    panel->updateFromDevice(record);
+    QVERIFY(m_sent->requests.isEmpty());
+    QCOMPARE(point(HIGH).freq, highHz);
+    QCOMPARE(point(LOW).freq, lowHz);
+    QCOMPARE(point(HIGH).drawType, highDrawType);
+    QCOMPARE(panel->highSlopeList()->currentIndex(), highSlopeShown);
+    QCOMPARE(editOf(panel->highFrequencyGroup())->text(), highText);
+    QCOMPARE(editOf(panel->lowFrequencyGroup())->text(), lowText);
+    QCOMPARE(moved.count(), 2);
+    QCOMPARE(moved.at(0).at(0).toInt(), LOW);
+    QCOMPARE(moved.at(1).at(0).toInt(), HIGH);
+}
+
+void TestCrossoverPanel::deviceRecordSetsTheHighPassFloor_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("typeIndex");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<float>("sent");
+    QTest::newRow("channel 3, high") << 3 << 0 << "500" << 1000.0f;
+    QTest::newRow("channel 3, mid") << 3 << 1 << "500" << 500.0f;
+    QTest::newRow("channel 14") << 14 << 0 << "5" << 5.0f;
+}
+
+void TestCrossoverPanel::deviceRecordSetsTheHighPassFloor()
+{
+    QFETCH(int, page);
+    QFETCH(int, typeIndex);
+    QFETCH(QString, typed);
+    QFETCH(float, sent);
+    if (page <= FREQ_TYPE_TABLE_SIZE)
+        freqTypeTable[page - 1] = typeIndex;
+    WidgetPass_2* panel = build(page);
+    panel->updateFromDevice(pagefixture::crossoverRecord(2000.0f, 3, 0, 20600.0f, 3, 0));
+    type(editOf(panel->highFrequencyGroup()), typed);
+    QCOMPARE(m_sent->requests.size(), 1);
+    QCOMPARE(m_sent->requests.first().attrId, 40 * page + 12);
+    QCOMPARE(m_sent->requests.first().frequency(), sent);
+}
+
+void TestCrossoverPanel::speakerTypePresets_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<float>("highHz");
+    QTest::addColumn<float>("lowHz");
+    QTest::newRow("high") << 1 << 2200.0f << 20600.0f;
+    QTest::newRow("mid") << 2 << 300.0f << 2200.0f;
+    QTest::newRow("low") << 3 << 19.6f << 300.0f;
+    QTest::newRow("mid-high") << 4 << 600.0f << 20600.0f;
+    QTest::newRow("mid-low") << 5 << 19.6f << 1600.0f;
+    QTest::newRow("full range") << 6 << 19.6f << 20600.0f;
+}
+
+void TestCrossoverPanel::speakerTypePresets()
+{
+    QFETCH(int, type);
+    QFETCH(float, highHz);
+    QFETCH(float, lowHz);
+    WidgetPass_2* panel = build(5);
+    panel->updateFromDevice(pagefixture::crossoverRecord(50.0f, 3, 0, 8000.0f, 3, 0));
+    QSignalSpy moved(panel, &WidgetPass_2::evt_ConfigPFChanged);
+
+    panel->on_freqTypeChanged(7, type);  // another channel's strip
+    QCOMPARE(point(HIGH).freq, 50.0f);
+    QCOMPARE(moved.count(), 0);
+
+    panel->on_freqTypeChanged(5, type);
+    QVERIFY(m_sent->requests.isEmpty());
+    QCOMPARE(point(HIGH).freq, highHz);
+    QCOMPARE(point(LOW).freq, lowHz);
+    QCOMPARE(panel->highPassFrequency(), highHz);
+    QCOMPARE(panel->lowPassFrequency(), lowHz);
+    QCOMPARE(point(HIGH).slope, 3);
+    QCOMPARE(moved.count(), 2);
+
+    // The presets follow the device's own constants.
+    deviceConstants.setCrossoverLimit(4, 250.0f);
+    panel->on_freqTypeChanged(5, 2);
+    QCOMPARE(point(HIGH).freq, 250.0f);
+    QVERIFY(m_sent->requests.isEmpty());
+}
+
+void TestCrossoverPanel::followsTheDraggedHandles()
+{
+    WidgetPass_2* panel = build(5);
+    panel->updateFromDevice(pagefixture::crossoverRecord(100.0f, 3, 0, 8000.0f, 3, 0));
+    CurveInfo low = point(LOW);
+    low.freq = 4000.0f;
+    CurveDataManager::instance()->setPoint(5, LOW, low);
+    panel->on_CurvePFChanged(LOW);
+    QCOMPARE(m_sent->requests.size(), 1);
+    QCOMPARE(m_sent->requests.first().attrId, 213);
+    QCOMPARE(m_sent->requests.first().frequency(), 4000.0f);
+    QCOMPARE(editOf(panel->lowFrequencyGroup())->text(), QString("4000.0Hz"));
+    panel->on_CurvePFChanged(7);
+    QCOMPARE(m_sent->requests.size(), 1);
+
+    QSignalSpy light(panel, &WidgetPass_2::evt_ConfigLightChanged);
+    panel->on_EQButtonClick(HIGH);
+    QTRY_VERIFY_WITH_TIMEOUT(editOf(panel->highFrequencyGroup())->hasFocus(), 2000);
+    QCOMPARE(light.first().at(0).toInt(), HIGH);
+    QCOMPARE(light.first().at(1).toBool(), true);
+}
+
+void TestCrossoverPanel::englishTexts()
+{
+    WidgetPass_2* panel = build(5);
+    panel->highFamilyList()->setCurrentIndex(2);
+    QTranslator english;
+    QVERIFY(english.load(":/res/tr/english.qm"));
+    QCoreApplication::installTranslator(&english);
+    panel->retranslateUi();
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(panel->highFamilyList()->itemText(0), QString("Link"));
+    QCOMPARE(panel->highFamilyList()->itemText(1), QString("Bessel"));
+    QCOMPARE(panel->lowFamilyList()->itemText(2), QString("Butter"));
+    QCOMPARE(panel->highFamilyList()->currentIndex(), 2);
+    QCOMPARE(panel->highSlopeList()->itemText(0), QString("6dB"));
+}
+
+QTEST_MAIN(TestCrossoverPanel)
+#include "tst_crossoverpanel.moc"
