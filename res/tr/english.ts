@@ -88,4 +88,38 @@
         <translation>Output claer or restore to default</translation>
     </message>
 </context>
+<context>
+    <name>DialogMode</name>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBridge</name>
+    <message>
+        <source>使用桥接功能将清除已有 &quot;联调设置&quot;</source>
+        <translation>Use the Bridge function will clear the existing &quot;Link&quot;</translation>
+    </message>
+    <message>
+        <source>CH1与CH2桥接</source>
+        <translation>CH1 Bridges with CH2</translation>
+    </message>
+    <message>
+        <source>CH3与CH4桥接</source>
+        <translation>CH3 Bridges with CH4</translation>
+    </message>
+    <message>
+        <source>CH5与CH6桥接</source>
+        <translation>CH5 Bridges with CH6</translation>
+    </message>
+    <message>
+        <source>CH7与CH8桥接</source>
+        <translation>CH7 Bridges with CH8</translation>
+    </message>
+</context>
 </TS>
