@@ -60,6 +60,14 @@
         <source>混音模式</source>
         <translation>Mixing Mode</translation>
     </message>
+    <message>
+        <source>  关</source>
+        <translation>  OFF</translation>
+    </message>
+    <message>
+        <source>开  </source>
+        <translation>ON  </translation>
+    </message>
 </context>
 <context>
     <name>WidgetRouteSetting</name>
@@ -120,6 +128,115 @@
     <message>
         <source>CH7与CH8桥接</source>
         <translation>CH7 Bridges with CH8</translation>
+    </message>
+</context>
+<context>
+    <name>DialogKGB</name>
+    <message>
+        <source>   K歌宝</source>
+        <translation>   K Song Box</translation>
+    </message>
+    <message>
+        <source>回声:</source>
+        <translation>Echo:</translation>
+    </message>
+    <message>
+        <source>混响:</source>
+        <translation>Reverb:</translation>
+    </message>
+    <message>
+        <source>直达声:</source>
+        <translation>Direct:</translation>
+    </message>
+    <message>
+        <source>固件版本号:</source>
+        <translation>FirmVersion:</translation>
+    </message>
+    <message>
+        <source>回声音量</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>回声延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>重复比率</source>
+        <translation>Attenuation</translation>
+    </message>
+    <message>
+        <source>混响音量</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>干度比例</source>
+        <translation>DryScale</translation>
+    </message>
+    <message>
+        <source>湿度比例</source>
+        <translation>WetScale</translation>
+    </message>
+    <message>
+        <source>混响时间</source>
+        <translation>ReverbTime</translation>
+    </message>
+    <message>
+        <source>混响明亮度</source>
+        <translation>HFDamping</translation>
+    </message>
+    <message>
+        <source>低音混响度</source>
+        <translation>BassGain</translation>
+    </message>
+    <message>
+        <source>直达声音量</source>
+        <translation>Volume</translation>
+    </message>
+</context>
+<context>
+    <name>DialogNoise</name>
+    <message>
+        <source> 噪声门阈值</source>
+        <translation> Noise gate threshold</translation>
+    </message>
+    <message>
+        <source>静噪功能：</source>
+        <translation>Noise Gate:</translation>
+    </message>
+    <message>
+        <source>  关</source>
+        <translation>  OFF</translation>
+    </message>
+    <message>
+        <source>开  </source>
+        <translation>ON  </translation>
+    </message>
+    <message>
+        <source>门阈值：</source>
+        <translation>Threshold:</translation>
+    </message>
+    <message>
+        <source>自动设置</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>请将主机音量调到最小</source>
+        <translation>Keep the volume to minimum</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetSoundSource</name>
+    <message>
+        <source>低音</source>
+        <translation>Bass</translation>
+    </message>
+    <message>
+        <source>中音</source>
+        <translation>Mid-Range</translation>
+    </message>
+    <message>
+        <source>高音</source>
+        <translation>Treble</translation>
     </message>
 </context>
 </TS>
