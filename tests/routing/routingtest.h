@@ -31,13 +31,17 @@ public:
     template <typename Sender, typename Signal>
     void listenCommands(Sender* sender, Signal signal)
     {
-        QObject::connect(sender, signal, &m_context, [this](SystemData* data, bool) { commands.emplace_back(data); });
+        QObject::connect(sender, signal, &m_context, [this](SystemData* data, bool isEmit) {
+            commands.emplace_back(data);
+            commandIsEmit.push_back(isEmit);
+        });
     }
 
     void clear()
     {
         requests.clear();
         commands.clear();
+        commandIsEmit.clear();
     }
     // Copies of the packed fields, safe to compare.
     int valueType(size_t i) const { return requests.at(i)->valueType; }
@@ -67,6 +71,7 @@ public:
 
     std::vector<std::unique_ptr<RequestData>> requests;
     std::vector<std::unique_ptr<SystemData>> commands;
+    std::vector<bool> commandIsEmit;
 
 private:
     QObject m_context;

@@ -347,6 +347,7 @@ void TestRoutePage::resetDialog()
     const int senderTag = m_recorder.commands[0]->senderTag;
     QCOMPARE(sentFunction, function);
     QCOMPARE(senderTag, 2);
+    QVERIFY(!m_recorder.commandIsEmit.at(0));
 }
 
 void TestRoutePage::mixSourceFollowsOnlyWithPriority_data()
