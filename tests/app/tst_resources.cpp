@@ -58,6 +58,8 @@ void TestResources::everyKeyHasItsFile()
         "WidgetDlgBridgeLink_OFF WidgetDlgBridgeLink_ON WidgetDlgButton WidgetDlgClose WidgetDlgLineEdit "
         "WidgetDlgMain WidgetDlgModeButton WidgetDlgMode_OFF WidgetDlgMode_ON WidgetDlgNoise_OFF WidgetDlgNoise_ON "
         "WidgetDlgResetLabel WidgetDlgTextWarn WidgetDlgTitle "
+        "LabelText WidgetDlgLabelText "
+        "PushButtonSwitchKGB_off PushButtonSwitchKGB_on QDoubleSpinBox QFrameLine QLabelKGB QSlider "
         "WidgetMainValumeLabelText WidgetMainValumeLineEdit WidgetMainValumeMute WidgetMainValumeMute_OFF "
         "WidgetMainValumeSlider WidgetMainValumeSlider_ON "
         "WidgetNQGFDot_OFF WidgetNQGFDot_ON WidgetNQGFLabel WidgetNQGFLineEdit WidgetNQGFMain WidgetNQGFPass_OFF "
@@ -74,7 +76,7 @@ void TestResources::everyKeyHasItsFile()
         "WidgetTitleRoute_ON WidgetTitleSmall "
         "WidgetTopBalanceLine WidgetTopBalancePic WidgetTopButtonEQ WidgetTopButtonEQ_ON WidgetTopButtonQL "
         "WidgetTopButtonQR WidgetTopCurve_OFF WidgetTopCurve_ON").split(' ');
-    QCOMPARE(expected.size(), 105);
+    QCOMPARE(expected.size(), 113);
 
     QStringList sorted = expected;
     sorted.sort();

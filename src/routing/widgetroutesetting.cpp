@@ -1,0 +1,127 @@
+#include "routing/widgetroutesetting.h"
+
+#include "app/stylesheetregistry.h"
+#include "app/uiglobalconfig.h"
+#include "controls/dialogreset.h"
+#include "controls/label.h"
+#include "controls/pushbutton.h"
+#include "device/attributetable.h"
+#include "device/requestdata.h"
+#include "routing/widgetrouteinput.h"
+
+#include <QDebug>
+#include <QStyle>
+
+namespace {
+
+// The values of the channel-reset write that the device takes for the routing.
+constexpr uint8_t ROUTE_RESET_CLEAR = 0xC0;
+constexpr uint8_t ROUTE_RESET_DEFAULT = 0xC1;
+
+} // namespace
+
+WidgetRouteSetting::WidgetRouteSetting(QWidget* parent)
+    : Widget(parent)
+{
+    StyleSheetRegistry& styles = StyleSheetRegistry::instance();
+    resize(1184, 404);
+    setStyleSheet(styles["WidgetRouteMain"]);
+
+    m_routeInput = new WidgetRouteInput(this);
+    m_routeInput->move(0, 57);
+    connect(m_routeInput, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
+
+    m_resetButton = new PushButtonSystem(this);
+    m_resetButton->init(tr("重置"), 1120, 27, 37, 25, styles["WidgetRouteReset"]);
+    connect(m_resetButton, &QPushButton::clicked, this, &WidgetRouteSetting::on_resetClick);
+
+    UIGlobalConfig* config = UIGlobalConfig::instance();
+    const QList<QWidget*> chain = m_routeInput->focusList();
+    config->setFocusPage(UIGlobalConfig::ROUTE_FOCUS_PAGE, chain);
+    config->setFocusPage(UIGlobalConfig::ROUTE_FOCUS_PAGE_2, chain);
+    config->setFocusPage(UIGlobalConfig::ROUTE_FOCUS_PAGE_3, chain);
+    config->selectRouteFocusPage(0);
+}
+
+void WidgetRouteSetting::retranslateUi()
+{
+    m_resetButton->setText(tr("重置"));
+}
+
+void WidgetRouteSetting::on_resetClick()
+{
+    qDebug() << "重置";
+    StyleSheetRegistry& styles = StyleSheetRegistry::instance();
+
+    DialogReset* dialog = new DialogReset(this);
+    dialog->init(tr("  提示"), 354, 166, 315, 194);
+
+    PushButtonSystem* clear = new PushButtonSystem(dialog);
+    clear->init(tr("清空"), 28, 130, 84, 26, styles["WidgetDlgButton"]);
+    PushButtonSystem* byDefault = new PushButtonSystem(dialog);
+    byDefault->init(tr("默认"), 115, 130, 84, 26, styles["WidgetDlgButton"]);
+    PushButtonSystem* cancel = new PushButtonSystem(dialog);
+    cancel->init(tr("取消"), 202, 130, 84, 26, styles["WidgetDlgButton"]);
+
+    Label* text = new Label(dialog);
+    text->init(tr("输出配置清空或恢复默认"), 0, 90, dialog->width(), 15, styles["WidgetDlgResetLabel"]);
+    text->setAlignment(Qt::AlignCenter);
+
+    // The dialog closes and the reset goes out in the same click.
+    connect(clear, &QPushButton::clicked, dialog, &QDialog::accept);
+    connect(byDefault, &QPushButton::clicked, dialog, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(clear, &QPushButton::clicked, this, &WidgetRouteSetting::on_resetClear);
+    connect(byDefault, &QPushButton::clicked, this, &WidgetRouteSetting::on_resetDefault);
+
+    if (dialog->exec() == QDialog::Accepted)
+        qDebug() << "确定";
+    else
+        qDebug() << "取消";
+
+    clear->deleteLater();
+    byDefault->deleteLater();
+    cancel->deleteLater();
+    text->deleteLater();
+    dialog->deleteLater();
+}
+
+void WidgetRouteSetting::on_resetClear()
+{
+    sendReset(ROUTE_RESET_CLEAR);
+}
+
+void WidgetRouteSetting::on_resetDefault()
+{
+    sendReset(ROUTE_RESET_DEFAULT);
+}
+
+void WidgetRouteSetting::sendReset(uint8_t value)
+{
+    RequestData* data = new RequestData;
+    data->valueType = VALUE_TYPE_BYTE;
+    data->attrId = Melkar_System_ChannelReset;
+    data->command = DEVICE_COMMAND_WRITE;
+    data->payload[0] = value;
+    qDebug() << "重置通道 = " << int(value);
+    emit evt_dataChanged(data);
+
+    // The fresh channel records bring the rows the reset left.
+    SystemData* reread = new SystemData;
+    reread->senderTag = 2;
+    reread->function = inputAndOutputMode ? SYSTEM_FUNCTION_READ_INPUT_MODULES : SYSTEM_FUNCTION_READ_OUTPUT_MODULES;
+    emit evt_systemFunc(reread, false);
+}
+
+void WidgetRouteSetting::setInputAndOutput(bool flag)
+{
+    // The style sheet swaps the background on the property only when polished again.
+    const bool wasHidden = isHidden();
+    hide();
+    style()->unpolish(this);
+    setProperty("intputAndOutput", flag);
+    style()->polish(this);
+    if (!wasHidden)
+        show();
+    m_routeInput->setInputAndOutput(flag);
+}
