@@ -429,6 +429,8 @@ void TestWHidWorker::vanishedDeviceLogsOnce()
     device->script(SimMatch::any(), SimReaction::unplug());
     TransportHarness transport;
     QVERIFY(connectAndWait(transport));
+    // The state is set just before the line is written, in the worker thread.
+    QVERIFY(log.waitFor("connect success", REPLY_TIMEOUT_MS));
     log.clear();
 
     SystemRequest* first = transport.send(readOf(0, 21));
