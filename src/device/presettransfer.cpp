@@ -137,17 +137,20 @@ void VirtualDeviceMelkarExecutor::stopUpload()
     // The device stopped taking the file: show what it holds and say so.
     qDebug() << "预设文件上传中止" << m_uploadPos << m_uploadSize;
     m_uploading = false;
-    if (inputAndOutputMode.load())
-        readAllInputModules();
-    else
-        readAllModules();
+    // Without a link the reads could only time out; the next link reads anyway.
+    if (m_linked) {
+        if (inputAndOutputMode.load())
+            readAllInputModules();
+        else
+            readAllModules();
+    }
     emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_UPLOAD_STOPPED);
 }
 
 // ---- Whole-device archive -------------------------------------------------------------
 
 void VirtualDeviceMelkarExecutor::sendArchiveChunk(const ArchiveTransfer& transfer, uint16_t offset, int length,
-                                                   uint8_t modeId, bool write)
+                                                   uint8_t modeId, bool write, const char* logText)
 {
     auto* data = new RequestData;
     data->attrId = Melkar_System_Archive;
@@ -160,7 +163,7 @@ void VirtualDeviceMelkarExecutor::sendArchiveChunk(const ArchiveTransfer& transf
     data->payload[5] = modeId;
     if (write)
         std::memcpy(data->payload + 6, transfer.buffer.get() + transfer.position, size_t(length));
-    qDebug() << "send modeID" << modeId << "start_addr " << offset << "trans_len " << length;
+    qDebug() << logText << modeId << "start_addr " << offset << "trans_len " << length;
     on_dataChanged(data, false);
 }
 
@@ -203,8 +206,9 @@ void VirtualDeviceMelkarExecutor::importAllFile(const QString& path)
 
     const uint8_t on = 1;
     sendOwnRequest(Melkar_System_TransferControl, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, &on, 1);
-    qDebug() << "importAllFile path = " << path << "size = " << transfer->total;
-    advanceImport();
+    const int total = transfer->total;
+    advanceImport();  // may end the transfer at once when there is nothing to move
+    qDebug() << "importAllFile path = " << path << "size = " << total;
 }
 
 void VirtualDeviceMelkarExecutor::continueImport(const ReplyBuffer& reply)
@@ -212,7 +216,7 @@ void VirtualDeviceMelkarExecutor::continueImport(const ReplyBuffer& reply)
     if (reply.isAcknowledgement())
         advanceImport();
     else
-        stopArchiveTransfer(m_importTransfer);
+        stopArchiveTransfer(m_importTransfer, true);
 }
 
 void VirtualDeviceMelkarExecutor::advanceImport()
@@ -230,9 +234,8 @@ void VirtualDeviceMelkarExecutor::advanceImport()
     // A chunk never crosses the end of its mode nor of the data.
     const int length = qMin(qMin(ARCHIVE_CHUNK_MAX, ARCHIVE_MODE_SIZE - transfer.offset), transfer.total - transfer.position);
     const bool modeEnd = transfer.offset + length == ARCHIVE_MODE_SIZE;
-    if (modeEnd)
-        qDebug() << "send modeID modeEnd";
-    sendArchiveChunk(transfer, uint16_t(transfer.offset), length, uint8_t(transfer.modeId), true);
+    sendArchiveChunk(transfer, uint16_t(transfer.offset), length, uint8_t(transfer.modeId), true,
+                     modeEnd ? "send modeID modeEnd" : "send modeID");
     transfer.position += length;
     transfer.offset += length;
     if (modeEnd) {
@@ -244,17 +247,21 @@ void VirtualDeviceMelkarExecutor::advanceImport()
     reportImportProgress(transfer.position, transfer.total);
 }
 
-void VirtualDeviceMelkarExecutor::stopArchiveTransfer(ArchiveTransfer* transfer)
+void VirtualDeviceMelkarExecutor::stopArchiveTransfer(ArchiveTransfer* transfer, bool refused)
 {
     // Refused or unanswered: the transfer stops where it is and says so.
     transfer->active = false;
+    if (!refused)
+        qDebug() << "整机存档传输无应答";
     if (transfer == m_importTransfer) {
-        qDebug() << "导入整机存档ee 55";
+        if (refused)
+            qDebug() << "导入整机存档ee 55";
         reportImportProgress(-2, -2);
         const uint8_t off = 0;
         sendOwnRequest(Melkar_System_TransferControl, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, &off, 1);
     } else {
-        qDebug() << "导出整机存档ee 55";
+        if (refused)
+            qDebug() << "导出整机存档ee 55";
         reportExportProgress(-2, -2);
     }
 }
@@ -275,7 +282,7 @@ void VirtualDeviceMelkarExecutor::continueExport(const ReplyBuffer& reply)
 {
     ArchiveTransfer& transfer = *m_exportTransfer;
     if (reply.isRefusal()) {
-        stopArchiveTransfer(m_exportTransfer);
+        stopArchiveTransfer(m_exportTransfer, true);
         return;
     }
     const ArchiveChunkHeader chunk = reply.archiveChunk();

@@ -2,6 +2,7 @@
 
 #include "device/virtualdevicemelkarexecutor.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
 #include <QThread>
@@ -66,8 +67,12 @@ void VirtualDeviceManager::stopDeviceThread()
     if (m_thread->isRunning()) {
         // The executor's timers stop in their own thread, and the executor comes home,
         // so it can be deleted here once the thread has ended.
+        // What is already posted to the executor is handled and freed there; nothing
+        // reaches it afterwards, so no executor code runs in this thread later.
         QThread* home = thread();
-        QMetaObject::invokeMethod(m_executor, [executor = m_executor, home] {
+        QMetaObject::invokeMethod(m_executor, [this, executor = m_executor, home] {
+            QCoreApplication::sendPostedEvents(executor);
+            QObject::disconnect(this, nullptr, executor, nullptr);
             for (QTimer* timer : executor->findChildren<QTimer*>())
                 timer->stop();
             executor->moveToThread(home);

@@ -79,6 +79,8 @@ void VirtualDeviceMelkarExecutor::on_startThread()
 
     m_limitTimer = new QTimer(this);
     m_limitTimer->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the window is a promise to the device.
+    m_limitTimer->setTimerType(Qt::PreciseTimer);
     connect(m_limitTimer, &QTimer::timeout, this, &VirtualDeviceMelkarExecutor::on_limitTimeOut);
 
     m_disconnectTimer = new QTimer(this);
@@ -386,16 +388,12 @@ void VirtualDeviceMelkarExecutor::on_recvMsg(SystemRequest* request)
             onLinkLost(CONNECT_RESULT_TIMEOUT);
         } else {
             qDebug() << "";
-            if (origin && origin->attrId == Melkar_System_ModeFile && m_uploading)
-                stopUpload();
-            else if (origin && origin->attrId == Melkar_System_Archive && m_importTransfer && m_importTransfer->active)
-                stopArchiveTransfer(m_importTransfer);
-            else if (origin && origin->attrId == Melkar_System_Archive && m_exportTransfer && m_exportTransfer->active)
-                stopArchiveTransfer(m_exportTransfer);
+            stopTransferOf(origin);
         }
         break;
     case COMMUNICATION_ERROR_DROPPED:
         qDebug() << "清理垃圾消息";
+        stopTransferOf(origin);
         break;
     case REQUEST_STATUS_ANSWERED:
         if (origin)
@@ -407,6 +405,19 @@ void VirtualDeviceMelkarExecutor::on_recvMsg(SystemRequest* request)
     if (!handedBack)
         delete origin;
     delete request;
+}
+
+void VirtualDeviceMelkarExecutor::stopTransferOf(const RequestData* origin)
+{
+    // A chunk that never got its answer stops its transfer, which says so.
+    if (!origin)
+        return;
+    if (origin->attrId == Melkar_System_ModeFile && m_uploading)
+        stopUpload();
+    else if (origin->attrId == Melkar_System_Archive && m_importTransfer && m_importTransfer->active)
+        stopArchiveTransfer(m_importTransfer, false);
+    else if (origin->attrId == Melkar_System_Archive && m_exportTransfer && m_exportTransfer->active)
+        stopArchiveTransfer(m_exportTransfer, false);
 }
 
 bool VirtualDeviceMelkarExecutor::dispatchReply(RequestData* origin, const ReplyBuffer& reply)

@@ -85,9 +85,11 @@ private:
     void exportAllFile(const QString& path);
     void continueImport(const ReplyBuffer& reply);
     void advanceImport();
-    void stopArchiveTransfer(ArchiveTransfer* transfer);
+    void stopArchiveTransfer(ArchiveTransfer* transfer, bool refused);
+    void stopTransferOf(const RequestData* origin);
     void continueExport(const ReplyBuffer& reply);
-    void sendArchiveChunk(const ArchiveTransfer& transfer, uint16_t offset, int length, uint8_t modeId, bool write);
+    void sendArchiveChunk(const ArchiveTransfer& transfer, uint16_t offset, int length, uint8_t modeId, bool write,
+                          const char* logText = "send modeID");
     void reportImportProgress(int done, int total);
     void reportExportProgress(int done, int total);
 

@@ -98,6 +98,7 @@ private slots:
     void loadAndUpload_data();
     void loadAndUpload();
     void uploadStoppedByTheDevice();
+    void droppedChunkStopsTheUpload();
     void archiveRoundTrip();
     void archiveRefusals();
 
@@ -275,6 +276,21 @@ void TestPresetFile::uploadStoppedByTheDevice()
     for (const QByteArray& frame : bus.writtenFrames())
         chunks += frame.at(6) == char(Melkar_System_ModeFile) ? 1 : 0;
     QCOMPARE(chunks, 21);
+}
+
+void TestPresetFile::droppedChunkStopsTheUpload()
+{
+    const QString path = m_dir.filePath("dropped.dat");
+    QVERIFY(writeBytes(path, presetImage()));
+    ExecutorHarness harness;
+    harness.system(SYSTEM_FUNCTION_LOAD_PRESET_FILE, path);
+    harness.answer(QByteArray::fromHex("eebb"));  // the size write
+    // The link was given up under the chunk: it comes back dropped at the next connect.
+    harness.answer(QByteArray(), COMMUNICATION_ERROR_DROPPED);
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_UPLOAD_STOPPED), 1);
+    // Not linked: no module reads that could only time out.
+    QCOMPARE(int(harness.sent.size()), 2);
+    QVERIFY(harness.outstanding.empty());
 }
 
 void TestPresetFile::archiveRoundTrip()

@@ -82,7 +82,8 @@ void TestRequestPath::thinning()
             harness.request(attrId, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(value.toFloat()));
         lastEditAt = harness.clock.elapsed();
     }
-    QTest::qWait(400);
+    QTRY_COMPARE_WITH_TIMEOUT(int(harness.sent.size()), frames.size(), 2000);
+    QTest::qWait(250);  // and nothing more comes after the last window
 
     QStringList seen;
     for (const SentFrame& frame : harness.sent) {
@@ -110,13 +111,16 @@ void TestRequestPath::dragOfOneControl()
         harness.request(GAIN_1, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(float(i)));
         QTest::qWait(5);
     }
+    const qint64 dragMs = harness.clock.elapsed();
     QTRY_VERIFY_WITH_TIMEOUT(!harness.sent.empty() && frameFloat(harness.sent.back()) == 60.0f, 2000);
     QTest::qWait(300);
 
     const auto& sent = harness.sent;
     QCOMPARE(frameFloat(sent.front()), 1.0f);
     QCOMPARE(frameFloat(sent.back()), 60.0f);
-    QVERIFY2(sent.size() < 10, qPrintable(QString::number(sent.size())));
+    // The first at once, then at most one per window while the drag lasted, and the
+    // last one after it.
+    QVERIFY2(qint64(sent.size()) <= dragMs / 200 + 2, qPrintable(QString::number(sent.size())));
     for (size_t i = 1; i < sent.size(); ++i) {
         QVERIFY2(sent[i].atMs - sent[i - 1].atMs >= 195, qPrintable(QString::number(sent[i].atMs - sent[i - 1].atMs)));
         QVERIFY(frameFloat(sent[i]) > frameFloat(sent[i - 1]));

@@ -150,6 +150,7 @@ void CommunicationWHidWorker::on_sendPacket(void* requestData)
 void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
 {
     qDebug() << "on_changeCommunicationInfo";
+    ++m_connectGeneration;
     QList<void*> dropped;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
@@ -222,7 +223,11 @@ bool CommunicationWHidWorker::openDevice(int type)
 
 void CommunicationWHidWorker::on_closeCommunication()
 {
+    const int generation = m_connectGeneration;
     keepEventsFlowing(CLOSE_GRACE_MS);
+    // A connect that ran inside the grace period is newer than this close.
+    if (m_connectGeneration != generation)
+        return;
     m_isOpen = false;
     m_state = CONNECT_STATUS_DISCONNECT;
     std::lock_guard<std::mutex> lock(m_queueMutex);
@@ -302,7 +307,8 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
             t_sendSem.acquire();
             QElapsedTimer window;
             window.start();
-            while (window.elapsed() < REPLY_WINDOW_MS) {
+            // At least one read per window, even when this thread was scheduled late.
+            for (bool first = true; first || window.elapsed() < REPLY_WINDOW_MS; first = false) {
                 SystemRequest* answered = nullptr;
                 bool received = false;
                 {

@@ -54,6 +54,9 @@ private:
     std::atomic<bool> m_recvExited { true };
     std::atomic<bool> m_sendExited { true };
     int m_index = 0;  // matching interfaces still to skip during a connect
+    // Counts connection records; a close whose grace period saw a new connection
+    // leaves the new device open. Worker thread only.
+    int m_connectGeneration = 0;
     QFuture<void> m_recvFuture;
     QFuture<void> m_sendFuture;
     uint16_t m_vendorId = 0;
