@@ -20,17 +20,6 @@ ValueAttribute channelGainAttribute(int attributeId, float gain)
     return attr;
 }
 
-SwitchAttribute channelSwitchAttribute(int attributeId)
-{
-    SwitchAttribute attr;
-    attr.onValue = 1;
-    attr.offValue = 0;
-    attr.initiallyOn = false;
-    attr.attributeId = uint16_t(attributeId);
-    attr.valueType = VALUE_TYPE_BYTE;
-    return attr;
-}
-
 void* channelButtonData(int channel)
 {
     return reinterpret_cast<void*>(intptr_t(channel));

@@ -10,8 +10,6 @@
 
 // A strip's gain slider and edit: -60 to 0 dB in steps of 0.1, one decimal.
 ValueAttribute channelGainAttribute(int attributeId, float gain);
-// A two-state switch sending 1 when on and 0 when off as one byte; off at first.
-SwitchAttribute channelSwitchAttribute(int attributeId);
 class PushButtonChannel;
 
 // A channel button carries its channel number as its data value.

@@ -4,11 +4,7 @@
 // Device writes of the channel panels. Each returns a new record whose ownership
 // passes with Widget::evt_dataChanged; payload bytes it does not set stay zero.
 
-#include "device/channelrecords.h"
-
-#include <cstdint>
-
-struct RequestData;
+#include "device/requestbuilders.h"
 
 // Module-0 link settings of the seven-output layout: the front, rear and mid-bass
 // pairs, and the whole-car link of CH1 to CH4.
@@ -16,11 +12,7 @@ constexpr int PAIR_LINK_ATTRIBUTES[3] = { 29, 30, 31 };
 constexpr int WHOLE_LINK_ATTRIBUTE = 32;
 class SwitchState;
 
-RequestData* newByteWrite(int valueType, int attributeId, uint8_t value);
-RequestData* newFloatWrite(int attributeId, float value);
 // The switch's value as one byte, with its value type and attribute id.
 RequestData* newSwitchWrite(const SwitchState& button);
-// Value type 7: the 16 rows, row 1 first, each row's low byte first.
-RequestData* newMatrixWrite(int attributeId, const ChannelMatrix& matrix);
 
 #endif // CHANNELREQUEST_H

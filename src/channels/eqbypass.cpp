@@ -1,11 +1,24 @@
 #include "channels/eqbypass.h"
 
 #include "controls/pushbuttonswitch.h"
+#include "eq/curvedatamanager.h"
+#include "platform/hidlayer.h"
 
 #include <QDebug>
 #include <QMetaObject>
 
 #include <cstdint>
+
+void copyEqBypassToLinkedPages(int current, int value, const std::function<PushButtonSwitch*(int page)>& switchOf)
+{
+    for (int page : CurveDataManager::instance()->linkedPages(current)) {
+        PushButtonSwitch* passSwitch = page == current ? nullptr : switchOf(page);
+        if (!passSwitch)
+            continue;
+        sendEqBypass(passSwitch, value);
+        Hid::sleepMs(EQ_BYPASS_COPY_PAUSE_MS);
+    }
+}
 
 void sendEqBypass(PushButtonSwitch* passSwitch, int value)
 {

@@ -77,7 +77,7 @@ constexpr int RENAMED_CHANNELS = 14;
 
 int delayAttribute(int channel)
 {
-    return 40 * channel + 11;
+    return channelAttributeId(channel, CHANNEL_DELAY);
 }
 
 } // namespace

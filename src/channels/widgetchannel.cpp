@@ -35,7 +35,7 @@ WidgetChannel::WidgetChannel(QWidget* parent)
     const QString sliderStyle = channelSheet("WidgetChannelSlider");
     const QString sliderActiveStyle = channelSheet("WidgetChannelSlider_ON");
     for (int n = 1; n <= CHANNEL_COUNT; ++n) {
-        auto* item = new WidgetChannelItem(40 * n + 7, this);
+        auto* item = new WidgetChannelItem(channelAttributeId(n, CHANNEL_ROUTING), this);
         m_items.insert(n, item);
         item->init(routeNames, n, 0.0f, 0, 30, 87, 203, sliderStyle, sliderActiveStyle);
     }
@@ -91,7 +91,7 @@ void WidgetChannel::sendChannelDB(int channel, float value)
 {
     if (channel < 1 || channel > CHANNEL_COUNT)
         return;
-    emit evt_dataChanged(newFloatWrite(40 * channel + 10, value));
+    emit evt_dataChanged(newFloatWrite(channelAttributeId(channel, CHANNEL_GAIN), value));
 }
 
 void WidgetChannel::applyGain(int channel, float value)
@@ -363,15 +363,10 @@ void WidgetChannel::linkWhole(int mode, bool propagate)
 
 void WidgetChannel::copyBypass(int value)
 {
-    const int current = m_currentItem->channel();
-    const QList<int> linked = CurveDataManager::instance()->linkedPages(current);
-    for (int page : linked) {
+    copyEqBypassToLinkedPages(m_currentItem->channel(), value, [this](int page) {
         WidgetChannelItem* item = channelItem(page);
-        if (page == current || !item || !item->passSwitch())
-            continue;
-        sendEqBypass(item->passSwitch(), value);
-        Hid::sleepMs(EQ_BYPASS_COPY_PAUSE_MS);
-    }
+        return item ? item->passSwitch() : nullptr;
+    });
 }
 
 // Copied even where equal.

@@ -39,7 +39,7 @@ WidgetChannel_2::WidgetChannel_2(QWidget* parent)
     const QString sliderStyle = channelSheet("WidgetChannelSlider");
     const QString sliderActiveStyle = channelSheet("WidgetChannelSlider_ON");
     for (int n = 1; n <= CHANNEL_COUNT; ++n) {
-        auto* item = new WidgetChannelItem_2(40 * n + 7, this);
+        auto* item = new WidgetChannelItem_2(channelAttributeId(n, CHANNEL_ROUTING), this);
         m_mapChannelItem.insert(n, item);
         item->init(typeNames, n, 0.0f, 71 * (n - 1) - 1, 6, 66, 220, sliderStyle, sliderActiveStyle);
         connect(item, &WidgetChannelItem_2::evt_channelChecked, this, &WidgetChannel_2::on_channelChecked);
@@ -233,7 +233,7 @@ void WidgetChannel_2::sendChannelDB(int channel, float dB)
     qDebug() << "sendChannelDB" << channel;
     if (channel < 1 || channel > CHANNEL_COUNT)
         return;
-    emit evt_dataChanged(newFloatWrite(40 * channel + 10, dB));
+    emit evt_dataChanged(newFloatWrite(channelAttributeId(channel, CHANNEL_GAIN), dB));
 }
 
 // ---- EQ bypass within the current group -----------------------------------------------
@@ -244,16 +244,10 @@ void WidgetChannel_2::on_passChanged()
     auto* source = qobject_cast<PushButtonSwitch*>(sender());
     if (!source)
         return;
-    const int value = source->value();
-    const int current = m_currentItem->channel();
-    const QList<int> linked = CurveDataManager::instance()->linkedPages(current);
-    for (int page : linked) {
+    copyEqBypassToLinkedPages(m_currentItem->channel(), source->value(), [this](int page) {
         WidgetChannelItem_2* item = channelItem(page);
-        if (page == current || !item || !item->passSwitch())
-            continue;
-        sendEqBypass(item->passSwitch(), value);
-        Hid::sleepMs(EQ_BYPASS_COPY_PAUSE_MS);
-    }
+        return item ? item->passSwitch() : nullptr;
+    });
 }
 
 // ---- Bridging -------------------------------------------------------------------------

@@ -52,9 +52,9 @@ void WidgetChannelItem::init(const QStringList& routeNames, int channel, float g
     m_gainEdit->init(w - 40, h - 26, 36, 20, channelSheet("WidgetChannelLineEdit"), gainAttr);
     m_gainSlider->init(0, 60, 45, h - 66, sliderStyle, gainAttr, sliderActiveStyle);
     m_phaseSwitch->init("正相", "反相", w - 40, 64, 36, 20, channelSheet("WidgetChannelButtondB_ON"),
-                        channelSheet("WidgetChannelButtondB_OFF"), channelSwitchAttribute(m_attributeBase + PHASE_OFFSET));
+                        channelSheet("WidgetChannelButtondB_OFF"), byteSwitchAttribute(m_attributeBase + PHASE_OFFSET));
     m_muteSwitch->init("", "", w - 40, 92, 36, 20, channelSheet("WidgetChannelMute"), channelSheet("WidgetChannelMute_OFF"),
-                       channelSwitchAttribute(m_attributeBase + MUTE_OFFSET));
+                       byteSwitchAttribute(m_attributeBase + MUTE_OFFSET));
 
     connect(m_routeCombo, &Combobox::evt_indexChanged, this, &WidgetChannelItem::on_ComboboxIndexChanged);
     connect(m_muteSwitch, &PushButtonSwitchText::evt_valueChanged, this, &WidgetChannelItem::on_MuteSwitchChanged);

@@ -67,12 +67,12 @@ void WidgetChannelItem_2::init(const QStringList& typeNames, int channel, float 
     m_gainEdit->init(33, 172, 32, 20, channelSheet("WidgetChannelLineEdit"), gainAttr);
     m_gainSlider->init(0, 57, 45, 105, sliderStyle, gainAttr, sliderActiveStyle);
 
-    const SwitchAttribute muteAttr = channelSwitchAttribute(m_attributeBase + MUTE_OFFSET);
+    const SwitchAttribute muteAttr = byteSwitchAttribute(m_attributeBase + MUTE_OFFSET);
     m_muteSwitch->init("", 0, 172, 32, 20, channelSheet("WidgetChannelMute"), channelSheet("WidgetChannelMute_OFF"), muteAttr);
     m_soloSwitch->init("", 43, 134, 20, 20, channelSheet("PushButtonSwitchSolo_on"), channelSheet("PushButtonSwitchSolo_off"),
                        muteAttr);
     m_phaseSwitch->init("正相", "反相", 34, 70, 32, 20, channelSheet("WidgetChannelButtondB_ON"),
-                        channelSheet("WidgetChannelButtondB_OFF"), channelSwitchAttribute(m_attributeBase + PHASE_OFFSET));
+                        channelSheet("WidgetChannelButtondB_OFF"), byteSwitchAttribute(m_attributeBase + PHASE_OFFSET));
     connect(m_muteSwitch, &PushButtonSwitch::evt_valueChanged, this, &WidgetChannelItem_2::on_MuteSwitchChanged);
     connect(m_soloSwitch, &PushButtonSwitch::evt_valueChanged, this, &WidgetChannelItem_2::evt_SoloChanged);
     connect(m_phaseSwitch, &PushButtonSwitchText::evt_valueChanged, this,
@@ -82,7 +82,7 @@ void WidgetChannelItem_2::init(const QStringList& typeNames, int channel, float 
                           channelSheet("WidgetChannelButton_LINK"), channelButtonData(channel));
     m_channelLabel->init(name, 28, 205, 40, 10, channelSheet("WidgetChannelLabelText"));
     m_linkSwitch->init("", 2, 200, 20, 20, channelSheet("WidgetChannelLink_ON"), channelSheet("WidgetChannelLink_OFF"),
-                       channelSwitchAttribute(LINK_SWITCH_ATTRIBUTE));
+                       byteSwitchAttribute(LINK_SWITCH_ATTRIBUTE));
 
     connect(m_gainSlider, &Slider::evt_valueChanged, m_gainEdit, &LineEditNum::on_updateUi);
     connect(m_gainEdit, &LineEdit::evt_valueChanged, m_gainSlider, &Slider::on_updateUi);

@@ -1,6 +1,8 @@
 #ifndef SWITCHATTRIBUTE_H
 #define SWITCHATTRIBUTE_H
 
+#include "device/requestdata.h"
+
 #include <cstdint>
 
 // Configures a two-state button: the device values of its two states, the state it
@@ -16,5 +18,17 @@ struct SwitchAttribute {
 #pragma pack(pop)
 
 static_assert(sizeof(SwitchAttribute) == 15, "SwitchAttribute is 15 packed bytes");
+
+// An on/off switch written as one byte: 1 on, 0 off.
+inline SwitchAttribute byteSwitchAttribute(int attributeId, bool initiallyOn = false)
+{
+    SwitchAttribute attribute;
+    attribute.onValue = 1;
+    attribute.offValue = 0;
+    attribute.initiallyOn = initiallyOn;
+    attribute.attributeId = uint16_t(attributeId);
+    attribute.valueType = VALUE_TYPE_BYTE;
+    return attribute;
+}
 
 #endif // SWITCHATTRIBUTE_H

@@ -123,10 +123,7 @@ void WidgetSliderGroup::on_itemEQButtonActivate()
 void WidgetSliderGroup::on_valueChanged(float value)
 {
     qDebug() << "WidgetSliderGroup::on_valueChanged" << value;
-    RequestData* data = new RequestData;
-    data->valueType = m_valueType;
-    data->attrId = m_attributeId;
-    data->command = DEVICE_COMMAND_WRITE;
+    RequestData* data = newRequestData(m_attributeId, m_valueType);
     switch (m_valueType) {
     case 2:
         data->payload[0] = uint8_t(int(value));

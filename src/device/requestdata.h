@@ -123,6 +123,17 @@ constexpr int payloadSizeForValueType(int valueType)
 // Upload chunk (value type 21): the data length n is the int32 at payload bytes 129..132.
 constexpr int UPLOAD_CHUNK_LENGTH_OFFSET = 129;
 
+// A new zero-filled request; the sender fills the payload. Module, address and reply
+// kind are the device layer's.
+inline RequestData* newRequestData(int attrId, int valueType, uint8_t command = DEVICE_COMMAND_WRITE)
+{
+    auto* data = new RequestData;
+    data->attrId = attrId;
+    data->valueType = valueType;
+    data->command = command;
+    return data;
+}
+
 // ---- Pointers and copies kept in a record's byte area -------------------------------
 // The program is 64-bit: a pointer takes sizeof(void*) bytes, always written and read
 // through this pair, and a copy carried "behind the pointer" starts right after it.

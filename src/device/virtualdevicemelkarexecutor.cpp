@@ -171,10 +171,7 @@ void VirtualDeviceMelkarExecutor::addRequest(RequestData* data, int delay)
 
 void VirtualDeviceMelkarExecutor::sendOwnRequest(int attrId, int valueType, uint8_t command, const void* value, int length)
 {
-    auto* data = new RequestData;
-    data->attrId = attrId;
-    data->valueType = valueType;
-    data->command = command;
+    RequestData* data = newRequestData(attrId, valueType, command);
     if (value && length > 0)
         std::memcpy(data->payload, value, size_t(qMin(length, REQUEST_PAYLOAD_SIZE)));
     on_dataChanged(data, false);

@@ -4,10 +4,7 @@
 
 RequestData* newEqBandRequest(int attrId, float frequency, uint8_t gainCode, uint8_t qCode)
 {
-    auto* data = new RequestData;
-    data->valueType = VALUE_TYPE_EQ_BAND;
-    data->attrId = attrId;
-    data->command = DEVICE_COMMAND_WRITE;
+    RequestData* data = newRequestData(attrId, VALUE_TYPE_EQ_BAND);
     std::memcpy(data->payload, &frequency, sizeof(frequency));
     data->payload[4] = gainCode;
     data->payload[5] = qCode;
@@ -16,20 +13,14 @@ RequestData* newEqBandRequest(int attrId, float frequency, uint8_t gainCode, uin
 
 RequestData* newCrossoverRequest(int attrId, const CrossoverFilter& filter)
 {
-    auto* data = new RequestData;
-    data->valueType = VALUE_TYPE_CROSSOVER;
-    data->attrId = attrId;
-    data->command = DEVICE_COMMAND_WRITE;
+    RequestData* data = newRequestData(attrId, VALUE_TYPE_CROSSOVER);
     crossoverFilterToBytes(filter, data->payload);
     return data;
 }
 
 RequestData* newByteRequest(int attrId, uint8_t command, uint8_t value)
 {
-    auto* data = new RequestData;
-    data->valueType = VALUE_TYPE_BYTE;
-    data->attrId = attrId;
-    data->command = command;
+    RequestData* data = newRequestData(attrId, VALUE_TYPE_BYTE, command);
     data->payload[0] = value;
     return data;
 }

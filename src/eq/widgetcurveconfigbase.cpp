@@ -54,14 +54,8 @@ void WidgetCurveConfigBase::buildPassAndReset(int passY, int resetY, const QStri
 {
     const char* context = metaObject()->className();
     m_passSwitch = new PushButtonSwitch(this);
-    SwitchAttribute attr;
-    attr.onValue = 1;
-    attr.offValue = 0;
-    attr.initiallyOn = false;
-    attr.attributeId = uint16_t(m_bypassAttrId);
-    attr.valueType = VALUE_TYPE_BYTE;
     m_passSwitch->init(QCoreApplication::translate(context, "直通"), 1, passY, 37, 25, passOnStyle, passOffStyle,
-                       attr);
+                       byteSwitchAttribute(m_bypassAttrId));
     m_resetButton = new PushButtonSystem(this);
     m_resetButton->init(QCoreApplication::translate(context, "重置"), 1, resetY, 37, 25, resetStyle);
     connect(m_passSwitch, &PushButtonSwitch::evt_valueChanged, this, &WidgetCurveConfigBase::on_valuePEQPASSChanged);

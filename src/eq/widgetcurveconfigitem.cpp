@@ -65,14 +65,9 @@ WidgetCurveConfigItem::WidgetCurveConfigItem(int itemId, int page, QWidget* pare
     m_valueType = VALUE_TYPE_EQ_BAND;
 
     m_switch = new PushButtonSwitch(this);
-    SwitchAttribute attr;
-    attr.onValue = 1;
-    attr.offValue = 0;
-    attr.initiallyOn = true;
-    attr.attributeId = 0;
-    attr.valueType = VALUE_TYPE_BYTE;
     StyleSheetRegistry& styles = StyleSheetRegistry::instance();
-    m_switch->init(QString(), 10, 158, 10, 10, styles["WidgetNQGFDot_ON"], styles["WidgetNQGFDot_OFF"], attr);
+    m_switch->init(QString(), 10, 158, 10, 10, styles["WidgetNQGFDot_ON"], styles["WidgetNQGFDot_OFF"],
+                   byteSwitchAttribute(0, true));
     connect(m_switch, &PushButtonSwitch::evt_valueChanged, this, &WidgetCurveConfigItem::on_checkSwitchChanged);
 }
 
@@ -105,10 +100,9 @@ void WidgetCurveConfigItem::init(int band, float frequency, float q, int x, int 
     m_slider->setRange(12.0f, -12.0f, 0.0f);
 }
 
-QList<QWidget*>& WidgetCurveConfigItem::focusWidgets()
+QList<QWidget*> WidgetCurveConfigItem::focusWidgets() const
 {
-    m_focusWidgets << m_qEdit << m_gainEdit << m_freqEdit;
-    return m_focusWidgets;
+    return { m_qEdit, m_gainEdit, m_freqEdit };
 }
 
 void WidgetCurveConfigItem::setFreqAndQLocked(bool locked)

@@ -29,7 +29,7 @@ public:
               const QString& editStyle, const QString& sliderActiveStyle);
 
     // Appends the Q, gain and frequency edits to the row's focus list, each call again.
-    QList<QWidget*>& focusWidgets();
+    QList<QWidget*> focusWidgets() const;
 
     void setFreqAndQLocked(bool locked);
     void setRowDisabled(bool disabled);
@@ -80,7 +80,6 @@ private:
     LineEditNum* m_freqEdit = nullptr;
     Label* m_numberLabel = nullptr;
     int m_itemId = 0;
-    QList<QWidget*> m_focusWidgets;
     CurveDataManager* m_manager = nullptr;
     int m_band = 0;
     int m_page = 0;

@@ -3,6 +3,7 @@
 #include "app/stylesheetregistry.h"
 #include "controls/pushbuttonswitch.h"
 #include "device/devicevalues.h"
+#include "device/requestbuilders.h"
 #include "device/requestdata.h"
 #include "routing/doublespinbox.h"
 #include "routing/labelstyle.h"
@@ -160,12 +161,7 @@ void DialogKGB::PushButtonSwitchEnable()
     const int value = button->value();
     const int id = button->attributeId();
 
-    RequestData* data = new RequestData;
-    data->valueType = VALUE_TYPE_BYTE;
-    data->attrId = id;
-    data->command = DEVICE_COMMAND_WRITE;
-    data->payload[0] = uint8_t(value);
-    emit dataChanged(data);
+    emit dataChanged(newByteWrite(VALUE_TYPE_BYTE, id, uint8_t(value)));
 
     if (id == ECHO_SWITCH_ID)
         enableRows(ROW_ECHO_VOLUME, ROW_REPEAT_RATIO, value != 0);

@@ -5,6 +5,7 @@
 #include "controls/pushbutton.h"
 #include "controls/pushbuttonchoose.h"
 #include "device/attributetable.h"
+#include "device/requestbuilders.h"
 #include "device/requestdata.h"
 #include "routing/labelstyle.h"
 
@@ -155,10 +156,5 @@ QString DialogMode::chooseFile(bool save, const QString& caption, const QString&
 
 RequestData* newPresetRequest(int num, bool store)
 {
-    RequestData* data = new RequestData;
-    data->valueType = PRESET_VALUE_TYPE;
-    data->attrId = Melkar_System_Mode;
-    data->command = DEVICE_COMMAND_WRITE;
-    data->payload[0] = uint8_t((num & 0x7F) | (store ? PRESET_STORE : 0));
-    return data;
+    return newByteWrite(PRESET_VALUE_TYPE, Melkar_System_Mode, uint8_t((num & 0x7F) | (store ? PRESET_STORE : 0)));
 }

@@ -78,10 +78,7 @@ void WidgetKGB::setSliderValue(double val)
 
 void WidgetKGB::sendRaw(int val)
 {
-    RequestData* data = new RequestData;
-    data->valueType = m_valueType;
-    data->attrId = m_attrId;
-    data->command = DEVICE_COMMAND_WRITE;
+    RequestData* data = newRequestData(m_attrId, m_valueType);
     if (isDecibelRow()) {
         const float decibel = float(val / 10.0);
         std::memcpy(data->payload, &decibel, sizeof(decibel));

@@ -94,10 +94,7 @@ void WidgetRouteInputItem::setInputAndOutput(bool flag)
 
 void WidgetRouteInputItem::sendRow()
 {
-    RequestData* data = new RequestData;
-    data->valueType = VALUE_TYPE_ROUTE_ROW;
-    data->attrId = channelAttributeId(m_row + 1, CHANNEL_ROUTING);
-    data->command = DEVICE_COMMAND_WRITE;
+    RequestData* data = newRequestData(channelAttributeId(m_row + 1, CHANNEL_ROUTING), VALUE_TYPE_ROUTE_ROW);
     std::memcpy(data->payload, (*m_table)[m_row].data(), ROUTE_INPUT_SLOTS);
     emit evt_dataChanged(data);
 }

@@ -6,6 +6,7 @@
 #include "controls/label.h"
 #include "controls/pushbutton.h"
 #include "device/attributetable.h"
+#include "device/requestbuilders.h"
 #include "device/requestdata.h"
 #include "routing/widgetrouteinput.h"
 
@@ -98,11 +99,7 @@ void WidgetRouteSetting::on_resetDefault()
 
 void WidgetRouteSetting::sendReset(uint8_t value)
 {
-    RequestData* data = new RequestData;
-    data->valueType = VALUE_TYPE_BYTE;
-    data->attrId = Melkar_System_ChannelReset;
-    data->command = DEVICE_COMMAND_WRITE;
-    data->payload[0] = value;
+    RequestData* data = newByteWrite(VALUE_TYPE_BYTE, Melkar_System_ChannelReset, value);
     qDebug() << "重置通道 = " << int(value);
     emit evt_dataChanged(data);
 

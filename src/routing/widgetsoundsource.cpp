@@ -194,10 +194,7 @@ void WidgetSoundSource::sendBand(int band)
 {
     const int code = bandCode(band);
     for (int group = 0; group < GROUP_COUNT; ++group) {
-        RequestData* data = new RequestData;
-        data->valueType = VALUE_TYPE_BAND_SETTINGS;
-        data->attrId = SOURCE_STYLE_ATTRIBUTE_FIRST + 3 * group + band;
-        data->command = DEVICE_COMMAND_WRITE;
+        RequestData* data = newRequestData(SOURCE_STYLE_ATTRIBUTE_FIRST + 3 * group + band, VALUE_TYPE_BAND_SETTINGS);
         std::memcpy(data->payload, &bandFrequencies[band], sizeof(float));
         data->payload[4] = uint8_t(code & 0xFF);
         data->payload[5] = Q_CODE;
