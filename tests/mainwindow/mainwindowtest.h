@@ -59,13 +59,17 @@ struct Sent {
     int byteValue() const { return uint8_t(payload.at(0)); }
 };
 
-// Takes over the records a widget emits (ownership passes with the signal).
+// Notes the records a widget emits. Alone it takes them over (ownership passes with
+// the signal); beside the device layer it only looks, and the device layer frees them.
 class Recorder : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit Recorder(QObject* sender)
+    enum Mode { TakeOver, Observe };
+
+    explicit Recorder(QObject* sender, Mode mode = TakeOver)
+        : m_mode(mode)
     {
         connect(sender, SIGNAL(evt_dataChanged(RequestData*)), this, SLOT(takeData(RequestData*)));
         connect(sender, SIGNAL(evt_systemFunc(SystemData*,bool)), this, SLOT(takeSystem(SystemData*,bool)));
@@ -101,7 +105,8 @@ public slots:
         s.attrId = data->attrId;
         s.command = data->command;
         s.payload = QByteArray(reinterpret_cast<const char*>(data->payload), 32);
-        delete data;
+        if (m_mode == TakeOver)
+            delete data;
         sent.append(s);
     }
     void takeSystem(SystemData* data, bool isEmit)
@@ -116,9 +121,13 @@ public slots:
             const auto* image = loadRecordPointer<const char>(data->param + SYSTEM_IMAGE_POINTER_OFFSET);
             s.image = QByteArray(image, PRESET_FILE_SIZE);
         }
-        deleteSystemRequestData(data);
+        if (m_mode == TakeOver)
+            deleteSystemRequestData(data);
         sent.append(s);
     }
+
+private:
+    Mode m_mode;
 };
 
 // Answers the modal boxes as they open (the program's own busy and transfer boxes,
