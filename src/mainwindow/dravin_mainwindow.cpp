@@ -8,6 +8,7 @@
 #include "channels/widgetcar.h"
 #include "channels/widgetchannel_2.h"
 #include "channels/widgetchannelitem_2.h"
+#include "controls/dialog.h"
 #include "controls/dialogreset.h"
 #include "controls/label.h"
 #include "controls/pushbutton.h"
@@ -92,17 +93,6 @@ const char* boolText(bool flag)
 const uint8_t* carriedRecord(const uint8_t* area)
 {
     return loadRecordPointer<const uint8_t>(area + CARRIED_POINTER_OFFSET);
-}
-
-// Gives up the keyboard focus inside the window silently, so that no focus-out runs a
-// slot of a panel that is already half destroyed.
-void releaseFocusWithin(QWidget* window)
-{
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && (focused == window || focused->window() == window || window->isAncestorOf(focused->window()))) {
-        const QSignalBlocker blocker(focused);
-        focused->clearFocus();
-    }
 }
 
 } // namespace
@@ -190,7 +180,9 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
 
 Dravin_MainWindow::~Dravin_MainWindow()
 {
-    releaseFocusWithin(this);
+    // A focus-out on the way would run slots of half-destroyed panels.
+    releaseFocusSilently(this);
+    releaseFocusSilently(m_bottom->delayDialog());
     m_deviceWatch.stop();
     m_startTimer->stop();
     m_busyTimer->stop();

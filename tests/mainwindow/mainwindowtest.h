@@ -9,6 +9,8 @@
 #include "app/startup.h"
 #include "app/stylesheetregistry.h"
 #include "controls/label.h"
+#include "controls/pushbuttonconnect.h"
+#include "device/attributetable.h"
 #include "device/presetfile.h"
 #include "device/requestdata.h"
 #include "device/systemrequest.h"
@@ -16,6 +18,7 @@
 #include "device/transport/communicationworkerfactory.h"
 #include "device/virtualdevicemanager.h"
 #include "mainwindow/dravin_mainwindow.h"
+#include "mainwindow/widgettitle_2.h"
 #include "support/simulatedhidbus.h"
 
 #include <QApplication>
@@ -221,6 +224,40 @@ public:
 private:
     QList<SimulatedProcessor*> m_processors;
 };
+
+// Clicks the connect button and waits until the link is up and the last output
+// module has filled the output cache.
+inline bool connectThroughButton(Program& program, int timeoutMs = 20000)
+{
+    WidgetTitle_2* title = program.window->title();
+    title->connectButton()->click();
+    return QTest::qWaitFor([&] { return title->isConnected() && program.window->outputCacheComplete(); }, timeoutMs);
+}
+
+// The payload of the last write the processor applied to the attribute's place (of
+// the output view).
+inline QByteArray lastWriteOf(const SimulatedProcessor* processor, int attrId)
+{
+    uint8_t module = 0;
+    uint8_t address = 0;
+    attributeTableRow(attrId, &module, &address);
+    return processor->lastWrite(module, address);
+}
+
+// The modules the processor was asked to read, in order.
+inline QList<int> moduleReads(const SimulatedProcessor* processor)
+{
+    uint8_t module = 0;
+    uint8_t address = 0;
+    attributeTableRow(Melkar_System_ReadModule, &module, &address);
+    QList<int> modules;
+    for (const SimRequest& request : processor->requests()) {
+        if (request.command == DEVICE_COMMAND_READ && request.module == module && request.address == address
+            && !request.payload.isEmpty())
+            modules.append(uint8_t(request.payload.at(0)));
+    }
+    return modules;
+}
 
 } // namespace mwtest
 

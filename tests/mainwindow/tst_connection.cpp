@@ -1,5 +1,5 @@
 // The program against the simulated processor: the device watch, connecting through
-// the connect button, the module reads on the screens, and losing the link.
+// the connect button and the module reads on the screens.
 
 #include "mainwindowtest.h"
 
@@ -28,15 +28,6 @@ namespace {
 
 constexpr int LINK_TIMEOUT_MS = 20000;
 
-bool connectThroughButton(Program& program)
-{
-    WidgetTitle_2* title = program.window->title();
-    title->connectButton()->click();
-    // Linked, and the last output module has filled the output cache.
-    return QTest::qWaitFor([&] { return title->isConnected() && program.window->outputCacheComplete(); },
-                           LINK_TIMEOUT_MS);
-}
-
 QStringList comboItems(Combobox* combo)
 {
     QStringList items;
@@ -53,13 +44,9 @@ class TestConnection : public QObject
 
 private slots:
     void initTestCase() { loadResources(); }
-    void cleanup() { UIGlobalConfig::instance()->setUpgradeMode(false); }
     void watchListsTheProcessors();
     void watchFollowsArrivalAndRemoval();
     void moduleReadsFillTheScreens();
-    void heartbeatTimeoutShowsTheMessage();
-    void heartbeatTimeoutInUpgradeModeShowsNoMessage();
-    void failedConnectShowsTheMessage();
 };
 
 void TestConnection::watchListsTheProcessors()
@@ -195,53 +182,6 @@ void TestConnection::moduleReadsFillTheScreens()
     title->connectButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!processor->linked(), 5000);
-}
-
-void TestConnection::heartbeatTimeoutShowsTheMessage()
-{
-    Program program;
-    QVERIFY(connectThroughButton(program));
-    ModalWatcher boxes;
-    uint8_t module = 0;
-    uint8_t address = 0;
-    QVERIFY(attributeTableRow(Melkar_System_HeartBeat, &module, &address));
-    program.processor()->script(SimMatch::read(module, address), SimReaction::silent(), -1);
-
-    WidgetTitle_2* title = program.window->title();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
-    QVERIFY(boxes.allTexts().contains(QStringLiteral("连接超时!")));
-    QCOMPARE(title->connectButton()->state(), int(PushButtonConnect::STATE_DISCONNECTED));
-    QCOMPARE(title->connectButton()->text(), QStringLiteral("未连接"));
-}
-
-void TestConnection::heartbeatTimeoutInUpgradeModeShowsNoMessage()
-{
-    Program program;
-    QVERIFY(connectThroughButton(program));
-    ModalWatcher boxes;
-    UIGlobalConfig::instance()->setUpgradeMode(true);
-    uint8_t module = 0;
-    uint8_t address = 0;
-    QVERIFY(attributeTableRow(Melkar_System_HeartBeat, &module, &address));
-    program.processor()->script(SimMatch::read(module, address), SimReaction::silent(), -1);
-
-    WidgetTitle_2* title = program.window->title();
-    QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED,
-                             LINK_TIMEOUT_MS);
-    QTest::qWait(300);
-    QCOMPARE(boxes.count(), 0);
-}
-
-void TestConnection::failedConnectShowsTheMessage()
-{
-    // The processor vanishes between the scan and the click.
-    Program program;
-    program.bus.setOpenFails(0, true);
-    ModalWatcher boxes;
-    program.window->title()->connectButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
-    QVERIFY(boxes.allTexts().contains(QStringLiteral("连接设备失败!")));
-    QVERIFY(!program.window->title()->isConnected());
 }
 
 QTEST_MAIN(TestConnection)

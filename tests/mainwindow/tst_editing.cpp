@@ -27,13 +27,6 @@ using namespace mwtest;
 
 namespace {
 
-bool connectThroughButton(Program& program)
-{
-    WidgetTitle_2* title = program.window->title();
-    title->connectButton()->click();
-    return QTest::qWaitFor([&] { return title->isConnected() && program.window->outputCacheComplete(); }, 20000);
-}
-
 struct Place {
     uint8_t module = 0;
     uint8_t address = 0;
@@ -44,18 +37,6 @@ Place placeOf(int attrId)
     Place place;
     attributeTableRow(attrId, &place.module, &place.address);
     return place;
-}
-
-QList<int> moduleReads(const SimulatedProcessor* processor)
-{
-    const Place read = placeOf(Melkar_System_ReadModule);
-    QList<int> modules;
-    for (const SimRequest& request : processor->requests()) {
-        if (request.command == DEVICE_COMMAND_READ && request.module == read.module
-            && request.address == read.address && !request.payload.isEmpty())
-            modules.append(uint8_t(request.payload.at(0)));
-    }
-    return modules;
 }
 
 QList<QAction*> actionsOf(QMenu* menu)

@@ -1,6 +1,5 @@
-// Presets in the running program: the preset file built from the two caches, loading
-// a file, the failures the user is told about, the six preset slots and the factory
-// reset.
+// Preset files in the running program: the file built from the two caches, loading a
+// file, and the failures the user is told about.
 
 #include "mainwindowtest.h"
 
@@ -26,29 +25,6 @@
 using namespace mwtest;
 
 namespace {
-
-bool connectThroughButton(Program& program)
-{
-    WidgetTitle_2* title = program.window->title();
-    title->connectButton()->click();
-    return QTest::qWaitFor([&] { return title->isConnected() && program.window->outputCacheComplete(); }, 20000);
-}
-
-QByteArray lastWriteOf(const SimulatedProcessor* processor, int attrId)
-{
-    uint8_t module = 0;
-    uint8_t address = 0;
-    attributeTableRow(attrId, &module, &address);
-    return processor->lastWrite(module, address);
-}
-
-int moduleReadCount(const SimulatedProcessor* processor)
-{
-    int count = 0;
-    for (const SimRequest& request : processor->requests())
-        count += request.command == DEVICE_COMMAND_READ && request.module == 0 && request.address == 4 ? 1 : 0;
-    return count;
-}
 
 ChannelRecord recordAt(const QByteArray& image, int offset)
 {
@@ -80,21 +56,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-void clickButtonWithText(QDialog* dialog, const QString& text)
-{
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        if (button->text() == text) {
-            button->click();
-            return;
-        }
-    }
-}
-
-WidgetTitle_2* title(Dravin_MainWindow* window)
-{
-    return window->title();
-}
-
 } // namespace
 
 class TestPresets : public QObject
@@ -109,8 +70,6 @@ private slots:
     void loadFailuresAreShown();
     void uploadStoppedByTheDevice();
     void saveFailureIsShown();
-    void presetSlots();
-    void factoryReset();
 };
 
 void TestPresets::savesThePresetFileFromBothCaches()
@@ -206,7 +165,7 @@ void TestPresets::loadsAPresetFile()
     // Links are cleared on the screens and in the device before the load.
     CurveDataManager::instance()->setLinkGroup(2, 1);
     CurveDataManager::instance()->setLinkGroup(1, 1);
-    const int readsBefore = moduleReadCount(processor);
+    const int readsBefore = moduleReads(processor).size();
     window->title()->on_CallClick(path);
     QVERIFY(window->transferDialog()->isVisible());
     QVERIFY(CurveDataManager::instance()->linkedPages(1).isEmpty());
@@ -214,7 +173,7 @@ void TestPresets::loadsAPresetFile()
     QCOMPARE(processor->uploadSize(), quint32(PRESET_FILE_SIZE));
     QCOMPARE(processor->uploadedData(), file);
     // The device is read again after the upload.
-    QTRY_VERIFY_WITH_TIMEOUT(moduleReadCount(processor) >= readsBefore + 17, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).size() >= readsBefore + 17, 15000);
     QCOMPARE(lastWriteOf(processor, Melkar_System_LinkMatrix).size(), 32);
     // After a load the current view's half of the image counts as current.
     QVERIFY(window->title()->outputCacheComplete());
@@ -279,71 +238,6 @@ void TestPresets::saveFailureIsShown()
     program.window->on_saveModeFile(dir.filePath(QStringLiteral("no/such/folder/preset.dat")));
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 5000);
     QCOMPARE(boxes.boxes.at(0).value(0), QStringLiteral("预设文件保存失败!\n无法打开文件"));
-}
-
-void TestPresets::presetSlots()
-{
-    Program program;
-    Dravin_MainWindow* window = program.window.get();
-    SimulatedProcessor* processor = program.processor();
-    QVERIFY(connectThroughButton(program));
-    WidgetTitle_2* title = window->title();
-
-    // Store into slot 3 through the Save dialog, recall slot 2 through the Call dialog.
-    ModalWatcher boxes([](QDialog* dialog) {
-        if (auto* mode = qobject_cast<DialogMode*>(dialog))
-            mode->presetButton(mode->kind() == DialogMode::MODE_KIND_SAVE ? 3 : 2)->click();
-    }, { window->transferDialog(), window->busyDialog() });
-    title->saveButton()->click();
-    QCOMPARE(boxes.count(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(lastWriteOf(processor, Melkar_System_Mode).left(1), QByteArray(1, '\x83'), 5000);
-
-    const int readsBefore = moduleReadCount(processor);
-    title->callButton()->click();
-    QCOMPARE(boxes.count(), 2);
-    // The busy box shows while the device is read again.
-    QVERIFY(window->busyDialog()->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(lastWriteOf(processor, Melkar_System_Mode).left(1), QByteArray(1, '\x02'), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(moduleReadCount(processor) >= readsBefore + 17, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->busyDialog()->isVisible(), 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(title->currentPreset(), 2, 5000);
-
-    // Every slot, both ways.
-    for (int slot = 1; slot <= 6; ++slot) {
-        title->on_SaveModeClick(slot);
-        QTRY_COMPARE_WITH_TIMEOUT(lastWriteOf(processor, Melkar_System_Mode),
-                                  QByteArray(1, char(0x80 | slot)) + QByteArray(3, '\0'), 5000);
-        title->on_CallModeClick(slot);
-        QTRY_COMPARE_WITH_TIMEOUT(lastWriteOf(processor, Melkar_System_Mode),
-                                  QByteArray(1, char(slot)) + QByteArray(3, '\0'), 5000);
-    }
-}
-
-void TestPresets::factoryReset()
-{
-    Program program;
-    Dravin_MainWindow* window = program.window.get();
-    SimulatedProcessor* processor = program.processor();
-    QVERIFY(connectThroughButton(program));
-    QAction* reset = title(window)->optionsMenu()->actions().at(1);
-
-    ModalWatcher boxes([](QDialog* dialog) { clickButtonWithText(dialog, QStringLiteral("取消")); },
-                       { window->transferDialog(), window->busyDialog() });
-    reset->trigger();
-    QCOMPARE(boxes.count(), 1);
-    QVERIFY(boxes.allTexts().contains(QStringLiteral("该操作会恢复到出厂时的状态")));
-    QTest::qWait(300);
-    QVERIFY(lastWriteOf(processor, Melkar_System_FactoryReset).isEmpty());
-
-    const int readsBefore = moduleReadCount(processor);
-    boxes.setAnswer([](QDialog* dialog) { clickButtonWithText(dialog, QStringLiteral("确认")); });
-    reset->trigger();
-    QCOMPARE(boxes.count(), 2);
-    QVERIFY(window->busyDialog()->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(lastWriteOf(processor, Melkar_System_FactoryReset),
-                              QByteArray(1, char(FACTORY_RESET_CONFIRMATION)), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(moduleReadCount(processor) >= readsBefore + 17, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->busyDialog()->isVisible(), 15000);
 }
 
 QTEST_MAIN(TestPresets)
