@@ -56,7 +56,9 @@ WidgetMainValume_2::WidgetMainValume_2(QWidget* parent)
                        mute);
 
     m_linkLabel = new Label(this);
-    m_linkLabel->init(tr("输出联调>>"), 0, 206, STRIP_WIDTH, 15, styles["WidgetMainValumeLabelText"]);
+    // One pixel smaller than the title, so that the five characters fit the strip.
+    m_linkLabel->init(tr("输出联调>>"), 0, 206, STRIP_WIDTH, 15,
+                      styles["WidgetMainValumeLabelText"] + QStringLiteral("Label{font-size:9px;}"));
     m_linkLabel->setAlignment(Qt::AlignCenter);
 
     // The partner is updated first (silently), then the value goes out.
