@@ -731,4 +731,253 @@
             <translation>Treble</translation>
         </message>
     </context>
+    <context>
+        <name>Dravin_MainWindow</name>
+        <message>
+            <source>  提示</source>
+            <translation>  Tips</translation>
+        </message>
+        <message>
+            <source>DSP音效已关闭</source>
+            <translation>DSP Sound is off</translation>
+        </message>
+        <message>
+            <source>DSP音效已开启</source>
+            <translation>DSP Sound is on</translation>
+        </message>
+        <message>
+            <source>固件版本不匹配!</source>
+            <translation>Firmware version does not match!</translation>
+        </message>
+        <message>
+            <source>数据传输中...</source>
+            <translation>Uploading data...</translation>
+        </message>
+        <message>
+            <source>连接设备失败!</source>
+            <translation>Connection device failed!</translation>
+        </message>
+        <message>
+            <source>连接超时!</source>
+            <translation>Connect Timeout!</translation>
+        </message>
+        <message>
+            <source>预设文件保存失败!</source>
+            <translation>Preset file not saved!</translation>
+        </message>
+        <message>
+            <source>预设文件加载失败!</source>
+            <translation>Preset file not loaded!</translation>
+        </message>
+        <message>
+            <source>无法打开文件</source>
+            <translation>The file cannot be opened</translation>
+        </message>
+        <message>
+            <source>文件写入失败</source>
+            <translation>The file could not be written</translation>
+        </message>
+        <message>
+            <source>文件大小或格式不对</source>
+            <translation>Wrong file size or format</translation>
+        </message>
+        <message>
+            <source>设备中止了数据传输</source>
+            <translation>The device stopped the transfer</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetTitle_2</name>
+        <message>
+            <source>保存</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>调用</source>
+            <translation>Call</translation>
+        </message>
+        <message>
+            <source> 选项</source>
+            <translation> Opt</translation>
+        </message>
+        <message>
+            <source>路由设置</source>
+            <translation>Route</translation>
+        </message>
+        <message>
+            <source>桥接</source>
+            <translation>Bridge</translation>
+        </message>
+        <message>
+            <source>  语言</source>
+            <translation>  Language</translation>
+        </message>
+        <message>
+            <source>  恢复出厂设置</source>
+            <translation>  Factory Reset</translation>
+        </message>
+        <message>
+            <source>  噪声门阈值</source>
+            <translation>  Noise gate threshold</translation>
+        </message>
+        <message>
+            <source>  查看固件版本号</source>
+            <translation>  Firmware Version</translation>
+        </message>
+        <message>
+            <source>  查看软件版本号</source>
+            <translation>  Software Version</translation>
+        </message>
+        <message>
+            <source>  固件升级</source>
+            <translation>  Firmware Upgrade</translation>
+        </message>
+        <message>
+            <source>  K歌宝</source>
+            <translation>  K Song Box</translation>
+        </message>
+        <message>
+            <source> 调用</source>
+            <translation> Load</translation>
+        </message>
+        <message>
+            <source> 保存</source>
+            <translation> Save</translation>
+        </message>
+        <message>
+            <source> 导入</source>
+            <translation> Import</translation>
+        </message>
+        <message>
+            <source> 导出</source>
+            <translation> Export</translation>
+        </message>
+        <message>
+            <source>  调用</source>
+            <translation>  Load</translation>
+        </message>
+        <message>
+            <source>  保存</source>
+            <translation>  Save</translation>
+        </message>
+        <message>
+            <source>  导入</source>
+            <translation>  Import</translation>
+        </message>
+        <message>
+            <source>  导出</source>
+            <translation>  Export</translation>
+        </message>
+        <message>
+            <source> 蓝牙</source>
+            <translation> Bluetooth</translation>
+        </message>
+        <message>
+            <source> U盘</source>
+            <translation> Usb disk</translation>
+        </message>
+        <message>
+            <source> 高电平</source>
+            <translation> High Level</translation>
+        </message>
+        <message>
+            <source> 低电平</source>
+            <translation> Low Level</translation>
+        </message>
+        <message>
+            <source> 光纤</source>
+            <translation> Opt</translation>
+        </message>
+        <message>
+            <source> USB声卡</source>
+            <translation> USB</translation>
+        </message>
+        <message>
+            <source>  提示</source>
+            <translation>  Tips</translation>
+        </message>
+        <message>
+            <source>确认</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>取消</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>警告!</source>
+            <translation>Warning!</translation>
+        </message>
+        <message>
+            <source>该操作会恢复到出厂时的状态</source>
+            <translation>The operation will restore factory settings</translation>
+        </message>
+        <message>
+            <source>获取</source>
+            <translation>Get</translation>
+        </message>
+        <message>
+            <source>设置</source>
+            <translation>Set</translation>
+        </message>
+        <message>
+            <source>请在播放高/低电平时设置</source>
+            <translation>Please set when playing high/low level</translation>
+        </message>
+        <message>
+            <source>  高电平信号增益</source>
+            <translation>  High level signal gain</translation>
+        </message>
+        <message>
+            <source>  蓝牙信号增益</source>
+            <translation>  Bluetooth signal gain</translation>
+        </message>
+        <message>
+            <source>  USB声卡增益</source>
+            <translation>  USB Audio Gain</translation>
+        </message>
+        <message>
+            <source>  桥接</source>
+            <translation>  Bridge</translation>
+        </message>
+        <message>
+            <source>选择</source>
+            <translation>Select</translation>
+        </message>
+        <message>
+            <source>导入</source>
+            <translation>Import</translation>
+        </message>
+        <message>
+            <source>导出</source>
+            <translation>Export</translation>
+        </message>
+        <message>
+            <source>保存为内置音效：</source>
+            <translation>Save as built-in sound effects:</translation>
+        </message>
+        <message>
+            <source>保存为电脑文件：</source>
+            <translation>Save as a computer file:</translation>
+        </message>
+        <message>
+            <source>调用内置音效：</source>
+            <translation>Load built-in sound:</translation>
+        </message>
+        <message>
+            <source>调用电脑文件：</source>
+            <translation>Load the computer file:</translation>
+        </message>
+    </context>
+    <context>
+        <name>WidgetMainValume_2</name>
+        <message>
+            <source>总音量</source>
+            <translation>Main</translation>
+        </message>
+        <message>
+            <source>输出联调&gt;&gt;</source>
+            <translation>Link&gt;&gt;</translation>
+        </message>
+    </context>
 </TS>

@@ -12,6 +12,28 @@
 #include <QMetaType>
 #include <QTextCodec>
 
+void connectDeviceLayer(CommunicationManager* transport, VirtualDeviceManager* device)
+{
+    QObject::connect(transport, SIGNAL(evt_recvMessage(SystemRequest*)), device, SIGNAL(evt_recvMsg(SystemRequest*)),
+                     Qt::QueuedConnection);
+    QObject::connect(device, SIGNAL(evt_sendMsg(void*)), transport, SIGNAL(evt_sendPacket(void*)),
+                     Qt::QueuedConnection);
+}
+
+void connectMainWindow(Dravin_MainWindow* window, VirtualDeviceManager* device)
+{
+    QObject::connect(window, SIGNAL(evt_dataChanged(RequestData*)), device, SIGNAL(evt_dataChanged(RequestData*)),
+                     Qt::QueuedConnection);
+    QObject::connect(window, SIGNAL(evt_systemFunc(SystemData*,bool)), device, SIGNAL(evt_systemFunc(SystemData*,bool)),
+                     Qt::QueuedConnection);
+    QObject::connect(device, SIGNAL(evt_updateUi(RequestData*)), window, SLOT(on_updateUi(RequestData*)),
+                     Qt::QueuedConnection);
+    QObject::connect(device, SIGNAL(evt_systemResult(SystemData*)), window, SLOT(on_systemResult(SystemData*)),
+                     Qt::QueuedConnection);
+    // The attribute objects follow the view before each request of the user interface.
+    QObject::connect(window, &Dravin_MainWindow::evt_dataChanged, device, &VirtualDeviceManager::rebuildAttributes);
+}
+
 int runCobrin(int argc, char* argv[])
 {
     xmlConfig.XMLInit1(QStringLiteral(":/res/xml/Fenlow.xml"));
@@ -29,23 +51,12 @@ int runCobrin(int argc, char* argv[])
     transport->setCommunicationType(COMMUNICATION_TYPE_WHID);
     VirtualDeviceManager* device = VirtualDeviceManager::instance();
 
-    QObject::connect(transport, SIGNAL(evt_recvMessage(SystemRequest*)), device, SIGNAL(evt_recvMsg(SystemRequest*)),
-                     Qt::QueuedConnection);
-    QObject::connect(device, SIGNAL(evt_sendMsg(void*)), transport, SIGNAL(evt_sendPacket(void*)),
-                     Qt::QueuedConnection);
+    connectDeviceLayer(transport, device);
 
     int result = 0;
     {
         Dravin_MainWindow window;
-        QObject::connect(&window, SIGNAL(evt_dataChanged(RequestData*)), device, SIGNAL(evt_dataChanged(RequestData*)),
-                         Qt::QueuedConnection);
-        QObject::connect(&window, SIGNAL(evt_systemFunc(SystemData*,bool)), device,
-                         SIGNAL(evt_systemFunc(SystemData*,bool)), Qt::QueuedConnection);
-        QObject::connect(device, SIGNAL(evt_updateUi(RequestData*)), &window, SLOT(on_updateUi(RequestData*)),
-                         Qt::QueuedConnection);
-        QObject::connect(device, SIGNAL(evt_systemResult(SystemData*)), &window, SLOT(on_systemResult(SystemData*)),
-                         Qt::QueuedConnection);
-        QObject::connect(&window, &Dravin_MainWindow::evt_dataChanged, device, &VirtualDeviceManager::rebuildAttributes);
+        connectMainWindow(&window, device);
 
         window.show();
         result = app.exec();

@@ -1,9 +1,19 @@
 #ifndef STARTUP_H
 #define STARTUP_H
 
+class CommunicationManager;
+class Dravin_MainWindow;
+class VirtualDeviceManager;
+
 // The program from start to end: configuration, application, style sheets, device
 // layer, main window, event loop and the shutdown in order. Returns the event loop's
 // result.
 int runCobrin(int argc, char* argv[]);
+
+// The wiring of start-up, also for tests that build the parts themselves: the
+// transport and the device manager to each other, then the main window to the device
+// manager.
+void connectDeviceLayer(CommunicationManager* transport, VirtualDeviceManager* device);
+void connectMainWindow(Dravin_MainWindow* window, VirtualDeviceManager* device);
 
 #endif // STARTUP_H

@@ -2,23 +2,184 @@
 #define DRAVIN_MAINWINDOW_H
 
 #include "controls/widget.h"
+#include "device/requestdata.h"
+#include "mainwindow/language.h"
+#include "platform/hiddevicewatch.h"
+#include "platform/hidlayer.h"
 
-struct RequestData;
-struct SystemData;
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
 
-// The program's one frameless 1200 x 700 window. Every panel's requests leave the user
-// interface through its evt_dataChanged and evt_systemFunc; the device layer's replies
-// and results come back to on_updateUi and on_systemResult, which free each record.
+#include <cstdint>
+#include <memory>
+
+class DialogLogger;
+class DialogReset;
+class Label;
+class PushButtonSwitch;
+class QPushButton;
+class QTimer;
+class WidgetBottom_2;
+class WidgetRouteSetting;
+class WidgetScroll2;
+class WidgetTitle_2;
+class WidgetTop_2;
+struct ChannelRecord;
+struct DeviceConstants;
+struct HeartbeatStatus;
+struct SystemRecord;
+
+// A preset cache: "US004", 16 channel records, two zero bytes.
+constexpr int PRESET_CACHE_SIZE = 3815;
+
+// The last log window opened with Ctrl + F1; null until the first.
+extern QPointer<DialogLogger> logWindow;
+
+// The program's one frameless 1200 x 700 window: title bar, the 16 channel pages, the
+// routing page, the bottom panel with the strips, and the column of channel toggles
+// that choose the curves drawn over the current page. Every panel's requests leave
+// the user interface through its evt_dataChanged and evt_systemFunc; the device
+// layer's replies and results come back to on_updateUi and on_systemResult, which
+// show them through setters that send nothing and free each record. It keeps the
+// two preset caches from which a preset file is built, and watches the USB bus for
+// processors.
 class Dravin_MainWindow : public Widget
 {
     Q_OBJECT
 
 public:
+    static constexpr int CHANNEL_PAGE_COUNT = 16;
+    static constexpr uint16_t PROCESSOR_VENDOR_ID = 0x8888;
+    static constexpr uint16_t PROCESSOR_PRODUCT_ID = 0x1234;
+
     explicit Dravin_MainWindow(QWidget* parent = nullptr);
+    ~Dravin_MainWindow() override;
+
+    // One channel's screens as a channel record (238 bytes at out); 0 and nothing
+    // written when the channel has no curve data. The second serves the input cache.
+    int serializeChannelRecord(int channel, uint8_t bypass, uint8_t* out) const;
+    int serializeChannelRecord2(int channel, uint8_t bypass, uint8_t* out) const
+    {
+        return serializeChannelRecord(channel, bypass, out);
+    }
+
+    // USB device watch: counts the processors present and offers them in the title bar.
+    void scanHidDevices();
+    bool openHidInterface(int mode);
+    void registerDeviceNotification();
+
+    WidgetTitle_2* title() const { return m_title; }
+    WidgetBottom_2* bottom() const { return m_bottom; }
+    WidgetRouteSetting* routeSetting() const { return m_routeSetting; }
+    WidgetTop_2* page(int channel) const { return m_pages.value(channel, nullptr); }
+    WidgetTop_2* currentPage() const { return m_currentPage; }
+    int currentChannel() const { return m_currentChannel; }
+    const QList<PushButtonSwitch*>& channelToggles() const { return m_chButs; }
+    WidgetScroll2* toggleColumn() const { return m_chScroll; }
+    QPushButton* scrollUpButton() const { return m_scrollUp; }
+    QPushButton* scrollDownButton() const { return m_scrollDown; }
+    DialogReset* busyDialog() const { return m_busyDialog.get(); }
+    DialogReset* transferDialog() const { return m_transferDialog.get(); }
+    Label* busyLabel() const { return m_busyLabel; }
+    Label* transferLabel() const { return m_transferLabel; }
+    QTimer* busyTimer() const { return m_busyTimer; }
+    const uint8_t* inputCache() const { return m_inputCache.get(); }
+    const uint8_t* outputCache() const { return m_outputCache.get(); }
+    bool inputCacheComplete() const { return m_inputCacheComplete; }
+    bool outputCacheComplete() const { return m_outputCacheComplete; }
+    int usbDeviceCount() const { return m_index; }
+
+signals:
+    // After the view toggle has changed the view flag. The requests and commands of
+    // every panel leave through the inherited evt_dataChanged and evt_systemFunc.
+    void inputAndOutputChanged();
 
 public slots:
     void on_updateUi(RequestData* data);
     void on_systemResult(SystemData* data);
+    void on_languageChanged(LANGUAGE_NUM language);
+    void on_channelChecked(int num);
+    void on_saveModeFile(QString str);
+    void on_saveModeFile2(QString str);
+    void on_cacheModeFile();
+    void on_loadModeFile(QString str);
+    void on_balanceClicked(bool flag);
+    void on_inputAndOutputClicked(bool flag);
+    QVariantMap initChannelTextMap();
+    QString getCHLabelText(int index, bool flag);
+    void on_DSPSwitch(int value);
+    void on_routeSwitch(bool value);
+    void on_routeDisabled(bool value);
+    void on_resetUI();
+    void on_soundSourceChanged(int value);
+    void On_chButsChanged();
+    void On_ScrollChanged();
+    void slotClearZT();
+    void on_timeout();
+    void on_timeout1();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    void onDeviceChange();
+
+private:
+    void buildPages();
+    void buildToggleColumn();
+    DialogReset* newMessageBox(Label** label);
+    void showMessage(const QString& text, int y = 72, int height = 17);
+    void showTransferBox(int milliseconds);
+    void connectPanel(Widget* panel);
+    void forgetFocusChains();
+
+    // Reply dispatch.
+    void applyChannelRecord(int channel, const ChannelRecord& record);
+    void applySystemRecord(const SystemRecord& record);
+    void applyHeartbeat(const HeartbeatStatus& status);
+    void applyDeviceInfo(const DeviceConstants& constants);
+    void applyConnectResult(int result);
+    void showPresetFileFailure(int function, int reason);
+
+    // A preset file must open, be a whole preset file and start "US004"; the reason
+    // of a failed check (as the device layer reports it), else 0.
+    static int presetFileProblem(const QString& path);
+    void sendPresetSave(const QString& path, uint8_t* image);
+    void fillCache(uint8_t* cache, int channels, bool input);
+
+    bool m_usbFound = false;
+    HidInterfaceInfo m_interfaceData;
+    HidHandle m_hDevice = HID_INVALID_HANDLE;
+    int m_index = 0;
+    QList<HidInterfaceInfo> m_interfaces;
+    HidDeviceWatch m_deviceWatch;
+    WidgetTitle_2* m_title = nullptr;
+    int m_currentChannel = 1;
+    WidgetTop_2* m_currentPage = nullptr;
+    WidgetBottom_2* m_bottom = nullptr;
+    WidgetRouteSetting* m_routeSetting = nullptr;
+    QMap<int, WidgetTop_2*> m_pages;
+    QList<PushButtonSwitch*> m_chButs;
+    // The two boxes are windows without a parent; the window frees them.
+    std::unique_ptr<DialogReset> m_busyDialog;
+    Label* m_busyLabel = nullptr;
+    std::unique_ptr<DialogReset> m_transferDialog;
+    Label* m_transferLabel = nullptr;
+    QTimer* m_startTimer = nullptr;
+    WidgetScroll2* m_chScroll = nullptr;
+    QPushButton* m_scrollUp = nullptr;
+    QPushButton* m_scrollDown = nullptr;
+    std::unique_ptr<uint8_t[]> m_inputCache;
+    std::unique_ptr<uint8_t[]> m_outputCache;
+    bool m_inputCacheComplete = false;
+    bool m_outputCacheComplete = false;
+    QTimer* m_busyTimer = nullptr;
+    // Every log window opened here; they go with the window.
+    QList<QPointer<DialogLogger>> m_logWindows;
 };
 
 #endif // DRAVIN_MAINWINDOW_H

@@ -1,12 +1,15 @@
 #include "app/startup.h"
 #include "device/attributetable.h"
 #include "device/requestdata.h"
+#include "controls/pushbuttonconnect.h"
 #include "mainwindow/dravin_mainwindow.h"
+#include "mainwindow/widgettitle_2.h"
 #include "support/simulatedhidbus.h"
 #include "support/testrequests.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
 
@@ -69,6 +72,7 @@ private slots:
     void cleanup() { scenario = nullptr; inputAndOutputMode = false; }
     void startsAndQuitsWithTheLoopsResult();
     void quitsWhileLinked();
+    void closingTheWindowWhileLinkedEndsTheProgram();
 };
 
 void TestStartup::startsAndQuitsWithTheLoopsResult()
@@ -118,6 +122,31 @@ void TestStartup::quitsWhileLinked()
     QCOMPARE(runProgram(), 5);
     QCOMPARE(processor->lastWrite(0x80, 3), floatBytes(-7.5f));
     QVERIFY(processor->lastWrite(1, 3).isEmpty());
+}
+
+void TestStartup::closingTheWindowWhileLinkedEndsTheProgram()
+{
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    bool closed = false;
+    scenario = [&] {
+        Dravin_MainWindow* window = mainWindow();
+        WidgetTitle_2* title = window->title();
+        when([title] { return title->connectButton()->isEnabled(); }, [&, window, title] {
+            title->connectButton()->click();
+            when([window, title] { return title->isConnected() && window->outputCacheComplete(); },
+                 [&, window, title] {
+                     // An editor holds the focus as the window goes.
+                     window->findChild<QLineEdit*>()->setFocus();
+                     title->closeButton()->click();
+                     closed = !window->isVisible();
+                 });
+        });
+    };
+    QCOMPARE(runProgram(), 0);
+    QVERIFY(closed);
+    // The link command, the version, the device information and the 17 module reads.
+    QVERIFY(processor->requests().size() >= 20);
 }
 
 QTEST_APPLESS_MAIN(TestStartup)

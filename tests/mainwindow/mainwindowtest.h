@@ -1,0 +1,264 @@
+#ifndef MAINWINDOWTEST_H
+#define MAINWINDOWTEST_H
+
+// Helpers of the main-window tests: the whole program with the simulated processor
+// behind the HID layer, a recorder of what a panel sends, and a watcher that answers
+// the modal boxes.
+
+#include "app/globalxmlconfiguration.h"
+#include "app/startup.h"
+#include "app/stylesheetregistry.h"
+#include "controls/label.h"
+#include "controls/pushbuttonconnect.h"
+#include "device/attributetable.h"
+#include "device/presetfile.h"
+#include "device/requestdata.h"
+#include "device/systemrequest.h"
+#include "device/transport/communicationmanager.h"
+#include "device/transport/communicationworkerfactory.h"
+#include "device/virtualdevicemanager.h"
+#include "mainwindow/dravin_mainwindow.h"
+#include "mainwindow/widgettitle_2.h"
+#include "support/simulatedhidbus.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace mwtest {
+
+// The configuration and the style sheets, once per test program.
+inline void loadResources()
+{
+    if (xmlConfig.GetDevAttributes("Fenlow").Channels == 0)
+        xmlConfig.XMLInit1(QStringLiteral(":/res/xml/Fenlow.xml"));
+    if (StyleSheetRegistry::instance().size() < 50)
+        StyleSheetRegistry::load();
+    qRegisterMetaType<SystemRequest*>("SystemRequest*");
+}
+
+// A copy of a request or command that a panel emitted.
+struct Sent {
+    bool system = false;
+    int valueType = 0;
+    int attrId = 0;
+    int command = 0;
+    int function = 0;
+    QByteArray payload;  // the first 32 bytes
+    QString path;
+    QByteArray image;    // the preset image of a save
+
+    float floatValue() const { return qFromLittleEndian<float>(payload.constData()); }
+    int byteValue() const { return uint8_t(payload.at(0)); }
+};
+
+// Notes the records a widget emits. Alone it takes them over (ownership passes with
+// the signal); beside the device layer it only looks, and the device layer frees them.
+class Recorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Mode { TakeOver, Observe };
+
+    explicit Recorder(QObject* sender, Mode mode = TakeOver)
+        : m_mode(mode)
+    {
+        connect(sender, SIGNAL(evt_dataChanged(RequestData*)), this, SLOT(takeData(RequestData*)));
+        connect(sender, SIGNAL(evt_systemFunc(SystemData*,bool)), this, SLOT(takeSystem(SystemData*,bool)));
+    }
+
+    QList<Sent> sent;
+
+    QList<Sent> requests(int attrId) const
+    {
+        QList<Sent> list;
+        for (const Sent& s : sent) {
+            if (!s.system && s.attrId == attrId)
+                list.append(s);
+        }
+        return list;
+    }
+    QList<Sent> commands(int function) const
+    {
+        QList<Sent> list;
+        for (const Sent& s : sent) {
+            if (s.system && s.function == function)
+                list.append(s);
+        }
+        return list;
+    }
+    void clear() { sent.clear(); }
+
+public slots:
+    void takeData(RequestData* data)
+    {
+        Sent s;
+        s.valueType = data->valueType;
+        s.attrId = data->attrId;
+        s.command = data->command;
+        s.payload = QByteArray(reinterpret_cast<const char*>(data->payload), 32);
+        if (m_mode == TakeOver)
+            delete data;
+        sent.append(s);
+    }
+    void takeSystem(SystemData* data, bool isEmit)
+    {
+        Q_UNUSED(isEmit)
+        Sent s;
+        s.system = true;
+        s.function = data->function;
+        if (data->function == SYSTEM_FUNCTION_SAVE_PRESET_FILE || data->function == SYSTEM_FUNCTION_LOAD_PRESET_FILE)
+            s.path = systemPath(data);
+        if (data->function == SYSTEM_FUNCTION_SAVE_PRESET_FILE) {
+            const auto* image = loadRecordPointer<const char>(data->param + SYSTEM_IMAGE_POINTER_OFFSET);
+            s.image = QByteArray(image, PRESET_FILE_SIZE);
+        }
+        if (m_mode == TakeOver)
+            deleteSystemRequestData(data);
+        sent.append(s);
+    }
+
+private:
+    Mode m_mode;
+};
+
+// Answers the modal boxes as they open (the program's own busy and transfer boxes,
+// shown without a loop of their own, are left alone): notes the texts of each box's
+// labels, then runs the answer on it (by default hides it, which ends exec() with 0).
+class ModalWatcher : public QObject
+{
+public:
+    using Answer = std::function<void(QDialog*)>;
+
+    explicit ModalWatcher(Answer answer = {}, QList<QWidget*> ignored = {})
+        : m_answer(std::move(answer))
+        , m_ignored(std::move(ignored))
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start();
+    }
+
+    void setAnswer(Answer answer) { m_answer = std::move(answer); }
+
+    // Label texts of every box answered, one list per box, in order.
+    QList<QStringList> boxes;
+    int count() const { return boxes.size(); }
+    QStringList allTexts() const
+    {
+        QStringList all;
+        for (const QStringList& box : boxes)
+            all += box;
+        return all;
+    }
+
+private:
+    void poll()
+    {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || m_ignored.contains(dialog) || dialog == m_last)
+            return;
+        m_last = dialog;
+        QStringList texts;
+        for (Label* label : dialog->findChildren<Label*>())
+            texts << label->text();
+        boxes.append(texts);
+        if (m_answer)
+            m_answer(dialog);
+        else
+            dialog->hide();
+        QTimer::singleShot(0, this, [this] { m_last = nullptr; });
+    }
+
+    QTimer m_timer;
+    Answer m_answer;
+    QList<QWidget*> m_ignored;
+    QPointer<QDialog> m_last;
+};
+
+// The program as start-up wires it, with the simulated processor on a simulated bus.
+class Program
+{
+public:
+    explicit Program(int processors = 1)
+    {
+        loadResources();
+        for (int i = 0; i < processors; ++i)
+            m_processors.append(bus.addProcessor());
+        transport = CommunicationManager::instance();
+        transport->setCommunicationType(COMMUNICATION_TYPE_WHID);
+        device = VirtualDeviceManager::instance();
+        connectDeviceLayer(transport, device);
+        window.reset(new Dravin_MainWindow);
+        connectMainWindow(window.get(), device);
+        window->show();
+    }
+
+    ~Program()
+    {
+        // The shutdown order of the program.
+        device->stopDeviceThread();
+        delete transport;
+        delete device;
+        window.reset();
+    }
+
+    SimulatedProcessor* processor(int index = 0) const { return m_processors.value(index); }
+
+    SimulatedHidBus bus;
+    CommunicationManager* transport = nullptr;
+    VirtualDeviceManager* device = nullptr;
+    std::unique_ptr<Dravin_MainWindow> window;
+
+private:
+    QList<SimulatedProcessor*> m_processors;
+};
+
+// Clicks the connect button and waits until the link is up and the last output
+// module has filled the output cache.
+inline bool connectThroughButton(Program& program, int timeoutMs = 20000)
+{
+    WidgetTitle_2* title = program.window->title();
+    title->connectButton()->click();
+    return QTest::qWaitFor([&] { return title->isConnected() && program.window->outputCacheComplete(); }, timeoutMs);
+}
+
+// The payload of the last write the processor applied to the attribute's place (of
+// the output view).
+inline QByteArray lastWriteOf(const SimulatedProcessor* processor, int attrId)
+{
+    uint8_t module = 0;
+    uint8_t address = 0;
+    attributeTableRow(attrId, &module, &address);
+    return processor->lastWrite(module, address);
+}
+
+// The modules the processor was asked to read, in order.
+inline QList<int> moduleReads(const SimulatedProcessor* processor)
+{
+    uint8_t module = 0;
+    uint8_t address = 0;
+    attributeTableRow(Melkar_System_ReadModule, &module, &address);
+    QList<int> modules;
+    for (const SimRequest& request : processor->requests()) {
+        if (request.command == DEVICE_COMMAND_READ && request.module == module && request.address == address
+            && !request.payload.isEmpty())
+            modules.append(uint8_t(request.payload.at(0)));
+    }
+    return modules;
+}
+
+} // namespace mwtest
+
+#endif // MAINWINDOWTEST_H

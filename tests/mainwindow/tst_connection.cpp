@@ -1,0 +1,188 @@
+// The program against the simulated processor: the device watch, connecting through
+// the connect button and the module reads on the screens.
+
+#include "mainwindowtest.h"
+
+#include "app/uiglobalconfig.h"
+#include "channels/channelglobals.h"
+#include "channels/widgetcar.h"
+#include "channels/widgetchannel_2.h"
+#include "controls/combobox.h"
+#include "controls/dialogreset.h"
+#include "controls/pushbuttonconnect.h"
+#include "device/attributetable.h"
+#include "device/devicevalues.h"
+#include "eq/curvedata.h"
+#include "eq/curvedatamanager.h"
+#include "eq/eqglobals.h"
+#include "eq/widgetcurveconfig.h"
+#include "eq/widgettop_2.h"
+#include "mainwindow/widgetbottom_2.h"
+#include "mainwindow/widgetmainvalume_2.h"
+#include "mainwindow/widgettitle_2.h"
+#include "routing/routeglobals.h"
+
+using namespace mwtest;
+
+namespace {
+
+constexpr int LINK_TIMEOUT_MS = 20000;
+
+QStringList comboItems(Combobox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+} // namespace
+
+class TestConnection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { loadResources(); }
+    void watchListsTheProcessors();
+    void watchFollowsArrivalAndRemoval();
+    void moduleReadsFillTheScreens();
+};
+
+void TestConnection::watchListsTheProcessors()
+{
+    // A keyboard on the bus is not counted.
+    Program program(2);
+    program.bus.addForeignInterface("/sim/keyboard", 0x046D, 0xC31C);
+    program.window->scanHidDevices();
+    WidgetTitle_2* title = program.window->title();
+    QCOMPARE(program.window->usbDeviceCount(), 2);
+    QCOMPARE(comboItems(title->usbCombo()), QStringList({ "USB1", "USB2" }));
+    QVERIFY(title->connectButton()->isEnabled());
+    QCOMPARE(UIGlobalConfig::instance()->usbIndex(), 0);
+}
+
+void TestConnection::watchFollowsArrivalAndRemoval()
+{
+    Program program(0);
+    WidgetTitle_2* title = program.window->title();
+    QVERIFY(!title->connectButton()->isEnabled());
+    QCOMPARE(title->usbCombo()->count(), 0);
+
+    program.bus.addProcessor();
+    QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->isEnabled(), 5000);
+    QCOMPARE(comboItems(title->usbCombo()), QStringList({ "USB1" }));
+
+    program.bus.setPresent(0, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!title->connectButton()->isEnabled(), 5000);
+    QCOMPARE(title->usbCombo()->count(), 0);
+    QCOMPARE(UIGlobalConfig::instance()->usbIndex(), -1);
+}
+
+void TestConnection::moduleReadsFillTheScreens()
+{
+    Program program;
+    SimulatedProcessor* processor = program.processor();
+
+    ChannelRecord channel = processor->outputChannel(5);
+    RouteRow route {};
+    route[0] = 0x80 | 40;
+    route[3] = 75;
+    channel.setRoutingRow(route);
+    channel.setMute(1);
+    channel.setPhase(1);
+    channel.setGain(-7.5f);
+    channel.setDelay(2.0f);
+    CrossoverSettings crossover;
+    crossover.setHighPass({ 120.0f, 3, 1 });
+    crossover.setLowPass({ 8000.0f, 2, 2 });
+    channel.setCrossover(crossover);
+    channel.setFreqType(FREQ_TYPE_MID);
+    EqBandSettings band;
+    band.setFrequency(1250.0f);
+    band.setGainCode(150);  // +3.0 dB
+    band.setQCode(25);
+    channel.setBand(6, band);  // band 7
+    processor->setOutputChannel(5, channel);
+
+    SystemRecord system = processor->systemRecord();
+    LinkMatrix links {};
+    for (int row = 0; row < CHANNEL_MATRIX_ROWS; ++row)
+        links[size_t(row)] = uint16_t(1u << row);
+    links[2] = 0x0C;  // CH3 leads CH4
+    system.setLinkMatrixOutput(links);
+    BridgeMatrix bridge {};
+    for (int row = 0; row < 12; ++row)
+        bridge[size_t(row)] = uint16_t(1u << row);
+    bridge[6] = 0xC0;  // CH7 and CH8 bridged
+    system.setBridgeMatrix(bridge);
+    system.setMasterVolume(-12.5f);
+    system.setMasterMute(1);
+    system.setMainSource(3);
+    system.setMixerSource(1);
+    system.setDelayUnit(UNIT_CM);
+    system.setCurrentPreset(4);
+    system.setText("DSP MODULE");
+    processor->setSystemRecord(system);
+    DeviceConstants constants = processor->deviceConstants();
+    constants.setSampleRateCode(3);
+    processor->setDeviceInfo(QByteArray(), constants);
+
+    Dravin_MainWindow* window = program.window.get();
+    QVERIFY(connectThroughButton(program));
+    // The first read after connecting shows no busy box (the button was still
+    // changing its look when the busy begin came).
+    QVERIFY(!window->busyDialog()->isVisible());
+
+    // The channel record on its EQ page, strip, delay and routing row.
+    WidgetChannel_2* row = window->bottom()->channelRow();
+    QCOMPARE(row->getChannelMute(5), 1);
+    QCOMPARE(row->getChannelPhase(5), 1);
+    QCOMPARE(row->getChannelGain(5), -7.5f);
+    QCOMPARE(row->getChannelFreqType(5), int(FREQ_TYPE_MID));
+    QCOMPARE(freqTypeTable[4], int(FREQ_TYPE_MID) - 1);
+    QCOMPARE(window->bottom()->car()->getDelay(5), 2.0f);
+    QCOMPARE(int(routeTable[4][0]), 0x80 | 40);
+    QCOMPARE(int(routeTable[4][3]), 75);
+    CurveData* curve = CurveDataManager::instance()->curveData(5);
+    QVERIFY(curve);
+    QCOMPARE(curve->getPoint(7)->freq, 1250.0f);
+    QCOMPARE(curve->getPoint(7)->gain, 3.0f);
+    QCOMPARE(curve->getPoint(HIGH_PASS_POINT_KEY)->freq, 120.0f);
+    QCOMPARE(curve->getPoint(HIGH_PASS_POINT_KEY)->slope, 3);
+    QCOMPARE(curve->getPoint(LOW_PASS_POINT_KEY)->freq, 8000.0f);
+    QCOMPARE(curve->getPoint(LOW_PASS_POINT_KEY)->family, 2);
+
+    // The system record: links, bridge, master volume, sources, delay unit, preset.
+    QCOMPARE(CurveDataManager::instance()->linkedPages(4), QList<int>({ 4, 3 }));
+    QCOMPARE(bridgePairFlags[3], 1);
+    QCOMPARE(bridgePairFlags[0], 0);
+    WidgetTitle_2* title = window->title();
+    QCOMPARE(window->bottom()->volumeStrip()->getVolume(), -12.5f);
+    QCOMPARE(window->bottom()->volumeStrip()->getMute(), 1);
+    QCOMPARE(title->mainCombo()->currentIndex(), 3);
+    QCOMPARE(title->mixerCombo()->currentIndex(), 1);
+    QCOMPARE(window->bottom()->car()->unit(), int(UNIT_CM));
+    QCOMPARE(title->currentPreset(), 4);
+    QCOMPARE(title->moduleInfoText(), QStringLiteral("DSP MODULE"));
+
+    // The device information.
+    QCOMPARE(int(deviceConstants.sampleRateCode()), 3);
+    QCOMPARE(delayStep[DELAY_STEP_MS], 0.01f);
+    QCOMPARE(delayStep[DELAY_STEP_CM], 0.34f);
+    QVERIFY(!deviceFirmwareVersion().isEmpty());
+
+    // The heartbeat lights the lamp of the source that plays.
+    processor->setActiveSource(1);
+    QTRY_COMPARE_WITH_TIMEOUT(sourcePriority, 1, 6000);
+    QCOMPARE(title->mixerLamp()->styleSheet(), StyleSheetRegistry::instance()["WidgetTitleLabel_ON"]);
+    QCOMPARE(title->mainLamp()->styleSheet(), StyleSheetRegistry::instance()["WidgetTitleLabel_OFF"]);
+
+    // Disconnecting through the button.
+    title->connectButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!processor->linked(), 5000);
+}
+
+QTEST_MAIN(TestConnection)
+#include "tst_connection.moc"

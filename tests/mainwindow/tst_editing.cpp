@@ -1,0 +1,205 @@
+// Edits on the screens of the running program go out as the device's frames; the
+// view toggle, the language switch and the log window.
+
+#include "mainwindowtest.h"
+
+#include "app/log/dialoglogger.h"
+#include "channels/widgetchannel_2.h"
+#include "channels/widgetchannelitem_2.h"
+#include "controls/combobox.h"
+#include "controls/dialogreset.h"
+#include "controls/lineeditnum.h"
+#include "controls/pushbuttonconnect.h"
+#include "controls/pushbuttonswitch.h"
+#include "device/attributetable.h"
+#include "eq/eqglobals.h"
+#include "mainwindow/widgetbottom_2.h"
+#include "mainwindow/widgetmainvalume_2.h"
+#include "mainwindow/widgettitle_2.h"
+#include "support/testrequests.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextBrowser>
+
+using namespace mwtest;
+
+namespace {
+
+struct Place {
+    uint8_t module = 0;
+    uint8_t address = 0;
+};
+
+Place placeOf(int attrId)
+{
+    Place place;
+    attributeTableRow(attrId, &place.module, &place.address);
+    return place;
+}
+
+QList<QAction*> actionsOf(QMenu* menu)
+{
+    return menu->actions();
+}
+
+} // namespace
+
+class TestEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { loadResources(); }
+    void cleanup() { inputAndOutputMode = false; }
+    void editsGoOutAsFrames();
+    void viewToggleReadsTheInputModules();
+    void languageSwitch();
+    void ctrlF1OpensLogWindows();
+};
+
+void TestEditing::editsGoOutAsFrames()
+{
+    Program program;
+    QVERIFY(connectThroughButton(program));
+    SimulatedProcessor* processor = program.processor();
+    Dravin_MainWindow* window = program.window.get();
+
+    // Strip of CH2: mute.
+    window->bottom()->channelRow()->channelItem(2)->muteSwitch()->click();
+    const Place mute = placeOf(channelAttributeId(2, CHANNEL_MUTE));
+    QTRY_COMPARE_WITH_TIMEOUT(processor->lastWrite(mute.module, mute.address), QByteArray(1, '\x01'), 5000);
+
+    // Master volume typed into its edit.
+    LineEditNum* volume = window->bottom()->volumeStrip()->edit();
+    volume->setFocus();
+    volume->setText(QStringLiteral("-20.5"));
+    QTest::keyClick(volume, Qt::Key_Return);
+    const Place master = placeOf(Melkar_System_Volume);
+    QTRY_COMPARE_WITH_TIMEOUT(processor->lastWrite(master.module, master.address), floatBytes(-20.5f), 5000);
+
+    // Master mute.
+    window->bottom()->volumeStrip()->muteSwitch()->click();
+    const Place masterMute = placeOf(Melkar_System_TransferControl);
+    QTRY_COMPARE_WITH_TIMEOUT(processor->lastWrite(masterMute.module, masterMute.address), QByteArray(1, '\x01'),
+                              5000);
+
+    // Main source: Bluetooth does not collide with the mixer source.
+    WidgetTitle_2* title = window->title();
+    title->mainCombo()->setCurrentIndex(0);
+    title->mainCombo()->setCurrentIndex(1);
+    const Place mainSource = placeOf(Melkar_System_MainSource);
+    QTRY_COMPARE_WITH_TIMEOUT(processor->lastWrite(mainSource.module, mainSource.address), QByteArray(1, '\x01'),
+                              5000);
+
+    // The EQ bypass of the page of CH1.
+    const Place bypass = placeOf(channelAttributeId(1, CHANNEL_EQ_BYPASS));
+    window->bottom()->channelRow()->channelItem(1)->passSwitch()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(processor->lastWrite(bypass.module, bypass.address), QByteArray(1, '\x01'), 5000);
+}
+
+void TestEditing::viewToggleReadsTheInputModules()
+{
+    Program program;
+    QVERIFY(connectThroughButton(program));
+    SimulatedProcessor* processor = program.processor();
+    Dravin_MainWindow* window = program.window.get();
+    WidgetTitle_2* title = window->title();
+    // The channel toggles are switched off by the toggle.
+    window->channelToggles().at(2)->click();
+    QCOMPARE(overlayCurveChannels, QList<int>({ 3 }));
+
+    const int readsBefore = moduleReads(processor).size();
+    title->ioButton()->click();
+    QVERIFY(inputAndOutputMode.load());
+    QVERIFY(window->transferDialog()->isVisible());
+    QCOMPARE(title->ioButton()->text(), QStringLiteral("输入设置"));
+    QVERIFY(!title->routeSwitch()->isEnabled());
+    QVERIFY(overlayCurveChannels.isEmpty());
+    QCOMPARE(window->channelToggles().at(0)->text(), QStringLiteral("Hi-1"));
+    QVERIFY(!window->channelToggles().at(15)->isEnabled());
+    QVERIFY(window->outputCacheComplete());
+
+    QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), 15000);
+    const QList<int> reads = moduleReads(processor).mid(readsBefore);
+    QList<int> expected { 0 };
+    for (int module = 0x80; module <= 0x8D; ++module)
+        expected.append(module);
+    QCOMPARE(reads, expected);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->transferDialog()->isVisible(), 5000);
+
+    // The next edit goes to the input module of the channel.
+    window->bottom()->channelRow()->channelItem(3)->muteSwitch()->click();
+    const Place mute = placeOf(channelAttributeId(3, CHANNEL_MUTE));
+    QTRY_COMPARE_WITH_TIMEOUT(processor->lastWrite(0x80 + 2, mute.address), QByteArray(1, '\x01'), 5000);
+    QVERIFY(processor->lastWrite(mute.module, mute.address).isEmpty());
+
+    // And back.
+    title->ioButton()->click();
+    QVERIFY(!inputAndOutputMode.load());
+    QVERIFY(title->routeSwitch()->isEnabled());
+    QCOMPARE(window->channelToggles().at(0)->text(), QStringLiteral("CH1"));
+    QVERIFY(window->channelToggles().at(15)->isEnabled());
+}
+
+void TestEditing::languageSwitch()
+{
+    Program program(0);
+    Dravin_MainWindow* window = program.window.get();
+    WidgetTitle_2* title = window->title();
+    QMenu* languages = title->languageMenu();
+    QCOMPARE(actionsOf(languages).size(), 2);
+
+    actionsOf(languages).at(0)->trigger();
+    QCOMPARE(title->language(), int(LANGUAGE_ENGLISH));
+    QCOMPARE(title->saveButton()->text(), QStringLiteral("Save"));
+    QCOMPARE(title->callButton()->text(), QStringLiteral("Call"));
+    QCOMPARE(title->mainLabel()->text(), QStringLiteral("Main source"));
+    QCOMPARE(title->mixerLabel()->text(), QStringLiteral("Mixer source"));
+    QCOMPARE(title->mainCombo()->itemText(0), QStringLiteral(" Bluetooth"));
+    QCOMPARE(title->ioButton()->text(), QStringLiteral("Output"));
+    QCOMPARE(title->connectButton()->text(), QStringLiteral("Disconnect"));
+    QCOMPARE(actionsOf(title->optionsMenu()).at(1)->text(), QStringLiteral("  Factory Reset"));
+    QCOMPARE(window->transferLabel()->text(), QStringLiteral("Transmitting data..."));
+    QCOMPARE(window->busyDialog()->titleLabel()->text(), QStringLiteral("  Tips"));
+    QCOMPARE(window->bottom()->volumeStrip()->titleLabel()->text(), QStringLiteral("Main"));
+
+    actionsOf(languages).at(1)->trigger();
+    QCOMPARE(title->language(), int(LANGUAGE_CHINESE));
+    QCOMPARE(title->saveButton()->text(), QStringLiteral("保存"));
+    QCOMPARE(title->mainLabel()->text(), QStringLiteral("主音源"));
+    QCOMPARE(title->mainCombo()->itemText(0), QStringLiteral(" 蓝牙"));
+    QCOMPARE(title->ioButton()->text(), QStringLiteral("输出设置"));
+    QCOMPARE(window->transferLabel()->text(), QStringLiteral("数据传输中..."));
+    QCOMPARE(window->busyDialog()->titleLabel()->text(), QStringLiteral("  提示"));
+    QCOMPARE(window->bottom()->volumeStrip()->titleLabel()->text(), QStringLiteral("总音量"));
+}
+
+void TestEditing::ctrlF1OpensLogWindows()
+{
+    Program program(0);
+    Dravin_MainWindow* window = program.window.get();
+    QTest::keyClick(window, Qt::Key_F1);
+    QVERIFY(logWindow.isNull());
+
+    QTest::keyClick(window, Qt::Key_F1, Qt::ControlModifier);
+    QPointer<DialogLogger> first = logWindow;
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->browser()->document()->maximumBlockCount(), 200);
+    qWarning() << "a line after the window opened";
+    QTRY_VERIFY_WITH_TIMEOUT(first->browser()->toPlainText().contains("a line after the window opened"), 2000);
+
+    QTest::keyClick(window, Qt::Key_F1, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(logWindow != first);
+    QVERIFY(first->isVisible());
+    // The log windows go with the main window.
+    QPointer<DialogLogger> second = logWindow;
+    program.window.reset();
+    QVERIFY(first.isNull());
+    QVERIFY(second.isNull());
+}
+
+QTEST_MAIN(TestEditing)
+#include "tst_editing.moc"

@@ -1,0 +1,244 @@
+// Preset files in the running program: the file built from the two caches, loading a
+// file, and the failures the user is told about.
+
+#include "mainwindowtest.h"
+
+#include "channels/widgetchannel_2.h"
+#include "channels/widgetchannelitem_2.h"
+#include "controls/dialogreset.h"
+#include "controls/pushbuttonchoose.h"
+#include "controls/pushbuttonconnect.h"
+#include "controls/pushbuttonswitch.h"
+#include "device/attributetable.h"
+#include "eq/curvedatamanager.h"
+#include "mainwindow/widgetbottom_2.h"
+#include "mainwindow/widgettitle_2.h"
+#include "routing/dialogmode.h"
+#include "support/testrequests.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace mwtest;
+
+namespace {
+
+ChannelRecord recordAt(const QByteArray& image, int offset)
+{
+    ChannelRecord record;
+    record.load(reinterpret_cast<const uint8_t*>(image.constData()) + offset);
+    return record;
+}
+
+// The records of a processor as it starts.
+void defaultRecords(ChannelRecord* outputs, ChannelRecord* inputs)
+{
+    SimulatedProcessor defaults;
+    for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n)
+        outputs[n - 1] = defaults.outputChannel(n);
+    for (int n = 1; n <= INPUT_CHANNEL_COUNT; ++n)
+        inputs[n - 1] = defaults.inputChannel(n);
+}
+
+QByteArray presetFile(const ChannelRecord* outputs, const ChannelRecord* inputs)
+{
+    QByteArray file(PRESET_FILE_SIZE, '\0');
+    buildPresetImage(outputs, inputs, reinterpret_cast<uint8_t*>(file.data()));
+    return file;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestPresets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { loadResources(); }
+    void cleanup() { inputAndOutputMode = false; }
+    void savesThePresetFileFromBothCaches();
+    void loadsAPresetFile();
+    void loadFailuresAreShown();
+    void uploadStoppedByTheDevice();
+    void saveFailureIsShown();
+};
+
+void TestPresets::savesThePresetFileFromBothCaches()
+{
+    Program program;
+    SimulatedProcessor* processor = program.processor();
+    ChannelRecord out16 = processor->outputChannel(16);
+    out16.setGain(-3.0f);
+    out16.setMute(1);
+    out16.setDelay(1.5f);
+    processor->setOutputChannel(16, out16);
+    ChannelRecord in14 = processor->inputChannel(14);
+    in14.setPhase(1);
+    in14.setGain(-9.0f);
+    processor->setInputChannel(14, in14);
+
+    Dravin_MainWindow* window = program.window.get();
+    Recorder sent(window, Recorder::Observe);
+    QVERIFY(connectThroughButton(program));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("preset"));
+
+    // Only the output view has been cached: no file.
+    window->title()->on_SaveClick(path);
+    QCOMPARE(sent.commands(SYSTEM_FUNCTION_SAVE_PRESET_FILE).size(), 0);
+
+    window->title()->ioButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), 15000);
+    QVERIFY(window->title()->inputCacheComplete() && window->title()->outputCacheComplete());
+    window->title()->on_SaveClick(path);
+    QCOMPARE(sent.commands(SYSTEM_FUNCTION_SAVE_PRESET_FILE).size(), 1);
+    const Sent save = sent.commands(SYSTEM_FUNCTION_SAVE_PRESET_FILE).at(0);
+    QCOMPARE(save.path, path + ".dat");
+
+    const QByteArray& image = save.image;
+    QCOMPARE(image.left(5), QByteArray("US004"));
+    QCOMPARE(image.at(7145), '\0');
+    QCOMPARE(image.at(7146), '\0');
+    // Output channel 1 at 5, 16 at 3575; input channel 1 at 3813, 14 at 6907.
+    const ChannelRecord savedOut16 = recordAt(image, 3575);
+    QCOMPARE(savedOut16.gain(), -3.0f);
+    QCOMPARE(int(savedOut16.mute()), 1);
+    QCOMPARE(savedOut16.delay(), 1.5f);
+    QCOMPARE(savedOut16.routingRow(), out16.routingRow());
+    QCOMPARE(int(savedOut16.freqType()), int(out16.freqType()));
+    for (int b = 0; b < EQ_BAND_COUNT; ++b)
+        QCOMPARE(savedOut16.band(b).bytes[4], out16.band(b).bytes[4]);
+    const ChannelRecord savedIn14 = recordAt(image, 6907);
+    QCOMPARE(int(savedIn14.phase()), 1);
+    QCOMPARE(savedIn14.gain(), -9.0f);
+    QCOMPARE(recordAt(image, 3813).gain(), processor->inputChannel(1).gain());
+    QCOMPARE(recordAt(image, 5).crossover().highPass().frequency,
+             processor->outputChannel(1).crossover().highPass().frequency);
+
+    // The device layer writes the image as it stands.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path + ".dat"), 5000);
+    QFile written(path + ".dat");
+    QTRY_COMPARE_WITH_TIMEOUT(written.size(), qint64(PRESET_FILE_SIZE), 5000);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), image);
+}
+
+void TestPresets::loadsAPresetFile()
+{
+    ChannelRecord outputs[OUTPUT_CHANNEL_COUNT];
+    ChannelRecord inputs[INPUT_CHANNEL_COUNT];
+    defaultRecords(outputs, inputs);
+    outputs[1].setGain(-4.5f);
+    outputs[1].setMute(1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("load.dat"));
+    const QByteArray file = presetFile(outputs, inputs);
+    QVERIFY(writeFile(path, file));
+
+    {
+        // Not connected: the file's records of the view are shown.
+        Program program(0);
+        ModalWatcher boxes;
+        Recorder sent(program.window.get(), Recorder::Observe);
+        program.window->title()->on_CallClick(path);
+        QCOMPARE(sent.commands(SYSTEM_FUNCTION_LOAD_PRESET_FILE).size(), 1);
+        WidgetChannel_2* row = program.window->bottom()->channelRow();
+        QTRY_COMPARE_WITH_TIMEOUT(row->getChannelGain(2), -4.5f, 5000);
+        QCOMPARE(row->getChannelMute(2), 1);
+        // The upload cannot go anywhere; whatever the device layer reports is closed.
+        QTest::qWait(200);
+    }
+
+    Program program;
+    Dravin_MainWindow* window = program.window.get();
+    SimulatedProcessor* processor = program.processor();
+    QVERIFY(connectThroughButton(program));
+    // Links are cleared on the screens and in the device before the load.
+    CurveDataManager::instance()->setLinkGroup(2, 1);
+    CurveDataManager::instance()->setLinkGroup(1, 1);
+    const int readsBefore = moduleReads(processor).size();
+    window->title()->on_CallClick(path);
+    QVERIFY(window->transferDialog()->isVisible());
+    QVERIFY(CurveDataManager::instance()->linkedPages(1).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(processor->uploadComplete(), 20000);
+    QCOMPARE(processor->uploadSize(), quint32(PRESET_FILE_SIZE));
+    QCOMPARE(processor->uploadedData(), file);
+    // The device is read again after the upload.
+    QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).size() >= readsBefore + 17, 15000);
+    QCOMPARE(lastWriteOf(processor, Melkar_System_LinkMatrix).size(), 32);
+    // After a load the current view's half of the image counts as current.
+    QVERIFY(window->title()->outputCacheComplete());
+    QVERIFY(!window->title()->inputCacheComplete());
+}
+
+void TestPresets::loadFailuresAreShown()
+{
+    QTemporaryDir dir;
+    const QString shortFile = dir.filePath(QStringLiteral("short.dat"));
+    QVERIFY(writeFile(shortFile, "US00"));
+    QByteArray lowerCase(PRESET_FILE_SIZE, '\0');
+    lowerCase.replace(0, 5, "us004");
+    const QString wrongSignature = dir.filePath(QStringLiteral("lower.dat"));
+    QVERIFY(writeFile(wrongSignature, lowerCase));
+
+    Program program;
+    Dravin_MainWindow* window = program.window.get();
+    ModalWatcher boxes;
+    Recorder sent(window, Recorder::Observe);
+    for (const QString& path : { shortFile, wrongSignature, dir.filePath(QStringLiteral("missing.dat")) }) {
+        boxes.boxes.clear();
+        window->title()->on_CallClick(path);
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.boxes.at(0).value(0).startsWith(QStringLiteral("预设文件加载失败!\n")));
+    }
+    QVERIFY(boxes.allTexts().join('\n').contains(QStringLiteral("无法打开文件")));
+    // Nothing is sent and the links stay.
+    QVERIFY(sent.sent.isEmpty());
+
+}
+
+void TestPresets::uploadStoppedByTheDevice()
+{
+    ChannelRecord outputs[OUTPUT_CHANNEL_COUNT];
+    ChannelRecord inputs[INPUT_CHANNEL_COUNT];
+    defaultRecords(outputs, inputs);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("load.dat"));
+    QVERIFY(writeFile(path, presetFile(outputs, inputs)));
+
+    Program program;
+    Dravin_MainWindow* window = program.window.get();
+    QVERIFY(connectThroughButton(program));
+    ModalWatcher boxes({}, { window->transferDialog(), window->busyDialog() });
+    // The size is taken, the second chunk is refused.
+    program.processor()->script(SimMatch::write(0, 5), SimReaction::refuse(), 1, 2);
+    window->title()->on_CallClick(path);
+    QVERIFY(window->transferDialog()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 15000);
+    QCOMPARE(boxes.boxes.at(0).value(0), QStringLiteral("预设文件加载失败!\n设备中止了数据传输"));
+    QVERIFY(!window->transferDialog()->isVisible());
+    QVERIFY(!program.processor()->uploadComplete());
+}
+
+void TestPresets::saveFailureIsShown()
+{
+    Program program(0);
+    ModalWatcher boxes;
+    QTemporaryDir dir;
+    // A folder that does not exist.
+    program.window->on_saveModeFile(dir.filePath(QStringLiteral("no/such/folder/preset.dat")));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 5000);
+    QCOMPARE(boxes.boxes.at(0).value(0), QStringLiteral("预设文件保存失败!\n无法打开文件"));
+}
+
+QTEST_MAIN(TestPresets)
+#include "tst_presets.moc"
