@@ -65,6 +65,9 @@ bool VirtualDeviceManager::systemFunc(SystemData* data, bool isEmit)
 void VirtualDeviceManager::stopDeviceThread()
 {
     if (m_thread->isRunning()) {
+        // Requests the user interface has just sent still wait in this thread's queue
+        // for the hop to the executor; they go on first, so that the executor frees them.
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
         // The executor's timers stop in their own thread, and the executor comes home,
         // so it can be deleted here once the thread has ended.
         // What is already posted to the executor is handled and freed there; nothing

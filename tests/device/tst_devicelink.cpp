@@ -1,6 +1,8 @@
 #include "device/attributetable.h"
 #include "device/devicevalues.h"
+#include "device/virtualdevicemanager.h"
 #include "support/devicestack.h"
+#include "support/logcapture.h"
 #include "support/simulatedhidbus.h"
 
 #include <QtTest>
@@ -54,6 +56,7 @@ private slots:
     void noMatchingDevice();
     void disconnect_data();
     void disconnect();
+    void commandAtShutdownReachesTheExecutor();
 };
 
 void TestDeviceLink::connectSequence()
@@ -167,6 +170,21 @@ void TestDeviceLink::disconnect()
     QTest::qWait(1500);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_DISCONNECT).size(), 1);
     QCOMPARE(processor->linked(), !acknowledged);
+}
+
+// A command the window sent just before the program ends still waits in the main
+// thread's queue; the shutdown hands it on, so the executor handles and frees it.
+void TestDeviceLink::commandAtShutdownReachesTheExecutor()
+{
+    SimulatedHidBus bus;
+    DeviceStack stack;
+    LogCapture log;
+    auto* data = new SystemData;
+    data->function = SYSTEM_FUNCTION_READ_OUTPUT_MODULES;
+    QVERIFY(QMetaObject::invokeMethod(stack.manager(), "evt_systemFunc", Qt::QueuedConnection,
+                                      Q_ARG(SystemData*, data), Q_ARG(bool, false)));
+    stack.manager()->stopDeviceThread();
+    QCOMPARE(log.count("on_systemFunc"), 1);
 }
 
 QTEST_MAIN(TestDeviceLink)

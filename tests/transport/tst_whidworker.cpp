@@ -466,6 +466,9 @@ void TestWHidWorker::vanishedDeviceLogsOnce()
     QVERIFY(connectAndWait(transport));
     // The state is set just before the line is written, in the worker thread.
     QVERIFY(log.waitFor("connect success", REPLY_TIMEOUT_MS));
+    // The loops announce themselves from the pool, maybe after the connect.
+    QVERIFY(log.waitFor("threadFuncSend begin", REPLY_TIMEOUT_MS));
+    QVERIFY(log.waitFor("threadFuncRecv begin", REPLY_TIMEOUT_MS));
     log.clear();
 
     SystemRequest* first = transport.send(readOf(0, 21));
