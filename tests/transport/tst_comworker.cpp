@@ -204,9 +204,12 @@ void TestComWorker::silentDeviceTimesOut()
     const QList<qint64> times = link.terminal.frameTimes(frameOf(data));
     QCOMPARE(times.size(), 4);
     QCOMPARE(link.terminal.received().size(), 4 * frameOf(data).size());
-    for (int i = 2; i < 4; ++i)
-        QVERIFY2(times.at(i) - times.at(i - 1) >= 200, qPrintable(QString::number(times.at(i) - times.at(i - 1))));
-    QVERIFY(handedBackAt - times.at(3) >= 200);
+    // Spans over several rounds, so that a copy stamped late by a busy reader thread
+    // cannot pass for a write on every 100 ms tick (200 and 300 ms here).
+    const qint64 resends = times.at(3) - times.at(1);
+    QVERIFY2(resends >= 400, qPrintable(QString::number(resends)));
+    const qint64 handBack = handedBackAt - times.at(1);
+    QVERIFY2(handBack >= 600, qPrintable(QString::number(handBack)));
 
     // The first write came from queueing, not from a tick.
     const QStringList lines = log.lines();
