@@ -46,6 +46,8 @@ VirtualDeviceManager::~VirtualDeviceManager()
 {
     qDebug() << "*****************************";
     stopDeviceThread();
+    // Sent after the stop and not yet delivered.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     delete m_executor;
     delete m_thread;
     if (managerInstance == this)
@@ -64,23 +66,32 @@ bool VirtualDeviceManager::systemFunc(SystemData* data, bool isEmit)
 
 void VirtualDeviceManager::stopDeviceThread()
 {
-    if (m_thread->isRunning()) {
-        // Requests the user interface has just sent still wait in this thread's queue
-        // for the hop to the executor; they go on first, so that the executor frees them.
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-        // The executor's timers stop in their own thread, and the executor comes home,
-        // so it can be deleted here once the thread has ended.
-        // What is already posted to the executor is handled and freed there; nothing
-        // reaches it afterwards, so no executor code runs in this thread later.
-        QThread* home = thread();
-        QMetaObject::invokeMethod(m_executor, [this, executor = m_executor, home] {
-            QCoreApplication::sendPostedEvents(executor);
-            QObject::disconnect(this, nullptr, executor, nullptr);
-            for (QTimer* timer : executor->findChildren<QTimer*>())
-                timer->stop();
-            executor->moveToThread(home);
-        }, Qt::BlockingQueuedConnection);
-        m_thread->quit();
-        m_thread->wait();
-    }
+    if (!m_thread->isRunning())
+        return;
+    // Requests the user interface has just sent still wait in this thread's queue
+    // for the hop to the executor; they go on first, so that the executor frees them.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    // The executor's timers stop in their own thread, and the executor comes home,
+    // so it can be deleted here once the thread has ended.
+    // What is already posted to the executor is handled and freed there; nothing
+    // reaches it afterwards, so no executor code runs in this thread later.
+    QThread* home = thread();
+    QMetaObject::invokeMethod(m_executor, [this, executor = m_executor, home] {
+        QCoreApplication::sendPostedEvents(executor);
+        QObject::disconnect(this, nullptr, executor, nullptr);
+        for (QTimer* timer : executor->findChildren<QTimer*>())
+            timer->stop();
+        executor->moveToThread(home);
+    }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+
+    // Records are owned by whoever receives them. From here on what the user interface
+    // sends is freed here; what the executor sent before it stopped is delivered now,
+    // so that the user interface frees it, and whatever that answers is freed too.
+    connect(this, &VirtualDeviceManager::evt_dataChanged, this, [](RequestData* data) { delete data; });
+    connect(this, &VirtualDeviceManager::evt_systemFunc, this,
+            [](SystemData* data, bool) { deleteSystemRequestData(data); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }

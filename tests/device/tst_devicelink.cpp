@@ -56,7 +56,7 @@ private slots:
     void noMatchingDevice();
     void disconnect_data();
     void disconnect();
-    void commandAtShutdownReachesTheExecutor();
+    void recordsInFlightAtShutdown();
 };
 
 void TestDeviceLink::connectSequence()
@@ -172,18 +172,32 @@ void TestDeviceLink::disconnect()
     QCOMPARE(processor->linked(), !acknowledged);
 }
 
-// A command the window sent just before the program ends still waits in the main
-// thread's queue; the shutdown hands it on, so the executor handles and frees it.
-void TestDeviceLink::commandAtShutdownReachesTheExecutor()
+// Records in flight when the program ends are owned by whoever receives them. A
+// command still queued in the main thread reaches the executor, an update the
+// executor sent reaches the user interface, and what comes after the stop is freed by
+// the manager (the sanitizer build checks for leaks).
+void TestDeviceLink::recordsInFlightAtShutdown()
 {
     SimulatedHidBus bus;
     DeviceStack stack;
     LogCapture log;
-    auto* data = new SystemData;
-    data->function = SYSTEM_FUNCTION_READ_OUTPUT_MODULES;
-    QVERIFY(QMetaObject::invokeMethod(stack.manager(), "evt_systemFunc", Qt::QueuedConnection,
-                                      Q_ARG(SystemData*, data), Q_ARG(bool, false)));
-    stack.manager()->stopDeviceThread();
+    VirtualDeviceManager* manager = stack.manager();
+    auto* command = new SystemData;
+    command->function = SYSTEM_FUNCTION_READ_OUTPUT_MODULES;
+    QVERIFY(QMetaObject::invokeMethod(manager, "evt_systemFunc", Qt::QueuedConnection, Q_ARG(SystemData*, command),
+                                      Q_ARG(bool, false)));
+    RequestData* update = newRequestData(Melkar_System_Volume, VALUE_TYPE_FLOAT);
+    QVERIFY(QMetaObject::invokeMethod(manager, "evt_updateUi", Qt::QueuedConnection, Q_ARG(RequestData*, update)));
+
+    manager->stopDeviceThread();
+    QCOMPARE(log.count("on_systemFunc"), 1);
+    QCOMPARE(stack.updates(Melkar_System_Volume).size(), 1);
+
+    stack.send(newRequestData(Melkar_System_Volume, VALUE_TYPE_FLOAT));
+    auto* late = new SystemData;
+    late->function = SYSTEM_FUNCTION_READ_OUTPUT_MODULES;
+    QVERIFY(QMetaObject::invokeMethod(manager, "evt_systemFunc", Qt::QueuedConnection, Q_ARG(SystemData*, late),
+                                      Q_ARG(bool, false)));
     QCOMPARE(log.count("on_systemFunc"), 1);
 }
 
