@@ -54,7 +54,7 @@ void TestRequestPath::thinning_data()
     QTest::newRow("held write replaced") << QStringList { "50:1", "50:2", "50:3", "50:4" }
                                          << QStringList { "50:1", "~50:4" };
     QTest::newRow("a later hold waits its own window")
-        << QStringList { "50:1", "50:2", "90:3", "w150", "90:4" }
+        << QStringList { "50:1", "50:2", "90:3", "w100", "90:4" }
         << QStringList { "50:1", "50:2", "90:3", "~90:4" };
 }
 
