@@ -114,22 +114,15 @@ void VirtualDeviceMelkarExecutor::uploadModeFile(const QString& path)
     const int32_t count = last ? m_uploadSize - m_uploadPos : PRESET_CHUNK_SIZE;
     qDebug() << (last ? "uploadModeFile 传输end" : "uploadModeFile 传输ing ");
 
-    auto* chunk = new RequestData;
-    chunk->attrId = Melkar_System_ModeFile;
-    chunk->valueType = VALUE_TYPE_UPLOAD_CHUNK;
-    chunk->command = DEVICE_COMMAND_WRITE;
+    RequestData* chunk = newRequestData(Melkar_System_ModeFile, VALUE_TYPE_UPLOAD_CHUNK, DEVICE_COMMAND_WRITE);
     chunk->payload[0] = last ? 1 : 0;
     std::memcpy(chunk->payload + 1, m_uploadBuffer.get() + m_uploadPos, size_t(count));
     std::memcpy(chunk->payload + UPLOAD_CHUNK_LENGTH_OFFSET, &count, sizeof(count));
     m_uploadPos += count;
     on_dataChanged(chunk, false);
 
-    if (last) {
-        if (inputAndOutputMode.load())
-            readAllInputModules();
-        else
-            readAllModules();
-    }
+    if (last)
+        readViewModules();
 }
 
 void VirtualDeviceMelkarExecutor::stopUpload()
@@ -138,12 +131,8 @@ void VirtualDeviceMelkarExecutor::stopUpload()
     qDebug() << "预设文件上传中止" << m_uploadPos << m_uploadSize;
     m_uploading = false;
     // Without a link the reads could only time out; the next link reads anyway.
-    if (m_linked) {
-        if (inputAndOutputMode.load())
-            readAllInputModules();
-        else
-            readAllModules();
-    }
+    if (m_linked)
+        readViewModules();
     emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_UPLOAD_STOPPED);
 }
 
@@ -152,10 +141,8 @@ void VirtualDeviceMelkarExecutor::stopUpload()
 void VirtualDeviceMelkarExecutor::sendArchiveChunk(const ArchiveTransfer& transfer, uint16_t offset, int length,
                                                    uint8_t modeId, bool write, const char* logText)
 {
-    auto* data = new RequestData;
-    data->attrId = Melkar_System_Archive;
-    data->valueType = write ? VALUE_TYPE_ARCHIVE_WRITE : VALUE_TYPE_ARCHIVE_READ;
-    data->command = write ? DEVICE_COMMAND_WRITE : DEVICE_COMMAND_READ;
+    RequestData* data = newRequestData(Melkar_System_Archive, write ? VALUE_TYPE_ARCHIVE_WRITE : VALUE_TYPE_ARCHIVE_READ,
+                                       write ? DEVICE_COMMAND_WRITE : DEVICE_COMMAND_READ);
     const uint16_t modeSize = ARCHIVE_MODE_SIZE;
     std::memcpy(data->payload, &offset, 2);
     data->payload[2] = uint8_t(length);

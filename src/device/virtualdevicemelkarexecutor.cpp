@@ -9,6 +9,7 @@
 #include "device/ustreldeviceattribute.h"
 #include "device/transport/communicationinfo.h"
 #include "device/transport/communicationmanager.h"
+#include "device/transport/communicationworker.h"
 
 #include <QDebug>
 #include <QFile>
@@ -66,6 +67,12 @@ void VirtualDeviceMelkarExecutor::rebuildAttributes()
     m_attributesInputView = inputView;
 }
 
+void VirtualDeviceMelkarExecutor::followView()
+{
+    if (inputAndOutputMode.load() != m_attributesInputView)
+        rebuildAttributes();
+}
+
 UstrelDeviceAttribute* VirtualDeviceMelkarExecutor::findAttribute(short id)
 {
     return findAttributeIn(attributes, id);
@@ -96,8 +103,7 @@ void VirtualDeviceMelkarExecutor::on_dataChanged(RequestData* data, bool limitFl
     Q_UNUSED(limitFlag);
     if (!data)
         return;
-    if (inputAndOutputMode.load() != m_attributesInputView)
-        rebuildAttributes();
+    followView();
 
     const int attrId = data->attrId;
     UstrelDeviceAttribute* attribute = findAttribute(lookupId(attrId));
@@ -269,6 +275,15 @@ void VirtualDeviceMelkarExecutor::readAllInputModules()
     }
 }
 
+// The modules of the view on screen: the input view reads the input modules.
+void VirtualDeviceMelkarExecutor::readViewModules()
+{
+    if (inputAndOutputMode.load())
+        readAllInputModules();
+    else
+        readAllModules();
+}
+
 bool VirtualDeviceMelkarExecutor::writeFile(const QString& path, const uint8_t* data, int length)
 {
     QFile file(path);
@@ -318,7 +333,7 @@ void VirtualDeviceMelkarExecutor::connectToDevice(int deviceIndex)
 void VirtualDeviceMelkarExecutor::on_heartTimeOut()
 {
     m_connectionState = CommunicationManager::instance()->connectionState();
-    if (m_connectionState == LINK_STATE_OPEN) {
+    if (m_connectionState == CONNECT_STATUS_OPEN) {
         if (m_linked) {
             sendOwnRequest(Melkar_System_HeartBeat, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
         } else {
@@ -329,8 +344,8 @@ void VirtualDeviceMelkarExecutor::on_heartTimeOut()
     }
     // No matching device while the link is being brought up: the connect has failed
     // and is reported, instead of trying again on every tick.
-    if (m_connectionState == LINK_STATE_NOT_FOUND
-        || (m_connectionState == LINK_STATE_NO_MATCH && !m_linked)) {
+    if (m_connectionState == CONNECT_STATUS_NOT_FOUND
+        || (m_connectionState == CONNECT_STATUS_NOT_KEPT && !m_linked)) {
         qDebug() << "初始化未发现设备";
         heartbeatTimer->stop();
         emitResultValue(SYSTEM_FUNCTION_CONNECT, CONNECT_RESULT_NOT_FOUND);
@@ -517,10 +532,7 @@ void VirtualDeviceMelkarExecutor::handleVersion(const ReplyBuffer& reply)
     m_linked = true;
     emitResultValue(SYSTEM_FUNCTION_CONNECT, CONNECT_RESULT_CONNECTED);
     emitResult(SYSTEM_FUNCTION_BUSY_BEGIN);
-    if (inputAndOutputMode.load())
-        readAllInputModules();
-    else
-        readAllModules();
+    readViewModules();
 }
 
 bool VirtualDeviceMelkarExecutor::handleModuleRead(RequestData* origin, const ReplyBuffer& reply)

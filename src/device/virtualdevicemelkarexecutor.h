@@ -19,14 +19,6 @@ constexpr int THINNING_WINDOW_MS = 200;
 // Without an acknowledgement of the link-down command the disconnect still ends.
 constexpr int DISCONNECT_FALLBACK_MS = 1000;
 
-// Values of the transport's connection state that the link supervision reads.
-enum LinkConnectionState {
-    LINK_STATE_CLOSED = 0,
-    LINK_STATE_OPEN = 1,
-    LINK_STATE_NO_MATCH = 3,
-    LINK_STATE_NOT_FOUND = 4,
-};
-
 class VirtualDeviceMelkarExecutor : public VirtualDeviceExecutor
 {
     Q_OBJECT
@@ -38,6 +30,8 @@ public:
     void initAttributes() override;
     void rebuildAttributes() override;
     UstrelDeviceAttribute* findAttribute(short id) override;
+    // Rebuilds the attribute objects only when the view has changed since they were built.
+    void followView();
     void addRequest(RequestData* data, int delay) override;
     bool writeFile(const QString& path, const uint8_t* data, int length) override;
     bool readFile(const QString& path, uint8_t* destination, int* length) override;
@@ -66,6 +60,7 @@ private:
     // Builds a request of the device layer's own and passes it through the request path.
     void sendOwnRequest(int attrId, int valueType, uint8_t command, const void* value = nullptr, int length = 0);
     void sendHeld();
+    void readViewModules();
     void emitResult(int function, int32_t value = 0, bool withValue = false);
     void emitResultValue(int function, int32_t value) { emitResult(function, value, true); }
     void handBack(RequestData* origin) { emit evt_updateUi(origin); }

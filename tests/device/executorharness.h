@@ -62,10 +62,7 @@ public:
 
     void request(int attrId, int valueType, uint8_t command, const QByteArray& payload = {})
     {
-        auto* data = new RequestData;
-        data->attrId = attrId;
-        data->valueType = valueType;
-        data->command = command;
+        RequestData* data = newRequestData(attrId, valueType, command);
         data->payloadLength = payload.size();
         std::memcpy(data->payload, payload.constData(), size_t(payload.size()));
         executor.on_dataChanged(data, false);

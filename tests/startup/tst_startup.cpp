@@ -1,6 +1,6 @@
 #include "app/startup.h"
 #include "device/attributetable.h"
-#include "device/requestdata.h"
+#include "device/requestbuilders.h"
 #include "controls/pushbuttonconnect.h"
 #include "mainwindow/dravin_mainwindow.h"
 #include "mainwindow/widgettitle_2.h"
@@ -109,13 +109,7 @@ void TestStartup::quitsWhileLinked()
         when([&] { return processor->linked() && processor->requests().size() >= 20; }, [&, window] {
             // A change made in the input view goes to the input modules, from the first one.
             inputAndOutputMode = true;
-            auto* gain = new RequestData;
-            gain->attrId = 50;
-            gain->valueType = VALUE_TYPE_FLOAT;
-            gain->command = DEVICE_COMMAND_WRITE;
-            const float value = -7.5f;
-            std::memcpy(gain->payload, &value, sizeof(value));
-            emit window->evt_dataChanged(gain);
+            emit window->evt_dataChanged(newFloatWrite(50, -7.5f));
             when([&] { return !processor->lastWrite(0x80, 3).isEmpty(); }, [] { qApp->exit(5); });
         });
     };
