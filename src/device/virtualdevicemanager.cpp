@@ -56,7 +56,10 @@ VirtualDeviceManager::~VirtualDeviceManager()
 
 void VirtualDeviceManager::rebuildAttributes()
 {
-    QMetaObject::invokeMethod(m_executor, [executor = m_executor] { executor->rebuildAttributes(); }, Qt::QueuedConnection);
+    // Every request of the user interface asks for this; the objects are built anew only
+    // when the view has changed. The manager only ever makes the Melkar executor.
+    auto* executor = static_cast<VirtualDeviceMelkarExecutor*>(m_executor);
+    QMetaObject::invokeMethod(executor, [executor] { executor->followView(); }, Qt::QueuedConnection);
 }
 
 bool VirtualDeviceManager::systemFunc(SystemData* data, bool isEmit)
