@@ -80,6 +80,29 @@ int delayAttribute(int channel)
     return channelAttributeId(channel, CHANNEL_DELAY);
 }
 
+// How the delays show and are typed in one display unit. The inputs take shorter
+// delays than the outputs.
+struct UnitRule {
+    int decimals;
+    int stepIndex;
+    float perMs;
+    float (*toMs)(float value);
+    int outputMax;
+    int inputMax;
+};
+
+const UnitRule UNIT_RULES[] = {
+    { 3, DELAY_STEP_MS, 1.0f, [](float ms) { return ms; }, 20, 15 },
+    { 2, DELAY_STEP_CM, CM_PER_MS, cmToMs, 680, 510 },
+    { 2, DELAY_STEP_IN, INCH_PER_MS, inchToMs, 267, 200 },
+};
+
+// nullptr for a unit this panel does not know.
+const UnitRule* unitRule(int unit)
+{
+    return unit >= UNIT_MS && unit <= UNIT_IN ? &UNIT_RULES[unit] : nullptr;
+}
+
 } // namespace
 
 WidgetCar::WidgetCar(QWidget* parent)
@@ -115,7 +138,7 @@ WidgetCar::WidgetCar(QWidget* parent)
     m_carPicture->init("", 245, 105, 100, 200, channelSheet("WidgetCarLabelCar"));
 
     ValueAttribute delayAttr;
-    delayAttr.max = float(m_maxMs);
+    delayAttr.max = float(UNIT_RULES[UNIT_MS].outputMax);
     delayAttr.min = 0.0f;
     delayAttr.value = 0.0f;
     delayAttr.step = delayStep[DELAY_STEP_MS];
@@ -160,35 +183,23 @@ void WidgetCar::on_LineEditChanged(float value)
     if (index < 0)
         return;
     qDebug() << "on_LineEditChanged" << value;
-    LineEditNum* edit = m_delayEdits.at(index);
-    float ms = 0.0f;
-    switch (m_unit) {
-    case UNIT_MS:
-        edit->setDecimals(3);
-        ms = value;
-        break;
-    case UNIT_CM:
-        edit->setDecimals(2);
-        ms = cmToMs(value);
-        break;
-    case UNIT_IN:
-        edit->setDecimals(2);
-        ms = inchToMs(value);
-        break;
-    default:
+    const UnitRule* rule = unitRule(m_unit);
+    if (!rule) {
         // A unit the device reported but this panel does not know: the typed number
         // has no meaning in ms, so nothing is stored or sent.
         qWarning() << "on_LineEditChanged: 延时单位无效" << m_unit;
         return;
     }
+    LineEditNum* edit = m_delayEdits.at(index);
+    edit->setDecimals(rule->decimals);
 
-    const float q = quantizeDelayMs(ms);
+    const float q = quantizeDelayMs(rule->toMs(value));
     m_delayMs[index] = q;
     if (m_unit == UNIT_CM)
         qDebug() << "UNIT_CM realms" << q;
     else if (m_unit == UNIT_IN)
         qDebug() << "UNIT_IN realms" << q;
-    edit->on_updateUi(m_unit == UNIT_MS ? q : m_unit == UNIT_CM ? msToCm(q) : msToInch(q));
+    edit->on_updateUi(q * rule->perMs);
 
     // The device and the strip get the stored, quantised delay.
     sendDelay(index + 1, q);
@@ -216,37 +227,16 @@ float WidgetCar::getDelay(int n) const
 
 void WidgetCar::refreshDelayDisplay(int unit)
 {
-    int decimals = 0;
-    float step = 0.0f;
-    int max = 0;
-    float factor = 1.0f;
-    switch (unit) {
-    case UNIT_MS:
-        decimals = 3;
-        step = delayStep[DELAY_STEP_MS];
-        max = m_maxMs;
-        break;
-    case UNIT_CM:
-        decimals = 2;
-        step = delayStep[DELAY_STEP_CM];
-        max = m_maxCm;
-        factor = CM_PER_MS;
-        break;
-    case UNIT_IN:
-        decimals = 2;
-        step = delayStep[DELAY_STEP_IN];
-        max = m_maxIn;
-        factor = INCH_PER_MS;
-        break;
-    default:
+    const UnitRule* rule = unitRule(unit);
+    if (!rule)
         return;
-    }
+    const int max = m_inputView ? rule->inputMax : rule->outputMax;
     for (int i = 0; i < m_delayEdits.size(); ++i) {
         LineEditNum* edit = m_delayEdits.at(i);
-        edit->setDecimals(decimals);
-        edit->setStep(step);
+        edit->setDecimals(rule->decimals);
+        edit->setStep(delayStep[rule->stepIndex]);
         edit->setRange(float(max), 0.0f);
-        edit->on_updateUi(m_delayMs[i] * factor);
+        edit->on_updateUi(m_delayMs[i] * rule->perMs);
     }
 }
 
@@ -313,10 +303,7 @@ void WidgetCar::setInputAndOutput(bool flag)
         m_speakerButtons.value(n)->setVisible(!flag);
         m_delayEdits.at(n - 1)->setVisible(!flag);
     }
-    // The inputs take shorter delays than the outputs.
-    m_maxMs = flag ? 15 : 20;
-    m_maxCm = flag ? 510 : 680;
-    m_maxIn = flag ? 200 : 267;
+    m_inputView = flag;
     refreshDelayDisplay(m_unit);
     for (int n = 1; n <= RENAMED_CHANNELS; ++n)
         m_channelLabels[n - 1]->setText(getCHLabelText(n, flag));

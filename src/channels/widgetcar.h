@@ -78,9 +78,7 @@ private:
     QMap<int, PushButtonChoose*> m_unitButtons;
     QList<LineEditNum*> m_delayEdits;
     int m_unit = 0;
-    int m_maxMs = 20;
-    int m_maxCm = 680;
-    int m_maxIn = 267;
+    bool m_inputView = false;
     float m_delayMs[CHANNEL_COUNT] = {};
     PushButtonChoose* m_cmButton = nullptr;
     PushButtonChoose* m_msButton = nullptr;

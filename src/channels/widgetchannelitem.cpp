@@ -5,7 +5,6 @@
 #include "controls/combobox.h"
 #include "controls/lineeditnum.h"
 #include "controls/pushbuttonchannel.h"
-#include "controls/pushbuttonswitch.h"
 #include "controls/pushbuttonswitchtext.h"
 #include "controls/slider.h"
 #include "device/requestdata.h"
@@ -21,8 +20,7 @@ constexpr int PHASE_OFFSET = 2;
 constexpr int GAIN_OFFSET = 3;
 
 WidgetChannelItem::WidgetChannelItem(int attributeBase, QWidget* parent)
-    : Widget(parent)
-    , m_attributeBase(attributeBase)
+    : ChannelStrip(attributeBase, parent)
 {
     m_channelButton = new PushButtonChannel(this);
     m_gainSlider = new Slider(this);
@@ -58,14 +56,7 @@ void WidgetChannelItem::init(const QStringList& routeNames, int channel, float g
 
     connect(m_routeCombo, &Combobox::evt_indexChanged, this, &WidgetChannelItem::on_ComboboxIndexChanged);
     connect(m_muteSwitch, &PushButtonSwitchText::evt_valueChanged, this, &WidgetChannelItem::on_MuteSwitchChanged);
-    connect(m_phaseSwitch, &PushButtonSwitchText::evt_valueChanged, this, &WidgetChannelItem::on_PhaselSwitchChanged);
-    connect(m_gainSlider, &Slider::evt_valueChanged, m_gainEdit, &LineEditNum::on_updateUi);
-    connect(m_gainEdit, &LineEdit::evt_valueChanged, m_gainSlider, &Slider::on_updateUi);
-    connect(m_gainSlider, &Slider::evt_valueChanged, this, &WidgetChannelItem::evt_valueChanged);
-    connect(m_gainEdit, &LineEdit::evt_valueChanged, this, &WidgetChannelItem::evt_valueChanged);
-    connect(m_gainSlider, &Slider::evt_itemActivate, this, &WidgetChannelItem::on_itemSliderActivate);
-    connect(m_gainEdit, &LineEditNum::evt_itemActivate, this, &WidgetChannelItem::on_itemEditActivate);
-    connect(m_channelButton, &PushButtonChannel::evt_click, this, &WidgetChannelItem::on_channelChecked);
+    connectStrip();
 }
 
 void WidgetChannelItem::retranslateUi(int language)
@@ -84,35 +75,9 @@ void WidgetChannelItem::setMute(uint8_t value)
     m_muteSwitch->setValue(value);
 }
 
-int WidgetChannelItem::phase() const
-{
-    return m_phaseSwitch->value();
-}
-
-void WidgetChannelItem::setPhase(uint8_t value)
-{
-    m_phaseSwitch->setValue(value);
-}
-
 void WidgetChannelItem::setMuteState(bool muted)
 {
     m_muteSwitch->setValue(muted ? 1 : 0);
-}
-
-float WidgetChannelItem::gain() const
-{
-    return m_gainSlider->displayValue();
-}
-
-float WidgetChannelItem::sliderValue() const
-{
-    return m_gainSlider->value();
-}
-
-void WidgetChannelItem::setGain(float dB)
-{
-    m_gainSlider->setDisplayValue(dB);
-    m_gainEdit->setDisplayValue(dB);
 }
 
 void WidgetChannelItem::setCurrentStyle()
@@ -130,43 +95,10 @@ void WidgetChannelItem::setLinkedStyle()
     m_channelButton->setLink();
 }
 
-void WidgetChannelItem::setChannelButtonEnabled(bool enabled)
-{
-    qDebug() << "WidgetChannelItem" << (enabled ? "true" : "false");
-    m_channelButton->setEnabled(enabled);
-}
-
-void WidgetChannelItem::lockChannelButton()
-{
-    m_channelButton->lock();
-}
-
-void WidgetChannelItem::unlockChannelButton()
-{
-    m_channelButton->unlock();
-}
-
-bool WidgetChannelItem::isChannelButtonLocked() const
-{
-    return m_channelButton->isLocked();
-}
-
-void WidgetChannelItem::appendFocusWidget(QList<QWidget*>& widgets) const
-{
-    widgets.append(m_gainEdit);
-}
-
 void WidgetChannelItem::on_MuteSwitchChanged()
 {
     RequestData* data = newSwitchWrite(*m_muteSwitch);
     qDebug() << "on_MuteSwitchChanged 静音= " << m_muteSwitch->value();
-    emit evt_dataChanged(data);
-}
-
-void WidgetChannelItem::on_PhaselSwitchChanged()
-{
-    RequestData* data = newSwitchWrite(*m_phaseSwitch);
-    qDebug() << "on_PhaselSwitchChanged 相位= " << m_phaseSwitch->value();
     emit evt_dataChanged(data);
 }
 
@@ -175,29 +107,4 @@ void WidgetChannelItem::on_ComboboxIndexChanged(int index)
     RequestData* data = newByteWrite(VALUE_TYPE_BYTE, m_attributeBase, uint8_t(index));
     qDebug() << "on_ComboboxIndexChanged 输入路由= " << index;
     emit evt_dataChanged(data);
-}
-
-void WidgetChannelItem::on_itemEditActivate(bool flag)
-{
-    qDebug() << "on_itemEditActivate" << "false";
-    m_gainSlider->setActive(flag);
-    emit evt_ConfigLightChanged(flag);
-}
-
-void WidgetChannelItem::on_itemSliderActivate()
-{
-    m_gainEdit->skipNextCommit();
-    m_gainEdit->setFocus(Qt::OtherFocusReason);
-}
-
-void WidgetChannelItem::on_channelChecked()
-{
-    if (auto* button = qobject_cast<PushButtonChannel*>(sender()))
-        emit evt_channelChecked(channelOfButton(button));
-}
-
-void WidgetChannelItem::on_updateUi(float value)
-{
-    m_gainSlider->on_updateUi(value);
-    m_gainEdit->on_updateUi(value);
 }

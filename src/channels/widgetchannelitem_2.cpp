@@ -30,8 +30,7 @@ constexpr int FREQ_TYPE_OFFSET = 39;
 constexpr int LINK_SWITCH_ATTRIBUTE = Melkar_System_LinkMatrix;
 
 WidgetChannelItem_2::WidgetChannelItem_2(int attributeBase, QWidget* parent)
-    : Widget(parent)
-    , m_attributeBase(attributeBase)
+    : ChannelStrip(attributeBase, parent)
 {
     qDebug() << "WidgetChannelItem_2" << attributeBase;
     m_channelButton = new PushButtonChannel(this);
@@ -75,8 +74,6 @@ void WidgetChannelItem_2::init(const QStringList& typeNames, int channel, float 
                         channelSheet("WidgetChannelButtondB_OFF"), byteSwitchAttribute(m_attributeBase + PHASE_OFFSET));
     connect(m_muteSwitch, &PushButtonSwitch::evt_valueChanged, this, &WidgetChannelItem_2::on_MuteSwitchChanged);
     connect(m_soloSwitch, &PushButtonSwitch::evt_valueChanged, this, &WidgetChannelItem_2::evt_SoloChanged);
-    connect(m_phaseSwitch, &PushButtonSwitchText::evt_valueChanged, this,
-            &WidgetChannelItem_2::on_PhaselSwitchChanged);
 
     m_channelButton->init(name, 2, 0, 64, 24, channelSheet("WidgetChannelButton_ON"), channelSheet("WidgetChannelButton_OFF"),
                           channelSheet("WidgetChannelButton_LINK"), channelButtonData(channel));
@@ -84,14 +81,8 @@ void WidgetChannelItem_2::init(const QStringList& typeNames, int channel, float 
     m_linkSwitch->init("", 2, 200, 20, 20, channelSheet("WidgetChannelLink_ON"), channelSheet("WidgetChannelLink_OFF"),
                        byteSwitchAttribute(LINK_SWITCH_ATTRIBUTE));
 
-    connect(m_gainSlider, &Slider::evt_valueChanged, m_gainEdit, &LineEditNum::on_updateUi);
-    connect(m_gainEdit, &LineEdit::evt_valueChanged, m_gainSlider, &Slider::on_updateUi);
-    connect(m_gainSlider, &Slider::evt_valueChanged, this, &WidgetChannelItem_2::evt_valueChanged);
-    connect(m_gainEdit, &LineEdit::evt_valueChanged, this, &WidgetChannelItem_2::evt_valueChanged);
-    connect(m_gainSlider, &Slider::evt_itemActivate, this, &WidgetChannelItem_2::on_itemSliderActivate);
-    connect(m_gainEdit, &LineEditNum::evt_itemActivate, this, &WidgetChannelItem_2::on_itemEditActivate);
     connect(m_linkSwitch, &PushButtonSwitch::evt_valueChanged, this, &WidgetChannelItem_2::on_linkChecked);
-    connect(m_channelButton, &PushButtonChannel::evt_click, this, &WidgetChannelItem_2::on_channelChecked);
+    connectStrip();
 
     m_delayCaption->init(tr("延时"), 34, 110, 32, 20, channelSheet("WidgetChannelLabelText"));
     m_delayCaption->setAlignment(Qt::AlignCenter);
@@ -117,35 +108,9 @@ int WidgetChannelItem_2::mute() const
     return m_muteSwitch->value();
 }
 
-int WidgetChannelItem_2::phase() const
-{
-    return m_phaseSwitch->value();
-}
-
 void WidgetChannelItem_2::setMute(uint8_t value)
 {
     m_muteSwitch->setValue(value);
-}
-
-void WidgetChannelItem_2::setPhase(uint8_t value)
-{
-    m_phaseSwitch->setValue(value);
-}
-
-float WidgetChannelItem_2::gain() const
-{
-    return m_gainSlider->displayValue();
-}
-
-void WidgetChannelItem_2::setGain(float dB)
-{
-    m_gainSlider->setDisplayValue(dB);
-    m_gainEdit->setDisplayValue(dB);
-}
-
-float WidgetChannelItem_2::sliderValue() const
-{
-    return m_gainSlider->value();
 }
 
 void WidgetChannelItem_2::setBridged(bool bridged, bool isFirst)
@@ -224,43 +189,10 @@ void WidgetChannelItem_2::retranslateUi(int language)
     m_delayCaption->setText(tr("延时"));
 }
 
-void WidgetChannelItem_2::appendFocusWidget(QList<QWidget*>& widgets) const
-{
-    widgets.append(m_gainEdit);
-}
-
-void WidgetChannelItem_2::setChannelButtonEnabled(bool enabled)
-{
-    qDebug() << "WidgetChannelItem" << (enabled ? "true" : "false");
-    m_channelButton->setEnabled(enabled);
-}
-
-void WidgetChannelItem_2::lockChannelButton()
-{
-    m_channelButton->lock();
-}
-
-void WidgetChannelItem_2::unlockChannelButton()
-{
-    m_channelButton->unlock();
-}
-
-bool WidgetChannelItem_2::isChannelButtonLocked() const
-{
-    return m_channelButton->isLocked();
-}
-
 void WidgetChannelItem_2::on_MuteSwitchChanged()
 {
     RequestData* data = newSwitchWrite(*m_muteSwitch);
     qDebug() << "on_MuteSwitchChanged 静音= " << m_muteSwitch->value();
-    emit evt_dataChanged(data);
-}
-
-void WidgetChannelItem_2::on_PhaselSwitchChanged()
-{
-    RequestData* data = newSwitchWrite(*m_phaseSwitch);
-    qDebug() << "on_PhaselSwitchChanged 相位= " << m_phaseSwitch->value();
     emit evt_dataChanged(data);
 }
 
@@ -274,27 +206,6 @@ void WidgetChannelItem_2::on_ComboboxIndexChanged(int index)
     emit evt_freqTypeChanged(m_channel, index + 1);
 }
 
-void WidgetChannelItem_2::on_itemEditActivate(bool flag)
-{
-    qDebug() << "on_itemEditActivate";
-    m_gainSlider->setActive(flag);
-    emit evt_ConfigLightChanged(flag);
-}
-
-// The edit already shows the slider's value; taking the focus must not commit its
-// text again.
-void WidgetChannelItem_2::on_itemSliderActivate()
-{
-    m_gainEdit->skipNextCommit();
-    m_gainEdit->setFocus(Qt::OtherFocusReason);
-}
-
-void WidgetChannelItem_2::on_channelChecked()
-{
-    if (auto* button = qobject_cast<PushButtonChannel*>(sender()))
-        emit evt_channelChecked(channelOfButton(button));
-}
-
 // Only channels of the current page's type may join or leave its group.
 void WidgetChannelItem_2::on_linkChecked()
 {
@@ -302,12 +213,6 @@ void WidgetChannelItem_2::on_linkChecked()
         emit evt_linkChanged(m_linkSwitch->value());
     else
         m_linkSwitch->setValue(0);
-}
-
-void WidgetChannelItem_2::on_updateUi(float value)
-{
-    m_gainSlider->on_updateUi(value);
-    m_gainEdit->on_updateUi(value);
 }
 
 void WidgetChannelItem_2::on_channelChecked1()
