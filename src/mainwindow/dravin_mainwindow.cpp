@@ -248,16 +248,10 @@ void Dravin_MainWindow::buildToggleColumn()
 
     const int channels = xmlConfig.GetDevAttributes("Fenlow").Channels;
     for (int n = 1; n <= channels && n <= CHANNEL_PAGE_COUNT; ++n) {
-        SwitchAttribute attr;
-        attr.onValue = 1;
-        attr.offValue = 0;
-        attr.initiallyOn = false;
-        // Never sent: the id carries the channel number.
-        attr.attributeId = uint16_t(n);
-        attr.valueType = VALUE_TYPE_BYTE;
         auto* toggle = new PushButtonSwitch(this);
+        // Never sent: the id carries the channel number.
         toggle->init(QStringLiteral("CH%1").arg(n), 993, 52 + 14 * n, 35, 13, toggleOnStyle.arg(channelColors[n - 1]),
-                     toggleOffStyle, attr);
+                     toggleOffStyle, byteSwitchAttribute(n));
         m_chButs.append(toggle);
         connect(toggle, &PushButtonSwitch::evt_valueChanged, this, &Dravin_MainWindow::On_chButsChanged);
         m_chScroll->addItem(n, toggle);
@@ -406,8 +400,7 @@ QVariantMap Dravin_MainWindow::initChannelTextMap()
 
 QString Dravin_MainWindow::getCHLabelText(int index, bool flag)
 {
-    const QVariantMap names = initChannelTextMap().value(QString::number(index)).toMap();
-    return names.value(flag ? QStringLiteral("0") : QStringLiteral("1")).toString();
+    return channelLabelText(index, flag);
 }
 
 void Dravin_MainWindow::on_DSPSwitch(int value)

@@ -6,11 +6,9 @@
 #include "controls/pushbuttonswitch.h"
 #include "controls/slider.h"
 #include "device/attributetable.h"
-#include "device/requestdata.h"
+#include "device/requestbuilders.h"
 
 #include <QDebug>
-
-#include <cstring>
 
 constexpr int STRIP_WIDTH = 50;
 
@@ -31,11 +29,8 @@ WidgetMainValume_2::WidgetMainValume_2(QWidget* parent)
     ValueAttribute volume;
     volume.max = 6.0f;
     volume.min = -60.0f;
-    volume.value = 0.0f;
     volume.step = 0.1f;
     volume.decimals = 1;
-    volume.displayOffset = 0.0f;
-    volume.displayFactor = 1.0f;
     volume.attributeId = Melkar_System_Volume;
     volume.valueType = VALUE_TYPE_FLOAT;
 
@@ -45,15 +40,9 @@ WidgetMainValume_2::WidgetMainValume_2(QWidget* parent)
     m_edit = new LineEditNum(this);
     m_edit->init(5, 150, 40, 22, styles["WidgetMainValumeLineEdit"], volume);
 
-    SwitchAttribute mute;
-    mute.onValue = 1;
-    mute.offValue = 0;
-    mute.initiallyOn = false;
-    mute.attributeId = MASTER_MUTE_ATTRIBUTE_ID;
-    mute.valueType = VALUE_TYPE_BYTE;
     m_muteSwitch = new PushButtonSwitch(this);
     m_muteSwitch->init(QString(), 5, 178, 40, 20, styles["WidgetMainValumeMute"], styles["WidgetMainValumeMute_OFF"],
-                       mute);
+                       byteSwitchAttribute(MASTER_MUTE_ATTRIBUTE_ID));
 
     m_linkLabel = new Label(this);
     // One pixel smaller than the title, so that the five characters fit the strip.
@@ -80,25 +69,15 @@ void WidgetMainValume_2::on_itemSliderActivate()
 
 void WidgetMainValume_2::on_valueChanged(float value)
 {
-    auto* data = new RequestData;
-    data->valueType = VALUE_TYPE_FLOAT;
-    data->attrId = Melkar_System_Volume;
-    data->command = DEVICE_COMMAND_WRITE;
-    std::memcpy(data->payload, &value, sizeof(value));
     qDebug() << "on_ComboboxIndexChanged 系统音量= " << value;
-    emit evt_dataChanged(data);
+    emit evt_dataChanged(newFloatWrite(Melkar_System_Volume, value));
 }
 
 void WidgetMainValume_2::on_MuteChanged()
 {
     const int value = m_muteSwitch->value();
-    auto* data = new RequestData;
-    data->valueType = m_muteSwitch->valueType();
-    data->attrId = m_muteSwitch->attributeId();
-    data->command = DEVICE_COMMAND_WRITE;
-    data->payload[0] = uint8_t(value);
     qDebug() << "on_MuteSwitchChanged 系统静音= " << value;
-    emit evt_dataChanged(data);
+    emit evt_dataChanged(newByteWrite(m_muteSwitch->valueType(), m_muteSwitch->attributeId(), uint8_t(value)));
 }
 
 void WidgetMainValume_2::setInputAndOutput(bool flag)

@@ -3,6 +3,7 @@
 #include "app/globalxmlconfiguration.h"
 #include "app/stylesheetregistry.h"
 #include "app/uiglobalconfig.h"
+#include "channels/channelcontrols.h"
 #include "channels/channelglobals.h"
 #include "controls/combobox.h"
 #include "controls/dialogreset.h"
@@ -15,6 +16,7 @@
 #include "device/attributetable.h"
 #include "device/channelrecords.h"
 #include "device/devicevalues.h"
+#include "device/requestbuilders.h"
 #include "device/requestdata.h"
 #include "routing/dialogbridge.h"
 #include "routing/dialogkgb.h"
@@ -36,9 +38,6 @@
 #include <QTimer>
 #include <QtEndian>
 
-#include <cmath>
-#include <cstring>
-
 uint8_t titlePictureSlot[TITLE_PICTURE_HEADER_SIZE + TITLE_PICTURE_SLOT_SIZE] = { 'T', 'B', 'S', 'L', 'O', 'T' };
 
 namespace {
@@ -57,29 +56,6 @@ QString fixedOneDecimal(float value)
 float roundedToOneDecimal(float value)
 {
     return fixedOneDecimal(value).toFloat();
-}
-
-RequestData* newRequest(int valueType, int attrId, uint8_t command)
-{
-    auto* data = new RequestData;
-    data->valueType = valueType;
-    data->attrId = attrId;
-    data->command = command;
-    return data;
-}
-
-RequestData* newByteWrite(int attrId, int value)
-{
-    RequestData* data = newRequest(VALUE_TYPE_BYTE, attrId, DEVICE_COMMAND_WRITE);
-    data->payload[0] = uint8_t(value);
-    return data;
-}
-
-RequestData* newFloatWrite(int attrId, float value)
-{
-    RequestData* data = newRequest(VALUE_TYPE_FLOAT, attrId, DEVICE_COMMAND_WRITE);
-    std::memcpy(data->payload, &value, sizeof(value));
-    return data;
 }
 
 // Main source items by index (attribute 43), then the mixer source items (44).
@@ -131,15 +107,9 @@ WidgetTitle_2::WidgetTitle_2(QWidget* parent)
     m_ioButton->setStyleSheet(styles["WidgetTitleInputAndOutputButton"]);
     connect(m_ioButton, &QPushButton::clicked, this, &WidgetTitle_2::on_pushbuttonInputAndOutputSettingClicked);
 
-    SwitchAttribute route;
-    route.onValue = 1;
-    route.offValue = 0;
-    route.initiallyOn = false;
-    route.attributeId = 0;
-    route.valueType = VALUE_TYPE_BYTE;
     m_routeSwitch = new PushButtonSwitch(this);
     m_routeSwitch->init(tr("路由设置"), 948, 29, 66, 22, styles["WidgetTitleRoute_ON"], styles["WidgetTitleRoute_OFF"],
-                        route);
+                        byteSwitchAttribute(0));
     connect(m_routeSwitch, &QPushButton::clicked, this, &WidgetTitle_2::on_pushbuttonRouteClick);
 
     m_connectButton = new PushButtonConnect(this);
@@ -192,14 +162,9 @@ WidgetTitle_2::WidgetTitle_2(QWidget* parent)
     m_mainLamp = new Label(this);
     m_mainLamp->init(QString(), 439, 30, 20, 20, styles["WidgetTitleLabel_OFF"]);
 
-    SwitchAttribute dsp;
-    dsp.onValue = 1;
-    dsp.offValue = 0;
-    dsp.initiallyOn = true;
-    dsp.attributeId = Melkar_System_DSPEnable;
-    dsp.valueType = VALUE_TYPE_BYTE;
     m_dspSwitch = new PushButtonSwitch(this);
-    m_dspSwitch->init(QString(), 925, 3, 70, 23, styles["PushButtonDSP_on"], styles["PushButtonDSP_off"], dsp);
+    m_dspSwitch->init(QString(), 925, 3, 70, 23, styles["PushButtonDSP_on"], styles["PushButtonDSP_off"],
+                      byteSwitchAttribute(Melkar_System_DSPEnable, true));
     m_dspSwitch->hide();
     connect(m_dspSwitch, &PushButtonSwitch::evt_valueChanged, this, &WidgetTitle_2::on_SwitchChanged_DSP);
 
@@ -416,28 +381,28 @@ void WidgetTitle_2::on_coboboxHighIndex(int index)
     // Main and mixer source may not name the same input: a colliding choice is not
     // written; the device's answer to the read puts the selector back.
     if (index == m_mixerCombo->index() + MIXER_TO_MAIN_OFFSET) {
-        emitRequest(newRequest(VALUE_TYPE_NONE, Melkar_System_MainSource, DEVICE_COMMAND_READ));
+        emitRequest(newRequestData(Melkar_System_MainSource, VALUE_TYPE_NONE, DEVICE_COMMAND_READ));
         return;
     }
     qDebug() << "on_coboboxHighIndex = " << index;
-    emitRequest(newByteWrite(Melkar_System_MainSource, index));
+    emitRequest(newByteWrite(VALUE_TYPE_BYTE, Melkar_System_MainSource, uint8_t(index)));
 }
 
 void WidgetTitle_2::on_coboboxIndex(int index)
 {
     if (m_mainCombo->index() == index + MIXER_TO_MAIN_OFFSET) {
-        emitRequest(newRequest(VALUE_TYPE_NONE, Melkar_System_MixerSource, DEVICE_COMMAND_READ));
+        emitRequest(newRequestData(Melkar_System_MixerSource, VALUE_TYPE_NONE, DEVICE_COMMAND_READ));
         return;
     }
     qDebug() << "on_coboboxIndex = " << index;
-    emitRequest(newByteWrite(Melkar_System_MixerSource, index));
+    emitRequest(newByteWrite(VALUE_TYPE_BYTE, Melkar_System_MixerSource, uint8_t(index)));
     emit evt_soundSourceChanged(index);
 }
 
 void WidgetTitle_2::on_coboboxIndex1(int index)
 {
     // The source-mode selector that would call this is never built.
-    emitRequest(newByteWrite(25, index));
+    emitRequest(newByteWrite(VALUE_TYPE_BYTE, 25, uint8_t(index)));
     qDebug() << "on_coboboxIndex = " << index;
     emit evt_soundSourceChanged(index);
 }
@@ -464,8 +429,13 @@ void WidgetTitle_2::setActiveSource(quint32 status)
     m_activeSource = int((status >> 8) & 0xFF);
     const int index = int((status >> 16) & 0xFF);
     const bool mixer = m_activeSource == 1;
-    m_mixerLamp->setStyleSheet(styles[mixer ? "WidgetTitleLabel_ON" : "WidgetTitleLabel_OFF"]);
-    m_mainLamp->setStyleSheet(styles[mixer ? "WidgetTitleLabel_OFF" : "WidgetTitleLabel_ON"]);
+    // Every heartbeat comes here; setting a sheet re-polishes even when it is the same.
+    const auto light = [](Label* lamp, const QString& sheet) {
+        if (lamp->styleSheet() != sheet)
+            lamp->setStyleSheet(sheet);
+    };
+    light(m_mixerLamp, styles[mixer ? "WidgetTitleLabel_ON" : "WidgetTitleLabel_OFF"]);
+    light(m_mainLamp, styles[mixer ? "WidgetTitleLabel_OFF" : "WidgetTitleLabel_ON"]);
     if (mixer)
         m_mixerCombo->setCurrentIndexNoEmit(index);
     else
@@ -523,9 +493,7 @@ void WidgetTitle_2::setDspSwitchState(int value)
 void WidgetTitle_2::on_SwitchChanged_DSP()
 {
     const int value = m_dspSwitch->value();
-    auto* data = newRequest(m_dspSwitch->valueType(), m_dspSwitch->attributeId(), DEVICE_COMMAND_WRITE);
-    data->payload[0] = uint8_t(value);
-    emitRequest(data);
+    emitRequest(newByteWrite(m_dspSwitch->valueType(), m_dspSwitch->attributeId(), uint8_t(value)));
     qDebug() << "on_SwitchChanged_DSP" << value;
     emit evt_DSPSwitch(value);
 }
@@ -675,7 +643,7 @@ void WidgetTitle_2::on_action_2()
         return;
     if (result == QDialog::Accepted) {
         emitBusyBegin();
-        emitRequest(newByteWrite(Melkar_System_FactoryReset, FACTORY_RESET_CONFIRMATION));
+        emitRequest(newByteWrite(VALUE_TYPE_BYTE, Melkar_System_FactoryReset, FACTORY_RESET_CONFIRMATION));
         qDebug() << "恢复出厂设置" << FACTORY_RESET_CONFIRMATION;
         emitReadCurrentView();
         emit evt_resetUI();
@@ -707,8 +675,6 @@ void WidgetTitle_2::on_action_11()
     threshold.value = m_usbGain;
     threshold.step = 0.1f;
     threshold.decimals = 1;
-    threshold.displayOffset = 0.0f;
-    threshold.displayFactor = 1.0f;
     threshold.valueType = VALUE_TYPE_FLOAT;
     m_noiseEdit = new LineEditNum(dialog);
     m_noiseEdit->init(32, 70, 101, 26, styles["WidgetDlgLineEdit"], threshold);
@@ -740,7 +706,7 @@ void WidgetTitle_2::on_action_11()
 void WidgetTitle_2::on_action_11Get()
 {
     qDebug() << "on_action_11Get";
-    emitRequest(newRequest(VALUE_TYPE_NONE, Melkar_System_NoiseGate, DEVICE_COMMAND_READ));
+    emitRequest(newRequestData(Melkar_System_NoiseGate, VALUE_TYPE_NONE, DEVICE_COMMAND_READ));
 }
 
 void WidgetTitle_2::on_action_11Set(float value)
@@ -762,7 +728,7 @@ void WidgetTitle_2::on_action_11SetUIValue(float value)
 
 void WidgetTitle_2::on_noiseEnable(int value)
 {
-    emitRequest(newByteWrite(Melkar_System_NoiseEnable, value));
+    emitRequest(newByteWrite(VALUE_TYPE_BYTE, Melkar_System_NoiseEnable, uint8_t(value)));
 }
 
 void WidgetTitle_2::waitProcessingEvents(int milliseconds)
@@ -778,7 +744,7 @@ void WidgetTitle_2::on_noiseAuto()
     if (noise)
         noise->failureNote()->hide();
     m_noiseAutoReply = 0;
-    emitRequest(newRequest(VALUE_TYPE_NONE, Melkar_System_NoiseAuto, DEVICE_COMMAND_WRITE));
+    emitRequest(newRequestData(Melkar_System_NoiseAuto, VALUE_TYPE_NONE, DEVICE_COMMAND_WRITE));
 
     QPointer<WidgetTitle_2> self(this);
     waitProcessingEvents(1000);
@@ -789,7 +755,7 @@ void WidgetTitle_2::on_noiseAuto()
             noise->failureNote()->show();
         return;
     }
-    emitRequest(newRequest(VALUE_TYPE_NONE, Melkar_System_NoiseGate, DEVICE_COMMAND_READ));
+    emitRequest(newRequestData(Melkar_System_NoiseGate, VALUE_TYPE_NONE, DEVICE_COMMAND_READ));
     qDebug() << "on_action_11Get";
     waitProcessingEvents(1000);
     if (!self)
@@ -985,17 +951,9 @@ void WidgetTitle_2::on_pushbuttonBridgeClick()
 void WidgetTitle_2::openGainBox(int attrId, const QString& title, float value, void (WidgetTitle_2::*slot)(float))
 {
     auto* dialog = new DialogReset(this);
-    ValueAttribute gain;
+    // The range and step of a channel gain, with the unit shown.
+    ValueAttribute gain = channelGainAttribute(attrId, value);
     gain.unit = QStringLiteral("dB");
-    gain.max = 0.0f;
-    gain.min = -60.0f;
-    gain.value = value;
-    gain.step = 0.1f;
-    gain.decimals = 1;
-    gain.displayOffset = 0.0f;
-    gain.displayFactor = 1.0f;
-    gain.attributeId = uint16_t(attrId);
-    gain.valueType = VALUE_TYPE_FLOAT;
     StyleSheetRegistry& styles = StyleSheetRegistry::instance();
     auto* group = new WidgetSliderGroup(dialog);
     group->init(QString(), 81, 46, 136, 45, styles["Slider_PF"], styles["LineEditSystemPass"], gain,

@@ -30,7 +30,7 @@ DialogBridge::DialogBridge(QWidget* parent)
         m_states[pair] = bridgePairFlags[pair] != 0 ? 1 : 0;
 
         // The attribute is carried only: the channel strips send the bridge matrix.
-        const SwitchAttribute attr{ 1, 0, m_states[pair] != 0, Melkar_System_BridgeMatrix, VALUE_TYPE_BYTE };
+        const SwitchAttribute attr = byteSwitchAttribute(Melkar_System_BridgeMatrix, m_states[pair] != 0);
         m_switches[pair] = new PushButtonSwitch(this);
         m_switches[pair]->init(QString(), switchXs[pair], 107, 20, 20, styles["WidgetDlgBridgeLink_ON"],
                                styles["WidgetDlgBridgeLink_OFF"], attr);

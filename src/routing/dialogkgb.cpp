@@ -86,12 +86,12 @@ DialogKGB::DialogKGB(QWidget* parent)
     const ReverbState reverb = reverbState();
     const float direct = directVolume();
 
-    const SwitchAttribute echoAttr{ 1, 0, echo.on() != 0, ECHO_SWITCH_ID, VALUE_TYPE_BYTE };
+    const SwitchAttribute echoAttr = byteSwitchAttribute(ECHO_SWITCH_ID, echo.on() != 0);
     m_echoSwitch = new PushButtonSwitch(this);
     m_echoSwitch->init(tr(""), 70, 60, 55, 38, styles["PushButtonSwitchKGB_on"], styles["PushButtonSwitchKGB_off"],
                        echoAttr);
 
-    const SwitchAttribute reverbAttr{ 1, 0, reverb.on() != 0, REVERB_SWITCH_ID, VALUE_TYPE_BYTE };
+    const SwitchAttribute reverbAttr = byteSwitchAttribute(REVERB_SWITCH_ID, reverb.on() != 0);
     m_reverbSwitch = new PushButtonSwitch(this);
     m_reverbSwitch->init(tr(""), 330, 60, 55, 38, styles["PushButtonSwitchKGB_on"], styles["PushButtonSwitchKGB_off"],
                          reverbAttr);

@@ -23,21 +23,15 @@ WidgetRouteInputItem::WidgetRouteInputItem(RouteTable* table, int slot, int row,
     move(x + 10, y);
     setStyleSheet(style);
 
-    // On 1, off 0, initially off, no attribute of its own, one byte.
-    const SwitchAttribute switchAttr{ 1, 0, false, 0, VALUE_TYPE_BYTE };
     m_routedSwitch = new PushButtonSwitch(this);
     m_routedSwitch->init(QString(), 16, 10, 8, 8, styles["PushButtonRouteItem_on"], styles["PushButtonRouteItem_off"],
-                         switchAttr);
+                         byteSwitchAttribute(0));
     m_routedSwitch->hide();
 
     ValueAttribute levelAttr;
     levelAttr.max = ROUTE_LEVEL_MAX;
-    levelAttr.min = 0.0f;
     levelAttr.value = ROUTE_LEVEL_MAX;
     levelAttr.step = 1.0f;
-    levelAttr.decimals = 0;
-    levelAttr.displayOffset = 0.0f;
-    levelAttr.displayFactor = 1.0f;
     levelAttr.valueType = VALUE_TYPE_FLOAT;
     m_lineEdit = new LineEditNum(this);
     m_lineEdit->init(0, 0, 61, 20, styles[column % 2 ? "WidgetRouteLineEdit_ON" : "WidgetRouteLineEdit_OFF"], levelAttr);

@@ -12,6 +12,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -66,11 +67,7 @@ WidgetSoundSource::WidgetSoundSource(QWidget* parent)
     attr.unit = "dB";
     attr.max = 12.0f;
     attr.min = -12.0f;
-    attr.value = 0.0f;
     attr.step = 1.0f;
-    attr.decimals = 0;
-    attr.displayOffset = 0.0f;
-    attr.displayFactor = 1.0f;
     attr.attributeId = SOURCE_STYLE_ATTRIBUTE_FIRST;
     attr.valueType = VALUE_TYPE_BAND_SETTINGS;
 
@@ -98,11 +95,9 @@ WidgetSoundSource::WidgetSoundSource(QWidget* parent)
     connect(m_sliders[2], &Slider::evt_valueChanged, this, &WidgetSoundSource::on_LineEditChanged_3);
     connect(m_edits[2], &LineEdit::evt_valueChanged, this, &WidgetSoundSource::on_LineEditChanged_3);
 
-    // On 1, off 0, initially off, no attribute of its own, one byte.
-    const SwitchAttribute bypass{ 1, 0, false, 0, VALUE_TYPE_BYTE };
     m_bypassSwitch = new PushButtonSwitchText(this);
     m_bypassSwitch->init(QString(), QString(), 32, 156, 137, 20, styles["WidgetSoundSourcePhase_ON"],
-                         styles["WidgetSoundSourcePhase_OFF"], bypass);
+                         styles["WidgetSoundSourcePhase_OFF"], byteSwitchAttribute(0));
     connect(m_bypassSwitch, &PushButtonSwitchText::evt_valueChanged, this, &WidgetSoundSource::on_PassChanged);
 
     QStringList items;
@@ -118,24 +113,9 @@ WidgetSoundSource::WidgetSoundSource(QWidget* parent)
     connect(m_nextButton, &QPushButton::clicked, this, &WidgetSoundSource::on_rightClick);
 }
 
-int* WidgetSoundSource::codeOf(int band)
-{
-    switch (band) {
-    case 0: return &m_bassCode;
-    case 1: return &m_midCode;
-    case 2: return &m_trebleCode;
-    default: return nullptr;
-    }
-}
-
 int WidgetSoundSource::bandCode(int band) const
 {
-    switch (band) {
-    case 0: return m_bassCode;
-    case 1: return m_midCode;
-    case 2: return m_trebleCode;
-    default: return 0;
-    }
+    return band >= 0 && band < BAND_COUNT ? m_codes[band] : 0;
 }
 
 Slider* WidgetSoundSource::slider(int band) const
@@ -150,10 +130,9 @@ LineEditNum* WidgetSoundSource::lineEdit(int band) const
 
 void WidgetSoundSource::setBandCode(int band, int code)
 {
-    int* stored = codeOf(band);
-    if (!stored)
+    if (band < 0 || band >= BAND_COUNT)
         return;
-    *stored = code;
+    m_codes[band] = code;
     m_sliders[band]->setDisplayValue(codeDecibel(code));
     m_edits[band]->setDisplayValue(codeDecibel(code));
 }
@@ -181,7 +160,7 @@ void WidgetSoundSource::on_SliderChanged(double value)
 void WidgetSoundSource::bandChanged(int band, double value)
 {
     const int decibel = QString::number(value, 'f', 0).toInt();
-    int& code = *codeOf(band);
+    int& code = m_codes[band];
     code = decibel * 10 + FLAT_CODE;
     if (band < 2)
         qDebug() << "value" << value;
@@ -204,21 +183,22 @@ void WidgetSoundSource::sendBand(int band)
 
 void WidgetSoundSource::sendAllBands()
 {
-    qDebug() << "on_sliderBass temp= " << (m_bassCode & 0xFF);
+    qDebug() << "on_sliderBass temp= " << (m_codes[0] & 0xFF);
     sendBand(0);
-    qDebug() << "on_sliderMid temp= " << m_midCode;
+    qDebug() << "on_sliderMid temp= " << m_codes[1];
     sendBand(1);
-    qDebug() << "on_sliderMid temp= " << m_trebleCode;
+    qDebug() << "on_sliderMid temp= " << m_codes[2];
     sendBand(2);
 }
 
 void WidgetSoundSource::matchStyle()
 {
-    const int shown[BAND_COUNT] = { codeDecibel(m_bassCode), codeDecibel(m_midCode), codeDecibel(m_trebleCode) };
     int index = 0;
     for (int style = 1; style < STYLE_COUNT && index == 0; ++style) {
-        if (shown[0] == codeDecibel(styleCodes[style][0]) && shown[1] == codeDecibel(styleCodes[style][1])
-            && shown[2] == codeDecibel(styleCodes[style][2]))
+        bool same = true;
+        for (int band = 0; band < BAND_COUNT; ++band)
+            same = same && codeDecibel(m_codes[band]) == codeDecibel(styleCodes[style][band]);
+        if (same)
             index = style;
     }
     // The ordinary setter: landing on a style sends that style's writes.
@@ -239,11 +219,8 @@ void WidgetSoundSource::on_currentIndex(int index)
     qDebug() << "on_currentIndex" << index;
     if (index == 0)
         return;
-    if (index >= 1 && index < STYLE_COUNT) {
-        m_bassCode = styleCodes[index][0];
-        m_midCode = styleCodes[index][1];
-        m_trebleCode = styleCodes[index][2];
-    }
+    if (index >= 1 && index < STYLE_COUNT)
+        std::copy(styleCodes[index], styleCodes[index] + BAND_COUNT, m_codes);
     showCodes();
     sendAllBands();
 }
@@ -261,16 +238,10 @@ void WidgetSoundSource::on_PassChanged()
 {
     const bool bypassed = m_bypassSwitch->value() == 1;
     if (bypassed) {
-        m_savedBassCode = m_bassCode;
-        m_savedMidCode = m_midCode;
-        m_savedTrebleCode = m_trebleCode;
-        m_bassCode = FLAT_CODE;
-        m_midCode = FLAT_CODE;
-        m_trebleCode = FLAT_CODE;
+        std::copy(m_codes, m_codes + BAND_COUNT, m_savedCodes);
+        std::fill(m_codes, m_codes + BAND_COUNT, FLAT_CODE);
     } else {
-        m_bassCode = m_savedBassCode;
-        m_midCode = m_savedMidCode;
-        m_trebleCode = m_savedTrebleCode;
+        std::copy(m_savedCodes, m_savedCodes + BAND_COUNT, m_codes);
     }
     m_styleBox->setEnabled(!bypassed);
     m_nextButton->setEnabled(!bypassed);

@@ -54,7 +54,6 @@ private:
     void bandChanged(int band, double value);
     void sendBand(int band);
     void showCodes();
-    int* codeOf(int band);
 
     PushButtonSystem* m_nextButton = nullptr;
     PushButtonSwitchText* m_bypassSwitch = nullptr;
@@ -63,12 +62,9 @@ private:
     Slider* m_sliders[BAND_COUNT] = {};
     LineEditNum* m_edits[BAND_COUNT] = {};
     Label* m_bandLabels[BAND_COUNT] = {};
-    int m_bassCode = FLAT_CODE;
-    int m_midCode = FLAT_CODE;
-    int m_trebleCode = FLAT_CODE;
-    int m_savedBassCode = FLAT_CODE;
-    int m_savedMidCode = FLAT_CODE;
-    int m_savedTrebleCode = FLAT_CODE;
+    // Gain codes of bass, mid and treble; the saved ones come back when the bypass ends.
+    int m_codes[BAND_COUNT] = { FLAT_CODE, FLAT_CODE, FLAT_CODE };
+    int m_savedCodes[BAND_COUNT] = { FLAT_CODE, FLAT_CODE, FLAT_CODE };
 };
 
 #endif // WIDGETSOUNDSOURCE_H
