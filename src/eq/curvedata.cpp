@@ -295,7 +295,6 @@ namespace {
 // Single precision, as the device's limits are.
 constexpr float HANDLE_LOWEST_HZ = 19.7f;
 constexpr float HANDLE_HIGHEST_HZ = 20600.0f;
-constexpr float CROSSOVER_HANDLE_DB = -3.0f;
 
 int truncated(double value)
 {

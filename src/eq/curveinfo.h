@@ -10,6 +10,12 @@
 constexpr int LOW_PASS_POINT_KEY = 2049;   // shown as "L"
 constexpr int HIGH_PASS_POINT_KEY = 2050;  // shown as "H"
 
+// A crossover at these frequencies is switched off.
+constexpr float CROSSOVER_OFF_HIGH_PASS_HZ = 19.6f;
+constexpr float CROSSOVER_OFF_LOW_PASS_HZ = 20600.0f;
+// The crossover handles ride on this gain line of the plot.
+constexpr float CROSSOVER_HANDLE_DB = -3.0f;
+
 enum PointClass : int {
     POINT_CLASS_BAND = 0,
     POINT_CLASS_LOW_PASS = 1,

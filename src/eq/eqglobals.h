@@ -19,6 +19,22 @@ extern DeviceConstants deviceConstants;
 // at start. Channels 13 to 16 have no entry.
 extern int freqTypeTable[FREQ_TYPE_TABLE_SIZE];
 
+inline bool hasFrequencyType(int channel)
+{
+    return channel >= 1 && channel <= FREQ_TYPE_TABLE_SIZE;
+}
+
+// List index 0 is the high-frequency type, whose high-pass has a floor of its own.
+inline bool isHighFrequencyType(int channel)
+{
+    return hasFrequencyType(channel) && freqTypeTable[channel - 1] == 0;
+}
+
+inline float highFrequencyTypeHighPassFloor()
+{
+    return deviceConstants.crossoverLimit(3);
+}
+
 // The channels whose curves the response plot draws over the current one.
 extern QList<int> overlayCurveChannels;
 

@@ -1,7 +1,5 @@
 #include "eq/pushbuttoneq.h"
 
-#include "eq/dragarea.h"
-
 #include <QDebug>
 
 PushButtonEQ::PushButtonEQ(int key, int page, EQPointInfo* point, QWidget* parent)
@@ -21,14 +19,6 @@ void PushButtonEQ::init(const QString& text, int x, int y, int w, int h, const Q
     setStyleSheet(m_normalStyle);
 }
 
-void PushButtonEQ::setRange(int xMin, int xMax, int yMin, int yMax)
-{
-    m_xMin = xMin;
-    m_xMax = xMax;
-    m_yMin = yMin;
-    m_yMax = yMax;
-}
-
 void PushButtonEQ::setSelected(bool selected)
 {
     setStyleSheet(selected ? m_selectedStyle : m_normalStyle);
@@ -43,23 +33,19 @@ bool PushButtonEQ::isSelected() const
 void PushButtonEQ::mousePressEvent(QMouseEvent* event)
 {
     PushButton::mousePressEvent(event);
-    const QPoint mouse = dragarea::mousePosition(event);
-    m_grabX = mouse.x() - x();
-    m_grabY = mouse.y() - y();
+    m_drag.grab(event, pos());
     m_startX = x();
-    m_startY = y();
-    m_dragging = true;
     emit evt_buttonClicked();
 }
 
 void PushButtonEQ::mouseMoveEvent(QMouseEvent* event)
 {
     PushButton::mouseMoveEvent(event);
-    if (!m_dragging)
+    if (!m_drag.isDragging())
         return;
-    const QPoint mouse = dragarea::mousePosition(event);
-    const int targetY = dragarea::bound(mouse.y() - m_grabY, m_yMin, m_yMax);
-    const int targetX = m_verticalOnly ? m_startX : dragarea::bound(mouse.x() - m_grabX, m_xMin, m_xMax);
+    const QPoint target = m_drag.target(event);
+    const int targetY = target.y();
+    const int targetX = m_verticalOnly ? m_startX : target.x();
     qDebug() << "PushButtonEQ::mouseMoveEvent" << targetX << targetY;
     move(targetX, targetY);
     emit evt_buttonMoved(targetX + width() / 2, targetY + height() / 2);
@@ -68,5 +54,5 @@ void PushButtonEQ::mouseMoveEvent(QMouseEvent* event)
 void PushButtonEQ::mouseReleaseEvent(QMouseEvent* event)
 {
     PushButton::mouseReleaseEvent(event);
-    m_dragging = false;
+    m_drag.release();
 }

@@ -2,6 +2,7 @@
 #define PUSHBUTTONEQ_H
 
 #include "controls/pushbutton.h"
+#include "eq/dragarea.h"
 
 class EQPointInfo;
 class QMouseEvent;
@@ -21,13 +22,13 @@ public:
 
     // Bounds of the top-left corner. A minimum above its maximum pins the corner to
     // the maximum.
-    void setRange(int xMin, int xMax, int yMin, int yMax);
-    void setXMin(int xMin) { m_xMin = xMin; }
-    void setXMax(int xMax) { m_xMax = xMax; }
-    int xMin() const { return m_xMin; }
-    int xMax() const { return m_xMax; }
-    int yMin() const { return m_yMin; }
-    int yMax() const { return m_yMax; }
+    void setRange(int xMin, int xMax, int yMin, int yMax) { m_drag.setRange(xMin, xMax, yMin, yMax); }
+    void setXMin(int xMin) { m_drag.setXMin(xMin); }
+    void setXMax(int xMax) { m_drag.setXMax(xMax); }
+    int xMin() const { return m_drag.xMin(); }
+    int xMax() const { return m_drag.xMax(); }
+    int yMin() const { return m_drag.yMin(); }
+    int yMax() const { return m_drag.yMax(); }
 
     // Drags change y only (the graphic-EQ view).
     void setVerticalOnly(bool on) { m_verticalOnly = on; }
@@ -53,18 +54,11 @@ private:
     bool m_verticalOnly = false;
     int m_key = 0;
     int m_page = 0;
-    int m_xMin = 0;
-    int m_xMax = 0;
-    int m_yMin = 0;
-    int m_yMax = 0;
     EQPointInfo* m_point = nullptr;  // owned by the page's curve model
     QString m_normalStyle;
     QString m_selectedStyle;
-    int m_grabX = 0;
-    int m_grabY = 0;
-    int m_startX = 0;
-    int m_startY = 0;
-    bool m_dragging = false;
+    dragarea::Drag m_drag;
+    int m_startX = 0;  // where a vertical-only drag keeps x
 };
 
 #endif // PUSHBUTTONEQ_H

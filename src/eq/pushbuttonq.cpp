@@ -1,7 +1,5 @@
 #include "eq/pushbuttonq.h"
 
-#include "eq/dragarea.h"
-
 #include <QDebug>
 
 PushButtonQ::PushButtonQ(QWidget* parent)
@@ -16,22 +14,11 @@ void PushButtonQ::init(int x, int y, int w, int h, const QString& style)
     setStyleSheet(style);
 }
 
-void PushButtonQ::setRange(int xMin, int xMax, int yMin, int yMax)
-{
-    m_xMin = xMin;
-    m_xMax = xMax;
-    m_yMin = yMin;
-    m_yMax = yMax;
-}
-
 void PushButtonQ::mousePressEvent(QMouseEvent* event)
 {
     qDebug() << "mousePressEvent";
     PushButton::mousePressEvent(event);
-    const QPoint mouse = dragarea::mousePosition(event);
-    m_grabX = mouse.x() - x();
-    m_grabY = mouse.y() - y();
-    m_dragging = true;
+    m_drag.grab(event, pos());
     emit evt_buttonClicked();
 }
 
@@ -39,17 +26,15 @@ void PushButtonQ::mouseMoveEvent(QMouseEvent* event)
 {
     qDebug() << "mouseMoveEvent";
     PushButton::mouseMoveEvent(event);
-    if (!m_dragging)
+    if (!m_drag.isDragging())
         return;
-    const QPoint mouse = dragarea::mousePosition(event);
-    const int targetY = dragarea::bound(mouse.y() - m_grabY, m_yMin, m_yMax);
-    const int targetX = dragarea::bound(mouse.x() - m_grabX, m_xMin, m_xMax);
-    move(targetX, targetY);
-    emit evt_buttonMoved(targetX, targetY);
+    const QPoint target = m_drag.target(event);
+    move(target);
+    emit evt_buttonMoved(target.x(), target.y());
 }
 
 void PushButtonQ::mouseReleaseEvent(QMouseEvent* event)
 {
     PushButton::mouseReleaseEvent(event);
-    m_dragging = false;
+    m_drag.release();
 }

@@ -2,6 +2,7 @@
 #define PUSHBUTTONQ_H
 
 #include "controls/pushbutton.h"
+#include "eq/dragarea.h"
 
 class QMouseEvent;
 
@@ -16,10 +17,10 @@ public:
 
     void init(int x, int y, int w, int h, const QString& style);
     // A minimum above its maximum pins the corner to the maximum.
-    void setRange(int xMin, int xMax, int yMin, int yMax);
-    bool isDragging() const { return m_dragging; }
-    int xMin() const { return m_xMin; }
-    int xMax() const { return m_xMax; }
+    void setRange(int xMin, int xMax, int yMin, int yMax) { m_drag.setRange(xMin, xMax, yMin, yMax); }
+    bool isDragging() const { return m_drag.isDragging(); }
+    int xMin() const { return m_drag.xMin(); }
+    int xMax() const { return m_drag.xMax(); }
 
 signals:
     void evt_buttonMoved(int x, int y);
@@ -31,13 +32,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    int m_grabX = 0;
-    int m_grabY = 0;
-    bool m_dragging = false;
-    int m_xMin = 0;
-    int m_xMax = 0;
-    int m_yMin = 0;
-    int m_yMax = 0;
+    dragarea::Drag m_drag;
 };
 
 #endif // PUSHBUTTONQ_H

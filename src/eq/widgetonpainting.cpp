@@ -59,12 +59,7 @@ const GainTick GAIN_TICKS[] = {
     { 3, "3dB", 95 },    { 6, "6dB", 114 },  { 9, "9dB", 134 },  { 12, "12dB", 154 },
 };
 
-constexpr float CROSSOVER_HANDLE_DB = -3.0f;
-constexpr int FIRST_CHANNEL_WITH_TYPE = 1;
-constexpr int LAST_CHANNEL_WITH_TYPE = 12;
 constexpr int LAST_CHANNEL = 16;
-// Index of the lower high-pass limit of the high-frequency type in deviceConstants.
-constexpr int HIGH_TYPE_LOWER_LIMIT = 3;
 
 int truncated(double value)
 {
@@ -188,8 +183,13 @@ void WidgetOnPainting::placeHandle(PushButtonEQ* handle)
     if (!point)
         return;
     const float dB = isCrossoverKey(handle->key()) ? CROSSOVER_HANDLE_DB : point->gain;
-    handle->move(truncated(m_curve->hzToX(point->freq) - handle->width() / 2),
-                 truncated(m_curve->dbToY(dB) - handle->height() / 2));
+    handle->move(handleCorner(handle, point->freq, dB));
+}
+
+QPoint WidgetOnPainting::handleCorner(const PushButtonEQ* handle, float freq, float dB) const
+{
+    return { truncated(m_curve->hzToX(freq) - handle->width() / 2),
+             truncated(m_curve->dbToY(dB) - handle->height() / 2) };
 }
 
 void WidgetOnPainting::setBalanceMode(bool on)
@@ -314,12 +314,12 @@ void WidgetOnPainting::on_QButtonClick(EQPointInfo* pEQPointInfo)
 void WidgetOnPainting::applyChannelLimits(PushButtonEQ* handle)
 {
     const int hw = handle->width() / 2;
-    if (m_page >= FIRST_CHANNEL_WITH_TYPE && m_page <= LAST_CHANNEL_WITH_TYPE) {
-        if (freqTypeTable[m_page - 1] == 0) {
-            handle->setXMin(truncated(m_curve->hzToX(deviceConstants.crossoverLimit(HIGH_TYPE_LOWER_LIMIT)) - hw));
+    if (hasFrequencyType(m_page)) {
+        if (isHighFrequencyType(m_page)) {
+            handle->setXMin(truncated(m_curve->hzToX(highFrequencyTypeHighPassFloor()) - hw));
         } else {
-            handle->setXMin(truncated(m_curve->hzToX(19.6f) - hw));
-            handle->setXMax(truncated(m_curve->hzToX(20600.0f) - hw + 1));
+            handle->setXMin(truncated(m_curve->hzToX(CROSSOVER_OFF_HIGH_PASS_HZ) - hw));
+            handle->setXMax(truncated(m_curve->hzToX(CROSSOVER_OFF_LOW_PASS_HZ) - hw + 1));
         }
     } else {
         handle->setXMin(truncated(m_curve->hzToX(0.0f) - hw));
@@ -359,10 +359,8 @@ void WidgetOnPainting::on_ConfigChanged(int num)
     if (!handle)
         return;
     const CurveInfo* point = CurveDataManager::instance()->getPoint(m_page, num);
-    if (point) {
-        handle->move(truncated(m_curve->hzToX(point->freq) - handle->width() / 2),
-                     truncated(m_curve->dbToY(point->gain) - handle->height() / 2));
-    }
+    if (point)
+        handle->move(handleCorner(handle, point->freq, point->gain));
     if (m_infoShowGroup)
         m_infoShowGroup->selectPoint(handle, true);
 }
@@ -375,10 +373,8 @@ void WidgetOnPainting::on_ConfigPFChanged(int num)
     const CurveInfo* point = CurveDataManager::instance()->getPoint(m_page, num);
     if (!point)
         return;
-    const int x = truncated(m_curve->hzToX(point->freq) - handle->width() / 2);
-    const int y = truncated(m_curve->dbToY(CROSSOVER_HANDLE_DB) - handle->height() / 2);
     m_curve->updatePassHandleRanges();
-    handle->move(x, y);
+    handle->move(handleCorner(handle, point->freq, CROSSOVER_HANDLE_DB));
     if (num == HIGH_PASS_POINT_KEY)
         applyChannelLimits(handle);
 }

@@ -68,6 +68,8 @@ protected:
 private:
     PushButtonEQ* senderHandle() const;
     void placeHandle(PushButtonEQ* handle);
+    // The top-left corner that centres the handle on freq and dB.
+    QPoint handleCorner(const PushButtonEQ* handle, float freq, float dB) const;
     // After the pair rule: the channel's own limits for the handle being moved.
     void applyChannelLimits(PushButtonEQ* handle);
 

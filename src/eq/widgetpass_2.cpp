@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr float OFF_HIGH_PASS_HZ = 19.6f;
-constexpr float OFF_LOW_PASS_HZ = 20600.0f;
-
 // The drawing Q of filter families 0 .. 2; the family index is what the device gets.
 constexpr float FAMILY_Q[3] = { 0.64f, 0.72f, 0.67f };
 const char* const FAMILY_TEXTS[3] = {
@@ -33,15 +30,11 @@ const char* const FAMILY_TEXTS[3] = {
 constexpr int FAMILY_COUNT = 3;
 constexpr int SLOPE_COUNT = 8;
 
-constexpr int FIRST_CHANNEL_WITH_TYPE = 1;
-constexpr int LAST_CHANNEL_WITH_TYPE = 12;
-
 // Indexes into the device constants' crossover frequencies.
 enum CrossoverLimit {
     LIMIT_OFF_LOW = 0,        // high-pass off
     LIMIT_OFF_HIGH = 1,       // low-pass off
     LIMIT_HIGH_TYPE_HP = 2,
-    LIMIT_HIGH_TYPE_FLOOR = 3, // lowest high-pass of the high-frequency type
     LIMIT_MID_HP = 4,
     LIMIT_MID_LP = 5,
     LIMIT_LOW_LP = 6,
@@ -58,16 +51,16 @@ ValueAttribute frequencyAttribute(bool highPass)
 {
     ValueAttribute attr;
     attr.unit = "Hz";
-    attr.max = OFF_LOW_PASS_HZ;
-    attr.min = OFF_HIGH_PASS_HZ;
-    attr.value = highPass ? OFF_HIGH_PASS_HZ : OFF_LOW_PASS_HZ;
+    attr.max = CROSSOVER_OFF_LOW_PASS_HZ;
+    attr.min = CROSSOVER_OFF_HIGH_PASS_HZ;
+    attr.value = highPass ? CROSSOVER_OFF_HIGH_PASS_HZ : CROSSOVER_OFF_LOW_PASS_HZ;
     attr.step = 0.1f;
     attr.decimals = 1;
     attr.displayOffset = 0.0f;
     attr.displayFactor = 1.0f;
     attr.limitsOn = true;
-    attr.limitMin = OFF_HIGH_PASS_HZ;
-    attr.limitMax = OFF_LOW_PASS_HZ;
+    attr.limitMin = CROSSOVER_OFF_HIGH_PASS_HZ;
+    attr.limitMax = CROSSOVER_OFF_LOW_PASS_HZ;
     attr.fillOn = false;
     (highPass ? attr.minText : attr.maxText) = QStringLiteral("OFF");
     return attr;
@@ -356,8 +349,8 @@ void WidgetPass_2::announceBoth()
 void WidgetPass_2::updateFromDevice(const CrossoverSettings& settings)
 {
     float floor = 0.0f;  // channels 13 to 16 have no frequency type
-    if (m_page >= FIRST_CHANNEL_WITH_TYPE && m_page <= LAST_CHANNEL_WITH_TYPE)
-        floor = freqTypeTable[m_page - 1] == 0 ? limit(LIMIT_HIGH_TYPE_FLOOR) : OFF_HIGH_PASS_HZ;
+    if (hasFrequencyType(m_page))
+        floor = isHighFrequencyType(m_page) ? highFrequencyTypeHighPassFloor() : CROSSOVER_OFF_HIGH_PASS_HZ;
     m_highGroup->storeLimitMin(floor);
 
     const CrossoverFilter high = settings.highPass();
@@ -389,16 +382,16 @@ void WidgetPass_2::updateFromDevice(const CrossoverSettings& settings)
     float lowFreq = low.frequency;
     if (std::isnan(highFreq)) {
         qWarning() << "WidgetPass_2: high-pass frequency is not a number, taken as off";
-        highFreq = OFF_HIGH_PASS_HZ;
+        highFreq = CROSSOVER_OFF_HIGH_PASS_HZ;
     }
     if (std::isnan(lowFreq)) {
         qWarning() << "WidgetPass_2: low-pass frequency is not a number, taken as off";
-        lowFreq = OFF_LOW_PASS_HZ;
+        lowFreq = CROSSOVER_OFF_LOW_PASS_HZ;
     }
-    if (highFreq < OFF_HIGH_PASS_HZ)
-        highFreq = OFF_HIGH_PASS_HZ;
-    if (lowFreq > OFF_LOW_PASS_HZ)
-        lowFreq = OFF_LOW_PASS_HZ;
+    if (highFreq < CROSSOVER_OFF_HIGH_PASS_HZ)
+        highFreq = CROSSOVER_OFF_HIGH_PASS_HZ;
+    if (lowFreq > CROSSOVER_OFF_LOW_PASS_HZ)
+        lowFreq = CROSSOVER_OFF_LOW_PASS_HZ;
 
     storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, highFreq, m_highFamilyIndex, m_highSlopeIndex);
     storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, lowFreq, m_lowFamilyIndex, m_lowSlopeIndex);
@@ -422,7 +415,7 @@ void WidgetPass_2::on_freqTypeChanged(int index, int value)
         m_highGroup->setLimitMax(limit(LIMIT_OFF_HIGH));
         m_lowGroup->setLimitMin(limit(LIMIT_OFF_LOW));
     }
-    m_highGroup->storeLimitMin(OFF_HIGH_PASS_HZ);
+    m_highGroup->storeLimitMin(CROSSOVER_OFF_HIGH_PASS_HZ);
 
     float highFreq = 0.0f;
     float lowFreq = 0.0f;
@@ -430,7 +423,7 @@ void WidgetPass_2::on_freqTypeChanged(int index, int value)
     case 1:  // high
         highFreq = limit(LIMIT_HIGH_TYPE_HP);
         lowFreq = limit(LIMIT_OFF_HIGH);
-        m_highGroup->storeLimitMin(limit(LIMIT_HIGH_TYPE_FLOOR));
+        m_highGroup->storeLimitMin(highFrequencyTypeHighPassFloor());
         break;
     case 2:  // mid
         highFreq = limit(LIMIT_MID_HP);

@@ -3,18 +3,21 @@
 
 // What the EQ page tests share: the configuration and style sheets the pages read,
 // a collector that takes the requests a panel hands up (and frees them), the channel
-// records the main window hands a page, and mouse drags as the window system sends
-// them.
+// records the main window hands a page, typing into an edit, and mouse drags as the
+// window system sends them.
 
 #include "app/globalxmlconfiguration.h"
 #include "app/stylesheetregistry.h"
+#include "controls/lineeditnum.h"
 #include "controls/widget.h"
+#include "controls/widgetslidergroup.h"
 #include "device/channelrecords.h"
 #include "device/requestdata.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QObject>
+#include <QTest>
 #include <QVector>
 #include <QWidget>
 
@@ -108,6 +111,20 @@ inline CrossoverSettings crossoverRecord(float highHz, uint8_t highSlope, uint8_
     settings.setHighPass({ highHz, highSlope, highFamily });
     settings.setLowPass({ lowHz, lowSlope, lowFamily });
     return settings;
+}
+
+inline LineEditNum* editOf(WidgetSliderGroup* group)
+{
+    return group->findChild<LineEditNum*>();
+}
+
+// Types a value into an edit and presses Enter, as a user does.
+inline void type(LineEditNum* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 // A press, moves and a release at screen positions, as the window system delivers

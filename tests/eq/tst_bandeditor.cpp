@@ -19,20 +19,12 @@
 #include <memory>
 
 using pagefixture::Collector;
+using pagefixture::type;
 
 namespace {
 
 constexpr int PAGE = 3;
 constexpr int FIRST_BAND_ID = 40 * PAGE + 15;
-
-// Types a value into an edit and presses Enter, as a user does.
-void type(LineEditNum* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
 
 // Clicks the button of that text in the reset box once it is open.
 void answerResetBox(const QString& text)

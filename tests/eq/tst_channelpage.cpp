@@ -29,17 +29,13 @@
 
 using pagefixture::Collector;
 using pagefixture::drag;
+using pagefixture::editOf;
 
 namespace {
 
 int idBase(int channel)
 {
     return 47 + 40 * (channel - 1);
-}
-
-LineEditNum* editOf(WidgetSliderGroup* group)
-{
-    return group->findChild<LineEditNum*>();
 }
 
 float peakOf(int page)

@@ -14,6 +14,8 @@
 #include <memory>
 
 using pagefixture::Collector;
+using pagefixture::editOf;
+using pagefixture::type;
 
 Q_DECLARE_METATYPE(CrossoverSettings)
 
@@ -21,19 +23,6 @@ namespace {
 
 constexpr int HIGH = HIGH_PASS_POINT_KEY;
 constexpr int LOW = LOW_PASS_POINT_KEY;
-
-LineEditNum* editOf(WidgetSliderGroup* group)
-{
-    return group->findChild<LineEditNum*>();
-}
-
-void type(LineEditNum* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
 
 } // namespace
 
