@@ -6,6 +6,8 @@
 
 #include "device/channelrecords.h"
 
+#include <QString>
+
 constexpr int PRESET_FILE_SIZE = 7147;
 constexpr char PRESET_FILE_MAGIC[] = "US004";
 constexpr int PRESET_FILE_MAGIC_LENGTH = 5;
@@ -19,5 +21,10 @@ static_assert(PRESET_INPUT_OFFSET + INPUT_CHANNEL_COUNT * ChannelRecord::SIZE + 
 
 // Writes the whole image (PRESET_FILE_SIZE bytes) from the two sets of records.
 void buildPresetImage(const ChannelRecord* outputs, const ChannelRecord* inputs, uint8_t* image);
+
+// Reads a preset file whole into image (room for PRESET_FILE_SIZE + 1 bytes): 0, or
+// PRESET_FILE_CANNOT_OPEN, or PRESET_FILE_BAD_FORMAT for another size or signature.
+// What was read is counted in *read when given.
+int readPresetFile(const QString& path, uint8_t* image, qint64* read = nullptr);
 
 #endif // PRESETFILE_H

@@ -22,6 +22,21 @@ void buildPresetImage(const ChannelRecord* outputs, const ChannelRecord* inputs,
         inputs[i].store(image + PRESET_INPUT_OFFSET + ChannelRecord::SIZE * i);
 }
 
+int readPresetFile(const QString& path, uint8_t* image, qint64* read)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return PRESET_FILE_CANNOT_OPEN;
+    // One byte more than a preset file tells a longer file from a whole one.
+    const qint64 length = file.read(reinterpret_cast<char*>(image), PRESET_FILE_SIZE + 1);
+    if (read)
+        *read = length;
+    if (length != PRESET_FILE_SIZE || !file.atEnd()
+        || std::memcmp(image, PRESET_FILE_MAGIC, PRESET_FILE_MAGIC_LENGTH) != 0)
+        return PRESET_FILE_BAD_FORMAT;
+    return 0;
+}
+
 namespace {
 
 // Writes the whole file or leaves the one that was there as it was. Unbuffered, so a
@@ -64,16 +79,14 @@ bool VirtualDeviceMelkarExecutor::parseFileData(const QString& path)
     m_uploadBuffer.reset(new uint8_t[UPLOAD_BUFFER_SIZE]());
     m_uploadSize = 0;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    qint64 read = 0;
+    const int problem = readPresetFile(path, m_uploadBuffer.get(), &read);
+    if (problem == PRESET_FILE_CANNOT_OPEN) {
         qDebug() << "预设文件无法打开" << path;
         emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_CANNOT_OPEN);
         return false;
     }
-    // One byte more than a preset file tells a longer file from a whole one.
-    const qint64 read = file.read(reinterpret_cast<char*>(m_uploadBuffer.get()), PRESET_FILE_SIZE + 1);
-    if (read != PRESET_FILE_SIZE || !file.atEnd()
-        || std::memcmp(m_uploadBuffer.get(), PRESET_FILE_MAGIC, PRESET_FILE_MAGIC_LENGTH) != 0) {
+    if (problem != 0) {
         qDebug() << "预设文件格式错误" << path << read;
         emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_BAD_FORMAT);
         return false;

@@ -38,7 +38,6 @@
 #include "routing/widgetroutesetting.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -46,6 +45,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <memory>
 
 QPointer<DialogLogger> logWindow;
 
@@ -849,14 +849,8 @@ void Dravin_MainWindow::on_saveModeFile(QString str)
 
 int Dravin_MainWindow::presetFileProblem(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return PRESET_FILE_CANNOT_OPEN;
-    char magic[PRESET_FILE_MAGIC_LENGTH] = {};
-    if (file.size() != PRESET_FILE_SIZE || file.read(magic, PRESET_FILE_MAGIC_LENGTH) != PRESET_FILE_MAGIC_LENGTH
-        || std::memcmp(magic, PRESET_FILE_MAGIC, PRESET_FILE_MAGIC_LENGTH) != 0)
-        return PRESET_FILE_BAD_FORMAT;
-    return 0;
+    std::unique_ptr<uint8_t[]> image(new uint8_t[PRESET_FILE_SIZE + 1]);
+    return readPresetFile(path, image.get());
 }
 
 void Dravin_MainWindow::on_loadModeFile(QString str)
