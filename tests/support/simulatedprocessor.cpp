@@ -204,6 +204,10 @@ SimOutcome SimulatedProcessor::handleOutputReport(const QByteArray& report)
         outcome.answered = true;
         outcome.report = inputReportFor(refusal(request));
         return outcome;
+    case SimReaction::Empty:
+        outcome.answered = true;
+        outcome.report = inputReportFor({});
+        return outcome;
     default:
         break;
     }
@@ -229,6 +233,11 @@ SimOutcome SimulatedProcessor::handleOutputReport(const QByteArray& report)
         outcome.report = reaction.report.left(HID_REPORT_SIZE);
     } else {
         outcome.report = inputReportFor(frame);
+    }
+    if (reaction.kind == SimReaction::Overlong) {
+        const int claimed = HID_REPORT_SIZE;  // three more than a report's reply bytes
+        outcome.report[1] = char(claimed & 0xFF);
+        outcome.report[2] = char(claimed >> 8);
     }
     return outcome;
 }

@@ -34,6 +34,8 @@ struct SimReaction {
         Garbled,    // the normal answer with every byte inverted
         Report,     // exactly these input report bytes (report id, length field, frame)
         Unplug,     // the device vanishes: this write and everything after it fail
+        Empty,      // an input report that holds no reply: its length field is 0
+        Overlong,   // the normal answer, its length field claiming more than a report holds
     };
     Kind kind = Answer;
     int delayMs = 0;
@@ -48,6 +50,8 @@ struct SimReaction {
     static SimReaction garbled() { return make(Garbled); }
     static SimReaction inputReport(const QByteArray& bytes) { SimReaction r = make(Report); r.report = bytes; return r; }
     static SimReaction unplug() { return make(Unplug); }
+    static SimReaction empty() { return make(Empty); }
+    static SimReaction overlong() { return make(Overlong); }
 
 private:
     static SimReaction make(Kind kind) { SimReaction r; r.kind = kind; return r; }

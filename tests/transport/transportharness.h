@@ -11,6 +11,7 @@
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworker.h"
 #include "device/transport/communicationworkerfactory.h"
+#include "support/simulatedprocessor.h"
 #include "support/testrequests.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,32 @@ inline RequestData readOf(uint8_t module, uint8_t address)
 inline QByteArray hexBytes(const char* hex)
 {
     return QByteArray::fromHex(hex);
+}
+
+// Replies as the device frames them: an acknowledgement, the version reply and the
+// reply to a module read, the longest the device sends.
+inline QList<QByteArray> deviceReplies()
+{
+    SimRequest write;
+    write.command = DEVICE_COMMAND_WRITE;
+    write.address = 3;
+    return {
+        SimulatedProcessor::acknowledgement(write),
+        SimulatedProcessor::replyFrame(DEVICE_COMMAND_READ, 0, 9, QByteArray("V1.2.9-SIM").leftJustified(30, '\0')),
+        SimulatedProcessor::replyFrame(DEVICE_COMMAND_READ, 5, 4, QByteArray(238, char(0x5A))),
+    };
+}
+
+// Where to cut a reply in two: at every byte of a short one; in a long one at every
+// byte of the header and the first value byte, in the middle and before the checksum.
+inline QList<int> replyCuts(const QByteArray& reply)
+{
+    QList<int> cuts;
+    for (int cut = 1; cut < reply.size(); ++cut) {
+        if (reply.size() <= 40 || cut <= 8 || cut == reply.size() / 2 || cut == reply.size() - 1)
+            cuts.append(cut);
+    }
+    return cuts;
 }
 
 // A loopback port that nothing listens on: taken from the system and given back.

@@ -73,7 +73,9 @@ private slots:
     void writePieces();
     void notificationFilter_data();
     void notificationFilter();
-    void splitReplyCompletesTwo();
+    void splitReplyCompletesOnce();
+    void twoRepliesInOneNotification();
+    void stalledReplyTakenAsItIs();
     void waitsUntilReady();
     void silentDeviceTimesOut();
     void emptyQueueAndOversizedReply();
@@ -120,11 +122,13 @@ void TestBleWorker::notificationFilter_data()
     QTest::addColumn<bool>("otherCharacteristic");
     QTest::addColumn<bool>("answers");
 
-    QTest::newRow("reply") << hexBytes("E0A20900B000090156") << false << true;
+    const QByteArray reply = deviceReplies().at(1);
+    QTest::newRow("reply") << reply << false << true;
     QTest::newRow("device message") << hexBytes("BE702200") << false << false;
+    // No frame of the device: taken as it is once nothing more comes.
     QTest::newRow("device message and one byte") << hexBytes("BE70220001") << false << true;
     QTest::newRow("first three bytes of it") << hexBytes("BE7022") << false << true;
-    QTest::newRow("other characteristic") << hexBytes("E0A20900B000090156") << true << false;
+    QTest::newRow("other characteristic") << reply << true << false;
 }
 
 void TestBleWorker::notificationFilter()
@@ -139,37 +143,82 @@ void TestBleWorker::notificationFilter()
     const QBluetoothUuid uuid = otherCharacteristic ? QBluetoothUuid(quint32(0x2A00)) : BleWorkerProbe::vendorUuid();
     link.worker.notify(data, uuid);
 
-    QCOMPARE(link.replies.count(), answers ? 1 : 0);
     if (answers) {
+        QTRY_COMPARE_WITH_TIMEOUT(link.replies.count(), 1, REPLY_TIMEOUT_MS);
         QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
         QCOMPARE(recvBytes(request), data);
     } else {
-        // Still the head: the next notification answers it.
-        link.worker.notify(hexBytes("EEBB"));
+        QCOMPARE(link.replies.count(), 0);
+        // Still the head: the next reply answers it.
+        const QByteArray ack = deviceReplies().at(0);
+        link.worker.notify(ack);
         QCOMPARE(link.replies.count(), 1);
-        QCOMPARE(recvBytes(request), hexBytes("EEBB"));
+        QCOMPARE(recvBytes(request), ack);
     }
 }
 
-// Notifications are never joined: a reply the device splits completes two requests,
-// and the second request goes out as soon as the first is answered.
-void TestBleWorker::splitReplyCompletesTwo()
+// A reply cut into two notifications at any byte completes its request once, whole,
+// and only then is the next request written.
+void TestBleWorker::splitReplyCompletesOnce()
 {
     BleLink link;
     link.worker.becomeReady();
+    int answered = 0;
+    for (const QByteArray& reply : deviceReplies()) {
+        for (int cut = 1; cut < reply.size(); ++cut) {
+            SystemRequest* request = link.send(frameOfLength(9));
+            SystemRequest* next = link.send(frameOfLength(12));
+            link.worker.pieces.clear();
+            link.worker.notify(reply.left(cut));
+            QCOMPARE(link.replies.count(), answered);
+            QVERIFY(link.worker.pieces.isEmpty());
+            link.worker.notify(reply.mid(cut));
+            QCOMPARE(link.replies.count(), ++answered);
+            QCOMPARE(link.replies.last().at(0).value<SystemRequest*>(), request);
+            QCOMPARE(recvBytes(request), reply);
+            QCOMPARE(link.written(), frameOfLength(12));
+            // The next one is answered whole, in 20-byte notifications as the link carries them.
+            for (int at = 0; at < reply.size(); at += BleSettings::WRITE_PIECE_SIZE)
+                link.worker.notify(reply.mid(at, BleSettings::WRITE_PIECE_SIZE));
+            QCOMPARE(link.replies.count(), ++answered);
+            QCOMPARE(recvBytes(next), reply);
+        }
+    }
+}
+
+// Two replies in one notification answer the head and the request written after it;
+// bytes past a whole reply start the next one.
+void TestBleWorker::twoRepliesInOneNotification()
+{
+    BleLink link;
+    link.worker.becomeReady();
+    const QList<QByteArray> replies = deviceReplies();
     SystemRequest* first = link.send(frameOfLength(9));
     SystemRequest* second = link.send(frameOfLength(30));
-    QCOMPARE(link.written(), frameOfLength(9));
+    SystemRequest* third = link.send(frameOfLength(12));
 
-    link.worker.notify(hexBytes("E0A209"));
-    QCOMPARE(link.written(), frameOfLength(9) + frameOfLength(30));
-    link.worker.notify(hexBytes("00B000090156"));
-
+    link.worker.notify(replies.at(0) + replies.at(2) + replies.at(1).left(5));
     QCOMPARE(link.replies.count(), 2);
-    QCOMPARE(link.replies.at(0).at(0).value<SystemRequest*>(), first);
-    QCOMPARE(link.replies.at(1).at(0).value<SystemRequest*>(), second);
-    QCOMPARE(recvBytes(first), hexBytes("E0A209"));
-    QCOMPARE(recvBytes(second), hexBytes("00B000090156"));
+    QCOMPARE(recvBytes(first), replies.at(0));
+    QCOMPARE(recvBytes(second), replies.at(2));
+    QCOMPARE(link.written(), frameOfLength(9) + frameOfLength(30) + frameOfLength(12));
+    link.worker.notify(replies.at(1).mid(5));
+    QCOMPARE(link.replies.count(), 3);
+    QCOMPARE(recvBytes(third), replies.at(1));
+}
+
+// A reply that stops coming in is taken as it is once the link has been quiet for two
+// timer periods; meanwhile the request is not written again.
+void TestBleWorker::stalledReplyTakenAsItIs()
+{
+    BleLink link;
+    link.worker.becomeReady();
+    SystemRequest* request = link.send(frameOfLength(9));
+    const QByteArray cut = deviceReplies().at(2).left(100);
+    link.worker.notify(cut);
+    QTRY_COMPARE_WITH_TIMEOUT(link.replies.count(), 1, REPLY_TIMEOUT_MS);
+    QCOMPARE(recvBytes(request), cut);
+    QCOMPARE(request->sendCount(), 1);
 }
 
 // Requests queued before the characteristic is ready wait unsent; the first acting
@@ -209,22 +258,26 @@ void TestBleWorker::silentDeviceTimesOut()
     QCOMPARE(log.count("request COMMUNICATION_ERROR_TIMEOUT"), 1);
 }
 
-// With nothing queued a notification is dropped; one longer than the reply buffer
-// completes the head with no reply bytes.
+// With nothing queued a reply is dropped. An empty notification, one longer than any
+// reply and a header claiming more than any reply holds answer nothing: the request
+// times out.
 void TestBleWorker::emptyQueueAndOversizedReply()
 {
     LogCapture log;
     BleLink link;
     link.worker.becomeReady();
-    link.worker.notify(hexBytes("EEBB"));
+    link.worker.notify(deviceReplies().at(0));
     QCOMPARE(log.count("recv empty"), 1);
     QCOMPARE(link.replies.count(), 0);
 
     SystemRequest* request = link.send(frameOfLength(9));
+    link.worker.notify(QByteArray());
     link.worker.notify(QByteArray(FRAME_BUFFER_SIZE + 1, char(0x5A)));
-    QCOMPARE(link.replies.count(), 1);
-    QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
-    QCOMPARE(request->getRecvLength(), 0);
+    link.worker.notify(hexBytes("E0A2FFFF"));
+    QVERIFY(link.replies.wait(TIMEOUT_ROUND_MS));
+    QCOMPARE(request->status(), int(COMMUNICATION_ERROR_TIMEOUT));
+    QCOMPARE(request->sendCount(), 4);
+    QCOMPARE(log.count("应答过长"), 2);
 }
 
 // Without an adapter the controller gets nowhere: the worker frees each record, stays

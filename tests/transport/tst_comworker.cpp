@@ -88,8 +88,14 @@ public:
     // number of times, so that a busy test thread cannot let the request time out.
     void answer(const QByteArray& frame, int copies, const QByteArray& reply)
     {
+        answerInPieces(frame, copies, { reply });
+    }
+
+    // The same, the reply written in pieces a few milliseconds apart.
+    void answerInPieces(const QByteArray& frame, int copies, const QList<QByteArray>& pieces)
+    {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_answers.append({ frame, copies, reply, -1 });
+        m_answers.append({ frame, copies, pieces, -1 });
     }
 
     // When the reply to the frame was written; -1 until then.
@@ -124,8 +130,14 @@ private:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_chunks.append({ m_clock.elapsed(), QByteArray(buffer, int(length)) });
             for (Answer& answer : m_answers) {
-                if (answer.writtenAtMs < 0 && frameTimesLocked(answer.frame).size() >= answer.copies && write(answer.reply))
-                    answer.writtenAtMs = m_clock.elapsed();
+                if (answer.writtenAtMs >= 0 || frameTimesLocked(answer.frame).size() < answer.copies)
+                    continue;
+                for (int i = 0; i < answer.pieces.size(); ++i) {
+                    if (i > 0)
+                        QThread::msleep(PIECE_PAUSE_MS);
+                    write(answer.pieces.at(i));
+                }
+                answer.writtenAtMs = m_clock.elapsed();
             }
         }
     }
@@ -148,9 +160,10 @@ private:
     struct Answer {
         QByteArray frame;
         int copies;
-        QByteArray reply;
+        QList<QByteArray> pieces;
         qint64 writtenAtMs;
     };
+    static constexpr unsigned long PIECE_PAUSE_MS = 15;
 
     int m_master = -1;
     QString m_slaveName;
@@ -190,6 +203,8 @@ private slots:
     void portSettings();
     void silentDeviceTimesOut();
     void replyHandsBackTheHead();
+    void splitRepliesCompleteOnce();
+    void twoRepliesInOneRead();
     void missingPortHoldsRequests();
     void neverStartedWorkerOpensAndGoes();
 };
@@ -254,7 +269,7 @@ void TestComWorker::silentDeviceTimesOut()
     QCOMPARE(lines.at(firstWrite - 3), QStringLiteral("111"));
 }
 
-// The next chunk answers the head; the request behind it goes out at once, and again
+// The next reply answers the head; the request behind it goes out at once, and again
 // on the next timer event since the reply restarts the tick count.
 void TestComWorker::replyHandsBackTheHead()
 {
@@ -264,8 +279,8 @@ void TestComWorker::replyHandsBackTheHead()
 
     const RequestData firstData = readOf(0, 9);
     const RequestData secondData = readOf(0, 21);
-    const QByteArray firstReply = hexBytes("E0A20900B000090156");
-    const QByteArray secondReply = hexBytes("E0A20A00B00015012345");
+    const QByteArray firstReply = deviceReplies().at(1);
+    const QByteArray secondReply = deviceReplies().at(2);
     link.terminal.answer(frameOf(firstData), 1, firstReply);
     link.terminal.answer(frameOf(secondData), 2, secondReply);
     SystemRequest* first = link.transport.send(firstData);
@@ -286,9 +301,45 @@ void TestComWorker::replyHandsBackTheHead()
     QCOMPARE(recvBytes(second), secondReply);
 
     // Bytes with nothing queued answer nothing.
-    QVERIFY(link.terminal.write(hexBytes("EEBB")));
+    QVERIFY(link.terminal.write(deviceReplies().at(0)));
     QVERIFY(log.waitFor("recv empty", REPLY_TIMEOUT_MS));
     QCOMPARE(link.transport.replies.count(), 2);
+}
+
+// A reply that comes in two reads, cut anywhere, completes its request once, whole.
+void TestComWorker::splitRepliesCompleteOnce()
+{
+    SerialLink link;
+    QVERIFY(link.open());
+    int address = 0;
+    for (const QByteArray& reply : deviceReplies()) {
+        for (int cut : replyCuts(reply)) {
+            const RequestData data = readOf(0, uint8_t(address++));
+            link.terminal.answerInPieces(frameOf(data), 1, { reply.left(cut), reply.mid(cut) });
+            SystemRequest* request = link.transport.send(data);
+            QVERIFY(link.transport.waitForReplies(address));
+            QCOMPARE(link.transport.returned().last(), request);
+            QCOMPARE(recvBytes(request), reply);
+            QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+        }
+    }
+    QCOMPARE(link.transport.replies.count(), address);
+}
+
+// Two replies in one read answer the head and the request written after it.
+void TestComWorker::twoRepliesInOneRead()
+{
+    SerialLink link;
+    QVERIFY(link.open());
+    const QList<QByteArray> replies = deviceReplies();
+    const RequestData firstData = readOf(0, 9);
+    link.terminal.answer(frameOf(firstData), 1, replies.at(2) + replies.at(0));
+    SystemRequest* first = link.transport.send(firstData);
+    SystemRequest* second = link.transport.send(linkCommand(0x11));
+    QVERIFY(link.transport.waitForReplies(2));
+    QCOMPARE(link.transport.returned(), QList<SystemRequest*>({ first, second }));
+    QCOMPARE(recvBytes(first), replies.at(2));
+    QCOMPARE(recvBytes(second), replies.at(0));
 }
 
 // A port that does not open sends nothing and hands nothing back; a later record that
@@ -306,7 +357,7 @@ void TestComWorker::missingPortHoldsRequests()
     SystemRequest* request = link.transport.send(data);
     QVERIFY(!link.transport.replies.wait(1200));
 
-    link.terminal.answer(frameOf(data), 1, hexBytes("E0A20900B000090156"));
+    link.terminal.answer(frameOf(data), 1, deviceReplies().at(1));
     QVERIFY(link.open());
     QVERIFY(link.transport.waitForReplies(1));
     QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));

@@ -116,6 +116,8 @@ class TestTcpWorker : public QObject
 private slots:
     void requestAnswered();
     void ignoredDeviceMessage();
+    void splitRepliesCompleteOnce();
+    void twoRepliesInOneChunk();
     void silentPeerTimesOut();
     void requestBeforeConnecting();
     void refusedPortRetriedAfterThePeriod();
@@ -138,7 +140,7 @@ void TestTcpWorker::requestAnswered()
     QVERIFY(link.peer.waitForBytes(frameOf(data).size()));
     // A test thread held up for three acting ticks sees a resend as well.
     QVERIFY(link.peer.received().startsWith(frameOf(data)));
-    const QByteArray reply = hexBytes("E0A20900B000090156");
+    const QByteArray reply = deviceReplies().at(1);
     link.peer.reply(reply);
     QVERIFY(link.transport.waitForReplies(1));
 
@@ -148,7 +150,8 @@ void TestTcpWorker::requestAnswered()
     QCOMPARE(recvBytes(request), reply);
 }
 
-// BE 70 22 00 alone answers nothing; five bytes that start with it are a reply.
+// BE 70 22 00 alone answers nothing; five bytes that start with it are no frame of
+// the device's and are taken as they are once nothing more comes.
 void TestTcpWorker::ignoredDeviceMessage()
 {
     LogCapture log;
@@ -172,9 +175,49 @@ void TestTcpWorker::ignoredDeviceMessage()
     QCOMPARE(recvBytes(request), reply);
     QCOMPARE(log.count("recv empty"), 0);
 
-    link.peer.reply(hexBytes("EEBB"));
+    link.peer.reply(deviceReplies().at(0));
     QVERIFY(log.waitFor("recv empty", REPLY_TIMEOUT_MS));
     QCOMPARE(link.transport.replies.count(), 1);
+}
+
+// A reply that comes in two chunks, cut anywhere, completes its request once, whole.
+void TestTcpWorker::splitRepliesCompleteOnce()
+{
+    TcpLink link;
+    QVERIFY(link.connect());
+    int address = 0;
+    for (const QByteArray& reply : deviceReplies()) {
+        for (int cut : replyCuts(reply)) {
+            const RequestData data = readOf(0, uint8_t(address++));
+            const int before = link.peer.received().size();
+            SystemRequest* request = link.transport.send(data);
+            QVERIFY(link.peer.waitForBytes(before + frameOf(data).size()));
+            link.peer.reply(reply.left(cut));
+            QTest::qWait(15);
+            link.peer.reply(reply.mid(cut));
+            QVERIFY(link.transport.waitForReplies(address));
+            QCOMPARE(link.transport.returned().last(), request);
+            QCOMPARE(recvBytes(request), reply);
+        }
+    }
+    QCOMPARE(link.transport.replies.count(), address);
+}
+
+// Two replies in one chunk answer the head and the request written after it.
+void TestTcpWorker::twoRepliesInOneChunk()
+{
+    TcpLink link;
+    QVERIFY(link.connect());
+    const QList<QByteArray> replies = deviceReplies();
+    const RequestData firstData = readOf(0, 9);
+    SystemRequest* first = link.transport.send(firstData);
+    SystemRequest* second = link.transport.send(linkCommand(0x11));
+    QVERIFY(link.peer.waitForBytes(frameOf(firstData).size()));
+    link.peer.reply(replies.at(0) + replies.at(2));
+    QVERIFY(link.transport.waitForReplies(2));
+    QCOMPARE(link.transport.returned(), QList<SystemRequest*>({ first, second }));
+    QCOMPARE(recvBytes(first), replies.at(0));
+    QCOMPARE(recvBytes(second), replies.at(2));
 }
 
 void TestTcpWorker::silentPeerTimesOut()
@@ -207,7 +250,7 @@ void TestTcpWorker::requestBeforeConnecting()
     QVERIFY(link.connect());
     QVERIFY(link.peer.waitForBytes(frameOf(data).size()));
     QVERIFY(link.peer.received().startsWith(frameOf(data)));
-    link.peer.reply(hexBytes("E0A20900B000090156"));
+    link.peer.reply(deviceReplies().at(1));
     QVERIFY(link.transport.waitForReplies(1));
     QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
     QVERIFY(request->sendCount() >= 1 && request->sendCount() < 4);
@@ -237,7 +280,7 @@ void TestTcpWorker::refusedPortRetriedAfterThePeriod()
     QCOMPARE(log.count("clientState : ConnectingState"), 2);
 
     QVERIFY(peer.waitForBytes(frameOf(data).size()));
-    peer.reply(hexBytes("E0A20900B000090156"));
+    peer.reply(deviceReplies().at(1));
     QVERIFY(transport.waitForReplies(1));
     QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
 }
@@ -257,7 +300,7 @@ void TestTcpWorker::lostConnectionMadeAgain()
     const RequestData data = readOf(0, 21);
     SystemRequest* request = link.transport.send(data);
     QVERIFY(link.peer.waitForBytes(frameOf(data).size()));
-    link.peer.reply(hexBytes("E0A20A00B00015012345"));
+    link.peer.reply(deviceReplies().at(2));
     QVERIFY(link.transport.waitForReplies(1));
     QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
     QCOMPARE(link.peer.connections(), 2);
@@ -277,7 +320,7 @@ void TestTcpWorker::newRecordReplacesTheSocket()
     const RequestData data = readOf(0, 9);
     SystemRequest* request = link.transport.send(data);
     QVERIFY(second.waitForBytes(frameOf(data).size()));
-    second.reply(hexBytes("E0A20900B000090156"));
+    second.reply(deviceReplies().at(1));
     QVERIFY(link.transport.waitForReplies(1));
     QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
 

@@ -186,42 +186,46 @@ void TestWHidWorker::lateReplyCompletesTheResend()
 void TestWHidWorker::lengthField_data()
 {
     QTest::addColumn<int>("lengthField");
-    QTest::addColumn<int>("storedLength");
+    QTest::addColumn<bool>("answers");
 
-    QTest::newRow("zero") << 0 << 0;
-    QTest::newRow("within the report") << 12 << 12;
-    QTest::newRow("the whole report") << 254 << 254;
-    QTest::newRow("beyond the report") << 300 << 300;
-    QTest::newRow("largest reply") << 1025 << 1025;
-    QTest::newRow("beyond 1025") << 1026 << 0;
-    QTest::newRow("largest field") << 0xFFFF << 0;
+    QTest::newRow("zero") << 0 << false;
+    QTest::newRow("one byte") << 1 << true;
+    QTest::newRow("within the report") << 12 << true;
+    QTest::newRow("the whole report") << 254 << true;
+    QTest::newRow("beyond the report") << 255 << false;
+    QTest::newRow("largest reply") << 1025 << false;
+    QTest::newRow("largest field") << 0xFFFF << false;
 }
 
-// The report carries 254 reply bytes; what the length field claims past them reads
-// as zero, and a claim past the reply buffer leaves the reply empty.
+// The report carries 254 reply bytes. A report that holds none, or claims more than
+// it carries, is no reply: the request goes out again and times out after four sends.
 void TestWHidWorker::lengthField()
 {
     QFETCH(int, lengthField);
-    QFETCH(int, storedLength);
+    QFETCH(bool, answers);
 
     QByteArray report(HID_REPORT_SIZE, char(0x5A));
     report[0] = 0;
     report[1] = char(lengthField & 0xFF);
     report[2] = char(lengthField >> 8);
+    LogCapture log;
     SimulatedHidBus bus;
     SimulatedProcessor* device = bus.addProcessor();
-    device->script(SimMatch::any(), SimReaction::inputReport(report));
+    device->script(SimMatch::any(), SimReaction::inputReport(report), -1);
     TransportHarness transport;
     QVERIFY(connectAndWait(transport));
 
     SystemRequest* request = transport.send(readOf(0, 21));
-    QVERIFY(transport.waitForReplies(1));
-    QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
-    QCOMPARE(request->getRecvLength(), storedLength);
-    const QByteArray stored = recvBytes(request);
-    const int fromReport = qMin(storedLength, HID_REPORT_SIZE - 3);
-    QCOMPARE(stored.left(fromReport), QByteArray(fromReport, char(0x5A)));
-    QCOMPARE(stored.mid(fromReport), QByteArray(storedLength - fromReport, '\0'));
+    QVERIFY(transport.waitForReplies(1, TIMEOUT_ROUND_MS));
+    if (answers) {
+        QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+        QCOMPARE(request->sendCount(), 1);
+        QCOMPARE(recvBytes(request), QByteArray(lengthField, char(0x5A)));
+    } else {
+        QCOMPARE(request->status(), int(COMMUNICATION_ERROR_TIMEOUT));
+        QCOMPARE(request->sendCount(), 4);
+        QVERIFY(log.count("应答长度无效") >= 4);
+    }
 }
 
 // A reply read while nothing is queued is dropped with "recv empty". The queue only

@@ -12,6 +12,11 @@
 
 CommunicationBleWorker::CommunicationBleWorker(QObject* parent)
     : CommunicationWorker(parent)
+    , m_replies(&m_sendQueue, &m_tickCount, [this](SystemRequest* answered) {
+        emit evt_recvMessage(answered);
+        qDebug() << "333";
+        funcSendMode();
+    })
     , m_characteristicUuid(QString::fromLatin1(BleSettings::VENDOR_CHARACTERISTIC_UUID))
 {
     qRegisterMetaType<QBluetoothUuid>();
@@ -152,7 +157,7 @@ void CommunicationBleWorker::funcSendMode()
 
 void CommunicationBleWorker::on_timeout()
 {
-    if (!SendPacing::actingTick(&m_tickCount))
+    if (!m_replies.tick())
         return;
     qDebug() << "222";
     funcSendMode();
@@ -172,16 +177,9 @@ void CommunicationBleWorker::on_recvData(QLowEnergyCharacteristic lowEnergyChara
     takeNotification(lowEnergyCharacteristic.uuid(), data);
 }
 
-// Each notification is one whole reply; notifications are never joined.
 void CommunicationBleWorker::takeNotification(const QBluetoothUuid& uuid, const QByteArray& data)
 {
     if (uuid != m_characteristicUuid || SendPacing::isIgnoredDeviceMessage(data))
         return;
-    SystemRequest* answered = SendPacing::takeReply(&m_sendQueue, data);
-    if (!answered)
-        return;
-    m_tickCount = 0;
-    emit evt_recvMessage(answered);
-    qDebug() << "333";
-    funcSendMode();
+    m_replies.takeBytes(data);
 }

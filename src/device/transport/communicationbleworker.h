@@ -2,6 +2,7 @@
 #define COMMUNICATIONBLEWORKER_H
 
 #include "device/transport/communicationworker.h"
+#include "device/transport/sendpacing.h"
 
 #include <QBluetoothUuid>
 #include <QByteArray>
@@ -14,9 +15,9 @@ class QLowEnergyController;
 class QTimer;
 
 // The Bluetooth LE backend: a central talking to the vendor characteristic of
-// BleSettings. Frames go out in pieces written without response, each notification
-// of the characteristic is one reply; the send discipline is that of the serial
-// backend. Everything of it lives in the worker thread.
+// BleSettings. Frames go out in pieces written without response; replies come back
+// in notifications, gathered into whole replies as on the serial backend, whose send
+// discipline this one shares. Everything of it lives in the worker thread.
 class CommunicationBleWorker : public CommunicationWorker
 {
     Q_OBJECT
@@ -64,6 +65,7 @@ private:
     std::atomic<bool> m_ready { false };
     QTimer* m_sendTimer = nullptr;
     unsigned m_tickCount = 0;
+    SendPacing::ReplyAssembler m_replies;
     const QBluetoothUuid m_characteristicUuid;
 };
 

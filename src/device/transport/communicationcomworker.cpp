@@ -18,6 +18,11 @@ constexpr qint64 READ_BUFFER_SIZE = 1024;
 
 CommunicationComWorker::CommunicationComWorker(QObject* parent)
     : CommunicationWorker(parent)
+    , m_replies(&m_sendQueue, &m_tickCount, [this](SystemRequest* answered) {
+        emit evt_recvMessage(answered);
+        qDebug() << "333";
+        funcSendMode();
+    })
 {
 }
 
@@ -142,7 +147,7 @@ void CommunicationComWorker::funcSendMode()
 
 void CommunicationComWorker::on_timeout()
 {
-    if (!SendPacing::actingTick(&m_tickCount))
+    if (!m_replies.tick())
         return;
     qDebug() << "222";
     funcSendMode();
@@ -161,16 +166,6 @@ void CommunicationComWorker::on_recvMessage()
 {
     if (!m_serialPort)
         return;
-    // The queued readyRead of bytes an earlier call has read already finds nothing;
-    // that is no reply.
-    const QByteArray chunk = m_serialPort->readAll();
-    if (chunk.isEmpty())
-        return;
-    SystemRequest* answered = SendPacing::takeReply(&m_sendQueue, chunk);
-    if (!answered)
-        return;
-    m_tickCount = 0;
-    emit evt_recvMessage(answered);
-    qDebug() << "333";
-    funcSendMode();
+    // The queued readyRead of bytes an earlier call has read already finds nothing.
+    m_replies.takeBytes(m_serialPort->readAll());
 }

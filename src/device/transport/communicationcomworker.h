@@ -2,6 +2,7 @@
 #define COMMUNICATIONCOMWORKER_H
 
 #include "device/transport/communicationworker.h"
+#include "device/transport/sendpacing.h"
 
 #include <QString>
 
@@ -10,7 +11,7 @@
 class QSerialPort;
 class QTimer;
 
-// The serial-port backend: 115200 baud, 8N1, no flow control. The next chunk of bytes
+// The serial-port backend: 115200 baud, 8N1, no flow control. The next whole reply
 // that arrives answers the request at the head of the queue. Lists the serial ports
 // present every ten seconds. Its timers and port are created and used in the worker
 // thread only.
@@ -50,6 +51,7 @@ private:
     QTimer* m_scanTimer = nullptr;
     QTimer* m_sendTimer = nullptr;
     unsigned m_tickCount = 0;
+    SendPacing::ReplyAssembler m_replies;
     std::atomic<bool> m_portOpen { false };
 };
 

@@ -43,6 +43,8 @@ bool CommunicationExecutor::setCommunicationType(int type)
                 m_worker, &CommunicationWorker::on_changeCommunicationInfo, Qt::QueuedConnection);
         connect(this, &CommunicationExecutor::evt_closeCommunication,
                 m_worker, &CommunicationWorker::on_closeCommunication, Qt::QueuedConnection);
+        connect(this, &CommunicationExecutor::evt_clearQueue,
+                m_worker, &CommunicationWorker::on_clearQueue, Qt::QueuedConnection);
         connect(m_worker, &CommunicationWorker::evt_recvMessage,
                 this, &CommunicationExecutor::evt_recvMessage, Qt::QueuedConnection);
         connect(m_worker, &CommunicationWorker::evt_logger,
@@ -91,6 +93,11 @@ QList<QString> CommunicationExecutor::portNames() const
 void CommunicationExecutor::closeCommunication()
 {
     emit evt_closeCommunication();
+}
+
+void CommunicationExecutor::clearQueue()
+{
+    emit evt_clearQueue();
 }
 
 bool CommunicationExecutor::sendPacket(void* requestData)

@@ -31,6 +31,7 @@ public:
     bool isConnected();
     QList<QString> portNames() const;
     void closeCommunication();
+    void clearQueue();
     bool sendPacket(void* requestData);
     void recvMessage(SystemRequest* request);
 
@@ -47,6 +48,7 @@ signals:
     void evt_sendPacket(void* requestData);
     void evt_changeCommunicationInfo(void* info);
     void evt_closeCommunication();
+    void evt_clearQueue();
 
 private:
     void takeDownWorker();

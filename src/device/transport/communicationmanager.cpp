@@ -70,3 +70,8 @@ void CommunicationManager::closeCommunication()
 {
     m_executor->closeCommunication();
 }
+
+void CommunicationManager::clearQueue()
+{
+    m_executor->clearQueue();
+}

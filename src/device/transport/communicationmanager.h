@@ -11,7 +11,8 @@ class CommunicationExecutor;
 
 // The process-wide entry to the transport, living in the GUI thread. Requests go down
 // through evt_sendPacket and come back up through evt_recvMessage; the device thread
-// calls changeCommunicationInfo, closeCommunication and connectionState directly.
+// calls changeCommunicationInfo, closeCommunication, clearQueue and connectionState
+// directly.
 class CommunicationManager : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
     bool isConnected();
     QList<QString> portNames() const;
     void closeCommunication();
+    // Hands every request still queued back as dropped, without sending it.
+    void clearQueue();
 
     CommunicationExecutor* executor() const { return m_executor; }
 

@@ -16,6 +16,11 @@ constexpr int RECONNECT_PERIOD_MS = 10000;
 
 CommunicationTcpWorker::CommunicationTcpWorker(QObject* parent)
     : CommunicationWorker(parent)
+    , m_replies(&m_sendQueue, &m_tickCount, [this](SystemRequest* answered) {
+        emit evt_recvMessage(answered);
+        qDebug() << "333";
+        funcSendMode();
+    })
 {
 }
 
@@ -179,7 +184,7 @@ void CommunicationTcpWorker::funcSendMode()
 
 void CommunicationTcpWorker::on_timeout()
 {
-    if (SendPacing::actingTick(&m_tickCount))
+    if (m_replies.tick())
         funcSendMode();
 }
 
@@ -198,13 +203,6 @@ void CommunicationTcpWorker::on_recvMessage()
     if (!m_socket)
         return;
     const QByteArray chunk = m_socket->readAll();
-    if (SendPacing::isIgnoredDeviceMessage(chunk))
-        return;
-    SystemRequest* answered = SendPacing::takeReply(&m_sendQueue, chunk);
-    if (!answered)
-        return;
-    m_tickCount = 0;
-    emit evt_recvMessage(answered);
-    qDebug() << "333";
-    funcSendMode();
+    if (!SendPacing::isIgnoredDeviceMessage(chunk))
+        m_replies.takeBytes(chunk);
 }

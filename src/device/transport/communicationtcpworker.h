@@ -2,6 +2,7 @@
 #define COMMUNICATIONTCPWORKER_H
 
 #include "device/transport/communicationworker.h"
+#include "device/transport/sendpacing.h"
 
 #include <QAbstractSocket>
 #include <QString>
@@ -11,9 +12,9 @@
 class QTcpSocket;
 class QTimer;
 
-// The TCP backend, with the send discipline of the serial one: the next chunk that
-// arrives answers the head of the queue, except the device's 4-byte message
-// BE 70 22 00. A lost connection is made again at once; a failed attempt is tried
+// The TCP backend, with the send discipline of the serial one: the next whole reply
+// that arrives answers the head of the queue; a chunk of just the device's 4-byte
+// message BE 70 22 00 is no part of one. A lost connection is made again at once; a failed attempt is tried
 // again after the reconnect period. Timers and socket live in the worker thread.
 class CommunicationTcpWorker : public CommunicationWorker
 {
@@ -57,6 +58,7 @@ private:
     QTimer* m_reconnectTimer = nullptr;
     QTimer* m_sendTimer = nullptr;
     unsigned m_tickCount = 0;
+    SendPacing::ReplyAssembler m_replies;
 };
 
 #endif // COMMUNICATIONTCPWORKER_H

@@ -31,8 +31,7 @@ constexpr int STOP_WAIT_MS = 200;
 constexpr int STOP_RECV_WAIT_MS = 50;
 constexpr int OPEN_READ_WRITE = 3;
 constexpr int REPORT_FRAME_SIZE = HID_REPORT_SIZE - 1;  // after the report id
-// Room for a reply of FRAME_BUFFER_SIZE bytes behind the report id and the length.
-constexpr int RECV_BUFFER_SIZE = FRAME_BUFFER_SIZE + 3;
+constexpr int REPORT_REPLY_SIZE = HID_REPORT_SIZE - 3;  // after the report id and the length
 
 // Processes this thread's events, at most 10 ms at a time, for up to ms milliseconds
 // or until done() holds. Posted events are sent explicitly: called from a slot, the
@@ -161,11 +160,7 @@ void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
         }
         dropped.swap(m_sendQueue);
     }
-    for (void* pointer : dropped) {
-        auto* request = static_cast<SystemRequest*>(pointer);
-        request->setStatus(COMMUNICATION_ERROR_DROPPED);
-        emit evt_recvMessage(request);
-    }
+    handBackDropped(dropped);
 
     if (auto* connectInfo = static_cast<HidConnectInfo*>(info)) {
         m_vendorId = connectInfo->vendorId;
@@ -175,6 +170,18 @@ void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
     }
     m_isOpen = false;
     connectDevice();
+}
+
+// The loops share the queue: it is taken out under the lock, and a reply that comes
+// for a request taken out finds it gone ("recv empty").
+void CommunicationWHidWorker::on_clearQueue()
+{
+    QList<void*> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        dropped.swap(m_sendQueue);
+    }
+    handBackDropped(dropped);
 }
 
 void CommunicationWHidWorker::connectDevice()
@@ -295,9 +302,7 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
 {
     Q_UNUSED(arg)
     qDebug() << "threadFuncRecv begin , threadId = " << QThread::currentThreadId();
-    // Reads fill the first HID_REPORT_SIZE bytes; the rest stays zero, so a length
-    // field past the report yields zeros and never reads outside the buffer.
-    uint8_t buffer[RECV_BUFFER_SIZE] = {};
+    uint8_t buffer[HID_REPORT_SIZE] = {};
 
     do {
         Hid::sleepMs(LOOP_PAUSE_MS);
@@ -317,12 +322,18 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
                         buffer[0] = 0;  // input report 0
                         received = Hid::readInputReport(m_hCom, buffer, HID_REPORT_SIZE);
                     }
+                    const int length = buffer[1] | (buffer[2] << 8);
+                    // A report that holds no reply, or claims more than a report carries,
+                    // answers nothing: the request is sent again and times out in turn.
+                    if (received && (length == 0 || length > REPORT_REPLY_SIZE)) {
+                        qDebug() << "应答长度无效" << length;
+                        received = false;
+                    }
                     if (received) {
                         if (m_sendQueue.isEmpty()) {
                             qDebug() << "recv empty";
                         } else {
                             answered = static_cast<SystemRequest*>(m_sendQueue.takeFirst());
-                            const int length = buffer[1] | (buffer[2] << 8);
                             answered->setRecvData(buffer + 3, length);
                         }
                     }

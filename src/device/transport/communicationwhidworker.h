@@ -44,6 +44,7 @@ public slots:
     // Keeps this thread's events flowing for 500 ms first, so that a request emitted
     // just before the close (it takes more hops to arrive) still goes out.
     void on_closeCommunication() override;
+    void on_clearQueue() override;
 
 private:
     bool openDevice(int type);

@@ -25,3 +25,19 @@ void CommunicationWorker::setPortNames(const QList<QString>& names)
     std::lock_guard<std::mutex> lock(m_portNamesMutex);
     m_portNames = names;
 }
+
+void CommunicationWorker::on_clearQueue()
+{
+    QList<void*> queued;
+    queued.swap(m_sendQueue);
+    handBackDropped(queued);
+}
+
+void CommunicationWorker::handBackDropped(const QList<void*>& requests)
+{
+    for (void* pointer : requests) {
+        auto* request = static_cast<SystemRequest*>(pointer);
+        request->setStatus(COMMUNICATION_ERROR_DROPPED);
+        emit evt_recvMessage(request);
+    }
+}

@@ -39,12 +39,16 @@ public slots:
     virtual void on_sendPacket(void* requestData) = 0;
     virtual void on_changeCommunicationInfo(void* info) = 0;
     virtual void on_closeCommunication() = 0;
+    // Hands every queued request back with status COMMUNICATION_ERROR_DROPPED.
+    virtual void on_clearQueue();
 
 signals:
     void evt_recvMessage(SystemRequest* request);
     void evt_logger(QString str);
 
 protected:
+    // Hands the requests back as dropped, in order.
+    void handBackDropped(const QList<void*>& requests);
     void setPortNames(const QList<QString>& names);
 
     QList<void*> m_sendQueue;  // SystemRequest pointers in arrival order

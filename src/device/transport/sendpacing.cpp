@@ -33,15 +33,15 @@ SystemRequest* sendHead(QList<void*>* queue, const std::function<void(const QByt
     return head;
 }
 
-SystemRequest* takeReply(QList<void*>* queue, const QByteArray& chunk)
+SystemRequest* takeReply(QList<void*>* queue, const QByteArray& reply)
 {
     if (queue->isEmpty()) {
         qDebug() << "recv empty";
         return nullptr;
     }
     auto* head = static_cast<SystemRequest*>(queue->takeFirst());
-    head->setRecvData(reinterpret_cast<const uint8_t*>(chunk.constData()), chunk.size());
-    qDebug() << "recv len = " << chunk.size();
+    head->setRecvData(reinterpret_cast<const uint8_t*>(reply.constData()), reply.size());
+    qDebug() << "recv len = " << reply.size();
     return head;
 }
 
@@ -49,6 +49,70 @@ bool isIgnoredDeviceMessage(const QByteArray& chunk)
 {
     static const QByteArray message("\xBE\x70\x22\x00", 4);
     return chunk == message;
+}
+
+int wholeReplyLength(const QByteArray& bytes)
+{
+    if (bytes.size() < 4)
+        return 0;
+    const uint8_t first = uint8_t(bytes[0]);
+    const uint8_t second = uint8_t(bytes[1]);
+    const bool frame = (first == 0xE0 && second == 0xA2) || (first == 0xEE && (second == 0xBB || second == 0x55));
+    if (!frame)
+        return -1;
+    return (uint8_t(bytes[2]) | (uint8_t(bytes[3]) << 8)) + 4;
+}
+
+ReplyAssembler::ReplyAssembler(QList<void*>* queue, unsigned* tickCount, std::function<void(SystemRequest*)> answered)
+    : m_queue(queue)
+    , m_tickCount(tickCount)
+    , m_answered(std::move(answered))
+{
+}
+
+void ReplyAssembler::takeBytes(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    m_bytes += bytes;
+    m_quietTicks = 0;
+    for (;;) {
+        const int length = wholeReplyLength(m_bytes);
+        if (length <= 0 || length > FRAME_BUFFER_SIZE || m_bytes.size() < length)
+            break;
+        const QByteArray reply = m_bytes.left(length);
+        m_bytes.remove(0, length);
+        complete(reply);
+    }
+    // More than any reply can hold: nothing of it answers a request.
+    if (m_bytes.size() > FRAME_BUFFER_SIZE) {
+        qDebug() << "应答过长" << m_bytes.size();
+        m_bytes.clear();
+    }
+}
+
+bool ReplyAssembler::tick()
+{
+    if (isGathering() && ++m_quietTicks >= STALLED_TICKS) {
+        QByteArray stalled;
+        stalled.swap(m_bytes);
+        // A header that claims more than any reply holds answers nothing either.
+        if (wholeReplyLength(stalled) > FRAME_BUFFER_SIZE)
+            qDebug() << "应答过长" << stalled.size();
+        else
+            complete(stalled);
+        return false;
+    }
+    return actingTick(m_tickCount) && !isGathering();
+}
+
+void ReplyAssembler::complete(const QByteArray& reply)
+{
+    SystemRequest* answered = takeReply(m_queue, reply);
+    if (!answered)
+        return;
+    *m_tickCount = 0;
+    m_answered(answered);
 }
 
 } // namespace SendPacing

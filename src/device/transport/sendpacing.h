@@ -3,8 +3,8 @@
 
 // The send discipline of the serial, TCP and Bluetooth LE backends: the head of the
 // queue is on the wire; it is written at once, again on every acting tick of a 100 ms
-// timer (every third tick) until the next chunk that arrives answers it, and handed
-// back timed out after four sends.
+// timer (every third tick) until a reply answers it, and handed back timed out after
+// four sends.
 
 #include "device/systemrequest.h"
 
@@ -18,6 +18,9 @@ namespace SendPacing {
 constexpr int SEND_TIMER_MS = 100;
 constexpr unsigned TICKS_PER_ACT = 3;
 constexpr int MAX_SENDS = 4;
+// Ticks without a byte after which a reply coming in is taken as it is: at least two
+// whole timer periods of silence.
+constexpr int STALLED_TICKS = 3;
 
 // Counts one timer tick; true on the ticks that act.
 bool actingTick(unsigned* tickCount);
@@ -27,12 +30,47 @@ bool actingTick(unsigned* tickCount);
 // be handed back. The queue must not be empty.
 SystemRequest* sendHead(QList<void*>* queue, const std::function<void(const QByteArray& frame)>& write);
 
-// Stores the chunk as the head's reply and takes the head out; null, with "recv empty"
+// Stores the reply as the head's and takes the head out; null, with "recv empty"
 // logged, when nothing is queued.
-SystemRequest* takeReply(QList<void*>* queue, const QByteArray& chunk);
+SystemRequest* takeReply(QList<void*>* queue, const QByteArray& reply);
 
 // A 4-byte message the device sends on its own; it answers nothing.
 bool isIgnoredDeviceMessage(const QByteArray& chunk);
+
+// The length of the reply that starts these bytes, by its header: LEN + 4 for the
+// E0 A2, EE BB and EE 55 frames. 0 while the header is incomplete, -1 for bytes
+// that start no frame of these.
+int wholeReplyLength(const QByteArray& bytes);
+
+// The receiving half: a link delivers a reply in pieces (a serial line in several
+// reads, Bluetooth LE in 20-byte notifications) or several replies in one piece. The
+// bytes are gathered until a whole reply has arrived, which answers the head of the
+// queue; bytes after it start the next reply. A reply that stops coming in for two
+// whole timer periods is taken as it is, and the device layer's checks judge it.
+class ReplyAssembler
+{
+public:
+    // answered runs for each request a reply has completed, once it has left the
+    // queue; the tick count starts again from 0 before it runs.
+    ReplyAssembler(QList<void*>* queue, unsigned* tickCount, std::function<void(SystemRequest*)> answered);
+
+    // Bytes as the link delivered them. An empty read answers nothing.
+    void takeBytes(const QByteArray& bytes);
+    // One timer tick. True when the head is to be written now: on the acting ticks,
+    // unless a reply is coming in, which a resend would only answer twice.
+    bool tick();
+
+    bool isGathering() const { return !m_bytes.isEmpty(); }
+
+private:
+    void complete(const QByteArray& reply);
+
+    QList<void*>* m_queue;
+    unsigned* m_tickCount;
+    std::function<void(SystemRequest*)> m_answered;
+    QByteArray m_bytes;       // of the reply coming in
+    int m_quietTicks = 0;     // ticks since bytes last came
+};
 
 } // namespace SendPacing
 
