@@ -151,7 +151,7 @@ void VirtualDeviceMelkarExecutor::stopUpload()
 
 // ---- Whole-device archive -------------------------------------------------------------
 
-void VirtualDeviceMelkarExecutor::sendArchiveChunk(const ArchiveTransfer& transfer, uint16_t offset, int length,
+void VirtualDeviceMelkarExecutor::sendArchiveChunk(ArchiveTransfer& transfer, uint16_t offset, int length,
                                                    uint8_t modeId, bool write, const char* logText)
 {
     RequestData* data = newRequestData(Melkar_System_Archive, write ? VALUE_TYPE_ARCHIVE_WRITE : VALUE_TYPE_ARCHIVE_READ,
@@ -164,6 +164,8 @@ void VirtualDeviceMelkarExecutor::sendArchiveChunk(const ArchiveTransfer& transf
     if (write)
         std::memcpy(data->payload + 6, transfer.buffer.get() + transfer.position, size_t(length));
     qDebug() << logText << modeId << "start_addr " << offset << "trans_len " << length;
+    transfer.awaiting = data;
+    transfer.askedLength = length;
     on_dataChanged(data, false);
 }
 
@@ -177,16 +179,26 @@ void VirtualDeviceMelkarExecutor::reportExportProgress(int done, int total)
     emitResultValue(SYSTEM_FUNCTION_EXPORT_ARCHIVE, total > 0 ? int32_t(qint64(done) * 100 / total) : done);
 }
 
+bool VirtualDeviceMelkarExecutor::archiveTransferRunning() const
+{
+    return (m_importTransfer && m_importTransfer->active) || (m_exportTransfer && m_exportTransfer->active);
+}
+
 void VirtualDeviceMelkarExecutor::importAllFile(const QString& path)
 {
     qDebug() << "importAllFile 开始传输";
+    if (archiveTransferRunning()) {
+        qDebug() << "整机存档传输进行中" << path;
+        reportImportProgress(-2, -2);
+        return;
+    }
     delete m_importTransfer;
     m_importTransfer = nullptr;
 
-    // The file must open and fit: the header, then at most the buffer's 51200 bytes.
+    // The file must open and fit: the header, then at most the six modes.
     QFile file(path);
     const qint64 size = file.open(QIODevice::ReadOnly) ? file.size() : -1;
-    if (size < ARCHIVE_HEADER_SIZE || size - ARCHIVE_HEADER_SIZE > ARCHIVE_BUFFER_SIZE) {
+    if (size < ARCHIVE_HEADER_SIZE || size - ARCHIVE_HEADER_SIZE > ARCHIVE_EXPORT_TOTAL) {
         qDebug() << "整机存档无法导入" << path << size;
         reportImportProgress(-2, -2);
         return;
@@ -216,7 +228,7 @@ void VirtualDeviceMelkarExecutor::continueImport(const ReplyBuffer& reply)
     if (reply.isAcknowledgement())
         advanceImport();
     else
-        stopArchiveTransfer(m_importTransfer, true);
+        stopArchiveTransfer(m_importTransfer, "导入整机存档ee 55");
 }
 
 void VirtualDeviceMelkarExecutor::advanceImport()
@@ -247,21 +259,18 @@ void VirtualDeviceMelkarExecutor::advanceImport()
     reportImportProgress(transfer.position, transfer.total);
 }
 
-void VirtualDeviceMelkarExecutor::stopArchiveTransfer(ArchiveTransfer* transfer, bool refused)
+void VirtualDeviceMelkarExecutor::stopArchiveTransfer(ArchiveTransfer* transfer, const char* why)
 {
-    // Refused or unanswered: the transfer stops where it is and says so.
+    // Refused, unanswered or answered with the wrong data: the transfer stops where
+    // it is and says so.
+    qDebug() << why;
     transfer->active = false;
-    if (!refused)
-        qDebug() << "整机存档传输无应答";
+    transfer->awaiting = nullptr;
     if (transfer == m_importTransfer) {
-        if (refused)
-            qDebug() << "导入整机存档ee 55";
         reportImportProgress(-2, -2);
         const uint8_t off = 0;
         sendOwnRequest(Melkar_System_TransferControl, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, &off, 1);
     } else {
-        if (refused)
-            qDebug() << "导出整机存档ee 55";
         reportExportProgress(-2, -2);
     }
 }
@@ -269,6 +278,11 @@ void VirtualDeviceMelkarExecutor::stopArchiveTransfer(ArchiveTransfer* transfer,
 void VirtualDeviceMelkarExecutor::exportAllFile(const QString& path)
 {
     qDebug() << "启动任务：开始导出";
+    if (archiveTransferRunning()) {
+        qDebug() << "整机存档传输进行中" << path;
+        reportExportProgress(-2, -2);
+        return;
+    }
     delete m_exportTransfer;
     m_exportTransfer = new ArchiveTransfer;
     m_exportPath = path;
@@ -282,16 +296,17 @@ void VirtualDeviceMelkarExecutor::continueExport(const ReplyBuffer& reply)
 {
     ArchiveTransfer& transfer = *m_exportTransfer;
     if (reply.isRefusal()) {
-        stopArchiveTransfer(m_exportTransfer, true);
+        stopArchiveTransfer(m_exportTransfer, "导出整机存档ee 55");
         return;
     }
+    // Only the chunk that was asked for, whole, is taken: anything else (a repeated
+    // or misplaced chunk, a short reply) would leave a gap in the archive.
     const ArchiveChunkHeader chunk = reply.archiveChunk();
-    if (chunk.modeId == 0 || chunk.modeId > ARCHIVE_MODE_COUNT)
-        return;
-    if (chunk.startAddress + chunk.length > ARCHIVE_MODE_SIZE) {
-        qDebug() << "整机存档数据越界" << chunk.modeId << chunk.startAddress << chunk.length;
-        transfer.active = false;
-        reportExportProgress(-2, -2);
+    if (chunk.modeId != transfer.modeId || chunk.startAddress != transfer.offset
+        || chunk.length != transfer.askedLength
+        || reply.receivedLength() < ARCHIVE_CHUNK_DATA_OFFSET + chunk.length) {
+        qDebug() << "整机存档数据不符" << chunk.modeId << chunk.startAddress << chunk.length << reply.receivedLength();
+        stopArchiveTransfer(m_exportTransfer, "整机存档导出中止");
         return;
     }
     std::memcpy(transfer.mode(chunk.modeId) + chunk.startAddress, reply.archiveChunkData(), chunk.length);

@@ -44,6 +44,12 @@ bool ReplyBuffer::isRefusal() const
     return m_bytes[0] == 0xEE && m_bytes[1] == 0x55;
 }
 
+bool ReplyBuffer::holdsReadValue(int width) const
+{
+    return !isAcknowledgement() && !isRefusal() && byteAt(REPLY_COMMAND_OFFSET) == DEVICE_COMMAND_READ
+        && m_length >= REPLY_VALUE_OFFSET + width;
+}
+
 QByteArray ReplyBuffer::versionText() const
 {
     const char* text = reinterpret_cast<const char*>(value());

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+constexpr int REPLY_COMMAND_OFFSET = 4;
 constexpr int REPLY_VALUE_OFFSET = 7;
 constexpr int REPLY_MODULE_OFFSET = 5;
 constexpr int VERSION_TEXT_LENGTH = 30;
@@ -35,6 +36,9 @@ public:
 
     bool isAcknowledgement() const;  // EE BB
     bool isRefusal() const;          // EE 55
+    // A data reply to a read (command byte 0xB0) holding a value of this many bytes
+    // from byte 7.
+    bool holdsReadValue(int width) const;
     uint8_t module() const { return byteAt(REPLY_MODULE_OFFSET); }
     const uint8_t* value() const { return m_bytes + REPLY_VALUE_OFFSET; }
 

@@ -58,7 +58,14 @@ enum SystemFunction : int32_t {
     SYSTEM_FUNCTION_BUSY_END = 10,
     SYSTEM_FUNCTION_BUSY_BEGIN = 11,
     SYSTEM_FUNCTION_READ_INPUT_MODULES = 12,
+    SYSTEM_FUNCTION_READ_FAILED = 13,       // result: modules of a view read still missing
 };
+
+// Result 13: byte 0 the view (1 the input view), byte 1 the count n, then the n
+// channel codes whose records did not come (0 the system record, else the channel).
+constexpr int READ_FAILED_VIEW_OFFSET = 0;
+constexpr int READ_FAILED_COUNT_OFFSET = 1;
+constexpr int READ_FAILED_CODES_OFFSET = 2;
 
 enum ConnectResult : int32_t {
     CONNECT_RESULT_CONNECTED = 1,
@@ -212,6 +219,15 @@ inline int32_t systemInt(const SystemData* data)
     int32_t value = 0;
     std::memcpy(&value, data->param, sizeof(value));
     return value;
+}
+
+// A request handed back to the user interface (on_systemFunc with isEmit) carries this
+// bit in its sender tag; results never do, so the receiver never takes it for one.
+constexpr int32_t SYSTEM_SENDER_HANDED_BACK = int32_t(0x40000000);
+
+inline bool isHandedBackRequest(const SystemData* data)
+{
+    return (data->senderTag & SYSTEM_SENDER_HANDED_BACK) != 0;
 }
 
 // Frees a system request of the user interface with the path buffer and preset image

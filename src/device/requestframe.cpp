@@ -6,16 +6,23 @@
 
 namespace {
 
-int lengthFieldInt(const RequestData& data, int offset)
+int32_t lengthFieldInt(const RequestData& data, int offset)
 {
     int32_t value = 0;
     std::memcpy(&value, data.payload + offset, sizeof(value));
     return value;
 }
 
-int boundPayload(int size)
+// Sizes are worked out in 64 bits: a length field can hold any int32.
+int boundPayload(qint64 size)
 {
-    return qBound(0, size, FRAME_MAX_PAYLOAD);
+    return int(qBound<qint64>(0, size, FRAME_MAX_PAYLOAD));
+}
+
+// An upload chunk frames its flag byte and the data bytes the length field counts.
+int uploadChunkSize(const RequestData& data)
+{
+    return boundPayload(1 + qint64(lengthFieldInt(data, UPLOAD_CHUNK_LENGTH_OFFSET)));
 }
 
 void writeHeader(uint8_t* destination, uint8_t marker, int lengthField, const RequestData& data)
@@ -77,7 +84,7 @@ int legacyPayloadSize(const RequestData& data, int tableSize)
         return tableSize;
     if (data.valueType == VALUE_TYPE_BLOCK)
         return boundPayload(data.payloadLength);
-    return boundPayload(1 + lengthFieldInt(data, UPLOAD_CHUNK_LENGTH_OFFSET));
+    return uploadChunkSize(data);
 }
 
 } // namespace
@@ -88,7 +95,7 @@ int framedPayloadSize(const RequestData& data)
     case VALUE_TYPE_BLOCK:
         return boundPayload(data.payloadLength);
     case VALUE_TYPE_UPLOAD_CHUNK:
-        return boundPayload(1 + lengthFieldInt(data, UPLOAD_CHUNK_LENGTH_OFFSET));
+        return uploadChunkSize(data);
     case VALUE_TYPE_ARCHIVE_WRITE:
         return boundPayload(6 + data.payload[2]);
     default:
@@ -117,7 +124,8 @@ int encodeRequestFrameA2Short(uint8_t* destination, const RequestData* data)
 
 int encodeRequestFrameA2Sum16(uint8_t* destination, const RequestData* data)
 {
-    const int size = legacyPayloadSize(*data, legacyFullSize(data->valueType, false));
+    // Its checksum takes two bytes: one payload byte less fits the send buffer.
+    const int size = qMin(legacyPayloadSize(*data, legacyFullSize(data->valueType, false)), FRAME_MAX_PAYLOAD - 1);
     writeHeader(destination, FRAME_MARKER_A2, size + 5, *data);
     std::memcpy(destination + FRAME_HEADER_SIZE, data->payload, size_t(size));
     const uint16_t sum = uint16_t(headerSum(*data) + payloadSum(*data, size));

@@ -62,9 +62,13 @@ void VirtualDeviceManager::rebuildAttributes()
     QMetaObject::invokeMethod(executor, [executor] { executor->followView(); }, Qt::QueuedConnection);
 }
 
+// The executor lives in the device thread: the command takes the queued road of the
+// user interface's commands, never a direct call from this thread. Its outcome comes
+// back as results; the executor's own answer is always false.
 bool VirtualDeviceManager::systemFunc(SystemData* data, bool isEmit)
 {
-    return m_executor->on_systemFunc(data, isEmit);
+    emit evt_systemFunc(data, isEmit);
+    return false;
 }
 
 void VirtualDeviceManager::stopDeviceThread()

@@ -21,11 +21,12 @@
 namespace {
 
 // Ids that bypass the thinning: channel reset, link status, module read, preset
-// upload, preset slot, EQ reset and heartbeat.
+// upload, preset slot, EQ reset, heartbeat and the archive chunks (each chunk is
+// another part of the archive, never a newer value of the one before).
 bool bypassesThinning(int attrId)
 {
     return (attrId >= Melkar_System_ChannelReset && attrId <= Melkar_System_EQReset)
-        || attrId == Melkar_System_HeartBeat;
+        || attrId == Melkar_System_HeartBeat || attrId == Melkar_System_Archive;
 }
 
 constexpr int LAST_INPUT_MODULE = 0x80 + INPUT_CHANNEL_COUNT - 1;  // 141
@@ -175,12 +176,14 @@ void VirtualDeviceMelkarExecutor::addRequest(RequestData* data, int delay)
     emit evt_sendMsg(request);
 }
 
-void VirtualDeviceMelkarExecutor::sendOwnRequest(int attrId, int valueType, uint8_t command, const void* value, int length)
+RequestData* VirtualDeviceMelkarExecutor::sendOwnRequest(int attrId, int valueType, uint8_t command,
+                                                        const void* value, int length)
 {
     RequestData* data = newRequestData(attrId, valueType, command);
     if (value && length > 0)
         std::memcpy(data->payload, value, size_t(qMin(length, REQUEST_PAYLOAD_SIZE)));
     on_dataChanged(data, false);
+    return data;
 }
 
 void VirtualDeviceMelkarExecutor::emitResult(int function, int32_t value, bool withValue)
@@ -242,10 +245,12 @@ bool VirtualDeviceMelkarExecutor::on_systemFunc(SystemData* data, bool isEmit)
         qDebug() << "不识别的功能ID";
         break;
     }
-    if (isEmit)
+    if (isEmit) {
+        data->senderTag |= SYSTEM_SENDER_HANDED_BACK;
         emit evt_systemResult(data);
-    else
+    } else {
         deleteSystemRequestData(data);
+    }
     return false;
 }
 
@@ -257,22 +262,69 @@ void VirtualDeviceMelkarExecutor::readAllModules()
 {
     qDebug() << "readAllModules";
     sendOwnRequest(Melkar_System_DeviceInfo, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
-    for (int module = 0; module <= OUTPUT_CHANNEL_COUNT; ++module) {
-        const uint8_t code = uint8_t(module);
-        sendOwnRequest(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, &code, 1);
-    }
+    QList<int> modules;
+    for (int module = 0; module <= OUTPUT_CHANNEL_COUNT; ++module)
+        modules.append(module);
+    m_viewRereading = false;
+    m_viewReadInput = false;
+    readModules(modules);
 }
 
 void VirtualDeviceMelkarExecutor::readAllInputModules()
 {
     qDebug() << "readAllInputModules";
     sendOwnRequest(Melkar_System_DeviceInfo, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
-    const uint8_t system = 0;
-    sendOwnRequest(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, &system, 1);
-    for (int module = 0x80; module <= LAST_INPUT_MODULE; ++module) {
+    QList<int> modules { 0 };
+    for (int module = 0x80; module <= LAST_INPUT_MODULE; ++module)
+        modules.append(module);
+    m_viewRereading = false;
+    m_viewReadInput = true;
+    readModules(modules);
+}
+
+void VirtualDeviceMelkarExecutor::readModules(const QList<int>& modules)
+{
+    // A new read takes over: the records of an earlier one still count where they
+    // come, but its gaps are no longer this read's.
+    m_viewReads.clear();
+    m_unreadModules.clear();
+    for (int module : modules) {
         const uint8_t code = uint8_t(module);
-        sendOwnRequest(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, &code, 1);
+        m_viewReads.insert(sendOwnRequest(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, &code, 1),
+                           module);
     }
+}
+
+void VirtualDeviceMelkarExecutor::noteViewRead(const RequestData* origin, bool stored)
+{
+    const auto read = m_viewReads.constFind(origin);
+    if (read == m_viewReads.constEnd())
+        return;
+    if (!stored)
+        m_unreadModules.append(read.value());
+    m_viewReads.erase(read);
+    if (!m_viewReads.isEmpty() || m_unreadModules.isEmpty())
+        return;
+
+    const QList<int> missing = m_unreadModules;
+    if (!m_viewRereading) {
+        qDebug() << "重新读取模块" << missing;
+        m_viewRereading = true;
+        readModules(missing);
+        return;
+    }
+    qDebug() << "读取设备数据失败" << missing;
+    m_unreadModules.clear();
+    m_viewRereading = false;
+    auto* result = new SystemData;
+    result->function = SYSTEM_FUNCTION_READ_FAILED;
+    result->param[READ_FAILED_VIEW_OFFSET] = m_viewReadInput ? 1 : 0;
+    result->param[READ_FAILED_COUNT_OFFSET] = uint8_t(missing.size());
+    for (int i = 0; i < missing.size(); ++i) {
+        const int module = missing.at(i);
+        result->param[READ_FAILED_CODES_OFFSET + i] = uint8_t(module >= 0x80 ? module - INPUT_MODULE_SHIFT : module);
+    }
+    emit evt_systemResult(result);
 }
 
 // The modules of the view on screen: the input view reads the input modules.
@@ -347,8 +399,7 @@ void VirtualDeviceMelkarExecutor::on_heartTimeOut()
     if (m_connectionState == CONNECT_STATUS_NOT_FOUND
         || (m_connectionState == CONNECT_STATUS_NOT_KEPT && !m_linked)) {
         qDebug() << "初始化未发现设备";
-        heartbeatTimer->stop();
-        emitResultValue(SYSTEM_FUNCTION_CONNECT, CONNECT_RESULT_NOT_FOUND);
+        onLinkLost(CONNECT_RESULT_NOT_FOUND);
         CommunicationManager::instance()->closeCommunication();
         return;
     }
@@ -375,13 +426,30 @@ void VirtualDeviceMelkarExecutor::finishDisconnect()
     emitResult(SYSTEM_FUNCTION_DISCONNECT);
 }
 
+bool VirtualDeviceMelkarExecutor::linkRunning() const
+{
+    return heartbeatTimer && heartbeatTimer->isActive();
+}
+
 void VirtualDeviceMelkarExecutor::onLinkLost(int connectResult)
 {
     // Once per loss: requests of the lost link that time out later report nothing.
-    if (!heartbeatTimer || !heartbeatTimer->isActive())
+    if (!linkRunning())
         return;
     m_linked = false;
     heartbeatTimer->stop();
+    // What still waits for the lost device would only time out one after the other.
+    CommunicationManager::instance()->clearQueue();
+    m_viewReads.clear();
+    m_unreadModules.clear();
+    if (m_uploading) {
+        qDebug() << "预设文件上传中止" << m_uploadPos << m_uploadSize;
+        m_uploading = false;
+    }
+    if (m_importTransfer && m_importTransfer->active)
+        stopArchiveTransfer(m_importTransfer, "整机存档传输无应答");
+    if (m_exportTransfer && m_exportTransfer->active)
+        stopArchiveTransfer(m_exportTransfer, "整机存档传输无应答");
     emitResultValue(SYSTEM_FUNCTION_CONNECT, connectResult);
 }
 
@@ -396,7 +464,10 @@ void VirtualDeviceMelkarExecutor::on_recvMsg(SystemRequest* request)
     bool handedBack = false;
     switch (request->status()) {
     case COMMUNICATION_ERROR_TIMEOUT:
-        if (origin && (origin->attrId == Melkar_System_Connect_Status || origin->attrId == Melkar_System_HeartBeat)) {
+        // Whatever went unanswered, the device has stopped answering: the requests
+        // behind it would fare no better.
+        if (linkRunning()) {
+            qDebug() << "请求无应答" << (origin ? origin->attrId : -1);
             onLinkLost(CONNECT_RESULT_TIMEOUT);
         } else {
             qDebug() << "";
@@ -406,10 +477,16 @@ void VirtualDeviceMelkarExecutor::on_recvMsg(SystemRequest* request)
     case COMMUNICATION_ERROR_DROPPED:
         qDebug() << "清理垃圾消息";
         stopTransferOf(origin);
+        if (m_viewReads.contains(origin)) {
+            m_viewReads.clear();
+            m_unreadModules.clear();
+        }
         break;
     case REQUEST_STATUS_ANSWERED:
-        if (origin)
+        if (origin) {
             handedBack = dispatchReply(origin, ReplyBuffer(*request));
+            noteViewRead(origin, handedBack);
+        }
         break;
     default:
         break;
@@ -426,10 +503,10 @@ void VirtualDeviceMelkarExecutor::stopTransferOf(const RequestData* origin)
         return;
     if (origin->attrId == Melkar_System_ModeFile && m_uploading)
         stopUpload();
-    else if (origin->attrId == Melkar_System_Archive && m_importTransfer && m_importTransfer->active)
-        stopArchiveTransfer(m_importTransfer, false);
-    else if (origin->attrId == Melkar_System_Archive && m_exportTransfer && m_exportTransfer->active)
-        stopArchiveTransfer(m_exportTransfer, false);
+    else if (m_importTransfer && m_importTransfer->awaiting == origin)
+        stopArchiveTransfer(m_importTransfer, "整机存档传输无应答");
+    else if (m_exportTransfer && m_exportTransfer->awaiting == origin)
+        stopArchiveTransfer(m_exportTransfer, "整机存档传输无应答");
 }
 
 bool VirtualDeviceMelkarExecutor::dispatchReply(RequestData* origin, const ReplyBuffer& reply)
@@ -444,9 +521,9 @@ bool VirtualDeviceMelkarExecutor::dispatchReply(RequestData* origin, const Reply
         if (!ack)
             return false;
         // The link-down command's acknowledgement must not start a new link.
-        if (!m_linked && !m_disconnecting && heartbeatTimer && heartbeatTimer->isActive())
+        if (!m_linked && !m_disconnecting && linkRunning())
             sendOwnRequest(Melkar_System_Version, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
-        if ((!heartbeatTimer || !heartbeatTimer->isActive()) && m_disconnecting)
+        if (!linkRunning() && m_disconnecting)
             finishDisconnect();
         return false;
     case Melkar_System_ReadModule:
@@ -467,15 +544,9 @@ bool VirtualDeviceMelkarExecutor::dispatchReply(RequestData* origin, const Reply
             qDebug() << "噪声设置成功";
             return false;
         }
-        origin->replyKind = REPLY_KIND_WORD32;
-        std::memcpy(origin->payload, reply.value(), 4);
-        handBack(origin);
-        return true;
+        return handBackValue(origin, reply, REPLY_KIND_WORD32, 4);
     case Melkar_System_HeartBeat:
-        origin->replyKind = REPLY_KIND_HEARTBEAT;
-        std::memcpy(origin->payload, reply.value(), HEARTBEAT_STATUS_SIZE);
-        handBack(origin);
-        return true;
+        return handBackValue(origin, reply, REPLY_KIND_HEARTBEAT, HEARTBEAT_STATUS_SIZE);
     case Melkar_System_NoiseAuto:
         if (!ack)
             return false;
@@ -489,10 +560,7 @@ bool VirtualDeviceMelkarExecutor::dispatchReply(RequestData* origin, const Reply
             qDebug() << "Melkar_System_DSPEnable";
             return false;
         }
-        origin->replyKind = REPLY_KIND_BYTE;
-        origin->payload[0] = reply.byteAt(REPLY_VALUE_OFFSET);
-        handBack(origin);
-        return true;
+        return handBackValue(origin, reply, REPLY_KIND_BYTE, 1);
     case Melkar_System_FirmwareText:
         setDeviceFirmwareVersion(QString::fromLatin1(reply.firmwareText()));
         return false;
@@ -502,19 +570,23 @@ bool VirtualDeviceMelkarExecutor::dispatchReply(RequestData* origin, const Reply
             qDebug() << (attrId == Melkar_System_MainSource ? "主音源设置成功" : "混音音源设置成功");
             return false;
         }
-        const uint16_t index = reply.byteAt(REPLY_VALUE_OFFSET);
-        origin->replyKind = REPLY_KIND_UINT16;
-        std::memcpy(origin->payload, &index, sizeof(index));
-        handBack(origin);
+        if (!handBackValue(origin, reply, REPLY_KIND_UINT16, 1))
+            return false;
+        // The byte widened to 16 bits.
+        origin->payload[1] = 0;
         return true;
     }
     case Melkar_System_DeviceInfo:
         return handleDeviceInfo(origin, reply);
     case Melkar_System_Archive:
-        if (m_importTransfer && m_importTransfer->active)
+        // A reply belongs to the transfer whose chunk it answers; one of a transfer
+        // given up meanwhile moves nothing.
+        if (m_importTransfer && m_importTransfer->awaiting == origin)
             continueImport(reply);
-        else if (m_exportTransfer && m_exportTransfer->active)
+        else if (m_exportTransfer && m_exportTransfer->awaiting == origin)
             continueExport(reply);
+        else
+            qDebug() << "整机存档应答无主";
         return false;
     default:
         storeKaraokeValue(attrId, origin->payload);
@@ -522,11 +594,32 @@ bool VirtualDeviceMelkarExecutor::dispatchReply(RequestData* origin, const Reply
     }
 }
 
+bool VirtualDeviceMelkarExecutor::handBackValue(RequestData* origin, const ReplyBuffer& reply, int kind, int width)
+{
+    // A refusal, an acknowledgement or a short reply holds no value: the screens keep
+    // what they show.
+    if (!reply.holdsReadValue(width)) {
+        qDebug() << "应答格式不符" << origin->attrId << reply.receivedLength();
+        return false;
+    }
+    origin->replyKind = kind;
+    std::memcpy(origin->payload, reply.value(), size_t(width));
+    handBack(origin);
+    return true;
+}
+
 void VirtualDeviceMelkarExecutor::handleVersion(const ReplyBuffer& reply)
 {
     // A version reply that arrives after the link was given up starts nothing.
-    if (!heartbeatTimer || !heartbeatTimer->isActive() || m_disconnecting)
+    if (!linkRunning() || m_disconnecting)
         return;
+    // A refusal carries no version: the device will not link.
+    if (reply.isRefusal()) {
+        qDebug() << "版本号读取失败";
+        onLinkLost(CONNECT_RESULT_NOT_FOUND);
+        CommunicationManager::instance()->closeCommunication();
+        return;
+    }
     setDeviceFirmwareVersion(QString::fromLatin1(reply.versionText()));
     qDebug() << "版本号检验通过,成功建立连接";
     m_linked = true;
@@ -557,7 +650,9 @@ bool VirtualDeviceMelkarExecutor::handleModuleRead(RequestData* origin, const Re
             qDebug() << "模块数据不完整" << module << available;
             return false;
         }
-        std::memcpy(deviceImage.get() + 0x80, reply.value(), size_t(length));
+        // The image keeps what fits the system record's slot, before channel 1's.
+        std::memcpy(deviceImage.get() + DEVICE_IMAGE_SYSTEM_OFFSET, reply.value(),
+                    size_t(qMin(length, DEVICE_IMAGE_SLOT_SIZE)));
         origin->replyKind = REPLY_KIND_RECORD;
         carryRecordCopy(origin->payload, REQUEST_PAYLOAD_SIZE, 0, reply.value(), length);
         handBack(origin);
@@ -572,7 +667,8 @@ bool VirtualDeviceMelkarExecutor::handleModuleRead(RequestData* origin, const Re
             return false;
         }
         const int channel = outputModule ? module : module - INPUT_MODULE_SHIFT;
-        std::memcpy(deviceImage.get() + 0x80 + 256 * channel, reply.value(), ChannelRecord::SIZE);
+        std::memcpy(deviceImage.get() + DEVICE_IMAGE_SYSTEM_OFFSET + DEVICE_IMAGE_SLOT_SIZE * channel, reply.value(),
+                    ChannelRecord::SIZE);
         origin->replyKind = REPLY_KIND_RECORD;
         carryRecordCopy(origin->payload, REQUEST_PAYLOAD_SIZE, uint8_t(channel), reply.value(), ChannelRecord::SIZE);
         handBack(origin);

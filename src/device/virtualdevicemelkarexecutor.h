@@ -3,6 +3,8 @@
 
 #include "device/virtualdeviceexecutor.h"
 
+#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -12,6 +14,9 @@ class ArchiveTransfer;
 class ReplyBuffer;
 
 constexpr int DEVICE_IMAGE_SIZE = 12800;
+// The latest block of each module: the system record's slot, then one per channel.
+constexpr int DEVICE_IMAGE_SYSTEM_OFFSET = 0x80;
+constexpr int DEVICE_IMAGE_SLOT_SIZE = 256;
 constexpr int INFO_BLOCK_SIZE = 1024;
 constexpr int UPLOAD_BUFFER_SIZE = 12800;
 constexpr int LINK_PERIOD_MS = 2000;
@@ -36,6 +41,9 @@ public:
     bool writeFile(const QString& path, const uint8_t* data, int length) override;
     bool readFile(const QString& path, uint8_t* destination, int* length) override;
 
+    // The latest block of each module (DEVICE_IMAGE_SIZE bytes), for inspection.
+    const uint8_t* deviceImageData() const { return deviceImage.get(); }
+
     // Tests of long transfers shorten the 200 ms window; the program never does.
     void setThinningWindow(int ms) { m_thinningWindowMs = ms; }
 
@@ -55,12 +63,21 @@ private:
     void connectToDevice(int deviceIndex);
     void disconnectDevice();
     void finishDisconnect();
+    // Ends a running link once: timer stopped, queue cleared, transfers and view read
+    // given up, the result reported.
     void onLinkLost(int connectResult);
+    bool linkRunning() const;
 
-    // Builds a request of the device layer's own and passes it through the request path.
-    void sendOwnRequest(int attrId, int valueType, uint8_t command, const void* value = nullptr, int length = 0);
+    // Builds a request of the device layer's own and passes it through the request path;
+    // returns it (valid until its reply has been handled).
+    RequestData* sendOwnRequest(int attrId, int valueType, uint8_t command, const void* value = nullptr,
+                                int length = 0);
     void sendHeld();
     void readViewModules();
+    // The module reads of a view read: those whose records do not come are read once
+    // more, and what is still missing then is reported.
+    void readModules(const QList<int>& modules);
+    void noteViewRead(const RequestData* origin, bool stored);
     void emitResult(int function, int32_t value = 0, bool withValue = false);
     void emitResultValue(int function, int32_t value) { emitResult(function, value, true); }
     void handBack(RequestData* origin) { emit evt_updateUi(origin); }
@@ -70,6 +87,8 @@ private:
     bool handleModuleRead(RequestData* origin, const ReplyBuffer& reply);
     bool handleDeviceInfo(RequestData* origin, const ReplyBuffer& reply);
     void handleVersion(const ReplyBuffer& reply);
+    // Hands a read's value back when the reply holds one of this width.
+    bool handBackValue(RequestData* origin, const ReplyBuffer& reply, int kind, int width);
 
     // Preset files and archive transfer.
     void saveModeData(const QString& path, uint8_t* image);
@@ -78,12 +97,13 @@ private:
     void stopUpload();
     void importAllFile(const QString& path);
     void exportAllFile(const QString& path);
+    bool archiveTransferRunning() const;
     void continueImport(const ReplyBuffer& reply);
     void advanceImport();
-    void stopArchiveTransfer(ArchiveTransfer* transfer, bool refused);
+    void stopArchiveTransfer(ArchiveTransfer* transfer, const char* why);
     void stopTransferOf(const RequestData* origin);
     void continueExport(const ReplyBuffer& reply);
-    void sendArchiveChunk(const ArchiveTransfer& transfer, uint16_t offset, int length, uint8_t modeId, bool write,
+    void sendArchiveChunk(ArchiveTransfer& transfer, uint16_t offset, int length, uint8_t modeId, bool write,
                           const char* logText = "send modeID");
     void reportImportProgress(int done, int total);
     void reportExportProgress(int done, int total);
@@ -115,6 +135,12 @@ private:
     // Requests handed to the transport and not back yet. The transport is taken down
     // before the executor, so those still out at the end are freed here.
     QSet<SystemRequest*> m_outstanding;
+    // The view read under way: each read by the request that asks for it, and the
+    // modules whose records have not come.
+    QHash<const RequestData*, int> m_viewReads;
+    QList<int> m_unreadModules;
+    bool m_viewReadInput = false;
+    bool m_viewRereading = false;
 };
 
 #endif // VIRTUALDEVICEMELKAREXECUTOR_H

@@ -24,6 +24,15 @@ struct ReportBits {
     quint64 feature = 0;
 };
 
+// Report lengths are 16-bit quantities, report id included: what a descriptor claims
+// beyond that is held at the largest length, never wrapped.
+constexpr quint64 MAX_REPORT_BITS = 8 * quint64(0xFFFF - 1);
+
+void addBits(quint64* total, quint64 bits)
+{
+    *total = qMin(MAX_REPORT_BITS, *total + qMin(MAX_REPORT_BITS, bits));
+}
+
 int lengthWithId(quint64 bits)
 {
     return bits == 0 ? 0 : int((bits + 7) / 8) + 1;
@@ -82,9 +91,9 @@ HidCapabilities capabilitiesFromReportDescriptor(const QByteArray& descriptor)
         } else if (type == MAIN) {
             const quint64 bits = quint64(global.reportSize) * global.reportCount;
             switch (tag) {
-            case INPUT: reports[global.reportId].input += bits; break;
-            case OUTPUT: reports[global.reportId].output += bits; break;
-            case FEATURE: reports[global.reportId].feature += bits; break;
+            case INPUT: addBits(&reports[global.reportId].input, bits); break;
+            case OUTPUT: addBits(&reports[global.reportId].output, bits); break;
+            case FEATURE: addBits(&reports[global.reportId].feature, bits); break;
             case COLLECTION:
                 if (depth == 0 && !topLevelSeen) {
                     // A four-byte usage carries its own page in the high half.

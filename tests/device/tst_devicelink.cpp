@@ -1,49 +1,8 @@
-#include "device/attributetable.h"
-#include "device/devicevalues.h"
-#include "device/virtualdevicemanager.h"
-#include "support/devicestack.h"
-#include "support/logcapture.h"
-#include "support/simulatedhidbus.h"
+#include "linktest.h"
 
 #include <QtTest>
 
-namespace {
-
-const QByteArray LINK_UP = QByteArray::fromHex("e0a20500b7000311ab");
-const QByteArray LINK_DOWN = QByteArray::fromHex("e0a20500b70003aa44");
-const QByteArray VERSION_READ = QByteArray::fromHex("e0a20400b0000999");
-const QByteArray INFO_READ = QByteArray::fromHex("e0a20400b000f080");
-const QByteArray HEARTBEAT_READ = QByteArray::fromHex("e0a20400b00015a5");
-
-// Generous for a loaded two-core machine: a link takes 2 s and a read pass about 1.5 s.
-constexpr int LINK_TIMEOUT_MS = 15000;
-
-QList<SimTraffic> outputs(const SimulatedHidBus& bus)
-{
-    QList<SimTraffic> found;
-    for (const SimTraffic& traffic : bus.traffic()) {
-        if (traffic.kind == SimTraffic::Output)
-            found.append(traffic);
-    }
-    return found;
-}
-
-int framesLike(const SimulatedHidBus& bus, const QByteArray& frame)
-{
-    return bus.writtenFrames().count(frame);
-}
-
-QList<int> resultOrder(const DeviceStack& stack)
-{
-    QList<int> order;
-    for (const UiEvent& event : stack.events()) {
-        if (event.isResult)
-            order.append(event.function() * 100 + (event.function() == SYSTEM_FUNCTION_CONNECT ? event.value() : 0));
-    }
-    return order;
-}
-
-} // namespace
+using namespace linktest;
 
 class TestDeviceLink : public QObject
 {

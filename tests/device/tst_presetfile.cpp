@@ -1,11 +1,13 @@
 #include "device/archivetransfer.h"
 #include "device/attributetable.h"
 #include "device/presetfile.h"
+#include "device/replyframe.h"
 #include "executorharness.h"
 #include "support/devicestack.h"
 #include "support/simulatedhidbus.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <csignal>
@@ -60,6 +62,18 @@ SystemData* saveRequest(const QString& path, const QByteArray& image)
     return data;
 }
 
+// A data reply to an archive read: the chunk header (start, length, mode size, mode)
+// and the data.
+QByteArray archiveChunkReply(uint16_t start, uint8_t length, uint8_t mode, const QByteArray& data)
+{
+    QByteArray value(6, '\0');
+    qToLittleEndian<uint16_t>(start, value.data());
+    value[2] = char(length);
+    qToLittleEndian<uint16_t>(ARCHIVE_MODE_SIZE, value.data() + 3);
+    value[5] = char(mode);
+    return SimulatedProcessor::replyFrame(DEVICE_COMMAND_READ, 0, 0xF1, value + data);
+}
+
 QByteArray carriedRecord(const SystemData& result)
 {
     return QByteArray(loadRecordPointer<const char>(result.param + CARRIED_POINTER_OFFSET), ChannelRecord::SIZE);
@@ -100,7 +114,10 @@ private slots:
     void uploadStoppedByTheDevice();
     void droppedChunkStopsTheUpload();
     void archiveRoundTrip();
-    void archiveRefusals();
+    void archiveImportRefusals();
+    void archiveExportBadReplies_data();
+    void archiveExportBadReplies();
+    void archiveTransfersOneAtATime();
 
 private:
     QTemporaryDir m_dir;
@@ -299,11 +316,17 @@ void TestPresetFile::archiveRoundTrip()
     SimulatedProcessor* processor = bus.addProcessor();
     const QByteArray original = processor->archive();
     ExecutorHarness harness(processor);
-    harness.executor.setThinningWindow(1);
 
+    // Archive chunks are never held back: each goes out as its predecessor is answered.
     const QString path = m_dir.filePath("archive.bin");
     harness.system(SYSTEM_FUNCTION_EXPORT_ARCHIVE, path);
-    QTRY_COMPARE_WITH_TIMEOUT(harness.resultCount(SYSTEM_FUNCTION_EXPORT_ARCHIVE, -1), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.resultCount(SYSTEM_FUNCTION_EXPORT_ARCHIVE, -1), 1, 10000);
+    int lastProgress = 0;
+    for (const auto& result : harness.results) {
+        QVERIFY(systemInt(result.get()) <= 100);
+        lastProgress = systemInt(result.get());
+    }
+    QCOMPARE(lastProgress, -1);
     const QByteArray file = readBytes(path);
     QCOMPARE(file.size(), ARCHIVE_HEADER_SIZE + ARCHIVE_MODE_COUNT * ARCHIVE_MODE_SIZE);
     QCOMPARE(file.mid(ARCHIVE_HEADER_SIZE), original);
@@ -313,8 +336,9 @@ void TestPresetFile::archiveRoundTrip()
     processor->setArchive(QByteArray(ARCHIVE_MODE_COUNT * ARCHIVE_MODE_SIZE, '\0'));
     harness.sent.clear();
     harness.system(SYSTEM_FUNCTION_IMPORT_ARCHIVE, path);
-    QTRY_COMPARE_WITH_TIMEOUT(harness.resultCount(SYSTEM_FUNCTION_IMPORT_ARCHIVE, -1), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.resultCount(SYSTEM_FUNCTION_IMPORT_ARCHIVE, -1), 1, 10000);
     QCOMPARE(processor->archive(), original);
+    QCOMPARE(int(harness.framesOf(Melkar_System_Archive).size()), (ARCHIVE_MODE_SIZE + 239) / 240 * ARCHIVE_MODE_COUNT);
     // Transfer control 1 before the chunks and 0 after them.
     const auto control = harness.framesOf(Melkar_System_TransferControl);
     QCOMPARE(int(control.size()), 2);
@@ -323,35 +347,93 @@ void TestPresetFile::archiveRoundTrip()
     QTest::qWait(50);
 }
 
-void TestPresetFile::archiveRefusals()
+void TestPresetFile::archiveImportRefusals()
 {
     ExecutorHarness harness;
     const QString tooLarge = m_dir.filePath("large.bin");
-    QVERIFY(writeBytes(tooLarge, QByteArray(ARCHIVE_HEADER_SIZE + ARCHIVE_BUFFER_SIZE + 1, 1)));
+    QVERIFY(writeBytes(tooLarge, QByteArray(ARCHIVE_HEADER_SIZE + ARCHIVE_MODE_COUNT * ARCHIVE_MODE_SIZE + 1, 1)));
     const QString tooSmall = m_dir.filePath("small.bin");
     QVERIFY(writeBytes(tooSmall, QByteArray(10, 1)));
     harness.system(SYSTEM_FUNCTION_IMPORT_ARCHIVE, m_dir.filePath("missing.bin"));
     harness.system(SYSTEM_FUNCTION_IMPORT_ARCHIVE, tooLarge);
     harness.system(SYSTEM_FUNCTION_IMPORT_ARCHIVE, tooSmall);
     QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_IMPORT_ARCHIVE, -2), 3);
+    QCOMPARE(int(harness.results.size()), 3);
     QVERIFY(harness.sent.empty());
+}
 
-    // An export chunk reaching past its mode ends the export.
-    harness.system(SYSTEM_FUNCTION_EXPORT_ARCHIVE, m_dir.filePath("export.bin"));
+void TestPresetFile::archiveExportBadReplies_data()
+{
+    QTest::addColumn<QByteArray>("firstReply");
+    QTest::addColumn<QByteArray>("secondReply");  // empty: the first one is the bad one
+
+    const QByteArray good = archiveChunkReply(0, 240, 1, QByteArray(240, 1));
+    const QByteArray none;
+    QTest::newRow("refused") << QByteArray::fromHex("ee550400b000f181") << none;
+    QTest::newRow("short") << good.left(ARCHIVE_CHUNK_DATA_OFFSET + 100) << none;
+    QTest::newRow("misplaced") << archiveChunkReply(8, 240, 1, QByteArray(240, 1)) << none;
+    QTest::newRow("past the mode") << archiveChunkReply(0x2008, 240, 1, QByteArray(240, 1)) << none;
+    QTest::newRow("longer than asked") << archiveChunkReply(0, 250, 1, QByteArray(250, 1)) << none;
+    QTest::newRow("shorter than asked") << archiveChunkReply(0, 200, 1, QByteArray(200, 1)) << none;
+    QTest::newRow("mode that does not exist") << archiveChunkReply(0, 240, 7, QByteArray(240, 1)) << none;
+    QTest::newRow("repeated") << good << good;
+    QTest::newRow("acknowledged") << QByteArray::fromHex("eebb0400b000f181") << none;
+}
+
+// The export takes a chunk only as it was asked for; anything else stops it with -2
+// and no file is written.
+void TestPresetFile::archiveExportBadReplies()
+{
+    QFETCH(QByteArray, firstReply);
+    QFETCH(QByteArray, secondReply);
+
+    ExecutorHarness harness;
+    const QString path = m_dir.filePath("export.bin");
+    harness.system(SYSTEM_FUNCTION_EXPORT_ARCHIVE, path);
     QCOMPARE(int(harness.sent.size()), 1);
-    harness.answer(SimulatedProcessor::replyFrame(DEVICE_COMMAND_READ, 0, 0xF1,
-                                                  QByteArray::fromHex("0820f0" "3720" "01") + QByteArray(240, 1)));
+    harness.answer(firstReply);
+    if (!secondReply.isEmpty()) {
+        QCOMPARE(int(harness.sent.size()), 2);
+        harness.answer(secondReply);
+    }
+    const int reads = int(harness.sent.size());
     QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_EXPORT_ARCHIVE, -2), 1);
-    QVERIFY(!QFile::exists(m_dir.filePath("export.bin")));
-
-    // A chunk of a mode that does not exist is ignored: no further read.
-    harness.system(SYSTEM_FUNCTION_EXPORT_ARCHIVE, m_dir.filePath("export2.bin"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(harness.sent.size()), 2, 2000);
-    harness.answer(SimulatedProcessor::replyFrame(DEVICE_COMMAND_READ, 0, 0xF1,
-                                                  QByteArray::fromHex("0000f0" "3720" "07") + QByteArray(240, 1)));
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_EXPORT_ARCHIVE, -1), 0);
+    for (const auto& result : harness.results)
+        QVERIFY(systemInt(result.get()) <= 100);
+    QVERIFY(!QFile::exists(path));
     QTest::qWait(300);
-    QCOMPARE(int(harness.sent.size()), 2);
+    QCOMPARE(int(harness.sent.size()), reads);
     QVERIFY(harness.outstanding.empty());
+}
+
+// One transfer at a time: a second one is refused and the first goes on; a reply to a
+// request the transfer is not waiting for moves nothing.
+void TestPresetFile::archiveTransfersOneAtATime()
+{
+    ExecutorHarness harness;
+    const QString path = m_dir.filePath("export.bin");
+    harness.system(SYSTEM_FUNCTION_EXPORT_ARCHIVE, path);
+    harness.system(SYSTEM_FUNCTION_EXPORT_ARCHIVE, m_dir.filePath("second.bin"));
+    QVERIFY(writeBytes(m_dir.filePath("import.bin"), QByteArray(ARCHIVE_HEADER_SIZE + 1000, 1)));
+    harness.system(SYSTEM_FUNCTION_IMPORT_ARCHIVE, m_dir.filePath("import.bin"));
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_EXPORT_ARCHIVE, -2), 1);
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_IMPORT_ARCHIVE, -2), 1);
+    QCOMPARE(int(harness.sent.size()), 1);
+
+    harness.answer(archiveChunkReply(0, 240, 1, QByteArray(240, 1)));
+    QCOMPARE(int(harness.sent.size()), 2);
+    const SentFrame next = harness.sent.back();
+    QCOMPARE(next.payload().left(3), QByteArray::fromHex("f000f0"));
+
+    // Another archive request's reply, though it carries the chunk asked for.
+    harness.request(Melkar_System_Archive, VALUE_TYPE_ARCHIVE_READ, DEVICE_COMMAND_READ, next.payload());
+    std::swap(harness.outstanding.front(), harness.outstanding.back());
+    harness.answer(archiveChunkReply(240, 240, 1, QByteArray(240, 2)));
+    QCOMPARE(int(harness.sent.size()), 3);
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_EXPORT_ARCHIVE, 0), 2);  // the start and the first chunk
+    harness.answer(archiveChunkReply(240, 240, 1, QByteArray(240, 2)));
+    QCOMPARE(int(harness.sent.size()), 4);
 }
 
 QTEST_MAIN(TestPresetFile)

@@ -44,6 +44,8 @@ private slots:
     void deviceInformation_data();
     void deviceInformation();
     void karaokeValues();
+    void recordsKeepToTheirSlots();
+    void handedBackRequestsAreMarked();
     void failedRequestsEndInTheDeviceLayer();
 };
 
@@ -60,13 +62,20 @@ void TestReplyDispatch::valueReplies_data()
     const int write = DEVICE_COMMAND_WRITE;
     const QByteArray ack = QByteArray::fromHex("eebb0000");
     QTest::newRow("noise gate value") << 18 << read << dataReply(0, 18, floatBytes(-42.5f)) << true << 3 << floatBytes(-42.5f);
-    QTest::newRow("noise gate short") << 18 << read << dataReply(0, 18, QByteArray::fromHex("0102")).left(9) << true << 3
-                                      << QByteArray::fromHex("01020000");
+    const QByteArray refusal = QByteArray::fromHex("ee550400b0001591");
+    const QByteArray status = QByteArray::fromHex("00020300007a44");
+    // Replies that hold no value of a read reach no screen.
+    QTest::newRow("noise gate short") << 18 << read << dataReply(0, 18, QByteArray::fromHex("0102")).left(9) << false
+                                      << 0 << QByteArray();
     QTest::newRow("noise gate set") << 18 << write << ack << false << 0 << QByteArray();
-    QTest::newRow("heartbeat") << 21 << read << dataReply(0, 21, QByteArray::fromHex("00020300007a44")) << true << 28
-                               << QByteArray::fromHex("00020300007a44");
-    QTest::newRow("short heartbeat") << 21 << read << dataReply(0, 21, QByteArray::fromHex("0001")).left(9) << true << 28
-                                     << QByteArray::fromHex("00010000000000");
+    QTest::newRow("noise gate set refused") << 18 << write << refusal << false << 0 << QByteArray();
+    QTest::newRow("heartbeat") << 21 << read << dataReply(0, 21, status) << true << 28 << status;
+    QTest::newRow("heartbeat, record only") << 21 << read << dataReply(0, 21, status).left(14) << true << 28 << status;
+    QTest::newRow("short heartbeat") << 21 << read << dataReply(0, 21, status).left(13) << false << 0 << QByteArray();
+    QTest::newRow("heartbeat acknowledged") << 21 << read << (ack + QByteArray(12, '\x02')) << false << 0 << QByteArray();
+    QTest::newRow("heartbeat refused") << 21 << read << (refusal + QByteArray(12, '\x02')) << false << 0 << QByteArray();
+    QTest::newRow("heartbeat, write's command byte")
+        << 21 << read << SimulatedProcessor::replyFrame(DEVICE_COMMAND_WRITE, 0, 21, status) << false << 0 << QByteArray();
     QTest::newRow("noise auto, four-byte ack") << 24 << write << ack << true << 3 << QByteArray(4, '\0');
     QTest::newRow("noise auto, ack with value") << 24 << write << (QByteArray::fromHex("eebb0800b70018") + floatBytes(-60.0f))
                                                 << true << 3 << floatBytes(-60.0f);
@@ -76,10 +85,12 @@ void TestReplyDispatch::valueReplies_data()
     QTest::newRow("DSP switch set") << 39 << write << ack << false << 0 << QByteArray();
     QTest::newRow("main source read") << 43 << read << dataReply(0, 64, QByteArray::fromHex("03")) << true << 5
                                       << QByteArray::fromHex("0300");
+    QTest::newRow("main source read refused") << 43 << read << refusal << false << 0 << QByteArray();
+    QTest::newRow("DSP switch short") << 39 << read << dataReply(0, 39, QByteArray()).left(7) << false << 0 << QByteArray();
     QTest::newRow("mixer source set") << 44 << write << ack << false << 0 << QByteArray();
     QTest::newRow("factory reset answered") << 1 << write << ack << true << 0 << QByteArray::fromHex("a5");
     QTest::newRow("gain write answered") << 50 << write << ack << false << 0 << QByteArray();
-    QTest::newRow("empty reply") << 21 << read << QByteArray() << true << 28 << QByteArray(7, '\0');
+    QTest::newRow("empty reply") << 21 << read << QByteArray() << false << 0 << QByteArray();
 }
 
 void TestReplyDispatch::valueReplies()
@@ -216,6 +227,52 @@ void TestReplyDispatch::karaokeValues()
     harness.request(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, QByteArray(1, char(0xC0)));
     harness.answer(dataReply(0xC0, 4, QByteArray(3, '\0')));
     QCOMPARE(echoState().volume(), 3.0f);
+}
+
+// The longest system record (397 bytes) leaves the slot of channel 1 as it was.
+void TestReplyDispatch::recordsKeepToTheirSlots()
+{
+    ExecutorHarness harness;
+    harness.request(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, QByteArray(1, '\1'));
+    harness.answer(dataReply(1, 4, channelBlock(1)));
+    SystemRecord system;
+    system.setText(QByteArray(255, 'T'));
+    QCOMPARE(system.length(), 397);
+    harness.request(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, QByteArray(1, '\0'));
+    harness.answer(dataReply(0, 4, QByteArray(reinterpret_cast<const char*>(system.bytes), system.length())));
+
+    QCOMPARE(int(harness.updates.size()), 2);
+    const auto* image = reinterpret_cast<const char*>(harness.executor.deviceImageData());
+    QCOMPARE(QByteArray(image + DEVICE_IMAGE_SYSTEM_OFFSET + DEVICE_IMAGE_SLOT_SIZE, ChannelRecord::SIZE),
+             channelBlock(1));
+    // The user interface still gets the whole record.
+    const RequestData& handed = *harness.updates.back();
+    QCOMPARE(QByteArray(loadRecordPointer<const char>(handed.payload + CARRIED_POINTER_OFFSET), 397),
+             QByteArray(reinterpret_cast<const char*>(system.bytes), 397));
+}
+
+// A request handed back carries its own mark, whatever its function id; freeing it
+// frees its path once.
+void TestReplyDispatch::handedBackRequestsAreMarked()
+{
+    ExecutorHarness harness;
+    for (int function : { int(SYSTEM_FUNCTION_LOAD_PRESET_FILE), 3, 6 }) {
+        auto* data = new SystemData;
+        data->senderTag = 20;
+        data->function = function;
+        if (function == SYSTEM_FUNCTION_LOAD_PRESET_FILE)
+            setSystemPath(data, QStringLiteral("/no/such/file.dat"));
+        harness.executor.on_systemFunc(data, true);
+        QVERIFY(!harness.results.empty());
+        SystemData* back = harness.results.back().release();
+        harness.results.pop_back();
+        QCOMPARE(back, data);
+        QVERIFY(isHandedBackRequest(back));
+        deleteSystemRequestData(back);
+    }
+    // The results of the device layer never carry the mark.
+    for (const auto& result : harness.results)
+        QVERIFY(!isHandedBackRequest(result.get()));
 }
 
 void TestReplyDispatch::failedRequestsEndInTheDeviceLayer()

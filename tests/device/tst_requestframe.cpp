@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 #include <cstring>
 
 namespace {
@@ -109,6 +111,9 @@ void TestRequestFrame::lengthFields_data()
     QTest::newRow("upload chunk of 0x80") << 21 << 0x80 << 137;
     QTest::newRow("upload chunk at the limit") << 21 << 1016 << 1025;
     QTest::newRow("upload chunk claiming more than fits") << 21 << 100000 << 1025;
+    // 1 + n must not overflow on the way to the bound.
+    QTest::newRow("upload chunk of the largest length") << 21 << std::numeric_limits<int32_t>::max() << 1025;
+    QTest::newRow("upload chunk of the smallest length") << 21 << std::numeric_limits<int32_t>::min() << 8;
     QTest::newRow("archive chunk of 240") << 31 << 240 << 254;
     QTest::newRow("archive chunk of 0") << 31 << 0 << 14;
 }
@@ -159,6 +164,13 @@ void TestRequestFrame::olderEncoders()
     QCOMPARE(encode(*high, encodeRequestFrameA2Short).size(), 8);
     QCOMPARE(encode(*high, encodeRequestFrameA1).size(), 10);
     QCOMPARE(encode(*band, encodeRequestFrameReserved).size(), 0);
+
+    // Their upload chunks are bounded to the send buffer too.
+    QScopedPointer<RequestData> chunk(makeRequest(21, 0xB7, 0, 5));
+    const int32_t largest = std::numeric_limits<int32_t>::max();
+    std::memcpy(chunk->payload + UPLOAD_CHUNK_LENGTH_OFFSET, &largest, sizeof(largest));
+    QCOMPARE(encode(*chunk, encodeRequestFrameA2Sum16).size(), FRAME_BUFFER_SIZE);
+    QCOMPARE(encode(*chunk, encodeRequestFrameA1).size(), FRAME_BUFFER_SIZE);
 }
 
 void TestRequestFrame::receivedChecksums()

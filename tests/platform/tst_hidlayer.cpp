@@ -154,6 +154,12 @@ void TestHidLayer::reportDescriptor_data()
         << QByteArray::fromHex("0600FF 0901 A101 7508 9540 8102 9640")
         << 0xFF00 << 0x0001 << 65 << 0 << 0;
     QTest::newRow("empty") << QByteArray() << 0 << 0 << 0 << 0 << 0;
+    // Lengths a descriptor claims past 16 bits are held at the largest report.
+    QTest::newRow("claims past 32 bits")
+        << QByteArray::fromHex("0600FF 0901 A101 7508 9700000020 8102 C0") << 0xFF00 << 0x0001 << 0xFFFF << 0 << 0;
+    QTest::newRow("claims past 64 bits")
+        << QByteArray::fromHex("0600FF 0901 A101 77FFFFFFFF 97FFFFFFFF 8102 8102 9102 C0")
+        << 0xFF00 << 0x0001 << 0xFFFF << 0xFFFF << 0;
 }
 
 void TestHidLayer::reportDescriptor()
