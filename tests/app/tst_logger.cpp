@@ -21,6 +21,12 @@ void enableDefaultDebug(QLoggingCategory* category)
         category->setEnabled(QtDebugMsg, true);
 }
 
+// What QT_LOGGING_RULES="*.debug=true" does.
+void enableAllDebug(QLoggingCategory* category)
+{
+    category->setEnabled(QtDebugMsg, true);
+}
+
 QStringList lines(const DialogLogger& window)
 {
     QStringList list;
@@ -55,6 +61,7 @@ private slots:
     void everyWindowShowsLaterLines();
     void markupShownAsText();
     void escapeHidesTheWindow();
+    void qtDebugOutputSwitchedOn();
     void destroyingTheWrapperRestoresDefaultOutput();
 };
 
@@ -173,6 +180,25 @@ void TestLogger::escapeHidesTheWindow()
     // Hidden, it keeps showing what is logged.
     qDebug("while hidden");
     QCOMPARE(matching(window, "while hidden").size(), 1);
+}
+
+// With every debug category on, showing a line makes Qt's own classes log; such a
+// line goes to standard error, never back into the window, so the window is not fed
+// its own output for ever.
+void TestLogger::qtDebugOutputSwitchedOn()
+{
+    const QLoggingCategory::CategoryFilter previous = QLoggingCategory::installFilter(enableAllDebug);
+    {
+        DialogLogger window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        qDebug("with Qt's debug output");
+        QTest::qWait(50);
+        qWarning("and another line");
+        QCOMPARE(matching(window, "with Qt's debug output"), QStringList{"Debug: with Qt's debug output"});
+        QCOMPARE(matching(window, "and another line"), QStringList{"Warning: and another line"});
+    }
+    QLoggingCategory::installFilter(previous);
 }
 
 void TestLogger::destroyingTheWrapperRestoresDefaultOutput()

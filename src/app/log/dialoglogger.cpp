@@ -6,11 +6,37 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 
+namespace {
+
+// Qt's text classes log while they lay the document out, which a resize, a show or a
+// paint can start as well as an appended line. What they log then must not change
+// the document under them: it goes to standard error only.
+class LogBrowser : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const MsgHandlerWapper::Delivering delivering;
+        return QTextBrowser::event(event);
+    }
+
+    bool viewportEvent(QEvent* event) override
+    {
+        const MsgHandlerWapper::Delivering delivering;
+        return QTextBrowser::viewportEvent(event);
+    }
+};
+
+} // namespace
+
 DialogLogger::DialogLogger(QWidget* parent)
     : Dialog(parent)
 {
     resize(600, 800);
-    m_browser = new QTextBrowser(this);
+    m_browser = new LogBrowser(this);
     m_browser->move(0, 0);
     m_browser->resize(590, 790);
     m_browser->document()->setMaximumBlockCount(MAX_LINES);
@@ -20,6 +46,8 @@ DialogLogger::DialogLogger(QWidget* parent)
 
 void DialogLogger::on_logger(QString str)
 {
+    // Lines of other threads come here queued, outside the handler.
+    const MsgHandlerWapper::Delivering delivering;
     QScrollBar* bar = m_browser->verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
 

@@ -5,7 +5,30 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <cstdio>
+
 std::atomic<MsgHandlerWapper*> MsgHandlerWapper::s_instance{nullptr};
+
+namespace {
+
+thread_local int t_delivering = 0;
+
+} // namespace
+
+MsgHandlerWapper::Delivering::Delivering()
+{
+    ++t_delivering;
+}
+
+MsgHandlerWapper::Delivering::~Delivering()
+{
+    --t_delivering;
+}
+
+bool MsgHandlerWapper::Delivering::inProgress()
+{
+    return t_delivering > 0;
+}
 
 static QMutex& creationLock()
 {
@@ -68,5 +91,11 @@ QString MsgHandlerWapper::formatLine(QtMsgType type, const QString& message)
 void MsgHandlerWapper::handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     Q_UNUSED(context)
-    emit instance()->evt_message(formatLine(type, message));
+    const QString line = formatLine(type, message);
+    if (Delivering::inProgress()) {
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        return;
+    }
+    const Delivering delivering;
+    emit instance()->evt_message(line);
 }

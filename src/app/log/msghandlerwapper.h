@@ -25,6 +25,21 @@ public:
     static void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);
     static QString formatLine(QtMsgType type, const QString& message);
 
+    // Held while a line is handed out or shown, and while a log window lays its text
+    // out. A message that comes meanwhile in the same thread (Qt's text layout logs)
+    // goes to standard error only: shown, it would come back for ever, or change the
+    // text being laid out.
+    class Delivering
+    {
+    public:
+        Delivering();
+        ~Delivering();
+        Delivering(const Delivering&) = delete;
+        Delivering& operator=(const Delivering&) = delete;
+
+        static bool inProgress();
+    };
+
 signals:
     void evt_message(QString str);
     void message(QtMsgType type, QString msg);
