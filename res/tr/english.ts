@@ -762,6 +762,10 @@
             <translation>Connect Timeout!</translation>
         </message>
         <message>
+            <source>读取设备数据失败!</source>
+            <translation>Reading the device&apos;s settings failed!</translation>
+        </message>
+        <message>
             <source>预设文件保存失败!</source>
             <translation>Preset file not saved!</translation>
         </message>

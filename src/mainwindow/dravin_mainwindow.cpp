@@ -535,6 +535,7 @@ void Dravin_MainWindow::on_updateUi(RequestData* data)
         qDebug() << "读取模块信息" << module;
         if (!record)
             break;
+        m_unreadChannels[inputAndOutputMode.load() ? 1 : 0].remove(module);
         if (module == 0) {
             applySystemRecord(systemRecordFromBytes(record));
         } else if (module <= CHANNEL_PAGE_COUNT) {
@@ -592,6 +593,11 @@ void Dravin_MainWindow::on_systemResult(SystemData* data)
     qDebug() << "on_systemResult";
     if (!data)
         return;
+    // A request of ours handed back is no result, whatever its function id says.
+    if (isHandedBackRequest(data)) {
+        deleteSystemRequestData(data);
+        return;
+    }
     // Frees the record however the slot is left (a box below runs an event loop).
     const std::unique_ptr<SystemData> owned(data);
     const int function = data->function;
@@ -632,6 +638,9 @@ void Dravin_MainWindow::on_systemResult(SystemData* data)
     case SYSTEM_FUNCTION_SAVE_PRESET_FILE:
     case SYSTEM_FUNCTION_PRESET_NOT_LOADED:
         showPresetFileFailure(function, systemInt(data));
+        break;
+    case SYSTEM_FUNCTION_READ_FAILED:
+        applyReadFailure(data->param);
         break;
     default:
         qDebug() << "不识别的属性ID" << function;
@@ -718,6 +727,25 @@ void Dravin_MainWindow::applyConnectResult(int result)
         showMessage(text);
 }
 
+void Dravin_MainWindow::applyReadFailure(const uint8_t* param)
+{
+    const bool input = param[READ_FAILED_VIEW_OFFSET] != 0;
+    const int count = qMin<int>(param[READ_FAILED_COUNT_OFFSET], SYSTEM_PARAM_SIZE - READ_FAILED_CODES_OFFSET);
+    QSet<int>& unread = m_unreadChannels[input ? 1 : 0];
+    for (int i = 0; i < count; ++i)
+        unread.insert(param[READ_FAILED_CODES_OFFSET + i]);
+    qDebug() << "读取设备数据失败" << input << unread;
+    // Until they are read, a preset file cannot be made from these screens.
+    if (input) {
+        m_inputCacheComplete = false;
+        m_title->setInputCacheComplete(false);
+    } else {
+        m_outputCacheComplete = false;
+        m_title->setOutputCacheComplete(false);
+    }
+    showMessage(tr("读取设备数据失败!"));
+}
+
 void Dravin_MainWindow::showPresetFileFailure(int function, int reason)
 {
     const bool save = function == SYSTEM_FUNCTION_SAVE_PRESET_FILE;
@@ -798,7 +826,12 @@ void Dravin_MainWindow::fillCache(uint8_t* cache, int channels, bool input)
 
 void Dravin_MainWindow::on_cacheModeFile()
 {
-    if (inputAndOutputMode.load()) {
+    const bool input = inputAndOutputMode.load();
+    if (!m_unreadChannels[input ? 1 : 0].isEmpty()) {
+        qDebug() << "缓存略过,设备数据未读全" << m_unreadChannels[input ? 1 : 0];
+        return;
+    }
+    if (input) {
         fillCache(m_inputCache.get(), INPUT_VIEW_CHANNELS, true);
         m_inputCacheComplete = true;
         m_title->setInputCacheComplete(true);

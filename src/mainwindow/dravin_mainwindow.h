@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -143,6 +144,7 @@ private:
     void applyHeartbeat(const HeartbeatStatus& status);
     void applyDeviceInfo(const DeviceConstants& constants);
     void applyConnectResult(int result);
+    void applyReadFailure(const uint8_t* param);
     void showPresetFileFailure(int function, int reason);
 
     // A preset file must open, be a whole preset file and start "US004"; the reason
@@ -177,6 +179,10 @@ private:
     std::unique_ptr<uint8_t[]> m_outputCache;
     bool m_inputCacheComplete = false;
     bool m_outputCacheComplete = false;
+    // Per view (output, input), the channels (0: the system record) whose records the
+    // last read of the device could not get: their screens do not hold the device's
+    // settings, so that view's cache is not filled from them.
+    QSet<int> m_unreadChannels[2];
     QTimer* m_busyTimer = nullptr;
     // Every log window opened here; they go with the window.
     QList<QPointer<DialogLogger>> m_logWindows;

@@ -344,6 +344,12 @@ void WidgetTitle_2::mouseDoubleClickEvent(QMouseEvent* event)
 
 void WidgetTitle_2::setConnectStatus(bool connected)
 {
+    // Without a link no source is known to be playing.
+    if (!connected) {
+        const QString dark = StyleSheetRegistry::instance()["WidgetTitleLabel_OFF"];
+        m_mixerLamp->setStyleSheet(dark);
+        m_mainLamp->setStyleSheet(dark);
+    }
     m_connectButton->on_statusChanged(connected);
 }
 

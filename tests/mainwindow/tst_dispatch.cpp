@@ -76,6 +76,8 @@ private slots:
     void connectionResults_data();
     void connectionResults();
     void busyBox();
+    void readFailure();
+    void handedBackRequestIsNoResult();
     void overlayFollowsToggleOrder();
     void channelNames();
     void dspSwitch();
@@ -236,6 +238,58 @@ void TestDispatch::busyBox()
     auto* unknown = new RequestData;
     unknown->attrId = 500;
     m_window->on_updateUi(unknown);
+}
+
+// Channels the device layer could not read keep the view's cache from being filled
+// from the screens until their records come; the user is told once.
+void TestDispatch::readFailure()
+{
+    const ChannelRecord record = channelWithGain(-1.0f);
+    m_window->on_updateUi(moduleReply(16, record.bytes, ChannelRecord::SIZE));
+    QVERIFY(m_window->outputCacheComplete());
+
+    ModalWatcher boxes;
+    SystemData* failure = result(SYSTEM_FUNCTION_READ_FAILED);
+    failure->param[READ_FAILED_VIEW_OFFSET] = 0;
+    failure->param[READ_FAILED_COUNT_OFFSET] = 2;
+    failure->param[READ_FAILED_CODES_OFFSET] = 0;
+    failure->param[READ_FAILED_CODES_OFFSET + 1] = 5;
+    m_window->on_systemResult(failure);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.boxes.at(0).value(0), QStringLiteral("读取设备数据失败!"));
+    QVERIFY(!m_window->outputCacheComplete());
+    QVERIFY(!m_window->title()->outputCacheComplete());
+
+    m_window->on_updateUi(moduleReply(16, record.bytes, ChannelRecord::SIZE));
+    QVERIFY(!m_window->outputCacheComplete());
+    m_window->on_updateUi(moduleReply(5, record.bytes, ChannelRecord::SIZE));
+    const SystemRecord system;
+    m_window->on_updateUi(moduleReply(0, system.bytes, system.length()));
+    m_window->on_updateUi(moduleReply(16, record.bytes, ChannelRecord::SIZE));
+    QVERIFY(m_window->outputCacheComplete());
+    QVERIFY(m_window->title()->outputCacheComplete());
+    QCOMPARE(boxes.count(), 1);
+}
+
+// A request of the user interface handed back is freed with its path and taken for no
+// result, though its function id is that of the preset-file record.
+void TestDispatch::handedBackRequestIsNoResult()
+{
+    ModalWatcher boxes;
+    const float gain = m_window->bottom()->channelRow()->getChannelGain(1);
+    auto* load = new SystemData;
+    load->senderTag = 20 | SYSTEM_SENDER_HANDED_BACK;
+    load->function = SYSTEM_FUNCTION_LOAD_PRESET_FILE;
+    setSystemPath(load, QStringLiteral("/tmp/preset.dat"));
+    m_window->on_systemResult(load);
+    QCOMPARE(m_window->bottom()->channelRow()->getChannelGain(1), gain);
+
+    auto* connect = new SystemData;
+    connect->senderTag = SYSTEM_SENDER_HANDED_BACK;
+    connect->function = SYSTEM_FUNCTION_CONNECT;
+    setSystemInt(connect, CONNECT_RESULT_TIMEOUT);
+    m_window->on_systemResult(connect);
+    QCOMPARE(boxes.count(), 0);
 }
 
 void TestDispatch::overlayFollowsToggleOrder()

@@ -3,8 +3,12 @@
 #include "mainwindowtest.h"
 
 #include "app/uiglobalconfig.h"
+#include "channels/widgetchannel_2.h"
+#include "channels/widgetchannelitem_2.h"
 #include "controls/pushbuttonconnect.h"
+#include "controls/pushbuttonswitch.h"
 #include "device/attributetable.h"
+#include "mainwindow/widgetbottom_2.h"
 #include "mainwindow/widgettitle_2.h"
 
 using namespace mwtest;
@@ -12,6 +16,20 @@ using namespace mwtest;
 namespace {
 
 constexpr int LINK_TIMEOUT_MS = 20000;
+
+// Both source lamps dark, as they are while nothing is known to play.
+bool lampsDark(const WidgetTitle_2* title)
+{
+    const QString dark = StyleSheetRegistry::instance()["WidgetTitleLabel_OFF"];
+    return title->mainLamp()->styleSheet() == dark && title->mixerLamp()->styleSheet() == dark;
+}
+
+// A box with the text is the only one shown, and no second one follows.
+bool toldOnce(const ModalWatcher& boxes, const QString& text)
+{
+    QTest::qWait(2500);
+    return boxes.count() == 1 && boxes.allTexts().contains(text);
+}
 
 // The processor stops answering the heartbeat.
 void silenceHeartbeat(SimulatedProcessor* processor)
@@ -34,6 +52,10 @@ private slots:
     void heartbeatTimeoutShowsTheMessage();
     void heartbeatTimeoutInUpgradeModeShowsNoMessage();
     void failedConnectShowsTheMessage();
+    void deviceFallsSilentMidSession();
+    void linkCommandAnsweredEmpty();
+    void lateDeviceTellsOnce();
+    void cutRepliesTellOnce();
 };
 
 void TestLinkLoss::heartbeatTimeoutShowsTheMessage()
@@ -75,6 +97,89 @@ void TestLinkLoss::failedConnectShowsTheMessage()
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
     QVERIFY(boxes.allTexts().contains(QStringLiteral("连接设备失败!")));
     QVERIFY(!program.window->title()->isConnected());
+}
+
+// A device that goes silent is noticed at the first request left unanswered: one
+// box, the screens shown not connected, and the edit made meanwhile never shown as
+// the device's: once the device is back, the screens show what it holds.
+void TestLinkLoss::deviceFallsSilentMidSession()
+{
+    Program program;
+    QVERIFY(connectThroughButton(program));
+    ModalWatcher boxes;
+    SimulatedProcessor* processor = program.processor();
+    WidgetTitle_2* title = program.window->title();
+    processor->script(SimMatch::any(), SimReaction::silent(), -1);
+
+    WidgetChannel_2* row = program.window->bottom()->channelRow();
+    row->channelItem(2)->muteSwitch()->click();
+    QCOMPARE(row->getChannelMute(2), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
+    QVERIFY(boxes.allTexts().contains(QStringLiteral("连接超时!")));
+    QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 5000);
+    QVERIFY(lampsDark(title));
+    QVERIFY(toldOnce(boxes, QStringLiteral("连接超时!")));
+    QVERIFY(lastWriteOf(processor, channelAttributeId(2, CHANNEL_MUTE)).isEmpty());
+
+    processor->clearScripts();
+    QVERIFY(connectThroughButton(program));
+    QTRY_COMPARE_WITH_TIMEOUT(row->getChannelMute(2), 0, 5000);
+}
+
+// A link command answered by an empty report is not answered: its four sends end in
+// the link timeout, and the button does not stay at "连接中".
+void TestLinkLoss::linkCommandAnsweredEmpty()
+{
+    Program program;
+    uint8_t module = 0;
+    uint8_t address = 0;
+    attributeTableRow(Melkar_System_Connect_Status, &module, &address);
+    program.processor()->script(SimMatch::write(module, address), SimReaction::empty(), -1);
+    ModalWatcher boxes;
+    WidgetTitle_2* title = program.window->title();
+    title->connectButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 5000);
+    QVERIFY(toldOnce(boxes, QStringLiteral("连接超时!")));
+}
+
+// Replies 150 ms late answer the wrong reads, whose records are all dropped: after one
+// more read the user is told, once, and no preset file can be made of the screens.
+void TestLinkLoss::lateDeviceTellsOnce()
+{
+    Program program;
+    program.processor()->script(SimMatch::any(), SimReaction::late(150), -1);
+    ModalWatcher boxes;
+    WidgetTitle_2* title = program.window->title();
+    title->connectButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 2 * LINK_TIMEOUT_MS);
+    QVERIFY(toldOnce(boxes, QStringLiteral("读取设备数据失败!")));
+    QVERIFY(!program.window->outputCacheComplete());
+    QVERIFY(!title->outputCacheComplete());
+}
+
+// Module records cut short: read once more, then the user is told once; the screens
+// of the missing channels keep no device values and make no preset file.
+void TestLinkLoss::cutRepliesTellOnce()
+{
+    Program program;
+    uint8_t module = 0;
+    uint8_t address = 0;
+    attributeTableRow(Melkar_System_ReadModule, &module, &address);
+    ChannelRecord record = program.processor()->outputChannel(3);
+    record.setGain(-7.0f);
+    program.processor()->setOutputChannel(3, record);
+    program.processor()->script(SimMatch::read(module, address), SimReaction::truncated(100), -1);
+    ModalWatcher boxes;
+    WidgetTitle_2* title = program.window->title();
+    title->connectButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 2 * LINK_TIMEOUT_MS);
+    QVERIFY(toldOnce(boxes, QStringLiteral("读取设备数据失败!")));
+    QVERIFY(title->isConnected());
+    QCOMPARE(program.window->bottom()->channelRow()->getChannelGain(3), 0.0f);
+    QVERIFY(!program.window->outputCacheComplete());
+    // Every module was read twice, no more.
+    QCOMPARE(moduleReads(program.processor()).count(3), 2);
 }
 
 QTEST_MAIN(TestLinkLoss)
