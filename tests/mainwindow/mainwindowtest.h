@@ -234,6 +234,14 @@ inline bool connectThroughButton(Program& program, int timeoutMs = 20000)
     return QTest::qWaitFor([&] { return title->isConnected() && program.window->outputCacheComplete(); }, timeoutMs);
 }
 
+// Waits a while for boxes after the first: true when a box with the text is the only
+// one shown.
+inline bool toldOnce(const ModalWatcher& boxes, const QString& text)
+{
+    QTest::qWait(2500);
+    return boxes.count() == 1 && boxes.allTexts().contains(text);
+}
+
 // The payload of the last write the processor applied to the attribute's place (of
 // the output view).
 inline QByteArray lastWriteOf(const SimulatedProcessor* processor, int attrId)

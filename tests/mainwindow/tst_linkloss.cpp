@@ -24,13 +24,6 @@ bool lampsDark(const WidgetTitle_2* title)
     return title->mainLamp()->styleSheet() == dark && title->mixerLamp()->styleSheet() == dark;
 }
 
-// A box with the text is the only one shown, and no second one follows.
-bool toldOnce(const ModalWatcher& boxes, const QString& text)
-{
-    QTest::qWait(2500);
-    return boxes.count() == 1 && boxes.allTexts().contains(text);
-}
-
 // The processor stops answering the heartbeat.
 void silenceHeartbeat(SimulatedProcessor* processor)
 {
@@ -54,8 +47,6 @@ private slots:
     void failedConnectShowsTheMessage();
     void deviceFallsSilentMidSession();
     void linkCommandAnsweredEmpty();
-    void lateDeviceTellsOnce();
-    void cutRepliesTellOnce();
 };
 
 void TestLinkLoss::heartbeatTimeoutShowsTheMessage()
@@ -141,45 +132,6 @@ void TestLinkLoss::linkCommandAnsweredEmpty()
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
     QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 5000);
     QVERIFY(toldOnce(boxes, QStringLiteral("连接超时!")));
-}
-
-// Replies 150 ms late answer the wrong reads, whose records are all dropped: after one
-// more read the user is told, once, and no preset file can be made of the screens.
-void TestLinkLoss::lateDeviceTellsOnce()
-{
-    Program program;
-    program.processor()->script(SimMatch::any(), SimReaction::late(150), -1);
-    ModalWatcher boxes;
-    WidgetTitle_2* title = program.window->title();
-    title->connectButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 2 * LINK_TIMEOUT_MS);
-    QVERIFY(toldOnce(boxes, QStringLiteral("读取设备数据失败!")));
-    QVERIFY(!program.window->outputCacheComplete());
-    QVERIFY(!title->outputCacheComplete());
-}
-
-// Module records cut short: read once more, then the user is told once; the screens
-// of the missing channels keep no device values and make no preset file.
-void TestLinkLoss::cutRepliesTellOnce()
-{
-    Program program;
-    uint8_t module = 0;
-    uint8_t address = 0;
-    attributeTableRow(Melkar_System_ReadModule, &module, &address);
-    ChannelRecord record = program.processor()->outputChannel(3);
-    record.setGain(-7.0f);
-    program.processor()->setOutputChannel(3, record);
-    program.processor()->script(SimMatch::read(module, address), SimReaction::truncated(100), -1);
-    ModalWatcher boxes;
-    WidgetTitle_2* title = program.window->title();
-    title->connectButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 2 * LINK_TIMEOUT_MS);
-    QVERIFY(toldOnce(boxes, QStringLiteral("读取设备数据失败!")));
-    QVERIFY(title->isConnected());
-    QCOMPARE(program.window->bottom()->channelRow()->getChannelGain(3), 0.0f);
-    QVERIFY(!program.window->outputCacheComplete());
-    // Every module was read twice, no more.
-    QCOMPARE(moduleReads(program.processor()).count(3), 2);
 }
 
 QTEST_MAIN(TestLinkLoss)

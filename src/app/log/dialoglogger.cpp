@@ -41,7 +41,14 @@ DialogLogger::DialogLogger(QWidget* parent)
     m_browser->resize(590, 790);
     m_browser->document()->setMaximumBlockCount(MAX_LINES);
     // The first window creates the wrapper, which installs the message handler.
-    connect(MsgHandlerWapper::instance(), &MsgHandlerWapper::evt_message, this, &DialogLogger::on_logger);
+    m_lines = connect(MsgHandlerWapper::instance(), &MsgHandlerWapper::evt_message, this, &DialogLogger::on_logger);
+}
+
+// Qt logs while the window's widgets go (with its debug output on): those lines must
+// not reach the half-destroyed window.
+DialogLogger::~DialogLogger()
+{
+    disconnect(m_lines);
 }
 
 void DialogLogger::on_logger(QString str)

@@ -15,6 +15,7 @@ public:
     static constexpr int MAX_LINES = 200;
 
     explicit DialogLogger(QWidget* parent = nullptr);
+    ~DialogLogger() override;
 
     QTextBrowser* browser() const { return m_browser; }
 
@@ -25,6 +26,7 @@ public slots:
 
 private:
     QTextBrowser* m_browser = nullptr;
+    QMetaObject::Connection m_lines;  // from the message wrapper
 };
 
 #endif // DIALOGLOGGER_H
