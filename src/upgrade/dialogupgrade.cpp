@@ -173,10 +173,7 @@ void DialogUpgrade::on_pushbuttonUpgradeClick()
         m_passOver.clear();
         m_linkToLose = false;
         arm();
-        if (!startTransfer()) {
-            disarm();
-            showMessage(tr("升级失败：无法打开设备!"));
-        }
+        transferNow();
     } else if (openFailed) {
         showMessage(tr("升级失败：无法打开设备!"));
     } else {
@@ -232,6 +229,14 @@ void DialogUpgrade::hideEvent(QHideEvent* event)
         disarm();
 }
 
+void DialogUpgrade::transferNow()
+{
+    if (!startTransfer()) {
+        disarm();
+        showMessage(tr("升级失败：无法打开设备!"));
+    }
+}
+
 bool DialogUpgrade::startTransfer()
 {
     if (m_transferring)
@@ -269,6 +274,7 @@ void DialogUpgrade::runTransfer()
     }
     if (!m_bootloader.open()) {
         qDebug() << "HID OPEN error\n";
+        disarm();
         showMessage(tr("升级失败：无法打开设备!"));
         return;
     }
@@ -309,7 +315,7 @@ void DialogUpgrade::onDeviceArrived(const HidInterfaceInfo& info)
     qDebug() << "设备插入";
     qDebug().noquote() << QString::asprintf("in %04X %04X\n", info.vendorId, info.productId);
     if (m_armed && HidBootloaderDevice::isBootloader(info) && !m_passOver.contains(info.path))
-        startTransfer();
+        transferNow();
 }
 
 void DialogUpgrade::onDeviceRemoved(const HidInterfaceInfo& info)

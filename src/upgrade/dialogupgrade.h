@@ -84,6 +84,9 @@ private:
     // mode holds until that link's loss is reported.
     void disarm(bool transferred = false);
     void onBootloaderWaitOver();
+    // A bootloader of ours is present: writes into it, or ends the upgrade when it
+    // cannot be opened.
+    void transferNow();
     void rejectFile(const QString& message);
     void showMessage(const QString& text);
 

@@ -77,6 +77,7 @@ struct Ending {
     int bootloaderWaitMs = 60000;
     bool openFails = false;      // of the chosen processor
     bool featureFails = false;
+    bool loaderOpenFails = false;
     bool takesCode = true;
     bool takesConstants = true;
     int refusedBlock = -1;
@@ -341,6 +342,10 @@ void TestDialogUpgrade::endings_data()
         e.boxes = cannotOpen;
         e.restartRequests = 0;
     });
+    row("bootloader cannot be opened", [&](Ending& e) {
+        e.loaderOpenFails = true;
+        e.boxes = cannotOpen;
+    });
     row("nothing present", [&](Ending& e) {
         e.processors = 0;
         e.boxes = QStringList { "升级失败：未找到设备!" };
@@ -383,6 +388,7 @@ void TestDialogUpgrade::endings()
             bus.setBootloaderOf(bench.processorIndex(target), -1);
         bus.setOpenFails(bench.processorIndex(target), e.openFails);
         bus.setFeatureFails(bench.processorIndex(target), e.featureFails);
+        bus.setOpenFails(bench.loaderIndex(target), e.loaderOpenFails);
         loader->setTakesStreams(e.takesCode, e.takesConstants);
         if (e.refusedBlock >= 0)
             loader->refuseBlock(e.refusedBlock);
