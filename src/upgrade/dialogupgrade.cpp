@@ -18,7 +18,7 @@
 namespace {
 
 const char PROGRESS_STYLE[] =
-    "QLabel{font-size:10px;font-family:\"Microsoft YaHei\";font-weight:400;color:rgba(255,255,255,1);};";
+    "QLabel{font-size:10px;font-family:\"Microsoft YaHei\",\"WenQuanYi Micro Hei\";font-weight:400;color:rgba(255,255,255,1);};";
 
 void setUpgradeMode(bool on)
 {

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTranslator>
 #include <QWidget>
@@ -33,6 +34,7 @@ private slots:
     void byteOrderMarkDropped();
     void styleSheetsParse();
     void referencedImagesExist();
+    void fontListsEndInTheInstalledFont();
     void backgroundPicture();
     void translation();
 };
@@ -93,7 +95,7 @@ void TestResources::templatesAsGiven_data()
                                 << "Dravin_MainWindow{\r\nborder-image:url(:/res/img/Ovrid_PC/bg_img.png);\r\n}";
     QTest::newRow("QLabelUniversal")
         << "QLabelUniversal"
-        << "QLabel{\r\nfont-size:%1;\r\ncolor:%2;\r\nfont-family:\"Microsoft YaHei\";\r\nfont-weight:%3;\r\n}\r\n";
+        << "QLabel{\r\nfont-size:%1;\r\ncolor:%2;\r\nfont-family:\"Microsoft YaHei\",\"WenQuanYi Micro Hei\";\r\nfont-weight:%3;\r\n}\r\n";
     QTest::newRow("QFrameLineUniversal") << "QFrameLineUniversal" << "QFrame{\r\nbackground-color:%1;\r\n}\r\n";
     QTest::newRow("QPushButtonUniversal")
         << "QPushButtonUniversal"
@@ -148,6 +150,27 @@ void TestResources::referencedImagesExist()
             QVERIFY2(QFile::exists(path), qPrintable(key + ": " + path));
         }
     }
+}
+
+// Linux has none of the fonts the sheets name first: each list goes on to the CJK font
+// the program installs, so that every text is drawn with a known font.
+void TestResources::fontListsEndInTheInstalledFont()
+{
+    const QRegularExpression family(R"(font-family:([^;]*);)");
+    StyleSheetRegistry& registry = StyleSheetRegistry::instance();
+    const QStringList keys = registry.keys();
+    for (const QString& key : keys) {
+        auto matches = family.globalMatch(registry[key]);
+        while (matches.hasNext()) {
+            const QStringList fonts = matches.next().captured(1).split(',');
+            QVERIFY2(fonts.size() == 2 && fonts.last() == "\"WenQuanYi Micro Hei\"", qPrintable(key + ": " + fonts.join(',')));
+        }
+    }
+
+    QLabel label;
+    label.setStyleSheet(registry["QLabelUniversal"].arg("12px", "#FFFFFF", "400"));
+    label.ensurePolished();
+    QCOMPARE(QFontInfo(label.font()).family(), QStringLiteral("WenQuanYi Micro Hei"));
 }
 
 void TestResources::backgroundPicture()
