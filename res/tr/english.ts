@@ -9,7 +9,7 @@
         </message>
         <message>
             <source>未连接</source>
-            <translation>Disconnect</translation>
+            <translation>Not connected</translation>
         </message>
         <message>
             <source>连接中</source>
@@ -304,7 +304,7 @@
         </message>
         <message>
             <source>未连接</source>
-            <translation>Disconnect</translation>
+            <translation>Not connected</translation>
         </message>
         <message>
             <source>  提示</source>
