@@ -254,7 +254,8 @@ void DialogUpgrade::showMessage(const QString& text)
 {
     auto* box = new DialogReset(this);
     auto* label = new Label(box);
-    label->init(text, 1, 72, 315, 17, StyleSheetRegistry::instance()["WidgetDlgResetLabel"]);
+    // A line of the 14px message font needs 18 pixels.
+    label->init(text, 1, 70, 315, 20, StyleSheetRegistry::instance()["WidgetDlgResetLabel"]);
     label->setAlignment(Qt::AlignCenter);
     box->init(tr("  提示"), 0, 0, 315, 130);
     qDebug() << (box->exec() == QDialog::Accepted ? "确定" : "取消");

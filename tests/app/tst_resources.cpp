@@ -52,7 +52,7 @@ void TestResources::everyKeyHasItsFile()
         "WidgetCarCircle_OFF WidgetCarCircle_ON WidgetCarDelayPic WidgetCarDist_OFF WidgetCarDist_ON "
         "WidgetCarLabelCar WidgetCarLabelText WidgetCarLineEdit "
         "WidgetChannelButton WidgetChannelButton_LINK WidgetChannelButton_OFF WidgetChannelButton_ON "
-        "WidgetChannelButtondB_OFF WidgetChannelButtondB_ON WidgetChannelLabelText WidgetChannelLineEdit "
+        "WidgetChannelButtondB_OFF WidgetChannelButtondB_ON WidgetChannelCombox WidgetChannelLabelText WidgetChannelLineEdit "
         "WidgetChannelLink_OFF WidgetChannelLink_ON WidgetChannelMute WidgetChannelMute_OFF WidgetChannelSlider "
         "WidgetChannelSlider_ON "
         "WidgetConnectButton_OFF WidgetConnectButton_ON WidgetConnectCombox WidgetConnectFunc_OFF "
@@ -71,6 +71,7 @@ void TestResources::everyKeyHasItsFile()
         "LineEditRouteEnable_on PushButtonRouteItem_off PushButtonRouteItem_on WidgetRouteButton "
         "WidgetRouteInputItem_1 WidgetRouteInputItem_2 WidgetRouteLineEdit_OFF WidgetRouteLineEdit_ON "
         "WidgetRouteMain WidgetRouteReset "
+        "WidgetSoundSourceLabel WidgetSoundSourceLineEdit "
         "QComboBoxUniversal QFrameLineUniversal QLabelUniversal QPushButtonUniversal "
         "WidgetTitleBig WidgetTitleButton WidgetTitleChoose_OFF WidgetTitleChoose_ON WidgetTitleClose "
         "WidgetTitleConnect WidgetTitleDisconnect WidgetTitleInputAndOutputButton WidgetTitleLabel "
@@ -78,7 +79,7 @@ void TestResources::everyKeyHasItsFile()
         "WidgetTitleRoute_ON WidgetTitleSmall "
         "WidgetTopBalanceLine WidgetTopBalancePic WidgetTopButtonEQ WidgetTopButtonEQ_ON WidgetTopButtonQL "
         "WidgetTopButtonQR WidgetTopCurve_OFF WidgetTopCurve_ON").split(' ');
-    QCOMPARE(expected.size(), 113);
+    QCOMPARE(expected.size(), 116);
 
     QStringList sorted = expected;
     sorted.sort();
