@@ -328,9 +328,10 @@ void DialogUpgrade::showMessage(const QString& text)
 {
     auto* box = new DialogReset(this);
     auto* label = new Label(box);
-    // A line of the 14px message font needs 18 pixels.
-    label->init(text, 1, 70, 315, 20, StyleSheetRegistry::instance()["WidgetDlgResetLabel"]);
+    // Room for two lines of the 14px message font: some English endings need them.
+    label->init(text, 1, 54, 315, 44, StyleSheetRegistry::instance()["WidgetDlgResetLabel"]);
     label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
     box->init(tr("  提示"), 0, 0, 315, 130);
     qDebug() << (box->exec() == QDialog::Accepted ? "确定" : "取消");
     label->deleteLater();

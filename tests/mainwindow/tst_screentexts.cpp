@@ -20,6 +20,7 @@
 #include "routing/dialognoise.h"
 #include "routing/widgetroutesetting.h"
 #include "routing/widgetsoundsource.h"
+#include "upgrade/dialogupgrade.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -442,6 +443,11 @@ void TestScreenTexts::checkAllScreens(Program& program, ScreenCheck& check)
     checkModal(check, QStringLiteral("bridge"), [&] { title->on_pushbuttonBridgeClick(); });
     checkModal(check, QStringLiteral("karaoke"), [&] { title->on_action_KGB(); });
     checkModal(check, QStringLiteral("upgrade"), [&] { title->on_action_5(); });
+    {
+        DialogUpgrade upgrade(window);
+        upgrade.init(0, 0, 350, 140);
+        checkModal(check, QStringLiteral("upgrade message"), [&] { upgrade.loadFile(QStringLiteral("absent.fw")); });
+    }
     checkModal(check, QStringLiteral("EQ reset"), [&] { window->currentPage()->curveConfig()->resetButton()->click(); });
     checkModal(check, QStringLiteral("routing reset"), [&] { window->routeSetting()->on_resetClick(); });
     for (int result : { CONNECT_RESULT_TIMEOUT, CONNECT_RESULT_NOT_FOUND, CONNECT_RESULT_FIRMWARE_MISMATCH }) {
