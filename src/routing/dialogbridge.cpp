@@ -27,7 +27,8 @@ DialogBridge::DialogBridge(QWidget* parent)
     static const int labelXs[BRIDGE_PAIR_COUNT] = { 48, 196, 345, 494 };
     // The configured caption one pixel smaller: "CH1 Bridges with CH2" then fits between
     // one pair's switch and the next, and the last caption inside the dialog.
-    const QString labelStyle = configuredLabelStyle("QLabelUniversal", "DialogBridgeLabel") + "QLabel{font-size:11px;}";
+    const QString labelStyle =
+        configuredLabelStyle("QLabelUniversal", "DialogBridgeLabel") + QStringLiteral("QLabel{font-size:11px;}");
     for (int pair = 0; pair < BRIDGE_PAIR_COUNT; ++pair) {
         m_states[pair] = bridgePairFlags[pair] != 0 ? 1 : 0;
 

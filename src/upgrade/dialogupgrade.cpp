@@ -19,7 +19,8 @@
 namespace {
 
 const char PROGRESS_STYLE[] =
-    "QLabel{font-size:10px;font-family:\"Microsoft YaHei\",\"WenQuanYi Micro Hei\";font-weight:400;color:rgba(255,255,255,1);};";
+    "QLabel{font-size:10px;font-family:\"Microsoft YaHei\",\"WenQuanYi Micro Hei\";font-weight:400;"
+    "color:rgba(255,255,255,1);};";
 
 static_assert(BOOTLOADER_VENDOR_ID == DEVICE_VENDOR_ID, "the bootloader is the processor's");
 
