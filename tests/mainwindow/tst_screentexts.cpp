@@ -338,6 +338,15 @@ private:
     QSet<QString> m_catalogueEnglish;
 };
 
+// A panel in a window of its own.
+template<typename Panel>
+void checkAlone(ScreenCheck& check, const QString& screen)
+{
+    Panel panel;
+    panel.show();
+    check.check(screen, &panel);
+}
+
 } // namespace
 
 class TestScreenTexts : public QObject
@@ -487,18 +496,10 @@ void TestScreenTexts::checkAllScreens(Program& program, ScreenCheck& check)
     noise.failureNote()->show();
     noise.show();
     check.check(QStringLiteral("noise-gate dialog"), &noise);
-    WidgetSoundSource source;
-    source.show();
-    check.check(QStringLiteral("sound source"), &source);
-    WidgetChannel sevenStrips;
-    sevenStrips.show();
-    check.check(QStringLiteral("seven strips"), &sevenStrips);
-    WidgetConnect connection;
-    connection.show();
-    check.check(QStringLiteral("connection panel"), &connection);
-    WidgetDelayPic speakers;
-    speakers.show();
-    check.check(QStringLiteral("speaker delays"), &speakers);
+    checkAlone<WidgetSoundSource>(check, QStringLiteral("sound source"));
+    checkAlone<WidgetChannel>(check, QStringLiteral("seven strips"));
+    checkAlone<WidgetConnect>(check, QStringLiteral("connection panel"));
+    checkAlone<WidgetDelayPic>(check, QStringLiteral("speaker delays"));
 }
 
 QTEST_MAIN(TestScreenTexts)
