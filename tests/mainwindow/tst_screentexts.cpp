@@ -467,6 +467,13 @@ void TestScreenTexts::checkAllScreens(Program& program, ScreenCheck& check)
             window->on_systemResult(data);
         });
     }
+    checkModal(check, QStringLiteral("read failure"), [&] {
+        auto* data = new SystemData;
+        data->function = SYSTEM_FUNCTION_READ_FAILED;
+        data->param[READ_FAILED_COUNT_OFFSET] = 1;
+        data->param[READ_FAILED_CODES_OFFSET] = 5;
+        window->on_systemResult(data);
+    });
     for (int function : { SYSTEM_FUNCTION_SAVE_PRESET_FILE, SYSTEM_FUNCTION_PRESET_NOT_LOADED }) {
         for (int reason = 1; reason <= 3; ++reason) {
             checkModal(check, QStringLiteral("preset file failure %1/%2").arg(function).arg(reason), [&] {
