@@ -864,8 +864,8 @@ void WidgetTitle_2::on_CallClick(QString str)
     if (str.isEmpty())
         return;
     qDebug() << "导入路径：" << str;
+    // The main window marks the caches when it takes the file.
     emit evt_loadModeFile(str);
-    markCachesAfterLoad();
 }
 
 void WidgetTitle_2::markCachesAfterLoad()

@@ -98,7 +98,8 @@ private slots:
     void loadAndUpload_data();
     void loadAndUpload();
     void uploadStoppedByTheDevice();
-    void droppedChunkStopsTheUpload();
+    void loadWithoutALinkIsRefused();
+    void chunkLostWithTheLinkStopsTheUpload();
     void archiveRoundTrip();
     void archiveRefusals();
 
@@ -278,19 +279,43 @@ void TestPresetFile::uploadStoppedByTheDevice()
     QCOMPARE(chunks, 21);
 }
 
-void TestPresetFile::droppedChunkStopsTheUpload()
+void TestPresetFile::loadWithoutALinkIsRefused()
 {
-    const QString path = m_dir.filePath("dropped.dat");
+    const QString path = m_dir.filePath("unlinked.dat");
     QVERIFY(writeBytes(path, presetImage()));
     ExecutorHarness harness;
     harness.system(SYSTEM_FUNCTION_LOAD_PRESET_FILE, path);
-    harness.answer(QByteArray::fromHex("eebb"));  // the size write
-    // The link was given up under the chunk: it comes back dropped at the next connect.
-    harness.answer(QByteArray(), COMMUNICATION_ERROR_DROPPED);
-    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_UPLOAD_STOPPED), 1);
-    // Not linked: no module reads that could only time out.
-    QCOMPARE(int(harness.sent.size()), 2);
-    QVERIFY(harness.outstanding.empty());
+    QTest::qWait(50);
+    // No records for the screens, nothing on its way to the device.
+    QVERIFY(harness.sent.empty());
+    QCOMPARE(int(harness.results.size()), 1);
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_NOT_CONNECTED), 1);
+}
+
+void TestPresetFile::chunkLostWithTheLinkStopsTheUpload()
+{
+    const QString path = m_dir.filePath("unplugged.dat");
+    QVERIFY(writeBytes(path, presetImage()));
+
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    DeviceStack stack;
+    QVERIFY(stack.connectAndWaitForReads(0, LINK_TIMEOUT_MS));
+    stack.clearEvents();
+    // The size and two chunks are taken, then the device is pulled out.
+    processor->script(SimMatch::write(0, Melkar_System_ModeFile), SimReaction::unplug(), 1, 3);
+
+    auto* load = new SystemData;
+    load->function = SYSTEM_FUNCTION_LOAD_PRESET_FILE;
+    setSystemPath(load, path);
+    stack.sendSystem(load);
+
+    // The user is told once; the part that went stays a part.
+    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_PRESET_NOT_LOADED, 1, UPLOAD_TIMEOUT_MS, PRESET_FILE_UPLOAD_STOPPED));
+    QTest::qWait(500);
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_PRESET_NOT_LOADED).size(), 1);
+    QVERIFY(!processor->uploadComplete());
+    QCOMPARE(processor->uploadedData(), presetImage().left(2 * PRESET_CHUNK_SIZE));
 }
 
 void TestPresetFile::archiveRoundTrip()
