@@ -890,7 +890,7 @@ QString WidgetTitle_2::chooseFile(bool save, const QString& caption, const QStri
 void WidgetTitle_2::on_actionScene_3()
 {
     qDebug() << "导入";
-    const QString path = chooseFile(false, tr("选择"), QStringLiteral("DATA(*.dat *.sce)"));
+    const QString path = chooseFile(false, tr("选择"), PRESET_LOAD_FILTER);
     if (path.isEmpty())
         return;
     qDebug() << "导入路径：" << path;
@@ -900,7 +900,7 @@ void WidgetTitle_2::on_actionScene_3()
 void WidgetTitle_2::on_actionScene_4()
 {
     qDebug() << "导出";
-    on_SaveClick(chooseFile(true, tr("保存"), QStringLiteral("*.dat;")));
+    on_SaveClick(chooseFile(true, tr("保存"), PRESET_SAVE_FILTER));
 }
 
 void WidgetTitle_2::recallScene(int slot)

@@ -6,6 +6,10 @@
 #include "device/attributetable.h"
 #include "routing/dialogmode.h"
 
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -33,6 +37,44 @@ protected:
         this->caption = caption;
         this->filter = filter;
         return answer;
+    }
+};
+
+// What the system's file dialog lists in folder with the filter it was given: the
+// dialog is the program's own (non-native) one, as it is on a desktop without a portal.
+QStringList listedFiles(const QString& folder, bool save, const QString& caption, const QString& filter)
+{
+    QFileDialog dialog(nullptr, caption, folder, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    auto* view = dialog.findChild<QListView*>("listView");
+    if (!model || !view)
+        return { "no file view" };
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    dialog.show();
+    if (!loaded.wait(10000))
+        return { "folder not loaded" };
+    QStringList names;
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+        names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    return names;
+}
+
+// The dialog with the system file dialog shown over a folder: it notes what is listed.
+class ListingDialogMode : public DialogMode
+{
+public:
+    using DialogMode::DialogMode;
+
+    QString folder;
+    QStringList listed;
+
+protected:
+    QString chooseFile(bool save, const QString& caption, const QString& filter) override
+    {
+        listed = listedFiles(folder, save, caption, filter);
+        return QString();
     }
 };
 
@@ -79,6 +121,8 @@ private slots:
     void choosingASlotMarksItAndReportsIt();
     void fileChoice_data();
     void fileChoice();
+    void fileDialogsListThePresets_data();
+    void fileDialogsListThePresets();
     void hintLanguage();
     void presetRequest_data();
     void presetRequest();
@@ -222,8 +266,8 @@ void TestDialogMode::fileChoice_data()
     QTest::newRow("load cancelled") << int(DialogMode::MODE_KIND_RECALL) << "" << false << "选择"
                                     << "DATA(*.dat *.sce)";
     QTest::newRow("save a file") << int(DialogMode::MODE_KIND_SAVE) << "/tmp/presets/新建" << true << "保存"
-                                 << "*.dat;";
-    QTest::newRow("save cancelled") << int(DialogMode::MODE_KIND_SAVE) << "" << true << "保存" << "*.dat;";
+                                 << "DATA(*.dat)";
+    QTest::newRow("save cancelled") << int(DialogMode::MODE_KIND_SAVE) << "" << true << "保存" << "DATA(*.dat)";
 }
 
 void TestDialogMode::fileChoice()
@@ -254,6 +298,36 @@ void TestDialogMode::fileChoice()
     QVERIFY(!dialog->isVisible());
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
+}
+
+void TestDialogMode::fileDialogsListThePresets_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("export") << int(DialogMode::MODE_KIND_SAVE) << QStringList { "car.dat", "older" };
+    QTest::newRow("import") << int(DialogMode::MODE_KIND_RECALL) << QStringList { "car.dat", "home.sce", "older" };
+}
+
+void TestDialogMode::fileDialogsListThePresets()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, listed);
+    QTemporaryDir dir;
+    for (const char* name : { "car.dat", "home.sce", "notes.txt" }) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(dir.path()).mkdir("older"));
+
+    ListingDialogMode dialog;
+    dialog.folder = dir.path();
+    dialog.init(kind, 1, "", "", "", "", 354, 166, 359, 231);
+    dialog.setInputDataReady(true);
+    dialog.setOutputDataReady(true);
+    dialog.on_click();
+    QStringList shown = dialog.listed;
+    shown.sort();
+    QCOMPARE(shown, listed);
 }
 
 void TestDialogMode::hintLanguage()
