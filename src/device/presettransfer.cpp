@@ -235,7 +235,7 @@ void VirtualDeviceMelkarExecutor::advanceImport()
         sendOwnRequest(Melkar_System_TransferControl, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, &off, 1);
         delete m_importTransfer;
         m_importTransfer = nullptr;
-        readAllModules();
+        readViewModules();
         return;
     }
     // A chunk never crosses the end of its mode nor of the data.

@@ -282,13 +282,9 @@ void WidgetTitle_2::emitBusyBegin()
     emit evt_tUI(data);
 }
 
-void WidgetTitle_2::emitReadCurrentView(bool alwaysOutput)
+void WidgetTitle_2::emitReadCurrentView()
 {
-    auto* data = new SystemData;
-    data->senderTag = 2;
-    data->function = !alwaysOutput && inputAndOutputMode.load() ? SYSTEM_FUNCTION_READ_INPUT_MODULES
-                                                                : SYSTEM_FUNCTION_READ_OUTPUT_MODULES;
-    emit evt_systemFunc(data, false);
+    emit evt_systemFunc(newReadViewModules(), false);
 }
 
 // ---- Window buttons and dragging -----------------------------------------------------
@@ -908,7 +904,7 @@ void WidgetTitle_2::recallScene(int slot)
     emit evt_resetUI();
     emitRequest(newPresetRequest(slot, false));
     qDebug() << "调用 " << slot;
-    emitReadCurrentView(true);
+    emitReadCurrentView();
 }
 
 void WidgetTitle_2::storeScene(int slot)

@@ -337,9 +337,17 @@ void TestPresetFile::archiveRoundTrip()
 
     processor->setArchive(QByteArray(ARCHIVE_MODE_COUNT * ARCHIVE_MODE_SIZE, '\0'));
     harness.sent.clear();
+    // Imported in the input view, the device is read back for the inputs on screen.
+    inputAndOutputMode = true;
     harness.system(SYSTEM_FUNCTION_IMPORT_ARCHIVE, path);
     QTRY_COMPARE_WITH_TIMEOUT(harness.resultCount(SYSTEM_FUNCTION_IMPORT_ARCHIVE, -1), 1, 30000);
+    inputAndOutputMode = false;
     QCOMPARE(processor->archive(), original);
+    QList<int> reads;
+    for (const SentFrame& frame : harness.framesOf(Melkar_System_ReadModule))
+        reads << uint8_t(frame.payload().at(0));
+    QCOMPARE(reads.mid(0, 2), (QList<int> { 0, 0x80 }));
+    QCOMPARE(reads.size(), 15);
     // Transfer control 1 before the chunks and 0 after them.
     const auto control = harness.framesOf(Melkar_System_TransferControl);
     QCOMPARE(int(control.size()), 2);
