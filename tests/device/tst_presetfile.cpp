@@ -97,9 +97,9 @@ private slots:
     void refusedFiles();
     void loadAndUpload_data();
     void loadAndUpload();
-    void uploadStoppedByTheDevice();
+    void uploadStopped_data();
+    void uploadStopped();
     void loadWithoutALinkIsRefused();
-    void chunkLostWithTheLinkStopsTheUpload();
     void archiveRoundTrip();
     void archiveRefusals();
 
@@ -251,8 +251,19 @@ void TestPresetFile::loadAndUpload()
     QVERIFY(stack.results(SYSTEM_FUNCTION_PRESET_NOT_LOADED).isEmpty());
 }
 
-void TestPresetFile::uploadStoppedByTheDevice()
+void TestPresetFile::uploadStopped_data()
 {
+    QTest::addColumn<bool>("unplugged");
+    QTest::addColumn<int>("taken");  // writes the device takes: the size, then chunks
+
+    QTest::newRow("refused by the device") << false << 20;
+    QTest::newRow("device pulled out") << true << 3;
+}
+
+void TestPresetFile::uploadStopped()
+{
+    QFETCH(bool, unplugged);
+    QFETCH(int, taken);
     const QString path = m_dir.filePath("stopped.dat");
     QVERIFY(writeBytes(path, presetImage()));
 
@@ -261,22 +272,31 @@ void TestPresetFile::uploadStoppedByTheDevice()
     DeviceStack stack;
     QVERIFY(stack.connectAndWaitForReads(0, LINK_TIMEOUT_MS));
     stack.clearEvents();
-    processor->script(SimMatch::write(0, Melkar_System_ModeFile), SimReaction::refuse(), 1, 20);
+    processor->script(SimMatch::write(0, Melkar_System_ModeFile),
+                      unplugged ? SimReaction::unplug() : SimReaction::refuse(), 1, taken);
 
     auto* load = new SystemData;
     load->function = SYSTEM_FUNCTION_LOAD_PRESET_FILE;
     setSystemPath(load, path);
     stack.sendSystem(load);
 
-    // The screens are read back from the device and the user is told.
+    // The user is told once; what went stays a part of the file.
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_PRESET_NOT_LOADED, 1, UPLOAD_TIMEOUT_MS, PRESET_FILE_UPLOAD_STOPPED));
+    QVERIFY(!processor->uploadComplete());
+    QCOMPARE(processor->uploadedData(), presetImage().left((taken - 1) * PRESET_CHUNK_SIZE));
+    if (unplugged) {
+        QTest::qWait(500);
+        QCOMPARE(stack.results(SYSTEM_FUNCTION_PRESET_NOT_LOADED).size(), 1);
+        return;
+    }
+    // The screens are read back from the device.
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_BUSY_END, 1, UPLOAD_TIMEOUT_MS));
     QCOMPARE(stack.updates(Melkar_System_ReadModule).size(), 17);
-    QVERIFY(!processor->uploadComplete());
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_PRESET_NOT_LOADED).size(), 1);
     int chunks = 0;
     for (const QByteArray& frame : bus.writtenFrames())
         chunks += frame.at(6) == char(Melkar_System_ModeFile) ? 1 : 0;
-    QCOMPARE(chunks, 21);
+    QCOMPARE(chunks, taken + 1);
 }
 
 void TestPresetFile::loadWithoutALinkIsRefused()
@@ -290,32 +310,6 @@ void TestPresetFile::loadWithoutALinkIsRefused()
     QVERIFY(harness.sent.empty());
     QCOMPARE(int(harness.results.size()), 1);
     QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_NOT_CONNECTED), 1);
-}
-
-void TestPresetFile::chunkLostWithTheLinkStopsTheUpload()
-{
-    const QString path = m_dir.filePath("unplugged.dat");
-    QVERIFY(writeBytes(path, presetImage()));
-
-    SimulatedHidBus bus;
-    SimulatedProcessor* processor = bus.addProcessor();
-    DeviceStack stack;
-    QVERIFY(stack.connectAndWaitForReads(0, LINK_TIMEOUT_MS));
-    stack.clearEvents();
-    // The size and two chunks are taken, then the device is pulled out.
-    processor->script(SimMatch::write(0, Melkar_System_ModeFile), SimReaction::unplug(), 1, 3);
-
-    auto* load = new SystemData;
-    load->function = SYSTEM_FUNCTION_LOAD_PRESET_FILE;
-    setSystemPath(load, path);
-    stack.sendSystem(load);
-
-    // The user is told once; the part that went stays a part.
-    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_PRESET_NOT_LOADED, 1, UPLOAD_TIMEOUT_MS, PRESET_FILE_UPLOAD_STOPPED));
-    QTest::qWait(500);
-    QCOMPARE(stack.results(SYSTEM_FUNCTION_PRESET_NOT_LOADED).size(), 1);
-    QVERIFY(!processor->uploadComplete());
-    QCOMPARE(processor->uploadedData(), presetImage().left(2 * PRESET_CHUNK_SIZE));
 }
 
 void TestPresetFile::archiveRoundTrip()
