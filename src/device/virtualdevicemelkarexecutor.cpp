@@ -442,10 +442,9 @@ void VirtualDeviceMelkarExecutor::onLinkLost(int connectResult)
     CommunicationManager::instance()->clearQueue();
     m_viewReads.clear();
     m_unreadModules.clear();
-    if (m_uploading) {
-        qDebug() << "预设文件上传中止" << m_uploadPos << m_uploadSize;
-        m_uploading = false;
-    }
+    // A preset file on its way stops and says so; with the link gone it reads nothing.
+    if (m_uploading)
+        stopUpload();
     if (m_importTransfer && m_importTransfer->active)
         stopArchiveTransfer(m_importTransfer, "整机存档传输无应答");
     if (m_exportTransfer && m_exportTransfer->active)
