@@ -22,7 +22,7 @@ public:
 
     float value() const { return m_value; }
     float displayValue() const { return m_value * m_displayFactor + m_displayOffset; }
-    // Shows (x - offset) / factor, clamped; never emits.
+    // Shows (x - offset) / factor, clamped to the range; never emits.
     void setDisplayValue(float x);
 
     // Store the field only; nothing is shown again.
@@ -54,6 +54,7 @@ signals:
     void evt_itemActivate(bool flag);
 
 public slots:
+    // Shows the value clamped to the range (not the limits); never emits.
     void on_updateUi(float value) override;
     void on_TextEdit(QString str);
     void on_Enter();
@@ -68,8 +69,9 @@ private:
     enum Commit { COMMIT_NOTHING, COMMIT_END_TEXT, COMMIT_NUMBER };
 
     Commit commit();
-    float clampValue(float v) const;
-    void showValue(float v);
+    float clampValue(float v, bool withinLimits) const;
+    // withinLimits: the user's values and pushes; without, values shown by code.
+    void showValue(float v, bool withinLimits = true);
 
     bool m_skipCommit = false;
     int m_decimals = 0;

@@ -29,11 +29,18 @@ bool PushButtonEQ::isSelected() const
     return styleSheet() == m_selectedStyle;
 }
 
+void PushButtonEQ::setNumberOffset(int dy)
+{
+    const QPoint anchor = anchorPos();
+    m_numberOffset = dy;
+    moveAnchor(anchor);
+}
+
 // The press is the click: the plot selects the point as soon as it is grabbed.
 void PushButtonEQ::mousePressEvent(QMouseEvent* event)
 {
     PushButton::mousePressEvent(event);
-    m_drag.grab(event, pos());
+    m_drag.grab(event, anchorPos());
     m_startX = x();
     emit evt_buttonClicked();
 }
@@ -47,12 +54,15 @@ void PushButtonEQ::mouseMoveEvent(QMouseEvent* event)
     const int targetY = target.y();
     const int targetX = m_verticalOnly ? m_startX : target.x();
     qDebug() << "PushButtonEQ::mouseMoveEvent" << targetX << targetY;
-    move(targetX, targetY);
+    moveAnchor({ targetX, targetY });
     emit evt_buttonMoved(targetX + width() / 2, targetY + height() / 2);
 }
 
 void PushButtonEQ::mouseReleaseEvent(QMouseEvent* event)
 {
     PushButton::mouseReleaseEvent(event);
+    const bool dragged = m_drag.isDragging();
     m_drag.release();
+    if (dragged)
+        emit evt_buttonReleased();
 }

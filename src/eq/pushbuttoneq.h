@@ -10,6 +10,10 @@ class QMouseEvent;
 // The draggable handle of one curve point on the response plot: a press grabs it, it
 // follows the mouse inside its drag area and reports every step with its centre. The
 // handle never writes the point itself; the plot turns positions into values.
+//
+// The handle shows its number. Where that would touch a neighbour's, the plot draws it
+// a row above or below its point (numberOffset); positions, drag areas and the
+// reported centre stay those of the point's place (anchor).
 class PushButtonEQ : public PushButton
 {
     Q_OBJECT
@@ -37,6 +41,14 @@ public:
     void setSelected(bool selected);
     bool isSelected() const;
 
+    // The top-left corner that centres the handle on its point; the handle stands
+    // numberOffset pixels below it (above when negative).
+    QPoint anchorPos() const { return pos() - QPoint(0, m_numberOffset); }
+    void moveAnchor(QPoint corner) { move(corner + QPoint(0, m_numberOffset)); }
+    void setNumberOffset(int dy);
+    int numberOffset() const { return m_numberOffset; }
+    bool isDragging() const { return m_drag.isDragging(); }
+
     EQPointInfo* pointInfo() const { return m_point; }
     int page() const { return m_page; }
     int key() const { return m_key; }
@@ -44,6 +56,7 @@ public:
 signals:
     void evt_buttonMoved(int x, int y);
     void evt_buttonClicked();
+    void evt_buttonReleased();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -59,6 +72,7 @@ private:
     QString m_selectedStyle;
     dragarea::Drag m_drag;
     int m_startX = 0;  // where a vertical-only drag keeps x
+    int m_numberOffset = 0;
 };
 
 #endif // PUSHBUTTONEQ_H

@@ -69,8 +69,11 @@ public slots:
     void on_checkSwitchChanged();
 
 private:
-    // The common tail of the value slots: model, plot, device.
-    void storeRow(bool roundToShown);
+    // Shows the band, quantised, on the edits and the slider; never emits.
+    void showBand(float q, float gain, float freq);
+    // The common tail of the value slots: the edits' values quantised and shown, then
+    // model, plot, device.
+    void storeRow();
     void storePoint(float q, float gain, float freq);
     void sendBandWithGainCode(uint8_t gainCode);
 

@@ -175,7 +175,7 @@ void TestChannelPage::draggingABandHandleSendsOneBandWrite()
     // The row shows the dragged point and sends it as its edits hold it.
     WidgetCurveConfigItem* row = m_page2->curveConfig()->row(18);
     QCOMPARE(sent.frequency(), qBound(19.7f, point->freq, 20600.0f));
-    QCOMPARE(sent.byte(4), int(editorBandGainCode(point->gain)));
+    QCOMPARE(sent.byte(4), int(bandGainCode(point->gain)));
     QCOMPARE(sent.byte(5), 43);
     QCOMPARE(row->gainEdit()->value(), point->gain);
     QVERIFY(point->gain > 4.0f);
