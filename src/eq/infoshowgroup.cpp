@@ -161,7 +161,7 @@ QPoint InfoShowGroup::labelPlace(bool below) const
     if (plot) {
         for (const PushButtonEQ* other : plot->findChildren<PushButtonEQ*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (!other->isHidden())
-                taken.append(other->geometry());
+                taken.append(other->numberRect());
         }
     }
     for (const PushButtonQ* arrow : { m_leftButton.data(), m_rightButton.data() }) {
@@ -175,23 +175,45 @@ QPoint InfoShowGroup::labelPlace(bool below) const
     };
     const auto inside = [&](int x) { return qBound(bounds.left(), x, bounds.right() + 1 - size.width()); };
 
+    const auto yAt = [&](bool side, int gap) {
+        return side ? handle.bottom() + 1 + gap : handle.top() - size.height() - gap;
+    };
+    const auto fitsVertically = [&](int y) { return y >= bounds.top() && y + size.height() <= bounds.bottom() + 1; };
+
     // Centred on the handle, then flush with either of its sides; nearest first.
     const int centred = handle.x() + handle.width() / 2 - size.width() / 2;
     const int xs[] = { centred, handle.x(), handle.right() + 1 - size.width() };
     for (const bool side : { below, !below }) {
-        for (int gap = 0;; gap += LABEL_SEARCH_STEP) {
-            const int y = side ? handle.bottom() + 1 + gap : handle.top() - size.height() - gap;
-            if (y < bounds.top() || y + size.height() > bounds.bottom() + 1)
-                break;
+        for (int gap = 0; fitsVertically(yAt(side, gap)); gap += LABEL_SEARCH_STEP) {
             for (const int x : xs) {
-                const QRect place(QPoint(inside(x), y), size);
+                const QRect place(QPoint(inside(x), yAt(side, gap)), size);
                 if (isFree(place))
                     return place.topLeft();
             }
         }
     }
+    // Numbers stacked over and under the handle: the free place nearest to it, to
+    // either side, the preferred side counting a little nearer.
+    QPoint best;
+    int bestCost = -1;
+    for (const bool side : { below, !below }) {
+        for (int gap = 0; fitsVertically(yAt(side, gap)); gap += LABEL_SEARCH_STEP) {
+            for (int shift = -size.width(); shift <= size.width(); shift += 2 * LABEL_SEARCH_STEP) {
+                const int cost = gap + qAbs(shift) / 2 + (side == below ? 0 : handle.height());
+                if (bestCost >= 0 && cost >= bestCost)
+                    continue;
+                const QRect place(QPoint(inside(centred + shift), yAt(side, gap)), size);
+                if (isFree(place)) {
+                    best = place.topLeft();
+                    bestCost = cost;
+                }
+            }
+        }
+    }
+    if (bestCost >= 0)
+        return best;
     // No free place: next to the handle after all, inside the plot.
-    return { inside(centred), below ? handle.bottom() + 1 : handle.top() - size.height() };
+    return { inside(centred), yAt(below, 0) };
 }
 
 void InfoShowGroup::hideAll()

@@ -1,6 +1,7 @@
 #include "eq/pushbuttoneq.h"
 
 #include <QDebug>
+#include <QFontMetrics>
 
 PushButtonEQ::PushButtonEQ(int key, int page, EQPointInfo* point, QWidget* parent)
     : PushButton(parent)
@@ -27,6 +28,16 @@ void PushButtonEQ::setSelected(bool selected)
 bool PushButtonEQ::isSelected() const
 {
     return styleSheet() == m_selectedStyle;
+}
+
+QRect PushButtonEQ::numberRect() const
+{
+    constexpr int ROOM = 2;
+    QRect rect = geometry();
+    const int textWidth = fontMetrics().horizontalAdvance(text());
+    if (textWidth > rect.width())
+        rect.adjust(-(textWidth - rect.width() + 1) / 2, 0, (textWidth - rect.width() + 1) / 2, 0);
+    return rect.adjusted(-ROOM, 0, ROOM, 0);
 }
 
 void PushButtonEQ::setNumberOffset(int dy)

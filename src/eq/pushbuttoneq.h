@@ -47,6 +47,10 @@ public:
     void moveAnchor(QPoint corner) { move(corner + QPoint(0, m_numberOffset)); }
     void setNumberOffset(int dy);
     int numberOffset() const { return m_numberOffset; }
+    // Where the number shows, in the plot's coordinates: the handle, or its text where
+    // that is wider, with a little room either side, so that two neighbours' numbers
+    // never read as one.
+    QRect numberRect() const;
     bool isDragging() const { return m_drag.isDragging(); }
 
     EQPointInfo* pointInfo() const { return m_point; }

@@ -199,16 +199,22 @@ void WidgetOnPainting::arrangeHandles()
     }
     std::stable_sort(shown.begin(), shown.end(),
                      [](const PushButtonEQ* a, const PushButtonEQ* b) { return a->x() < b->x(); });
+    // The selected band stands on its point, the others make way.
+    if (m_infoShowGroup && m_infoShowGroup->isShown()) {
+        const int selected = shown.indexOf(m_infoShowGroup->currentHandle());
+        if (selected > 0)
+            std::rotate(shown.begin(), shown.begin() + selected, shown.begin() + selected + 1);
+    }
     QVector<QRect> taken = m_axisLabels;
     for (const PushButtonEQ* handle : qAsConst(shown)) {
         if (handle->isDragging())
-            taken.append(handle->geometry());
+            taken.append(handle->numberRect());
     }
     for (PushButtonEQ* handle : qAsConst(shown)) {
         if (handle->isDragging())
             continue;
         handle->setNumberOffset(freeNumberOffset(handle, taken));
-        taken.append(handle->geometry());
+        taken.append(handle->numberRect());
     }
     if (m_infoShowGroup && m_infoShowGroup->isShown())
         m_infoShowGroup->relayout();
@@ -217,7 +223,7 @@ void WidgetOnPainting::arrangeHandles()
 // Nearest rows first, above before below; on its point when no row is free.
 int WidgetOnPainting::freeNumberOffset(const PushButtonEQ* handle, const QVector<QRect>& taken) const
 {
-    const QRect home(handle->anchorPos(), handle->size());
+    const QRect home = handle->numberRect().translated(0, -handle->numberOffset());
     const int row = qMax(1, handle->height());
     for (int k = 0; k <= height() / row; ++k) {
         for (const int dy : { -k * row, k * row }) {
@@ -320,9 +326,15 @@ void WidgetOnPainting::on_buttonClick()
     m_dragCentre = handle->anchorPos() + QPoint(handle->width() / 2, handle->height() / 2);
     emit evt_EQButtonClick(handle->key());
     if (!isCrossoverKey(handle->key()) && m_infoShowGroup) {
-        m_infoShowGroup->selectPoint(handle, true);
+        selectBand(handle);
         m_currentHandle = handle;
     }
+}
+
+void WidgetOnPainting::selectBand(PushButtonEQ* handle)
+{
+    m_infoShowGroup->selectPoint(handle, true);
+    arrangeHandles();
 }
 
 // Only what moved changes: a coordinate that stayed carries the stored value rather
@@ -472,9 +484,10 @@ void WidgetOnPainting::on_ConfigChanged(int num)
     if (!handle)
         return;
     placeHandle(handle);
-    arrangeHandles();
     if (m_infoShowGroup)
-        m_infoShowGroup->selectPoint(handle, true);
+        selectBand(handle);
+    else
+        arrangeHandles();
 }
 
 void WidgetOnPainting::on_ConfigRefreshed(int num)
@@ -512,7 +525,7 @@ void WidgetOnPainting::on_ConfigLightChanged(int num, bool flag)
     if (isCrossoverKey(num))
         m_infoShowGroup->hideAll();
     else
-        m_infoShowGroup->selectPoint(handle, true);
+        selectBand(handle);
 }
 
 void WidgetOnPainting::on_PEQPASSChanged(int value)

@@ -46,6 +46,8 @@ public:
     InfoShowGroup* infoShowGroup() const { return m_infoShowGroup; }
     PushButtonEQ* currentHandle() const { return m_currentHandle; }
     CurveData* curveData() const { return m_curve; }
+    // Where the grid writes its axis labels at the current size.
+    const QVector<QRect>& axisLabelRects() const { return m_axisLabels; }
 
 signals:
     void evt_CurveChanged(int num);
@@ -74,6 +76,8 @@ protected:
 
 private:
     PushButtonEQ* senderHandle() const;
+    // The band's readout shown, and the numbers arranged around it.
+    void selectBand(PushButtonEQ* handle);
     void placeHandle(PushButtonEQ* handle);
     // The top-left corner that centres the handle on freq and dB.
     QPoint handleCorner(const PushButtonEQ* handle, float freq, float dB) const;
@@ -92,9 +96,9 @@ private:
     // the edit's range, as the edit shows it.
     float draggedCrossoverHz(int key, double hz) const;
 
-    // Numbers that would touch are stood a row above or below their point, left to
-    // right, each in the first row free of those before it and of the axis labels. A
-    // handle being dragged keeps its row.
+    // Numbers that would touch are stood a row above or below their point: the
+    // selected band first, then left to right, each in the first row free of those
+    // before it and of the axis labels. A handle being dragged keeps its row.
     void arrangeHandles();
     int freeNumberOffset(const PushButtonEQ* handle, const QVector<QRect>& taken) const;
     QFont gridFont() const;
