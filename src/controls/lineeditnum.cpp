@@ -69,12 +69,20 @@ float LineEditNum::clampValue(float v, bool withinLimits) const
     return v;
 }
 
-void LineEditNum::showValue(float v, bool withinLimits)
+int LineEditNum::decimalsFor(float v) const
+{
+    return m_wholeFrom10000 && v >= 10000.0f ? 0 : m_decimals;
+}
+
+void LineEditNum::showValue(float v, bool withinLimits, bool asShown)
 {
     // A value that is not a number (a garbled reply) leaves the field as it is.
     if (!std::isfinite(v))
         return;
     v = clampValue(v, withinLimits);
+    // What the user typed or stepped to is the number the field shows.
+    if (asShown)
+        v = clampValue(QString::number(double(v), 'f', decimalsFor(v)).toFloat(), withinLimits);
     // The end texts follow the range, not the limits.
     QString text;
     if (v >= m_max && !m_maxText.isEmpty())
@@ -82,7 +90,7 @@ void LineEditNum::showValue(float v, bool withinLimits)
     else if (v <= m_min && !m_minText.isEmpty())
         text = m_minText;
     else
-        text = QString::number(v, 'f', m_wholeFrom10000 && v >= 10000.0f ? 0 : m_decimals) + m_unit;
+        text = QString::number(v, 'f', decimalsFor(v)) + m_unit;
     m_shownText = text;
     setText(text);
     m_value = v;
@@ -114,7 +122,7 @@ LineEditNum::Commit LineEditNum::commit()
         setText(m_shownText);
         return COMMIT_NOTHING;
     }
-    showValue(float(qBound(double(-FLT_MAX), number, double(FLT_MAX))));
+    showValue(float(qBound(double(-FLT_MAX), number, double(FLT_MAX))), true, true);
     return COMMIT_NUMBER;
 }
 
@@ -144,13 +152,13 @@ void LineEditNum::on_Enter()
 
 void LineEditNum::stepUp()
 {
-    showValue(m_value + m_step);
+    showValue(m_value + m_step, true, true);
     emit evt_valueChanged(m_value);
 }
 
 void LineEditNum::stepDown()
 {
-    showValue(m_value - m_step);
+    showValue(m_value - m_step, true, true);
     emit evt_valueChanged(m_value);
 }
 

@@ -8,8 +8,8 @@
 
 // Numeric edit: a clamped float with fixed decimals and a unit, or a fixed text at
 // either end of its range. The user's value comes out as evt_valueChanged on Enter,
-// on a focus-out that changes it, and on each wheel or Up/Down step; values shown by
-// code (on_updateUi, setDisplayValue) never do. Left and Right move the keyboard
+// on a focus-out that changes it, and on each wheel or Up/Down step, as the number the
+// field then shows; values shown by code (on_updateUi, setDisplayValue) never do. Left and Right move the keyboard
 // focus along the page's focus chain.
 class LineEditNum : public LineEdit
 {
@@ -71,7 +71,9 @@ private:
     Commit commit();
     float clampValue(float v, bool withinLimits) const;
     // withinLimits: the user's values and pushes; without, values shown by code.
-    void showValue(float v, bool withinLimits = true);
+    // asShown: the value becomes the number the field shows (typed and stepped).
+    void showValue(float v, bool withinLimits = true, bool asShown = false);
+    int decimalsFor(float v) const;
 
     bool m_skipCommit = false;
     int m_decimals = 0;
