@@ -9,8 +9,8 @@
 // Numeric edit: a clamped float with fixed decimals and a unit, or a fixed text at
 // either end of its range. The user's value comes out as evt_valueChanged on Enter,
 // on a focus-out that changes it, and on each wheel or Up/Down step, as the number the
-// field then shows; values shown by code (on_updateUi, setDisplayValue) never do. Left and Right move the keyboard
-// focus along the page's focus chain.
+// field then shows; values shown by code (on_updateUi, setDisplayValue) never do.
+// Left and Right move the keyboard focus along the page's focus chain.
 class LineEditNum : public LineEdit
 {
     Q_OBJECT

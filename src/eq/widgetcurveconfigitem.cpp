@@ -246,18 +246,18 @@ void WidgetCurveConfigItem::on_itemEQButtonActivate()
 // The edits hold the quantised values, so the codes are those the preset caches get.
 void WidgetCurveConfigItem::sendBand()
 {
-    sendBandWithGainCode(bandGainCode(m_gainEdit->value()));
+    emitBand(bandSettings(m_freqEdit->displayValue(), m_gainEdit->value(), m_qEdit->value()));
 }
 
 void WidgetCurveConfigItem::sendBandGainCode(float code)
 {
-    sendBandWithGainCode(uint8_t(int(qBound(0.0f, code, 255.0f))));
+    EqBandSettings band = bandSettings(m_freqEdit->displayValue(), 0.0f, m_qEdit->value());
+    band.setGainCode(uint8_t(int(qBound(0.0f, code, 255.0f))));
+    emitBand(band);
 }
 
-void WidgetCurveConfigItem::sendBandWithGainCode(uint8_t gainCode)
+void WidgetCurveConfigItem::emitBand(const EqBandSettings& band)
 {
-    EqBandSettings band = bandSettings(m_freqEdit->displayValue(), 0.0f, m_qEdit->value());
-    band.setGainCode(gainCode);
     RequestData* data = newEqBandRequest(m_itemId, band);
     data->valueType = m_valueType;
     // Before the editor has connected the row (the start values of init) the write

@@ -6,6 +6,7 @@
 #include <QList>
 
 class CurveDataManager;
+struct EqBandSettings;
 class Label;
 class LineEditNum;
 class PushButtonSwitch;
@@ -75,7 +76,7 @@ private:
     // model, plot, device.
     void storeRow();
     void storePoint(float q, float gain, float freq);
-    void sendBandWithGainCode(uint8_t gainCode);
+    void emitBand(const EqBandSettings& band);
 
     Slider* m_slider = nullptr;
     LineEditNum* m_qEdit = nullptr;

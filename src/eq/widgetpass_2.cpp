@@ -243,11 +243,10 @@ void WidgetPass_2::sendLowPass()
     emit evt_dataChanged(data);
 }
 
-// The high-pass edit's upper limit follows the low-pass and the low-pass edit's lower
-// limit the high-pass, so a user edit keeps the high-pass at or below the low-pass;
-// the pushed filter is stored and sent through its own slot.
-// A slider position is a hundredth of a hertz: the filter takes the frequency as its
-// edit shows it.
+// The filter takes the frequency as its edit shows it. The high-pass edit's upper
+// limit follows the low-pass and the low-pass edit's lower limit the high-pass, so a
+// user edit keeps the high-pass at or below the low-pass; the pushed filter is stored
+// and sent through its own slot.
 void WidgetPass_2::on_HzChanged_1(double value)
 {
     m_highFreq = showFrequency(m_highGroup, float(value));
