@@ -616,6 +616,7 @@ void Dravin_MainWindow::on_systemResult(SystemData* data)
         applyConnectResult(systemInt(data));
         break;
     case SYSTEM_FUNCTION_DISCONNECT:
+        UIGlobalConfig::instance()->setLinkUp(false);
         m_title->setConnectStatus(false);
         break;
     case SYSTEM_FUNCTION_BUSY_END:
@@ -695,6 +696,7 @@ void Dravin_MainWindow::applyConnectResult(int result)
     QString text;
     switch (result) {
     case CONNECT_RESULT_CONNECTED:
+        UIGlobalConfig::instance()->setLinkUp(true);
         m_title->setConnectStatus(true);
         return;
     case CONNECT_RESULT_TIMEOUT:
@@ -709,12 +711,16 @@ void Dravin_MainWindow::applyConnectResult(int result)
     default:
         return;
     }
+    // No box while a firmware upgrade has the device in its bootloader, nor for the loss
+    // of the link that its restart broke.
+    UIGlobalConfig* ui = UIGlobalConfig::instance();
+    const bool quiet = ui->isUpgradeMode();
+    ui->setLinkUp(false);
     QPointer<Dravin_MainWindow> self(this);
     m_title->setConnectStatus(false);
     if (!self)
         return;
-    // No box while a firmware upgrade has the device in its bootloader.
-    if (!UIGlobalConfig::instance()->isUpgradeMode())
+    if (!quiet)
         showMessage(text);
 }
 
