@@ -1,6 +1,7 @@
 #include "eq/pushbuttoneq.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QFontMetrics>
 
 PushButtonEQ::PushButtonEQ(int key, int page, EQPointInfo* point, QWidget* parent)
@@ -15,6 +16,7 @@ void PushButtonEQ::init(const QString& text, int x, int y, int w, int h, const Q
                         const QString& selectedStyle)
 {
     PushButton::init(text, x, y, w, h);
+    m_textWidth = -1;
     m_normalStyle = normalStyle;
     m_selectedStyle = selectedStyle;
     setStyleSheet(m_normalStyle);
@@ -33,11 +35,19 @@ bool PushButtonEQ::isSelected() const
 QRect PushButtonEQ::numberRect() const
 {
     constexpr int ROOM = 2;
+    if (m_textWidth < 0)
+        m_textWidth = fontMetrics().horizontalAdvance(text());
     QRect rect = geometry();
-    const int textWidth = fontMetrics().horizontalAdvance(text());
-    if (textWidth > rect.width())
-        rect.adjust(-(textWidth - rect.width() + 1) / 2, 0, (textWidth - rect.width() + 1) / 2, 0);
+    if (m_textWidth > rect.width())
+        rect.adjust(-(m_textWidth - rect.width() + 1) / 2, 0, (m_textWidth - rect.width() + 1) / 2, 0);
     return rect.adjusted(-ROOM, 0, ROOM, 0);
+}
+
+void PushButtonEQ::changeEvent(QEvent* event)
+{
+    PushButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_textWidth = -1;
 }
 
 void PushButtonEQ::setNumberOffset(int dy)

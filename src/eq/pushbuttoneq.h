@@ -63,6 +63,7 @@ signals:
     void evt_buttonReleased();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -77,6 +78,7 @@ private:
     dragarea::Drag m_drag;
     int m_startX = 0;  // where a vertical-only drag keeps x
     int m_numberOffset = 0;
+    mutable int m_textWidth = -1;  // of the number in the handle's font; -1 until measured
 };
 
 #endif // PUSHBUTTONEQ_H
