@@ -10,12 +10,15 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <QVector>
 
 #include <array>
 
 class EQPointInfo;
 class InfoShowGroup;
 class PushButtonEQ;
+class QFontMetrics;
 class QPaintDevice;
 class QWidget;
 
@@ -88,12 +91,16 @@ public:
 
     CurveSamples summedCurve() const;
     void drawGrid(QPaintDevice* device, QColor lineColour, QFont font, QColor textColour) const;
+    // Where drawGrid writes the axis labels in that font.
+    QVector<QRect> axisLabelRects(const QFont& font) const;
     void drawCurve(QPaintDevice* device, QColor penColour, QColor fillColour, bool fill) const;
 
 public slots:
     void on_dataChanged(int changeType, int changeNum, CurveInfo info);
 
 private:
+    QPoint labelBaseline(const CoordinatePointInfo* tick, bool frequency, const QFontMetrics& metrics) const;
+
     int m_linkGroup = 0;
     int m_widgetNum = 0;
     int m_type = 5;

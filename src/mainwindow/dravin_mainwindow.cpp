@@ -808,11 +808,7 @@ int Dravin_MainWindow::serializeChannelRecord(int channel, uint8_t bypass, uint8
         if (!point)
             continue;
         const CurveInfo* info = point->info();
-        EqBandSettings band;
-        band.setFrequency(info->freq);
-        band.setGainCode(presetBandGainCode(info->gain));
-        band.setQCode(presetBandQCode(info->Q));
-        record.setBand(b - 1, band);
+        record.setBand(b - 1, bandSettings(info->freq, info->gain, info->Q));
     }
 
     CrossoverSettings crossover;

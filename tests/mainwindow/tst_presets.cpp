@@ -13,6 +13,7 @@
 #include "controls/pushbuttonswitch.h"
 #include "device/attributetable.h"
 #include "eq/curvedatamanager.h"
+#include "eq/eqvalues.h"
 #include "mainwindow/widgetbottom_2.h"
 #include "mainwindow/widgettitle_2.h"
 #include "routing/dialogmode.h"
@@ -48,6 +49,17 @@ void defaultRecords(ChannelRecord* outputs, ChannelRecord* inputs)
 QByteArray recordHex(const ChannelRecord& record)
 {
     return QByteArray(reinterpret_cast<const char*>(record.bytes), ChannelRecord::SIZE).toHex();
+}
+
+// A record as the screens take it in: band frequencies to the tenths their edits show.
+ChannelRecord asShown(ChannelRecord record)
+{
+    for (int b = 0; b < EQ_BAND_COUNT; ++b) {
+        EqBandSettings band = record.band(b);
+        band.setFrequency(quantisedBandFrequency(band.frequency()));
+        record.setBand(b, band);
+    }
+    return record;
 }
 
 QByteArray presetFile(const ChannelRecord* outputs, const ChannelRecord* inputs)
@@ -320,13 +332,14 @@ void TestPresets::savedAndLoadedPresetRestoresTheDevice()
         processor->setInputChannel(n, fresh.inputChannel(n));
     window->title()->on_CallClick(path);
     QTRY_VERIFY_WITH_TIMEOUT(processor->uploadComplete(), 20000);
+    // The device's band frequencies come back as the screens showed them.
     for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n) {
         QCOMPARE(processor->outputChannel(n).delay(), outputs[n - 1].delay());
-        QCOMPARE(recordHex(processor->outputChannel(n)), recordHex(outputs[n - 1]));
+        QCOMPARE(recordHex(processor->outputChannel(n)), recordHex(asShown(outputs[n - 1])));
     }
     for (int n = 1; n <= INPUT_CHANNEL_COUNT; ++n) {
         QCOMPARE(processor->inputChannel(n).delay(), inputs[n - 1].delay());
-        QCOMPARE(recordHex(processor->inputChannel(n)), recordHex(inputs[n - 1]));
+        QCOMPARE(recordHex(processor->inputChannel(n)), recordHex(asShown(inputs[n - 1])));
     }
 }
 
