@@ -12,6 +12,7 @@
 #include "controls/dialogreset.h"
 #include "controls/label.h"
 #include "controls/pushbutton.h"
+#include "controls/pushbuttonconnect.h"
 #include "controls/pushbuttonswitch.h"
 #include "controls/pushbuttonswitchtext.h"
 #include "controls/widgetscroll2.h"
@@ -46,6 +47,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 QPointer<DialogLogger> logWindow;
 
@@ -121,6 +123,8 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     connect(m_title, &WidgetTitle_2::evt_tUI, this, &Dravin_MainWindow::on_systemResult);
     connect(m_title, &WidgetTitle_2::evt_soundSourceChanged, this, &Dravin_MainWindow::on_soundSourceChanged);
     connect(m_title, &WidgetTitle_2::evt_inputAndOutputClicked, this, &Dravin_MainWindow::on_inputAndOutputClicked);
+    connect(m_title->connectButton(), &PushButtonConnect::evt_statusShown, this,
+            &Dravin_MainWindow::on_connectStatusShown);
 
     buildPages();
 
@@ -709,12 +713,16 @@ void Dravin_MainWindow::applyConnectResult(int result)
     default:
         return;
     }
-    QPointer<Dravin_MainWindow> self(this);
+    // The box follows the connect button's change of look, one second from now.
+    m_connectFailureText = text;
     m_title->setConnectStatus(false);
-    if (!self)
-        return;
+}
+
+void Dravin_MainWindow::on_connectStatusShown(bool connected)
+{
+    const QString text = std::exchange(m_connectFailureText, QString());
     // No box while a firmware upgrade has the device in its bootloader.
-    if (!UIGlobalConfig::instance()->isUpgradeMode())
+    if (!connected && !text.isEmpty() && !UIGlobalConfig::instance()->isUpgradeMode())
         showMessage(text);
 }
 

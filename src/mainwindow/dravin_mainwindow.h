@@ -127,6 +127,7 @@ protected:
 
 private slots:
     void onDeviceChange();
+    void on_connectStatusShown(bool connected);
 
 private:
     void buildPages();
@@ -178,6 +179,8 @@ private:
     bool m_inputCacheComplete = false;
     bool m_outputCacheComplete = false;
     QTimer* m_busyTimer = nullptr;
+    // The message of a failed connection, shown once the connect button shows it.
+    QString m_connectFailureText;
     // Every log window opened here; they go with the window.
     QList<QPointer<DialogLogger>> m_logWindows;
 };

@@ -269,7 +269,7 @@ void TestPresetFile::uploadStoppedByTheDevice()
 
     // The screens are read back from the device and the user is told.
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_PRESET_NOT_LOADED, 1, UPLOAD_TIMEOUT_MS, PRESET_FILE_UPLOAD_STOPPED));
-    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_BUSY_END, 1, UPLOAD_TIMEOUT_MS));
+    QVERIFY(stack.waitForViewRead(UPLOAD_TIMEOUT_MS));
     QCOMPARE(stack.updates(Melkar_System_ReadModule).size(), 17);
     QVERIFY(!processor->uploadComplete());
     int chunks = 0;
