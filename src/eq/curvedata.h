@@ -2,6 +2,7 @@
 #define CURVEDATA_H
 
 #include "eq/coordinatepointinfo.h"
+#include "eq/curveimage.h"
 #include "eq/curveinfo.h"
 
 #include <QColor>
@@ -89,11 +90,18 @@ public:
     CurveSamples summedCurve() const;
     void drawGrid(QPaintDevice* device, QColor lineColour, QFont font, QColor textColour) const;
     void drawCurve(QPaintDevice* device, QColor penColour, QColor fillColour, bool fill) const;
+    // The same pixels as drawCurve without fill, from an image of the curve that is
+    // stroked again only when the curve, the plot's layout or the colour change.
+    void drawCachedCurve(QPaintDevice* device, QColor penColour) const;
 
 public slots:
     void on_dataChanged(int changeType, int changeNum, CurveInfo info);
 
 private:
+    // The summed curve in plot pixels, and the plot area it is clipped to.
+    QVector<QPointF> curvePoints() const;
+    QRect curveClip() const;
+
     int m_linkGroup = 0;
     int m_widgetNum = 0;
     int m_type = 5;
@@ -113,6 +121,7 @@ private:
     QList<CoordinatePointInfo*> m_xCoordinates; // children of this object
     QList<CoordinatePointInfo*> m_yCoordinates;
     InfoShowGroup* m_infoShowGroup = nullptr;  // child of this object
+    mutable CurveImage m_curveImage;
 };
 
 #endif // CURVEDATA_H
