@@ -123,6 +123,18 @@
             <source>升级失败：设备拒收数据!</source>
             <translation>Upgrade failed: the device refused data!</translation>
         </message>
+        <message>
+            <source>升级失败：未找到设备!</source>
+            <translation>Upgrade failed: no device found!</translation>
+        </message>
+        <message>
+            <source>升级失败：设备拒绝了固件!</source>
+            <translation>Upgrade failed: the device refused the firmware!</translation>
+        </message>
+        <message>
+            <source>升级失败：设备未进入升级模式!</source>
+            <translation>Upgrade failed: the device did not enter its upgrade mode!</translation>
+        </message>
     </context>
     <context>
         <name>WidgetCar</name>

@@ -1,6 +1,7 @@
 #ifndef UIGLOBALCONFIG_H
 #define UIGLOBALCONFIG_H
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -28,8 +29,19 @@ public:
     // The program reaches its object through instance(); tests build their own.
     UIGlobalConfig() = default;
 
+    // On while a firmware upgrade is armed or running, and after an upgrade that restarted
+    // the linked processor until the main window reports the loss of that link or the
+    // hold's time is up: meanwhile the main window shows no link-loss box.
     void setUpgradeMode(bool on) { upgradeMode = on; }
-    bool isUpgradeMode() const { return upgradeMode; }
+    void holdUpgradeModeUntilLinkLoss(int ms) { m_linkLossHold = QDeadlineTimer(ms); }
+    bool isUpgradeMode() const { return upgradeMode || !m_linkLossHold.hasExpired(); }
+    // The device link as the main window last heard of it; any news ends the hold.
+    void setLinkUp(bool up)
+    {
+        m_linkUp = up;
+        m_linkLossHold = QDeadlineTimer();
+    }
+    bool isLinkUp() const { return m_linkUp; }
     void setLinkMode(int mode) { m_linkMode = mode; }
     int linkMode() const { return m_linkMode; }
     void setInitDone(bool done) { initDone = done; }
@@ -59,6 +71,8 @@ private:
     QList<QWidget*> routeChain;
     bool routeActive = false;
     bool upgradeMode = false;
+    QDeadlineTimer m_linkLossHold;  // expired unless a hold runs
+    bool m_linkUp = false;
     int m_linkMode = 0;
     bool initDone = false;
     int m_usbIndex = 0;

@@ -620,6 +620,7 @@ void Dravin_MainWindow::on_systemResult(SystemData* data)
         applyConnectResult(systemInt(data));
         break;
     case SYSTEM_FUNCTION_DISCONNECT:
+        UIGlobalConfig::instance()->setLinkUp(false);
         m_title->setConnectStatus(false);
         break;
     case SYSTEM_FUNCTION_BUSY_END:
@@ -699,6 +700,7 @@ void Dravin_MainWindow::applyConnectResult(int result)
     QString text;
     switch (result) {
     case CONNECT_RESULT_CONNECTED:
+        UIGlobalConfig::instance()->setLinkUp(true);
         m_title->setConnectStatus(true);
         return;
     case CONNECT_RESULT_TIMEOUT:
@@ -713,16 +715,20 @@ void Dravin_MainWindow::applyConnectResult(int result)
     default:
         return;
     }
+    // No box while a firmware upgrade has the device in its bootloader, nor for the loss
+    // of the link that its restart broke.
+    UIGlobalConfig* ui = UIGlobalConfig::instance();
+    const bool quiet = ui->isUpgradeMode();
+    ui->setLinkUp(false);
     // The box follows the connect button's change of look, one second from now.
-    m_connectFailureText = text;
+    m_connectFailureText = quiet ? QString() : text;
     m_title->setConnectStatus(false);
 }
 
 void Dravin_MainWindow::on_connectStatusShown(bool connected)
 {
     const QString text = std::exchange(m_connectFailureText, QString());
-    // No box while a firmware upgrade has the device in its bootloader.
-    if (!connected && !text.isEmpty() && !UIGlobalConfig::instance()->isUpgradeMode())
+    if (!connected && !text.isEmpty())
         showMessage(text);
 }
 

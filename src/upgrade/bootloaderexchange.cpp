@@ -46,9 +46,16 @@ BootloaderExchange::Outcome BootloaderExchange::run()
         return m_outcome;
     qDebug().noquote() << QString::asprintf("cxxx <<:%02X %02X", m_packet[ACCEPT_CODE_BYTE],
                                             m_packet[ACCEPT_CONSTANTS_BYTE]);
+    const bool takesCode = m_packet[ACCEPT_CODE_BYTE] == BOOTLOADER_ACCEPT;
     const bool takesConstants = m_packet[ACCEPT_CONSTANTS_BYTE] == BOOTLOADER_ACCEPT;
+    // Half a firmware is worse than the old one: nothing goes in unless all of it can.
+    if ((m_layout.hasCode() && !takesCode) || (m_layout.hasConstants() && !takesConstants)) {
+        m_outcome.status = Status::Declined;
+        sendClosing(true);
+        return m_outcome;
+    }
 
-    if (m_packet[ACCEPT_CODE_BYTE] == BOOTLOADER_ACCEPT && m_layout.hasCode()) {
+    if (m_layout.hasCode()) {
         // A copy of the reports for inspection; it plays no part in the exchange, and
         // an interrupted stream leaves the earlier copy in place.
         QSaveFile copy(m_codeCopyPath);
@@ -78,10 +85,15 @@ BootloaderExchange::Outcome BootloaderExchange::run()
         m_outcome.constantsSent = true;
     }
 
-    setMarker(FINAL_MARKER);
-    std::memcpy(m_packet + FINAL_STATUS_BYTE, m_outcome.errorCount ? "er" : "ok", 2);
-    send(m_packet);
+    sendClosing(m_outcome.errorCount != 0);
     return m_outcome;
+}
+
+void BootloaderExchange::sendClosing(bool failed)
+{
+    setMarker(FINAL_MARKER);
+    std::memcpy(m_packet + FINAL_STATUS_BYTE, failed ? "er" : "ok", 2);
+    send(m_packet);
 }
 
 bool BootloaderExchange::send(const uint8_t* packet)

@@ -31,7 +31,14 @@ struct UpgradeInfoPacket {
 class BootloaderExchange
 {
 public:
-    enum class Status { Completed, NoAnswer, Disconnected };
+    enum class Status {
+        Completed,
+        // The bootloader declined a stream that the file carries: no stream was sent,
+        // and the closing packet says "er".
+        Declined,
+        NoAnswer,
+        Disconnected,
+    };
     struct Outcome {
         Status status = Status::Completed;
         bool codeSent = false;       // a whole code stream went out
@@ -56,6 +63,7 @@ private:
     bool sendStream(qint64 offset, uint32_t length, QSaveFile* copy);
     bool sendBlock(qint64 offset, QSaveFile* copy);
     bool receiveAcknowledgement();
+    void sendClosing(bool failed);
     template <size_t N>
     void setMarker(const char (&marker)[N])
     {

@@ -14,16 +14,14 @@
 
 #include <QDebug>
 #include <QFileDialog>
+#include <QHideEvent>
 
 namespace {
 
 const char PROGRESS_STYLE[] =
     "QLabel{font-size:10px;font-family:\"Microsoft YaHei\";font-weight:400;color:rgba(255,255,255,1);};";
 
-void setUpgradeMode(bool on)
-{
-    UIGlobalConfig::instance()->setUpgradeMode(on);
-}
+static_assert(BOOTLOADER_VENDOR_ID == DEVICE_VENDOR_ID, "the bootloader is the processor's");
 
 } // namespace
 
@@ -55,10 +53,16 @@ DialogUpgrade::DialogUpgrade(QWidget* parent)
     connect(m_fileChooseButton, &QPushButton::clicked, this, &DialogUpgrade::on_pushbuttonFileChooseClick);
     connect(m_upgradeButton, &QPushButton::clicked, this, &DialogUpgrade::on_pushbuttonUpgradeClick);
 
+    m_bootloaderWait.setSingleShot(true);
+    connect(&m_bootloaderWait, &QTimer::timeout, this, &DialogUpgrade::onBootloaderWaitOver);
+
     registerDeviceNotification();
 }
 
-DialogUpgrade::~DialogUpgrade() = default;
+DialogUpgrade::~DialogUpgrade()
+{
+    disarm();
+}
 
 void DialogUpgrade::init(int x, int y, int w, int h)
 {
@@ -136,52 +140,118 @@ void DialogUpgrade::on_pushbuttonUpgradeClick()
     if (m_filePath.isNull())
         return;
     qDebug() << "on_pushbuttonUpgradeClick";
-    // Every matching interface acts in turn: with a running processor and a bootloader
-    // both present, the first is asked to restart and the second is upgraded now.
+
+    // The processor is the one chosen in the title bar, counted as the USB worker counts
+    // them: the n-th interface with the processor's ids that opens.
+    int index = UIGlobalConfig::instance()->usbIndex();
+    int processors = 0;
+    bool openFailed = false;
+    HidHandle chosen = HID_INVALID_HANDLE;
+    QList<QByteArray> bootloaders;
     for (const HidInterfaceInfo& info : Hid::enumerate()) {
         qDebug().noquote() << QString::asprintf("UsagePage:%04X %04X", info.usagePage, info.usage);
-        if (info.usagePage != VENDOR_USAGE_PAGE)
+        if (HidBootloaderDevice::isBootloader(info))
+            bootloaders.append(info.path);
+        if (info.vendorId != DEVICE_VENDOR_ID || info.productId != DEVICE_PRODUCT_ID)
             continue;
-        if (info.usage == PROCESSOR_USAGE) {
-            requestBootloader(info);
-        } else if (info.usage == BOOTLOADER_USAGE) {
-            m_armed = true;
-            setUpgradeMode(true);
-            startTransfer();
-        }
+        ++processors;
+        if (chosen != HID_INVALID_HANDLE)
+            continue;
+        const HidHandle handle = Hid::open(info.path);
+        if (handle == HID_INVALID_HANDLE)
+            openFailed = true;
+        else if (index-- == 0)
+            chosen = handle;
+        else
+            Hid::close(handle);
+    }
+
+    if (chosen != HID_INVALID_HANDLE) {
+        requestBootloader(chosen, bootloaders);
+    } else if (processors == 0 && !bootloaders.isEmpty()) {
+        // A processor that is already in its bootloader.
+        m_passOver.clear();
+        m_linkToLose = false;
+        arm();
+        transferNow();
+    } else if (openFailed) {
+        showMessage(tr("升级失败：无法打开设备!"));
+    } else {
+        showMessage(tr("升级失败：未找到设备!"));
     }
 }
 
-// Only our processor gets the restart request: other devices use the vendor usage
-// page too, and the report means something else to them.
-void DialogUpgrade::requestBootloader(const HidInterfaceInfo& info)
+void DialogUpgrade::requestBootloader(HidHandle processor, const QList<QByteArray>& bootloadersPresent)
 {
-    if (info.vendorId != DEVICE_VENDOR_ID || info.productId != DEVICE_PRODUCT_ID)
-        return;
-    const HidHandle handle = Hid::open(info.path);
-    if (handle == HID_INVALID_HANDLE)
-        return;
     const uint8_t report[BOOTLOADER_ENTRY_REPORT_SIZE] = { 0, BOOTLOADER_ENTRY_VALUE };
-    if (!Hid::writeFeatureReport(handle, report, BOOTLOADER_ENTRY_REPORT_SIZE))
+    const bool sent = Hid::writeFeatureReport(processor, report, BOOTLOADER_ENTRY_REPORT_SIZE);
+    Hid::close(processor);
+    if (!sent) {
         qDebug() << "bootloader request not sent";
-    Hid::close(handle);
-    m_armed = true;
-    setUpgradeMode(true);
+        showMessage(tr("升级失败：无法打开设备!"));
+        return;
+    }
+    m_passOver = bootloadersPresent;
+    m_linkToLose = UIGlobalConfig::instance()->isLinkUp();
+    arm();
+    m_bootloaderWait.start(m_bootloaderWaitMs);
 }
 
-void DialogUpgrade::startTransfer()
+void DialogUpgrade::arm()
+{
+    m_armed = true;
+    UIGlobalConfig::instance()->setUpgradeMode(true);
+}
+
+void DialogUpgrade::disarm(bool transferred)
+{
+    m_bootloaderWait.stop();
+    m_armed = false;
+    UIGlobalConfig* ui = UIGlobalConfig::instance();
+    if (transferred && m_linkToLose && ui->isLinkUp())
+        ui->holdUpgradeModeUntilLinkLoss(m_linkLossWaitMs);
+    ui->setUpgradeMode(false);
+}
+
+void DialogUpgrade::onBootloaderWaitOver()
+{
+    if (!m_armed || m_transferring)
+        return;
+    qDebug() << "bootloader did not arrive";
+    disarm();
+    showMessage(tr("升级失败：设备未进入升级模式!"));
+}
+
+void DialogUpgrade::hideEvent(QHideEvent* event)
+{
+    Dialog::hideEvent(event);
+    if (!event->spontaneous())
+        disarm();
+}
+
+void DialogUpgrade::transferNow()
+{
+    if (!startTransfer()) {
+        disarm();
+        showMessage(tr("升级失败：无法打开设备!"));
+    }
+}
+
+bool DialogUpgrade::startTransfer()
 {
     if (m_transferring)
-        return;
-    if (!m_bootloader.find()) {
+        return true;
+    if (!m_bootloader.find(m_passOver)) {
         qDebug() << "HID_FindDevices error\n";
-        return;
+        return false;
     }
+    m_bootloaderWait.stop();
     m_transferring = true;
     m_upgradeButton->setEnabled(false);
     runTransfer();
     m_upgradeButton->setEnabled(true);
     m_transferring = false;
+    return true;
 }
 
 void DialogUpgrade::runTransfer()
@@ -198,26 +268,25 @@ void DialogUpgrade::runTransfer()
     }
 
     qDebug() << "hid start \n";
-    if (!m_bootloader.find()) {
+    if (!m_bootloader.find(m_passOver)) {
         qDebug() << "HID_FindDevices error\n";
         return;
     }
     if (!m_bootloader.open()) {
         qDebug() << "HID OPEN error\n";
+        disarm();
         showMessage(tr("升级失败：无法打开设备!"));
         return;
     }
     qDebug() << "HID OPEN OK\n";
 
     BootloaderExchange exchange(&m_bootloader, m_image, layout);
+    exchange.setAnswerTimeoutMs(m_answerTimeoutMs);
     exchange.setProgressHandler([this](int percent) { m_progressBar->setValue(percent); });
     const BootloaderExchange::Outcome outcome = exchange.run();
     m_bootloader.close();
 
-    if (outcome.codeSent || outcome.constantsSent) {
-        m_armed = false;
-        setUpgradeMode(false);
-    }
+    // A bootloader that fell silent or left may come back: the upgrade stays armed.
     switch (outcome.status) {
     case BootloaderExchange::Status::Disconnected:
         showMessage(tr("升级失败：设备已断开!"));
@@ -225,23 +294,28 @@ void DialogUpgrade::runTransfer()
     case BootloaderExchange::Status::NoAnswer:
         showMessage(tr("升级失败：设备无应答!"));
         return;
+    case BootloaderExchange::Status::Declined:
+        disarm(true);
+        showMessage(tr("升级失败：设备拒绝了固件!"));
+        return;
     case BootloaderExchange::Status::Completed:
         break;
     }
+    disarm(true);
     if (outcome.errorCount > 0) {
         showMessage(tr("升级失败：设备拒收数据!"));
-    } else if (outcome.constantsSent) {
-        showMessage(tr("升级成功!"));
-        qDebug() << "const END";
+        return;
     }
+    showMessage(tr("升级成功!"));
+    qDebug() << "const END";
 }
 
 void DialogUpgrade::onDeviceArrived(const HidInterfaceInfo& info)
 {
     qDebug() << "设备插入";
     qDebug().noquote() << QString::asprintf("in %04X %04X\n", info.vendorId, info.productId);
-    if (m_armed)
-        startTransfer();
+    if (m_armed && HidBootloaderDevice::isBootloader(info) && !m_passOver.contains(info.path))
+        transferNow();
 }
 
 void DialogUpgrade::onDeviceRemoved(const HidInterfaceInfo& info)

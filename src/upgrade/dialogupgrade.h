@@ -3,18 +3,23 @@
 
 #include "controls/dialog.h"
 #include "platform/hiddevicewatch.h"
+#include "upgrade/bootloaderexchange.h"
 #include "upgrade/firmwareimagebuffer.h"
 #include "upgrade/hidbootloaderdevice.h"
 
+#include <QList>
 #include <QString>
+#include <QTimer>
 
 class LineEdit;
 class ProgressBar;
 class PushButtonSystem;
 
-// The firmware upgrade: a file is chosen and checked, a running processor is asked to
-// restart into its bootloader, and the file is written into the bootloader when it is
-// present or as soon as it arrives. The transfer runs synchronously in the GUI thread.
+// The firmware upgrade: a file is chosen and checked, the processor chosen in the title
+// bar is asked to restart into its bootloader, and the file is written into that
+// bootloader as soon as it arrives (or at once into a bootloader already present when
+// no processor is). The transfer runs synchronously in the GUI thread. Every ending
+// shows one box; closing the dialog ends a pending upgrade.
 //
 // Opened by the title bar:
 //     auto* dialog = new DialogUpgrade(this);
@@ -38,15 +43,25 @@ public:
 
     // Loads what the file choice returned; a null path is a cancelled choice.
     void loadFile(const QString& path);
-    // Finds the bootloader and writes the loaded file into it.
-    void startTransfer();
+    // Finds the bootloader and writes the loaded file into it; false when there is none
+    // that opens.
+    bool startTransfer();
     void runTransfer();
+
+    static constexpr int BOOTLOADER_WAIT_MS = 10000;
+    static constexpr int LINK_LOSS_WAIT_MS = 10000;
+    // How long the restarted processor's bootloader may take to appear.
+    void setBootloaderWaitMs(int ms) { m_bootloaderWaitMs = ms; }
+    // How long after the ending box the loss of the link the restart broke may take.
+    void setLinkLossWaitMs(int ms) { m_linkLossWaitMs = ms; }
+    void setAnswerTimeoutMs(int ms) { m_answerTimeoutMs = ms; }
 
     PushButtonSystem* fileChooseButton() const { return m_fileChooseButton; }
     PushButtonSystem* upgradeButton() const { return m_upgradeButton; }
     PushButtonSystem* cancelButton() const { return m_cancelButton; }
     LineEdit* pathEdit() const { return m_pathEdit; }
     ProgressBar* progressBar() const { return m_progressBar; }
+    HidDeviceWatch* deviceWatch() { return &m_deviceWatch; }
     QString filePath() const { return m_filePath; }
     int imageLength() const { return m_image.length(); }
     bool isArmed() const { return m_armed; }
@@ -59,8 +74,19 @@ private slots:
     void onDeviceArrived(const HidInterfaceInfo& info);
     void onDeviceRemoved(const HidInterfaceInfo& info);
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
-    void requestBootloader(const HidInterfaceInfo& info);
+    void requestBootloader(HidHandle processor, const QList<QByteArray>& bootloadersPresent);
+    void arm();
+    // Ends a pending upgrade; after a transfer into the linked processor the upgrade
+    // mode holds until that link's loss is reported.
+    void disarm(bool transferred = false);
+    void onBootloaderWaitOver();
+    // A bootloader of ours is present: writes into it, or ends the upgrade when it
+    // cannot be opened.
+    void transferNow();
     void rejectFile(const QString& message);
     void showMessage(const QString& text);
 
@@ -76,6 +102,14 @@ private:
     HidDeviceWatch m_deviceWatch;
     // Arrivals during the message boxes of a transfer start no second one.
     bool m_transferring = false;
+    // Bootloaders present before the restart request: none of them is the processor's.
+    QList<QByteArray> m_passOver;
+    // The restarted processor held the device link.
+    bool m_linkToLose = false;
+    QTimer m_bootloaderWait;
+    int m_bootloaderWaitMs = BOOTLOADER_WAIT_MS;
+    int m_linkLossWaitMs = LINK_LOSS_WAIT_MS;
+    int m_answerTimeoutMs = BootloaderExchange::DEFAULT_ANSWER_TIMEOUT_MS;
 };
 
 #endif // DIALOGUPGRADE_H

@@ -26,6 +26,7 @@ struct FirmwareLayout {
     QList<uint8_t> packageTypes;      // in file order, as far as the walk went
 
     bool hasCode() const { return codeLength > 0; }
+    bool hasConstants() const { return constantsLength > 0; }
     // Modulo 2^32, as the information packet carries it: 0xFFFF0000 without a code image.
     uint32_t codeBytesToSend() const { return codeLength - CODE_STREAM_OFFSET; }
 

@@ -11,12 +11,18 @@ HidBootloaderDevice::~HidBootloaderDevice()
     release();
 }
 
-bool HidBootloaderDevice::find()
+bool HidBootloaderDevice::isBootloader(const HidInterfaceInfo& info)
+{
+    return info.vendorId == BOOTLOADER_VENDOR_ID && info.usagePage == VENDOR_USAGE_PAGE
+        && info.usage == BOOTLOADER_USAGE;
+}
+
+bool HidBootloaderDevice::find(const QList<QByteArray>& passOver)
 {
     release();
     for (const HidInterfaceInfo& info : Hid::enumerate()) {
         qDebug().noquote() << QString::asprintf("UsagePage:%04X %04X", info.usagePage, info.usage);
-        if (info.usagePage != VENDOR_USAGE_PAGE || info.usage != BOOTLOADER_USAGE)
+        if (!isBootloader(info) || passOver.contains(info.path))
             continue;
         // The report lengths come from the interface itself; one that cannot be
         // opened is passed over like one that is not a bootloader.

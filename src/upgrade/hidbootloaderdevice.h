@@ -4,11 +4,12 @@
 #include "platform/hidlayer.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <cstdint>
 
-// The processor's bootloader interface (vendor usage page 0xFF00, usage 0xAA55): found
-// among the present HID interfaces, opened for the transfer, closed when released.
+// The processor's bootloader interface (vendor 0x8888, usage page 0xFF00, usage 0xAA55):
+// found among the present HID interfaces, opened for the transfer, closed when released.
 class HidBootloaderDevice
 {
 public:
@@ -17,8 +18,11 @@ public:
     HidBootloaderDevice(const HidBootloaderDevice&) = delete;
     HidBootloaderDevice& operator=(const HidBootloaderDevice&) = delete;
 
-    // Forgets the interface recorded before and records the first bootloader present.
-    bool find();
+    static bool isBootloader(const HidInterfaceInfo& info);
+
+    // Forgets the interface recorded before and records the first bootloader present
+    // whose path is not passed over.
+    bool find(const QList<QByteArray>& passOver = {});
     bool open();
     void close();
     // Closes the handle and forgets the interface.

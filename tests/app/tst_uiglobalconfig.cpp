@@ -26,6 +26,7 @@ private slots:
     void routeChainFollowsMixerSourceType();
     void routeChainGetsBottomEditorsOnlyWhenSelectedAgain();
     void appendToUnknownPageCreatesNoPage();
+    void upgradeModeHoldEndsWithLinkNewsOrTime();
 
 private:
     QWidget* focused() const { return QApplication::focusWidget(); }
@@ -193,6 +194,24 @@ void TestUIGlobalConfig::appendToUnknownPageCreatesNoPage()
     m_config->appendToAllFocusPages({m_edits[1]});
     m_config->activateFocusPage(9);
     QCOMPARE(focused(), m_outside);
+}
+
+// After an upgrade of the linked processor the mode outlasts the upgrade until the
+// main window hears of the link, or the hold's time is up.
+void TestUIGlobalConfig::upgradeModeHoldEndsWithLinkNewsOrTime()
+{
+    m_config->setLinkUp(true);
+    m_config->setUpgradeMode(true);
+    m_config->holdUpgradeModeUntilLinkLoss(60000);
+    m_config->setUpgradeMode(false);
+    QVERIFY(m_config->isUpgradeMode());
+    m_config->setLinkUp(false);
+    QVERIFY(!m_config->isUpgradeMode());
+    QVERIFY(!m_config->isLinkUp());
+
+    m_config->holdUpgradeModeUntilLinkLoss(500);
+    QVERIFY(m_config->isUpgradeMode());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_config->isUpgradeMode(), 10000);
 }
 
 QTEST_MAIN(TestUIGlobalConfig)

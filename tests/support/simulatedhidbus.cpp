@@ -139,6 +139,12 @@ void SimulatedHidBus::setOpenFails(int index, bool fails)
     m_interfaces.at(size_t(index))->openFails = fails;
 }
 
+void SimulatedHidBus::setFeatureFails(int index, bool fails)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_interfaces.at(size_t(index))->featureFails = fails;
+}
+
 QList<SimTraffic> SimulatedHidBus::traffic() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -327,8 +333,9 @@ bool SimulatedHidBus::writeFeatureReport(HidHandle handle, const uint8_t* report
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     const int index = liveInterface(handle);
-    record(SimTraffic::Feature, index, report, length, index >= 0);
-    if (index < 0)
+    const bool taken = index >= 0 && !m_interfaces[size_t(index)]->featureFails;
+    record(SimTraffic::Feature, index, report, length, taken);
+    if (!taken)
         return false;
     const Interface& entry = *m_interfaces[size_t(index)];
     const bool restarts = entry.processor

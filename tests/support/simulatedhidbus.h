@@ -69,6 +69,8 @@ public:
     void setPresent(int index, bool present);
     bool isPresent(int index) const;
     void setOpenFails(int index, bool fails);
+    // Feature reports to the interface fail (and are recorded as not accepted).
+    void setFeatureFails(int index, bool fails);
 
     QList<SimTraffic> traffic() const;
     // The frames of the accepted output reports, to one interface or (-1) to all.
@@ -104,6 +106,7 @@ private:
         int restartsInto = -1;  // the bootloader interface of a processor
         bool present = true;
         bool openFails = false;
+        bool featureFails = false;
         QList<PendingReport> pending;
     };
 

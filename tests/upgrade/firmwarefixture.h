@@ -98,13 +98,15 @@ public:
 
     QStringList texts() const { return m_texts; }
     void clear() { m_texts.clear(); }
+    // Boxes that are left alone (a window's own busy boxes).
+    void ignore(QWidget* box) { m_ignored.append(box); }
 
 private:
     void poll()
     {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<DialogReset*>(widget);
-            if (!box || !box->isVisible())
+            if (!box || !box->isVisible() || m_ignored.contains(box))
                 continue;
             QString text;
             for (Label* label : box->findChildren<Label*>()) {
@@ -118,6 +120,7 @@ private:
 
     QTimer m_timer;
     QStringList m_texts;
+    QList<QWidget*> m_ignored;
 };
 
 #endif // FIRMWAREFIXTURE_H

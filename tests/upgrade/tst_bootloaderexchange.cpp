@@ -181,23 +181,39 @@ void TestBootloaderExchange::streamsTheBootloaderTakes_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("takesCode");
     QTest::addColumn<bool>("takesConstants");
+    QTest::addColumn<BootloaderExchange::Status>("status");
     QTest::addColumn<QStringList>("markers");
     QTest::addColumn<int>("dataReports");
     QTest::addColumn<QList<int>>("progress");
+    QTest::addColumn<QByteArray>("closing");
 
+    using Status = BootloaderExchange::Status;
     const QStringList all { "cxxx", "codedata", "constdat", "upinfo" };
-    QTest::newRow("both") << twoStreamFile() << true << true << all << 48 << QList<int> { 0, 100, 0, 0, 100 };
-    QTest::newRow("code only") << twoStreamFile() << true << false << QStringList { "cxxx", "codedata", "upinfo" }
-                               << 32 << QList<int> { 0, 100 };
-    QTest::newRow("constants only") << twoStreamFile() << false << true
-                                    << QStringList { "cxxx", "constdat", "upinfo" } << 16 << QList<int> { 0, 0, 100 };
-    QTest::newRow("neither") << twoStreamFile() << false << false << QStringList { "cxxx", "upinfo" } << 0
-                             << QList<int> {};
-    QTest::newRow("no code image to send") << file({ constantsPackage(0x100, constantData(4096)) }) << true << true
+    const QStringList none { "cxxx", "upinfo" };
+    const QByteArray codeOnly = file({ codePackage(codeImage(0x10000 + 5000)) });
+    const QByteArray constantsOnly = file({ constantsPackage(0x100, constantData(4096)) });
+    QTest::newRow("both") << twoStreamFile() << true << true << Status::Completed << all << 48
+                          << QList<int> { 0, 100, 0, 0, 100 } << QByteArray("ok");
+    // A stream that the file carries and the bootloader declines: nothing goes in.
+    QTest::newRow("code declined") << twoStreamFile() << false << true << Status::Declined << none << 0
+                                   << QList<int> {} << QByteArray("er");
+    QTest::newRow("constants declined") << twoStreamFile() << true << false << Status::Declined << none << 0
+                                        << QList<int> {} << QByteArray("er");
+    QTest::newRow("both declined") << twoStreamFile() << false << false << Status::Declined << none << 0
+                                   << QList<int> {} << QByteArray("er");
+    // Declining what the file does not carry is no refusal.
+    QTest::newRow("code only, constants declined") << codeOnly << true << false << Status::Completed
+                                                   << QStringList { "cxxx", "codedata", "upinfo" } << 32
+                                                   << QList<int> { 0, 100 } << QByteArray("ok");
+    QTest::newRow("no code image to send") << constantsOnly << true << true << Status::Completed
                                            << QStringList { "cxxx", "constdat", "upinfo" } << 16
-                                           << QList<int> { 0, 0, 100 };
-    QTest::newRow("no packages") << file({}) << true << true << QStringList { "cxxx", "constdat", "upinfo" } << 0
-                                 << QList<int> { 0, 100 };
+                                           << QList<int> { 0, 0, 100 } << QByteArray("ok");
+    QTest::newRow("no code image, code declined") << constantsOnly << false << true << Status::Completed
+                                                  << QStringList { "cxxx", "constdat", "upinfo" } << 16
+                                                  << QList<int> { 0, 0, 100 } << QByteArray("ok");
+    QTest::newRow("no packages") << file({}) << true << true << Status::Completed
+                                 << QStringList { "cxxx", "constdat", "upinfo" } << 0 << QList<int> { 0, 100 }
+                                 << QByteArray("ok");
 }
 
 void TestBootloaderExchange::streamsTheBootloaderTakes()
@@ -213,7 +229,7 @@ void TestBootloaderExchange::streamsTheBootloaderTakes()
     QVERIFY(rig.open());
     QList<int> progress;
     const BootloaderExchange::Outcome outcome = rig.run(&progress);
-    QCOMPARE(outcome.status, BootloaderExchange::Status::Completed);
+    QTEST(outcome.status, "status");
     QTEST(progress, "progress");
 
     QStringList seen;
@@ -229,7 +245,7 @@ void TestBootloaderExchange::streamsTheBootloaderTakes()
     }
     QCOMPARE(seen, markers);
     QCOMPARE(data, dataReports);
-    QCOMPARE(rig.loader->finalStatus(), QByteArray("ok"));
+    QTEST(rig.loader->finalStatus(), "closing");
     QCOMPARE(outcome.codeSent, markers.contains("codedata"));
     QCOMPARE(outcome.constantsSent, markers.contains("constdat"));
     QCOMPARE(QFile::exists("code.bin"), outcome.codeSent);
@@ -299,6 +315,8 @@ void TestBootloaderExchange::findsOnlyTheBootloader()
     SimulatedHidBus bus;
     bus.addProcessor("/sim/a");
     bus.addForeignInterface("/sim/b", 0x1111, 0x2222, 0xFF00, 0x0001);
+    // Another maker's interface on the bootloader's usage, sorted before ours.
+    bus.addForeignInterface("/sim/b2", 0x1111, 0x2223, 0xFF00, 0xAA55);
     SimulatedBootloader* loader = bus.addBootloader("/sim/c", false);
 
     HidBootloaderDevice device;
@@ -320,6 +338,13 @@ void TestBootloaderExchange::findsOnlyTheBootloader()
     device.release();
     QCOMPARE(bus.openHandleCount(), 0);
     QVERIFY(!device.isRecorded());
+
+    // A bootloader passed over is not found; another one of ours is.
+    QVERIFY(!device.find({ "/sim/c" }));
+    bus.addBootloader("/sim/d");
+    QVERIFY(device.find({ "/sim/c" }));
+    QCOMPARE(device.path(), QByteArray("/sim/d"));
+    QVERIFY(!bus.openedPaths().contains("/sim/b2"));
 }
 
 QTEST_MAIN(TestBootloaderExchange)

@@ -10,6 +10,7 @@
 #include "upgrade/bootloaderprotocol.h"
 
 #include "firmwarefixture.h"
+#include "mainwindow/mainwindowtest.h"
 #include "support/logcapture.h"
 #include "support/simulatedhidbus.h"
 
@@ -24,18 +25,32 @@ using namespace firmwarefixture;
 
 namespace {
 
-// The running processor, its bootloader (off the bus until the processor restarts into
-// it) and a device of another maker on the same vendor usage page.
+// Running processors, each with its bootloader off the bus until the processor restarts
+// into it, and a device of another maker on the vendor usage page.
 struct Bench {
-    Bench()
+    // present: processors already on the bus (the program's); more are added up to count.
+    explicit Bench(SimulatedHidBus* onBus, int count = 1, const QList<SimulatedProcessor*>& present = {})
+        : bus(*onBus)
+        , processors(present)
     {
-        processor = bus.addProcessor("/sim/hidraw0");
-        bus.addForeignInterface("/sim/hidraw1", 0x1111, 0x2222, VENDOR_USAGE_PAGE, PROCESSOR_USAGE);
-        loader = bus.addBootloader("/sim/hidraw2", false);
-        bus.setBootloaderOf(bus.interfaceIndex(processor), bus.interfaceIndex(loader));
+        while (processors.size() < count)
+            processors.append(bus.addProcessor());
+        for (SimulatedProcessor* processor : qAsConst(processors)) {
+            SimulatedBootloader* loader = bus.addBootloader({}, false);
+            bus.setBootloaderOf(bus.interfaceIndex(processor), bus.interfaceIndex(loader));
+            loaders.append(loader);
+        }
+        foreignProcessor = bus.addForeignInterface("/sim/other", 0x1111, 0x2222, VENDOR_USAGE_PAGE, PROCESSOR_USAGE);
     }
 
-    int loaderIndex() const { return bus.interfaceIndex(loader); }
+    int processorIndex(int i = 0) const { return bus.interfaceIndex(processors.at(i)); }
+    int loaderIndex(int i = 0) const { return bus.interfaceIndex(loaders.at(i)); }
+    // Processor i as it is after a restart: its bootloader on the bus instead.
+    void toBootloader(int i = 0)
+    {
+        bus.setPresent(processorIndex(i), false);
+        bus.setPresent(loaderIndex(i), true);
+    }
     QList<SimTraffic> traffic(SimTraffic::Kind kind) const
     {
         QList<SimTraffic> list;
@@ -46,9 +61,38 @@ struct Bench {
         return list;
     }
 
-    SimulatedHidBus bus;
-    SimulatedProcessor* processor;
-    SimulatedBootloader* loader;
+    SimulatedHidBus& bus;
+    QList<SimulatedProcessor*> processors;
+    QList<SimulatedBootloader*> loaders;
+    int foreignProcessor = -1;
+};
+
+// One way an upgrade can end: the bus it runs on and what the user and the devices see.
+struct Ending {
+    int processors = 1;
+    int chosen = 0;              // the title bar's USB index
+    bool inBootloader = false;   // the first processor is in its bootloader already
+    bool foreignFirst = false;   // another maker's 0xFF00/0xAA55 interface sorted first
+    bool restarts = true;        // the processors restart on request
+    int bootloaderWaitMs = 60000;
+    bool openFails = false;      // of the chosen processor
+    bool featureFails = false;
+    bool loaderOpenFails = false;
+    bool takesCode = true;
+    bool takesConstants = true;
+    int refusedBlock = -1;
+    int answers = -1;            // the bootloader falls silent after these
+    int vanishAt = -1;           // the bootloader leaves at this report
+    bool closeWhileArmed = false;
+    bool linked = false;         // the device link to the processor is up
+
+    QStringList boxes;
+    int restartRequests = 1;     // reached the chosen processor
+    int codeBytes = 0;           // reached its bootloader
+    int constantBytes = 0;
+    QByteArray closing;          // "ok", "er" or nothing
+    bool armed = false;          // afterwards
+    bool upgradeMode = false;
 };
 
 QByteArray goodFile()
@@ -57,6 +101,8 @@ QByteArray goodFile()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Ending)
 
 class TestDialogUpgrade : public QObject
 {
@@ -69,10 +115,9 @@ private slots:
     void upgradeNeedsAChosenFile();
     void badFilesRefusedWithNothingSent_data();
     void badFilesRefusedWithNothingSent();
-    void runningProcessorRestartsThenIsUpgraded();
+    void endings_data();
+    void endings();
     void presentBootloaderUpgradedDuringTheClick();
-    void unpluggedMidTransfer();
-    void closingWhileArmedKeepsUpgradeMode();
     void englishTexts_data();
     void englishTexts();
 
@@ -95,6 +140,8 @@ void TestDialogUpgrade::initTestCase()
 void TestDialogUpgrade::init()
 {
     UIGlobalConfig::instance()->setUpgradeMode(false);
+    UIGlobalConfig::instance()->setLinkUp(false);
+    UIGlobalConfig::instance()->setUsbIndex(0);
     QFile::remove("code.bin");
 }
 
@@ -144,8 +191,9 @@ void TestDialogUpgrade::layout()
 
 void TestDialogUpgrade::upgradeNeedsAChosenFile()
 {
-    Bench bench;
-    bench.bus.setPresent(bench.loaderIndex(), true);
+    SimulatedHidBus bus;
+    Bench bench(&bus);
+    bench.toBootloader();
     LogCapture log;
     DialogUpgrade dialog;
     dialog.init(0, 0, 350, 140);
@@ -197,8 +245,9 @@ void TestDialogUpgrade::badFilesRefusedWithNothingSent()
     QFETCH(QString, message);
     QFETCH(QString, log);
 
-    Bench bench;
-    bench.bus.setPresent(bench.loaderIndex(), true);
+    SimulatedHidBus bus;
+    Bench bench(&bus);
+    bench.toBootloader();
     LogCapture capture;
     MessageBoxCloser boxes;
     DialogUpgrade dialog;
@@ -219,41 +268,219 @@ void TestDialogUpgrade::badFilesRefusedWithNothingSent()
     QVERIFY(!UIGlobalConfig::instance()->isUpgradeMode());
 }
 
-void TestDialogUpgrade::runningProcessorRestartsThenIsUpgraded()
+void TestDialogUpgrade::endings_data()
 {
-    Bench bench;
+    QTest::addColumn<Ending>("ending");
+    const QStringList success { "升级成功!" };
+    const QStringList refused { "升级失败：设备拒绝了固件!" };
+    const QStringList cannotOpen { "升级失败：无法打开设备!" };
+    auto row = [](const char* name, const std::function<void(Ending&)>& make) {
+        Ending ending;
+        make(ending);
+        QTest::newRow(name) << ending;
+    };
+    auto written = [&](Ending& e) {
+        e.boxes = success;
+        e.codeBytes = 3 * 4096;
+        e.constantBytes = 4096;
+        e.closing = "ok";
+    };
+
+    row("good file", written);
+    row("code stream declined", [&](Ending& e) {
+        e.takesCode = false;
+        e.boxes = refused;
+        e.closing = "er";
+    });
+    row("constant stream declined", [&](Ending& e) {
+        e.takesConstants = false;
+        e.boxes = refused;
+        e.closing = "er";
+    });
+    row("both declined", [&](Ending& e) {
+        e.takesCode = e.takesConstants = false;
+        e.boxes = refused;
+        e.closing = "er";
+    });
+    row("a refused block", [&](Ending& e) {
+        written(e);
+        e.refusedBlock = 1;
+        e.boxes = QStringList { "升级失败：设备拒收数据!" };
+        e.closing = "er";
+    });
+    // The bootloader may come back: the upgrade stays armed until the dialog closes.
+    row("no answer in time", [&](Ending& e) {
+        e.answers = 2;
+        e.boxes = QStringList { "升级失败：设备无应答!" };
+        e.codeBytes = 2 * 4096;
+        e.armed = e.upgradeMode = true;
+    });
+    row("device gone mid-transfer", [&](Ending& e) {
+        e.vanishAt = 20;
+        e.boxes = QStringList { "升级失败：设备已断开!" };
+        e.codeBytes = 18 * 256;
+        e.armed = e.upgradeMode = true;
+    });
+    row("foreign bootloader sorted first", [&](Ending& e) {
+        written(e);
+        e.inBootloader = e.foreignFirst = true;
+        e.chosen = -1;
+        e.restartRequests = 0;
+    });
+    row("two processors, the second chosen", [&](Ending& e) {
+        written(e);
+        e.processors = 2;
+        e.chosen = 1;
+    });
+    row("open failure", [&](Ending& e) {
+        e.openFails = true;
+        e.boxes = cannotOpen;
+        e.restartRequests = 0;
+    });
+    row("restart request fails", [&](Ending& e) {
+        e.featureFails = true;
+        e.boxes = cannotOpen;
+        e.restartRequests = 0;
+    });
+    row("bootloader cannot be opened", [&](Ending& e) {
+        e.loaderOpenFails = true;
+        e.boxes = cannotOpen;
+    });
+    row("nothing present", [&](Ending& e) {
+        e.processors = 0;
+        e.boxes = QStringList { "升级失败：未找到设备!" };
+        e.restartRequests = 0;
+    });
+    row("restart request ignored", [&](Ending& e) {
+        e.restarts = false;
+        e.bootloaderWaitMs = 300;
+        e.boxes = QStringList { "升级失败：设备未进入升级模式!" };
+    });
+    row("closed while armed", [&](Ending& e) { e.closeWhileArmed = true; });
+    row("upgrade while linked", [&](Ending& e) {
+        written(e);
+        e.linked = true;
+    });
+}
+
+void TestDialogUpgrade::endings()
+{
+    QFETCH(Ending, ending);
+    const Ending& e = ending;
+
+    std::unique_ptr<mwtest::Program> program;
+    std::unique_ptr<SimulatedHidBus> ownBus;
+    if (e.linked)
+        program.reset(new mwtest::Program);
+    else
+        ownBus.reset(new SimulatedHidBus);
+    SimulatedHidBus& bus = program ? program->bus : *ownBus;
+    Bench bench(&bus, e.processors, program ? QList<SimulatedProcessor*> { program->processor() } : QList<SimulatedProcessor*> {});
+    const int foreignLoader = e.foreignFirst
+        ? bus.addForeignInterface("/sim/foreign", 0x1111, 0x2223, VENDOR_USAGE_PAGE, BOOTLOADER_USAGE)
+        : -1;
+    const int target = qMax(0, e.chosen);
+    SimulatedBootloader* loader = bench.loaders.value(target);
+    if (e.inBootloader)
+        bench.toBootloader();
+    if (loader) {
+        if (!e.restarts)
+            bus.setBootloaderOf(bench.processorIndex(target), -1);
+        bus.setOpenFails(bench.processorIndex(target), e.openFails);
+        bus.setFeatureFails(bench.processorIndex(target), e.featureFails);
+        bus.setOpenFails(bench.loaderIndex(target), e.loaderOpenFails);
+        loader->setTakesStreams(e.takesCode, e.takesConstants);
+        if (e.refusedBlock >= 0)
+            loader->refuseBlock(e.refusedBlock);
+        if (e.answers >= 0)
+            loader->stopAnsweringAfter(e.answers);
+        if (e.vanishAt >= 0)
+            loader->vanishAtReport(e.vanishAt);
+    }
+
     MessageBoxCloser boxes;
+    if (program) {
+        boxes.ignore(program->window->busyDialog());
+        boxes.ignore(program->window->transferDialog());
+        QVERIFY(mwtest::connectThroughButton(*program));
+    }
+    UIGlobalConfig::instance()->setUsbIndex(e.chosen);
+
     DialogUpgrade dialog;
+    connect(dialog.cancelButton(), &QPushButton::clicked, &dialog, &QDialog::reject);
+    dialog.setBootloaderWaitMs(e.bootloaderWaitMs);
+    dialog.setAnswerTimeoutMs(200);
+    // However slow the machine, the hold ends with the link's loss, not with its time.
+    dialog.setLinkLossWaitMs(120000);
     openWithGoodFile(&dialog);
 
-    dialog.upgradeButton()->click();
-    // One restart request, to our processor only.
-    const QList<SimTraffic> features = bench.traffic(SimTraffic::Feature);
-    QCOMPARE(features.size(), 1);
-    QCOMPARE(features.first().interfaceIndex, bench.bus.interfaceIndex(bench.processor));
-    QCOMPARE(features.first().report, QByteArray::fromHex("00aa"));
-    QCOMPARE(bench.processor->restartRequestCount(), 1);
-    QVERIFY(dialog.isArmed());
-    QVERIFY(UIGlobalConfig::instance()->isUpgradeMode());
-    QVERIFY(bench.traffic(SimTraffic::Output).isEmpty());
+    if (e.closeWhileArmed) {
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.upgradeButton()->click();
+            QVERIFY(dialog.isArmed());
+            dialog.cancelButton()->click();
+        });
+        QCOMPARE(dialog.exec(), 0);
+        // The processor restarts late: nothing is written into its bootloader.
+        bench.toBootloader(target);
+        QTest::qWait(2 * HidDeviceWatch::SCAN_INTERVAL_MS + 500);
+    } else if (program) {
+        // Right after a heartbeat's answer, with the bootloader's arrival noticed at once:
+        // the transfer is over before the next heartbeat finds the link gone.
+        const int answers = bench.traffic(SimTraffic::Input).size();
+        QTRY_VERIFY_WITH_TIMEOUT(bench.traffic(SimTraffic::Input).size() > answers, 10000);
+        dialog.upgradeButton()->click();
+        dialog.deviceWatch()->rescan();
+        QCOMPARE(boxes.texts(), e.boxes);
+    } else {
+        dialog.upgradeButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.texts().isEmpty(), 20000);
+    }
+    if (program) {
+        WidgetTitle_2* title = program->window->title();
+        QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 30000);
+    }
+    QTest::qWait(300);  // time for a box that should not come
 
-    // The device watch sees the bootloader arrive and the transfer runs.
-    QTRY_COMPARE_WITH_TIMEOUT(bench.loader->finalStatus(), QByteArray("ok"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList { "升级成功!" }, 5000);
-    QCOMPARE(bench.loader->codeStream().size(), 3 * 4096);
-    QCOMPARE(bench.loader->constantsStream().size(), 4096);
-    QVERIFY(!dialog.isArmed());
-    QVERIFY(!UIGlobalConfig::instance()->isUpgradeMode());
-    QCOMPARE(dialog.progressBar()->value(), 100);
+    QCOMPARE(boxes.texts(), e.boxes);
+    QCOMPARE(dialog.isArmed(), e.armed);
+    QCOMPARE(UIGlobalConfig::instance()->isUpgradeMode(), e.upgradeMode);
     QVERIFY(dialog.upgradeButton()->isEnabled());
-    QCOMPARE(QFileInfo("code.bin").size(), 3 * 4096);
+
+    // The restart request goes to the chosen processor alone.
+    for (const SimTraffic& feature : bench.traffic(SimTraffic::Feature)) {
+        QCOMPARE(feature.interfaceIndex, bench.processorIndex(target));
+        QCOMPARE(feature.report, QByteArray::fromHex("00aa"));
+    }
+    for (int i = 0; i < bench.processors.size(); ++i)
+        QCOMPARE(bench.processors[i]->restartRequestCount(), i == target ? e.restartRequests : 0);
+    for (int i = 0; i < bench.loaders.size(); ++i) {
+        if (i != target)
+            QCOMPARE(bench.loaders[i]->reportCount(), 0);
+    }
+    if (loader) {
+        QCOMPARE(loader->codeStream().size(), e.codeBytes);
+        QCOMPARE(loader->constantsStream().size(), e.constantBytes);
+        QCOMPARE(loader->finalStatus(), e.closing);
+        // Only a whole code stream is copied.
+        const bool wholeCode = !e.closing.isEmpty() && e.codeBytes > 0;
+        QCOMPARE(QFileInfo("code.bin").size(), wholeCode ? qint64(e.codeBytes) : 0);
+    }
+    if (e.closing == "ok")
+        QCOMPARE(dialog.progressBar()->value(), 100);
+    // Other makers' interfaces are never opened.
+    for (int foreign : { bench.foreignProcessor, foreignLoader }) {
+        if (foreign >= 0)
+            QVERIFY(!bus.openedPaths().contains(bus.interfaceInfo(foreign).path));
+    }
 }
 
 void TestDialogUpgrade::presentBootloaderUpgradedDuringTheClick()
 {
-    Bench bench;
-    bench.bus.setPresent(bench.bus.interfaceIndex(bench.processor), false);
-    bench.bus.setPresent(bench.loaderIndex(), true);
+    SimulatedHidBus bus;
+    Bench bench(&bus);
+    bench.toBootloader();
+    UIGlobalConfig::instance()->setUsbIndex(-1);
     LogCapture log;
     MessageBoxCloser boxes;
     DialogUpgrade dialog;
@@ -264,7 +491,7 @@ void TestDialogUpgrade::presentBootloaderUpgradedDuringTheClick()
             [&](int value) { progress.append({ value, dialog.upgradeButton()->isEnabled() }); });
     dialog.upgradeButton()->click();
 
-    QCOMPARE(bench.loader->finalStatus(), QByteArray("ok"));
+    QCOMPARE(bench.loaders[0]->finalStatus(), QByteArray("ok"));
     QCOMPARE(progress, (QList<QPair<int, bool>> { { 33, false }, { 66, false }, { 100, false }, { 0, false },
                                                   { 100, false } }));
     QVERIFY(dialog.upgradeButton()->isEnabled());
@@ -273,53 +500,6 @@ void TestDialogUpgrade::presentBootloaderUpgradedDuringTheClick()
     QCOMPARE(log.count("const END"), 1);
     QCOMPARE(log.count("HID OPEN OK"), 1);
     QVERIFY(bench.traffic(SimTraffic::Feature).isEmpty());
-}
-
-void TestDialogUpgrade::unpluggedMidTransfer()
-{
-    Bench bench;
-    bench.bus.setPresent(bench.loaderIndex(), true);
-    bench.loader->vanishAtReport(20);
-    MessageBoxCloser boxes;
-    DialogUpgrade dialog;
-    openWithGoodFile(&dialog);
-
-    dialog.upgradeButton()->click();
-    QCOMPARE(boxes.texts(), QStringList { "升级失败：设备已断开!" });
-    QVERIFY(!bench.bus.isPresent(bench.loaderIndex()));
-    QVERIFY(bench.loader->finalStatus().isEmpty());
-    QVERIFY(!QFile::exists("code.bin"));
-    // Still armed: the bootloader coming back starts the transfer again.
-    QVERIFY(dialog.isArmed());
-    QVERIFY(UIGlobalConfig::instance()->isUpgradeMode());
-    QVERIFY(dialog.upgradeButton()->isEnabled());
-}
-
-void TestDialogUpgrade::closingWhileArmedKeepsUpgradeMode()
-{
-    Bench bench;
-    bench.bus.setBootloaderOf(bench.bus.interfaceIndex(bench.processor), -1);  // does not restart
-    auto dialog = std::make_unique<DialogUpgrade>();
-    connect(dialog->cancelButton(), &QPushButton::clicked, dialog.get(), &QDialog::reject);
-    openWithGoodFile(dialog.get());
-
-    QTimer::singleShot(0, dialog.get(), [&] {
-        dialog->upgradeButton()->click();
-        dialog->cancelButton()->click();
-    });
-    QCOMPARE(dialog->exec(), 0);
-    QVERIFY(dialog->isArmed());
-    dialog.reset();
-
-    // The bootloader arrives once the dialog is gone: nothing starts a transfer.
-    HidDeviceWatch watch;
-    watch.start();
-    QSignalSpy arrived(&watch, &HidDeviceWatch::interfaceArrived);
-    bench.bus.setPresent(bench.loaderIndex(), true);
-    QVERIFY(arrived.wait(5000));
-    QCoreApplication::processEvents();
-    QCOMPARE(bench.loader->reportCount(), 0);
-    QVERIFY(UIGlobalConfig::instance()->isUpgradeMode());
 }
 
 void TestDialogUpgrade::englishTexts_data()
@@ -340,6 +520,9 @@ void TestDialogUpgrade::englishTexts_data()
         { "升级失败：设备已断开!", "Upgrade failed: the device was disconnected!" },
         { "升级失败：设备无应答!", "Upgrade failed: the device does not answer!" },
         { "升级失败：设备拒收数据!", "Upgrade failed: the device refused data!" },
+        { "升级失败：未找到设备!", "Upgrade failed: no device found!" },
+        { "升级失败：设备拒绝了固件!", "Upgrade failed: the device refused the firmware!" },
+        { "升级失败：设备未进入升级模式!", "Upgrade failed: the device did not enter its upgrade mode!" },
     };
     for (const auto& text : texts)
         QTest::newRow(qPrintable(text.second)) << text.first << text.second;
