@@ -143,15 +143,8 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     ui->activateFocusPage(1);
     m_currentChannel = 1;
 
-    WidgetChannel_2* row = m_bottom->channelRow();
-    for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it) {
-        PushButtonSwitch* passSwitch = it.value()->curveConfig()->passSwitch();
-        if (WidgetChannelItem_2* strip = row->channelItem(it.key()))
-            strip->setPassSwitch(passSwitch);
-        // After the page editor's own connection: the page's bypass write goes first.
-        connect(passSwitch, &PushButtonSwitch::evt_valueChanged, row, &WidgetChannel_2::on_passChanged);
-        connect(m_bottom, &WidgetBottom_2::evt_freqTypeChanged, it.value(), &WidgetTop_2::evt_freqTypeChanged);
-    }
+    for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it)
+        wirePage(it.key(), it.value());
 
     ui->setInitDone(true);
 
@@ -222,17 +215,88 @@ void Dravin_MainWindow::connectPanel(Widget* panel)
 
 void Dravin_MainWindow::buildPages()
 {
-    for (int n = 1; n <= CHANNEL_PAGE_COUNT; ++n) {
-        auto* page = new WidgetTop_2(CHANNEL_ATTRIBUTE_FIRST + 40 * (n - 1), n, EQ_BAND_COUNT, this);
-        page->move(0, 56);
-        page->hide();
-        connectPanel(page);
-        connect(page, &WidgetTop_2::evt_balanceClicked, this, &Dravin_MainWindow::on_balanceClicked);
-        connect(page, &WidgetTop_2::sigClearZT, this, &Dravin_MainWindow::slotClearZT);
-        m_pages.insert(n, page);
-    }
+    // The first frame shows page 1; the others follow it (see paintEvent).
+    buildPage(1);
     m_currentPage = m_pages.first();
     m_currentPage->show();
+}
+
+void Dravin_MainWindow::buildPage(int n)
+{
+    UIGlobalConfig* ui = UIGlobalConfig::instance();
+    const bool later = !m_pages.isEmpty();
+    // A page registers its editors as the chain under construction: start it empty.
+    if (later)
+        ui->activateFocusPage(n);
+    auto* page = new WidgetTop_2(CHANNEL_ATTRIBUTE_FIRST + 40 * (n - 1), n, EQ_BAND_COUNT, this);
+    page->move(0, 56);
+    page->hide();
+    connectPanel(page);
+    connect(page, &WidgetTop_2::evt_balanceClicked, this, &Dravin_MainWindow::on_balanceClicked);
+    connect(page, &WidgetTop_2::sigClearZT, this, &Dravin_MainWindow::slotClearZT);
+    m_pages.insert(n, page);
+    if (!later)
+        return;
+
+    // What the window's constructor does for the first page, and the state the
+    // pages have taken since.
+    wirePage(n, page);
+    ui->appendToFocusPage(n, m_bottom->focusWidgets());
+    ui->activateFocusPage(m_routeSetting->isVisible() ? int(UIGlobalConfig::ROUTE_FOCUS_PAGE) : m_currentChannel);
+    // Its children in proportion to its design size, itself in proportion to the window.
+    page->captureRatios();
+    const QSize designed = page->size();
+    page->setGeometry(m_pages.first()->geometry());
+    captureChildRatios(page);
+    if (page->size() != designed && isVisible()) {
+        // As the resize handling does for hidden pages: the plot takes the new size.
+        page->show();
+        page->curve()->onPainting()->layoutAxes();
+        page->hide();
+    }
+    const bool input = inputAndOutputMode.load();
+    page->setInputAndOutput(input);
+    page->curve()->setInputAndOutput(input);
+    if (m_balanceMode)
+        page->setBalanceMode(true);
+    retranslatePage(page);
+    if (!m_startTimer->isActive())
+        page->curve()->applyBackground();
+}
+
+void Dravin_MainWindow::wirePage(int n, WidgetTop_2* page)
+{
+    WidgetChannel_2* row = m_bottom->channelRow();
+    PushButtonSwitch* passSwitch = page->curveConfig()->passSwitch();
+    if (WidgetChannelItem_2* strip = row->channelItem(n))
+        strip->setPassSwitch(passSwitch);
+    // After the page editor's own connection: the page's bypass write goes first.
+    connect(passSwitch, &PushButtonSwitch::evt_valueChanged, row, &WidgetChannel_2::on_passChanged);
+    connect(m_bottom, &WidgetBottom_2::evt_freqTypeChanged, page, &WidgetTop_2::evt_freqTypeChanged);
+}
+
+void Dravin_MainWindow::ensureAllPages()
+{
+    for (int n = 2; n <= CHANNEL_PAGE_COUNT; ++n) {
+        if (!m_pages.contains(n))
+            buildPage(n);
+    }
+}
+
+WidgetTop_2* Dravin_MainWindow::page(int channel)
+{
+    ensureAllPages();
+    return m_pages.value(channel, nullptr);
+}
+
+void Dravin_MainWindow::paintEvent(QPaintEvent* event)
+{
+    Widget::paintEvent(event);
+    if (m_pagesScheduled)
+        return;
+    m_pagesScheduled = true;
+    // Once the first frame is out; anything that needs a page before builds them then.
+    QTimer::singleShot(0, this, &Dravin_MainWindow::ensureAllPages);
 }
 
 void Dravin_MainWindow::buildToggleColumn()
@@ -306,6 +370,7 @@ void Dravin_MainWindow::showTransferBox(int milliseconds)
 
 void Dravin_MainWindow::on_channelChecked(int num)
 {
+    ensureAllPages();
     WidgetTop_2* page = m_pages.value(num, nullptr);
     if (!page)
         return;
@@ -319,6 +384,8 @@ void Dravin_MainWindow::on_channelChecked(int num)
 
 void Dravin_MainWindow::On_chButsChanged()
 {
+    // An overlay is drawn from its page's curve model.
+    ensureAllPages();
     overlayCurveChannels.clear();
     for (PushButtonSwitch* toggle : qAsConst(m_chButs)) {
         if (toggle->value() == 1)
@@ -428,6 +495,7 @@ void Dravin_MainWindow::on_DSPSwitch(int value)
 void Dravin_MainWindow::on_balanceClicked(bool flag)
 {
     qDebug() << "on_balanceClicked" << boolText(flag);
+    m_balanceMode = flag;
     for (WidgetTop_2* page : qAsConst(m_pages))
         page->setBalanceMode(flag);
 }
@@ -457,13 +525,8 @@ void Dravin_MainWindow::on_languageChanged(LANGUAGE_NUM language)
     m_routeSetting->retranslateUi();
     m_bottom->retranslateUi(language);
 
-    for (WidgetTop_2* page : qAsConst(m_pages)) {
-        page->balanceShow()->retranslateUi();
-        page->curveConfig()->retranslateUi();
-        page->passPanel()->retranslateUi();
-        PushButtonSwitchText* toggle = page->balanceSwitch();
-        toggle->setValue(uint8_t(toggle->value()));
-    }
+    for (WidgetTop_2* page : qAsConst(m_pages))
+        retranslatePage(page);
 
     const bool chinese = language == LANGUAGE_CHINESE;
     const QString text = chinese ? tr("数据传输中...") : tr("Transmitting data...");
@@ -472,6 +535,15 @@ void Dravin_MainWindow::on_languageChanged(LANGUAGE_NUM language)
     m_transferDialog->setTitleText(title);
     m_busyLabel->setText(text);
     m_busyDialog->setTitleText(title);
+}
+
+void Dravin_MainWindow::retranslatePage(WidgetTop_2* page)
+{
+    page->balanceShow()->retranslateUi();
+    page->curveConfig()->retranslateUi();
+    page->passPanel()->retranslateUi();
+    PushButtonSwitchText* toggle = page->balanceSwitch();
+    toggle->setValue(uint8_t(toggle->value()));
 }
 
 void Dravin_MainWindow::on_timeout()
@@ -524,6 +596,8 @@ void Dravin_MainWindow::on_updateUi(RequestData* data)
 {
     if (!data)
         return;
+    // Every page holds what the device reports for it.
+    ensureAllPages();
     const int attrId = data->attrId;
     const uint8_t* payload = data->payload;
     switch (attrId) {
@@ -596,6 +670,7 @@ void Dravin_MainWindow::on_systemResult(SystemData* data)
     qDebug() << "on_systemResult";
     if (!data)
         return;
+    ensureAllPages();
     // Frees the record however the slot is left (a box below runs an event loop).
     const std::unique_ptr<SystemData> owned(data);
     const int function = data->function;
@@ -798,6 +873,7 @@ int Dravin_MainWindow::serializeChannelRecord(int channel, uint8_t bypass, uint8
 
 void Dravin_MainWindow::fillCache(uint8_t* cache, int channels, bool input)
 {
+    ensureAllPages();
     std::memset(cache, 0, PRESET_CACHE_SIZE);
     std::memcpy(cache, PRESET_FILE_MAGIC, PRESET_FILE_MAGIC_LENGTH);
     for (auto it = m_pages.constBegin(); it != m_pages.constEnd() && it.key() <= channels; ++it) {
@@ -852,6 +928,7 @@ void Dravin_MainWindow::on_saveModeFile(QString str)
     // Connected to nothing. Writes a whole preset file: every page into the output
     // half, the input half left zero.
     qDebug() << "on_saveModeFile";
+    ensureAllPages();
     auto* image = new uint8_t[PRESET_FILE_SIZE]();
     std::memcpy(image, PRESET_FILE_MAGIC, PRESET_FILE_MAGIC_LENGTH);
     for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it) {
