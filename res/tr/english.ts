@@ -9,7 +9,7 @@
         </message>
         <message>
             <source>未连接</source>
-            <translation>Disconnect</translation>
+            <translation>Not connected</translation>
         </message>
         <message>
             <source>连接中</source>
@@ -316,7 +316,7 @@
         </message>
         <message>
             <source>未连接</source>
-            <translation>Disconnect</translation>
+            <translation>Not connected</translation>
         </message>
         <message>
             <source>  提示</source>
@@ -324,7 +324,7 @@
         </message>
         <message>
             <source>输出配置清空或恢复默认</source>
-            <translation>Output claer or restore to default</translation>
+            <translation>Output clear or restore to default</translation>
         </message>
         <message>
             <source>清空</source>
@@ -597,7 +597,7 @@
         </message>
         <message>
             <source>输出配置清空或恢复默认</source>
-            <translation>Output claer or restore to default</translation>
+            <translation>Output clear or restore to default</translation>
         </message>
     </context>
     <context>
@@ -727,6 +727,10 @@
             <source>请将主机音量调到最小</source>
             <translation>Keep the volume to minimum</translation>
         </message>
+        <message>
+            <source>噪声检测失败</source>
+            <translation>Noise detection failed</translation>
+        </message>
     </context>
     <context>
         <name>WidgetSoundSource</name>
@@ -741,6 +745,38 @@
         <message>
             <source>高音</source>
             <translation>Treble</translation>
+        </message>
+        <message>
+            <source>输入音源调节</source>
+            <translation>Input source tone</translation>
+        </message>
+        <message>
+            <source>自定义模式</source>
+            <translation>Custom</translation>
+        </message>
+        <message>
+            <source>爵士模式</source>
+            <translation>Jazz</translation>
+        </message>
+        <message>
+            <source>摇滚模式</source>
+            <translation>Rock</translation>
+        </message>
+        <message>
+            <source>流行模式</source>
+            <translation>Pop</translation>
+        </message>
+        <message>
+            <source>古典模式</source>
+            <translation>Classical</translation>
+        </message>
+        <message>
+            <source>DJ模式</source>
+            <translation>DJ</translation>
+        </message>
+        <message>
+            <source>亮丽模式</source>
+            <translation>Bright</translation>
         </message>
     </context>
     <context>

@@ -58,16 +58,17 @@ struct ChannelPlace {
 };
 
 // Odd channels left of the car and even ones right of it, 1 and 2 at the front;
-// 13 and 14 ahead of the car, 15 and 16 behind it.
+// 13 and 14 ahead of the car, 15 and 16 behind it. The 16-pixel delay edits (a line
+// of their 12px font needs 15) are centred on their speakers.
 const ChannelPlace CHANNEL_PLACES[WidgetCar::CHANNEL_COUNT] = {
-    { 196, 90, 128, 97, 93, 95 },    { 377, 90, 426, 97, 478, 95 },
-    { 196, 132, 128, 139, 93, 137 }, { 377, 132, 426, 139, 478, 137 },
-    { 196, 174, 128, 181, 93, 179 }, { 377, 174, 426, 181, 478, 179 },
-    { 196, 215, 128, 222, 93, 220 }, { 377, 215, 426, 222, 478, 220 },
-    { 196, 257, 128, 264, 93, 262 }, { 377, 257, 426, 264, 478, 262 },
-    { 196, 295, 128, 302, 93, 300 }, { 377, 295, 426, 302, 478, 300 },
-    { 226, 48, 165, 55, 123, 53 },   { 349, 48, 391, 55, 443, 53 },
-    { 226, 331, 165, 338, 123, 336 }, { 349, 331, 391, 338, 443, 336 },
+    { 196, 90, 128, 94, 93, 95 },    { 377, 90, 426, 94, 478, 95 },
+    { 196, 132, 128, 136, 93, 137 }, { 377, 132, 426, 136, 478, 137 },
+    { 196, 174, 128, 178, 93, 179 }, { 377, 174, 426, 178, 478, 179 },
+    { 196, 215, 128, 219, 93, 220 }, { 377, 215, 426, 219, 478, 220 },
+    { 196, 257, 128, 261, 93, 262 }, { 377, 257, 426, 261, 478, 262 },
+    { 196, 295, 128, 299, 93, 300 }, { 377, 295, 426, 299, 478, 300 },
+    { 226, 48, 165, 52, 123, 53 },   { 349, 48, 391, 52, 443, 53 },
+    { 226, 331, 165, 335, 123, 336 }, { 349, 331, 391, 335, 443, 336 },
 };
 
 // Channels from this one on have no input in the input view.
@@ -155,7 +156,7 @@ WidgetCar::WidgetCar(QWidget* parent)
         m_speakerButtons.insert(n, speaker);
 
         auto* edit = new LineEditNum(this);
-        edit->init(place.editX, place.editY, 45, 10, editStyle, delayAttr);
+        edit->init(place.editX, place.editY, 45, 16, editStyle, delayAttr);
         connect(edit, &LineEdit::evt_valueChanged, this, &WidgetCar::on_LineEditChanged);
         m_delayEdits.append(edit);
 

@@ -74,7 +74,8 @@ WidgetChannel::WidgetChannel(QWidget* parent)
     connect(m_combos[BASS_PAIR], SIGNAL(evt_indexChanged(int)), this, SLOT(on_currentIndexBehind(int)));
     for (int pair = 0; pair < PAIR_COUNT; ++pair) {
         m_captions[pair] = new Label(this);
-        m_captions[pair]->init(captions[pair], captionX[pair], 6, 75, 13, channelSheet("WidgetChannelLabelText"));
+        // A line of the 11px caption font needs 14 pixels.
+        m_captions[pair]->init(captions[pair], captionX[pair], 5, 75, 15, channelSheet("WidgetChannelLabelText"));
     }
 }
 

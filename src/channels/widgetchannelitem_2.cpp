@@ -58,6 +58,8 @@ void WidgetChannelItem_2::init(const QStringList& typeNames, int channel, float 
     const QString name = QString("CH%1").arg(channel);
 
     m_freqTypeCombo->init("", 2, 26, 64, 24, channelSheet("WidgetChannelCombox"), typeNames);
+    // A narrower arrow and padding than elsewhere leave room for " 中高频".
+    m_freqTypeCombo->setStyleSheet(channelSheet("WidgetChannelCombox"));
     m_freqTypeCombo->setCurrentIndexNoEmit(m_freqType - 1);
     CurveDataManager::instance()->setType(channel, m_freqType);
     connect(m_freqTypeCombo, SIGNAL(evt_indexChanged(int)), this, SLOT(on_ComboboxIndexChanged(int)));
@@ -77,7 +79,8 @@ void WidgetChannelItem_2::init(const QStringList& typeNames, int channel, float 
 
     m_channelButton->init(name, 2, 0, 64, 24, channelSheet("WidgetChannelButton_ON"), channelSheet("WidgetChannelButton_OFF"),
                           channelSheet("WidgetChannelButton_LINK"), channelButtonData(channel));
-    m_channelLabel->init(name, 28, 205, 40, 10, channelSheet("WidgetChannelLabelText"));
+    // Centred on the link switch; a line of the 11px font needs 14 pixels.
+    m_channelLabel->init(name, 28, 203, 40, 14, channelSheet("WidgetChannelLabelText"));
     m_linkSwitch->init("", 2, 200, 20, 20, channelSheet("WidgetChannelLink_ON"), channelSheet("WidgetChannelLink_OFF"),
                        byteSwitchAttribute(LINK_SWITCH_ATTRIBUTE));
 

@@ -27,7 +27,8 @@ WidgetConnect::WidgetConnect(QWidget* parent)
     : Widget(parent)
 {
     m_caption = new Label(this);
-    m_caption->init(tr("整车调联："), 2, 5, 90, 13, channelSheet("WidgetConnectLabelText"));
+    // A line of the 12px caption font needs 15 pixels.
+    m_caption->init(tr("整车调联："), 2, 4, 90, 16, channelSheet("WidgetConnectLabelText"));
     m_linkCombo = new Combobox(this);
     m_linkCombo->init("", 0, 28, 125, 24, "WidgetConnectCombox", linkItems());
     m_usbCombo = new Combobox(this);
@@ -82,7 +83,8 @@ void WidgetConnect::on_resetButtonClick()
     auto* label = new Label(dialog);
     label->setAlignment(Qt::AlignCenter);
     dialog->init(tr("  提示"), 354, 166, 315, 194);
-    label->init(tr("输出配置清空或恢复默认"), 0, 90, dialog->width(), 15, channelSheet("WidgetDlgResetLabel"));
+    // A line of the 14px message font needs 18 pixels.
+    label->init(tr("输出配置清空或恢复默认"), 0, 88, dialog->width(), 20, channelSheet("WidgetDlgResetLabel"));
 
     if (dialog->exec() == QDialog::Accepted)
         qDebug() << "确定";

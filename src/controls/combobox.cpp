@@ -9,10 +9,12 @@
 Combobox::Combobox(QWidget* parent)
     : QComboBox(parent)
 {
-    // A list view, unlike the default popup, takes its items' look from style sheets.
+    // The sheet goes first: a view set before it keeps the default look inside panels
+    // that have style sheets of their own. A list view, unlike the default popup,
+    // takes its items' look from style sheets.
+    setStyleSheet(StyleSheetRegistry::instance()["QComboBoxUniversal"]);
     setView(new QListView(this));
     connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Combobox::on_indexChanged);
-    setStyleSheet(StyleSheetRegistry::instance()["QComboBoxUniversal"]);
 }
 
 void Combobox::init(const QString& text, int x, int y, int w, int h, const QString& style, const QStringList& items)

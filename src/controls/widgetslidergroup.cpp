@@ -27,7 +27,8 @@ void WidgetSliderGroup::init(const QString& labelText, int x, int y, int w, int 
     move(x, y);
     resize(w, h);
 
-    m_label->init(labelText, 103, 1, 80, 14, StyleSheetRegistry::instance()["WidgetPassLabelText"]);
+    // 16 high: a line of the caption font needs 15.
+    m_label->init(labelText, 103, 0, 80, 16, StyleSheetRegistry::instance()["WidgetPassLabelText"]);
     m_edit->init(84, 21, 51, 17, editStyle, attr);
     m_slider->init(0, 19, 77, 20, sliderStyleNormal, attr, sliderStyleActive);
 

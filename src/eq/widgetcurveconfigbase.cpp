@@ -196,7 +196,8 @@ void WidgetCurveConfigBase::on_valueReset()
         connect(current, SIGNAL(clicked()), this, SLOT(on_resetCurrent()));
     dialog->init(QCoreApplication::translate(context, "  提示"), 354, 166, 315, 194);
     auto* text = new Label(dialog);
-    text->init(QCoreApplication::translate(context, "重置所有或当前均衡"), 0, 90, 315, 15, m_dialogLabelStyle);
+    // A line of the 14px message font needs 18 pixels.
+    text->init(QCoreApplication::translate(context, "重置所有或当前均衡"), 0, 88, 315, 20, m_dialogLabelStyle);
     text->setAlignment(Qt::AlignCenter);
 
     const int result = dialog->exec();

@@ -84,7 +84,8 @@ void WidgetCurveConfigItem::init(int band, float frequency, float q, int x, int 
     move(x, y);
     resize(w, h);
     m_band = band;
-    m_numberLabel->init(QStringLiteral("%1").arg(band, 2, 10, QLatin1Char('0')), 0, 0, 30, 12,
+    // As high as the captions beside the row: a line of the 10px font needs 13 pixels.
+    m_numberLabel->init(QStringLiteral("%1").arg(band, 2, 10, QLatin1Char('0')), 0, 0, 30, 14,
                         StyleSheetRegistry::instance()["WidgetNQGFLabel"]);
 
     ValueAttribute freqAttr = bandAttribute(m_itemId, 20600.0f, 19.7f, frequency, 1.0f, 0.0f);

@@ -123,8 +123,10 @@ WidgetPass_2::WidgetPass_2(int firstId, int page, QWidget* parent)
     connect(m_lowGroup, &WidgetSliderGroup::evt_ConfigLightChanged, this, &WidgetPass_2::on_lowConfigLightChanged);
 
     const QString captionStyle = styles["WidgetPassLabelText"];
-    const QRect captionRects[6] = { { 119, 33, 28, 14 },  { 119, 246, 28, 14 }, { 119, 138, 35, 14 },
-                                    { 119, 352, 35, 14 }, { 17, 4, 40, 14 },    { 17, 208, 40, 14 } };
+    // 16 high for a line of the 12px font; the type and slope captions reach into the
+    // free room on their right ("Type:" needs 29 pixels).
+    const QRect captionRects[6] = { { 119, 32, 40, 16 },  { 119, 245, 40, 16 }, { 119, 137, 40, 16 },
+                                    { 119, 351, 40, 16 }, { 17, 3, 40, 16 },    { 17, 207, 40, 16 } };
     for (int i = 0; i < 6; ++i) {
         m_captions[i] = new Label(this);
         m_captions[i]->initRect(QString(), captionRects[i], captionStyle);

@@ -67,14 +67,13 @@ const QString scrollDownStyle = QStringLiteral(
     "QPushButton {border-image:url(:/res/img/Ovrid_PC/under.png);}"
     "QPushButton:pressed{border-image:url(:/res/img/Ovrid_PC/under_click.png);}");
 
+// The toggles are 13 pixels high and 14 apart: a 10px font fills them, with no border.
 const QString toggleOffStyle = QStringLiteral(
-    "PushButtonSwitch{font-size:12px;color:#575757;background-color:#393939;border:1px solid #393939;}"
-    "PushButtonSwitch:disabled{font-size:12px;color:#575757;background-color:rgb(71,68,67);"
-    "border:1px solid rgb(71,68,67);}");
+    "PushButtonSwitch{font-size:10px;color:#575757;background-color:#393939;border:none;}"
+    "PushButtonSwitch:disabled{font-size:10px;color:#575757;background-color:rgb(71,68,67);border:none;}");
 const QString toggleOnStyle = QStringLiteral(
-    "PushButtonSwitch{font-size:12px;color:#FFFFFF;background-color:%1;border:1px solid %1;}"
-    "PushButtonSwitch:disabled{font-size:12px;color:#575757;background-color:rgb(71,68,67);"
-    "border:1px solid rgb(71,68,67);}");
+    "PushButtonSwitch{font-size:10px;color:#FFFFFF;background-color:%1;border:none;}"
+    "PushButtonSwitch:disabled{font-size:10px;color:#575757;background-color:rgb(71,68,67);border:none;}");
 
 constexpr int INPUT_VIEW_CHANNELS = INPUT_CHANNEL_COUNT;
 constexpr int OUTPUT_VIEW_CHANNELS = OUTPUT_CHANNEL_COUNT;
@@ -330,7 +329,7 @@ DialogReset* Dravin_MainWindow::newMessageBox(Label** label)
 {
     auto* box = new DialogReset;
     *label = new Label(box);
-    (*label)->init(tr("数据传输中..."), 1, 72, 315, 17, StyleSheetRegistry::instance()["WidgetDlgResetLabel"]);
+    (*label)->init(tr("数据传输中..."), 1, 70, 315, 20, StyleSheetRegistry::instance()["WidgetDlgResetLabel"]);
     (*label)->setAlignment(Qt::AlignCenter);
     box->init(tr("  提示"), 0, 0, 315, 130);
     box->setModal(true);
@@ -474,6 +473,11 @@ QString Dravin_MainWindow::getCHLabelText(int index, bool flag)
     return channelLabelText(index, flag);
 }
 
+QString Dravin_MainWindow::dspTipText(int value)
+{
+    return value == 1 ? tr("DSP音效已开启") : tr("DSP音效已关闭");
+}
+
 void Dravin_MainWindow::on_DSPSwitch(int value)
 {
     qDebug() << "on_DSPSwitch" << value;
@@ -481,11 +485,11 @@ void Dravin_MainWindow::on_DSPSwitch(int value)
         m_currentPage->setEnabled(true);
         m_title->setDspControlsEnabled(true);
         m_title->setDspSwitchState(1);
-        m_title->showTip(3000, tr("DSP音效已开启"));
+        m_title->showTip(3000, dspTipText(1));
         m_bottom->setPanelEnabled(true);
     } else if (value == 0) {
         m_currentPage->setEnabled(false);
-        m_title->showTip(0, tr("DSP音效已关闭"));
+        m_title->showTip(0, dspTipText(0));
         m_title->setDspControlsEnabled(false);
         m_title->setDspSwitchState(0);
         m_bottom->setPanelEnabled(false);
@@ -519,6 +523,9 @@ void Dravin_MainWindow::on_languageChanged(LANGUAGE_NUM language)
 {
     setWindowTitle(xmlConfig.GetUIConfigureAttributes("Fenlow").APP_Name);
     m_title->retranslateUi(language);
+    // The tip that stays while the DSP is off follows the language too.
+    if (m_title->tipLabel()->isVisible())
+        m_title->tipLabel()->setText(dspTipText(m_title->dspSwitch()->value()));
     m_bottom->car()->retranslateUi(language);
     m_bottom->channelRow()->retranslateUi(language);
     m_bottom->volumeStrip()->retranslateUi(language);

@@ -142,8 +142,10 @@ private:
     void retranslatePage(WidgetTop_2* page);
     void buildToggleColumn();
     DialogReset* newMessageBox(Label** label);
-    void showMessage(const QString& text, int y = 72, int height = 17);
+    // A line of the 14px message font needs 18 pixels.
+    void showMessage(const QString& text, int y = 70, int height = 20);
     void showTransferBox(int milliseconds);
+    static QString dspTipText(int value);
     void connectPanel(Widget* panel);
     void forgetFocusChains();
 

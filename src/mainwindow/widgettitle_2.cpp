@@ -147,15 +147,17 @@ WidgetTitle_2::WidgetTitle_2(QWidget* parent)
     QStringList mixerItems;
     for (const char* text : MIXER_SOURCE_TEXTS)
         mixerItems << tr(text);
+    // The source selectors reach into the free room on their right: the English items
+    // need 96 pixels.
     m_mixerCombo = new Combobox(this);
-    m_mixerCombo->init(QString(), 769, 29, 88, 22, QString(), mixerItems);
+    m_mixerCombo->init(QString(), 769, 29, 96, 22, QString(), mixerItems);
     connect(m_mixerCombo, &Combobox::evt_indexChanged, this, &WidgetTitle_2::on_coboboxIndex);
 
     QStringList mainItems;
     for (const char* text : MAIN_SOURCE_TEXTS)
         mainItems << tr(text);
     m_mainCombo = new Combobox(this);
-    m_mainCombo->init(QString(), 548, 29, 88, 22, QString(), mainItems);
+    m_mainCombo->init(QString(), 548, 29, 96, 22, QString(), mainItems);
     connect(m_mainCombo, &Combobox::evt_indexChanged, this, &WidgetTitle_2::on_coboboxHighIndex);
 
     m_mixerLamp = new Label(this);
@@ -173,8 +175,11 @@ WidgetTitle_2::WidgetTitle_2(QWidget* parent)
     m_dspLabel->init(QStringLiteral("DSP:"), 895, 10, 40, 12, styles["LabelText"]);
     m_dspLabel->hide();
 
+    // Right-aligned in the free room left of the window buttons, in the warning colour:
+    // the tip says why every control is disabled.
     m_tipLabel = new Label(this);
-    m_tipLabel->init(QStringLiteral("DSP:"), 1000, 10, 100, 12, styles["styleLabelWarn"]);
+    m_tipLabel->init(QStringLiteral("DSP:"), 880, 4, 215, 22, styles["WidgetDlgTextWarn"]);
+    m_tipLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_tipLabel->hide();
 
     buildMenus();
@@ -762,11 +767,11 @@ void WidgetTitle_2::on_noiseAuto()
     });
 }
 
-void WidgetTitle_2::showVersionBox(const QString& text, int labelHeight)
+void WidgetTitle_2::showVersionBox(const QString& text)
 {
     auto* dialog = new DialogReset(this);
     auto* label = new Label(dialog);
-    label->init(text, 1, 72, 315, labelHeight, StyleSheetRegistry::instance()["WidgetDlgResetLabel"]);
+    label->init(text, 1, 70, 315, 20, StyleSheetRegistry::instance()["WidgetDlgResetLabel"]);
     label->setAlignment(Qt::AlignCenter);
     dialog->init(tr("  提示"), 0, 0, 315, 130);
     QPointer<WidgetTitle_2> self(this);
@@ -778,13 +783,13 @@ void WidgetTitle_2::showVersionBox(const QString& text, int labelHeight)
 void WidgetTitle_2::on_action_3()
 {
     qDebug() << "查看固件版本号";
-    showVersionBox(deviceFirmwareVersion(), 17);
+    showVersionBox(deviceFirmwareVersion());
 }
 
 void WidgetTitle_2::on_action_4()
 {
     qDebug() << "查看软件版本号";
-    showVersionBox(xmlConfig.GetUIConfigureAttributes("Fenlow").Software_Version, 20);
+    showVersionBox(xmlConfig.GetUIConfigureAttributes("Fenlow").Software_Version);
 }
 
 // ---- Presets ----------------------------------------------------------------------------

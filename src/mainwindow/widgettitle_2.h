@@ -186,7 +186,7 @@ private:
     void storeScene(int slot);
     void sendInputGain(int attrId, float value, const char* logText);
     void openGainBox(int attrId, const QString& title, float value, void (WidgetTitle_2::*slot)(float));
-    void showVersionBox(const QString& text, int labelHeight);
+    void showVersionBox(const QString& text);
     void emitBusyBegin();
     void emitReadCurrentView(bool alwaysOutput = false);
     void emitRequest(RequestData* data);

@@ -25,7 +25,10 @@ DialogBridge::DialogBridge(QWidget* parent)
     };
     static const int switchXs[BRIDGE_PAIR_COUNT] = { 13, 172, 320, 469 };
     static const int labelXs[BRIDGE_PAIR_COUNT] = { 48, 196, 345, 494 };
-    const QString labelStyle = configuredLabelStyle("QLabelUniversal", "DialogBridgeLabel");
+    // The configured caption one pixel smaller: "CH1 Bridges with CH2" then fits between
+    // one pair's switch and the next, and the last caption inside the dialog.
+    const QString labelStyle =
+        configuredLabelStyle("QLabelUniversal", "DialogBridgeLabel") + QStringLiteral("QLabel{font-size:11px;}");
     for (int pair = 0; pair < BRIDGE_PAIR_COUNT; ++pair) {
         m_states[pair] = bridgePairFlags[pair] != 0 ? 1 : 0;
 
@@ -36,7 +39,7 @@ DialogBridge::DialogBridge(QWidget* parent)
                                styles["WidgetDlgBridgeLink_OFF"], attr);
 
         Label* label = new Label(this);
-        label->init(tr(texts[pair]), labelXs[pair], 106, 100, 20, labelStyle);
+        label->init(tr(texts[pair]), labelXs[pair], 106, 112, 20, labelStyle);
     }
     connect(m_switches[0], &PushButtonSwitch::evt_valueChanged, this, &DialogBridge::on_Ch1SwitchChanged);
     connect(m_switches[1], &PushButtonSwitch::evt_valueChanged, this, &DialogBridge::on_Ch3SwitchChanged);

@@ -71,10 +71,11 @@ DialogKGB::DialogKGB(QWidget* parent)
 
     karaokeFocusList.clear();
 
+    // A line of the 16px section font needs 19 pixels.
     const QString sectionStyle = configuredLabelStyle("QLabelKGB", "DialogKGBQLabel");
-    m_echoCaption = newCaption(tr("回声:"), 20, 70, 180, 17, sectionStyle, this);
-    m_reverbCaption = newCaption(tr("混响:"), 280, 70, 180, 17, sectionStyle, this);
-    m_directCaption = newCaption(tr("直达声:"), 770, 70, 180, 17, sectionStyle, this);
+    m_echoCaption = newCaption(tr("回声:"), 20, 69, 180, 20, sectionStyle, this);
+    m_reverbCaption = newCaption(tr("混响:"), 280, 69, 180, 20, sectionStyle, this);
+    m_directCaption = newCaption(tr("直达声:"), 770, 69, 180, 20, sectionStyle, this);
 
     const QString directionStyle = configuredLabelStyle("QLabelKGB", "WidgetKGBQLabelDirections");
     m_versionCaption = newCaption(tr("固件版本号:"), 770, 200, 182, 17, directionStyle, this);
@@ -88,12 +89,13 @@ DialogKGB::DialogKGB(QWidget* parent)
 
     const SwitchAttribute echoAttr = byteSwitchAttribute(ECHO_SWITCH_ID, echo.on() != 0);
     m_echoSwitch = new PushButtonSwitch(this);
-    m_echoSwitch->init(tr(""), 70, 60, 55, 38, styles["PushButtonSwitchKGB_on"], styles["PushButtonSwitchKGB_off"],
+    // The switches keep clear of their captions; "Reverb:" needs 55 pixels.
+    m_echoSwitch->init(tr(""), 85, 60, 55, 38, styles["PushButtonSwitchKGB_on"], styles["PushButtonSwitchKGB_off"],
                        echoAttr);
 
     const SwitchAttribute reverbAttr = byteSwitchAttribute(REVERB_SWITCH_ID, reverb.on() != 0);
     m_reverbSwitch = new PushButtonSwitch(this);
-    m_reverbSwitch->init(tr(""), 330, 60, 55, 38, styles["PushButtonSwitchKGB_on"], styles["PushButtonSwitchKGB_off"],
+    m_reverbSwitch->init(tr(""), 345, 60, 55, 38, styles["PushButtonSwitchKGB_on"], styles["PushButtonSwitchKGB_off"],
                          reverbAttr);
     connect(m_echoSwitch, &PushButtonSwitch::evt_valueChanged, this, &DialogKGB::PushButtonSwitchEnable);
     connect(m_reverbSwitch, &PushButtonSwitch::evt_valueChanged, this, &DialogKGB::PushButtonSwitchEnable);

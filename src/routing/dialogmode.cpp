@@ -52,8 +52,9 @@ DialogMode::DialogMode(QWidget* parent)
     m_fileButton->setEnabled(false);
     connect(m_fileButton, &QPushButton::clicked, this, &DialogMode::on_click);
 
+    // In the dialogs' warning look; two lines of it in English.
     m_hint = new Label(this);
-    m_hint->init(QString::fromUtf8(HINT_CHINESE), 20, 173, 200, 35, "QLabel{color:red;}");
+    m_hint->init(QString::fromUtf8(HINT_CHINESE), 20, 173, 200, 35, styles["WidgetDlgTextWarn"]);
     m_hint->setWordWrap(true);
 }
 

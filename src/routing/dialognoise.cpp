@@ -27,7 +27,8 @@ DialogNoise::DialogNoise(int value, QWidget* parent)
     setTitleText(tr(" 噪声门阈值"));
 
     Label* noiseCaption = new Label(this);
-    noiseCaption->init(tr("静噪功能："), 20, 47, 75, 14, styles["WidgetDlgLabelText"]);
+    // Captions and notes 16 high: a line of their 12px font needs 15.
+    noiseCaption->init(tr("静噪功能："), 20, 46, 75, 16, styles["WidgetDlgLabelText"]);
 
     const SwitchAttribute attr{ NOISE_GATE_ON, NOISE_GATE_OFF, value != NOISE_GATE_OFF, 0, VALUE_TYPE_BYTE };
     m_switch = new PushButtonSwitchText(this);
@@ -35,16 +36,17 @@ DialogNoise::DialogNoise(int value, QWidget* parent)
                    styles["WidgetDlgNoise_OFF"], attr);
 
     Label* thresholdCaption = new Label(this);
-    thresholdCaption->init(tr("门阈值："), 20, 86, 45, 14, styles["LabelText"]);
+    // Reaches right up to the button: "Threshold:" needs 57 pixels.
+    thresholdCaption->init(tr("门阈值："), 20, 85, 70, 16, styles["LabelText"]);
 
     m_autoButton = new PushButtonSystem(this);
     m_autoButton->init(tr("自动设置"), 92, 83, 75, 20, styles["WidgetConnectFunc_OFF"]);
 
     m_hint = new Label(this);
-    m_hint->init(tr("请将主机音量调到最小"), 5, 117, 150, 12, styles["WidgetDlgTextWarn"]);
+    m_hint->init(tr("请将主机音量调到最小"), 5, 116, 172, 16, styles["WidgetDlgTextWarn"]);
 
     m_failureNote = new Label(this);
-    m_failureNote->init(tr("噪声检测失败"), 180, 117, 150, 12, styles["WidgetDlgTextWarn"]);
+    m_failureNote->init(tr("噪声检测失败"), 180, 116, 130, 16, styles["WidgetDlgTextWarn"]);
 
     connect(m_switch, &PushButtonSwitchText::evt_valueChanged, this, &DialogNoise::on_noiseEnableClick);
     connect(m_autoButton, &QPushButton::clicked, this, &DialogNoise::on_noiseAutoClick);

@@ -23,8 +23,9 @@ WidgetKGB::WidgetKGB(QWidget* parent)
     m_spinBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_spinBox->setStyleSheet(styles["QDoubleSpinBox"]);
 
+    // As high as the box beside it; a line of the 12px caption font needs 15 pixels.
     m_caption = new QLabel(this);
-    m_caption->setGeometry(0, 0, 91, 12);
+    m_caption->setGeometry(0, 0, 91, 20);
 
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setGeometry(0, 20, 182, 30);

@@ -65,7 +65,8 @@ void WidgetRouteSetting::on_resetClick()
     cancel->init(tr("取消"), 202, 130, 84, 26, styles["WidgetDlgButton"]);
 
     Label* text = new Label(dialog);
-    text->init(tr("输出配置清空或恢复默认"), 0, 90, dialog->width(), 15, styles["WidgetDlgResetLabel"]);
+    // A line of the 14px message font needs 18 pixels.
+    text->init(tr("输出配置清空或恢复默认"), 0, 88, dialog->width(), 20, styles["WidgetDlgResetLabel"]);
     text->setAlignment(Qt::AlignCenter);
 
     // The dialog closes and the reset goes out in the same click.

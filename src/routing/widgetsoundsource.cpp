@@ -61,7 +61,7 @@ WidgetSoundSource::WidgetSoundSource(QWidget* parent)
     resize(180, 220);
 
     m_titleLabel = new Label(this);
-    m_titleLabel->init(tr("输入音源调节"), 12, 5, 90, 16, styles["WidgetSoundSourceLabel"]);
+    m_titleLabel->init(tr("输入音源调节"), 12, 5, 156, 16, styles["WidgetSoundSourceLabel"]);
 
     ValueAttribute attr;
     attr.unit = "dB";
@@ -71,17 +71,21 @@ WidgetSoundSource::WidgetSoundSource(QWidget* parent)
     attr.attributeId = SOURCE_STYLE_ATTRIBUTE_FIRST;
     attr.valueType = VALUE_TYPE_BAND_SETTINGS;
 
-    static const int labelXs[BAND_COUNT] = { 30, 84, 140 };
+    // Captions and edits centred on their sliders, as wide as their texts need and
+    // the neighbours leave ("Mid-Range", "-12dB").
+    static const int labelXs[BAND_COUNT] = { 31, 70, 134 };
+    static const int labelWidths[BAND_COUNT] = { 30, 60, 40 };
     static const int sliderXs[BAND_COUNT] = { 36, 90, 144 };
-    static const int editXs[BAND_COUNT] = { 31, 85, 139 };
+    static const int editXs[BAND_COUNT] = { 24, 78, 132 };
     for (int band = 0; band < BAND_COUNT; ++band) {
         m_sliders[band] = new Slider(this);
         m_sliders[band]->init(sliderXs[band], 45, 20, 83, styles["WidgetSoundSourceSlider"], attr,
                               styles["WidgetSoundSourceSlider_ON"]);
         m_edits[band] = new LineEditNum(this);
-        m_edits[band]->init(editXs[band], 131, 30, 17, styles["WidgetSoundSourceLineEdit"], attr);
+        m_edits[band]->init(editXs[band], 131, 44, 17, styles["WidgetSoundSourceLineEdit"], attr);
         m_bandLabels[band] = new Label(this);
-        m_bandLabels[band]->init(tr(bandNames[band]), labelXs[band], 23, 30, 16, styles["WidgetSoundSourceLabel"]);
+        m_bandLabels[band]->init(tr(bandNames[band]), labelXs[band], 23, labelWidths[band], 16,
+                                 styles["WidgetSoundSourceLabel"]);
         m_bandLabels[band]->setAlignment(Qt::AlignCenter);
 
         // Each shows the other's value without echoing it.

@@ -19,7 +19,8 @@
 namespace {
 
 const char PROGRESS_STYLE[] =
-    "QLabel{font-size:10px;font-family:\"Microsoft YaHei\";font-weight:400;color:rgba(255,255,255,1);};";
+    "QLabel{font-size:10px;font-family:\"Microsoft YaHei\",\"WenQuanYi Micro Hei\";font-weight:400;"
+    "color:rgba(255,255,255,1);};";
 
 static_assert(BOOTLOADER_VENDOR_ID == DEVICE_VENDOR_ID, "the bootloader is the processor's");
 
@@ -328,8 +329,10 @@ void DialogUpgrade::showMessage(const QString& text)
 {
     auto* box = new DialogReset(this);
     auto* label = new Label(box);
-    label->init(text, 1, 72, 315, 17, StyleSheetRegistry::instance()["WidgetDlgResetLabel"]);
+    // Room for two lines of the 14px message font: some English endings need them.
+    label->init(text, 1, 54, 315, 44, StyleSheetRegistry::instance()["WidgetDlgResetLabel"]);
     label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
     box->init(tr("  提示"), 0, 0, 315, 130);
     qDebug() << (box->exec() == QDialog::Accepted ? "确定" : "取消");
     label->deleteLater();

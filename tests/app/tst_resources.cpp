@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTranslator>
 #include <QWidget>
@@ -33,6 +34,7 @@ private slots:
     void byteOrderMarkDropped();
     void styleSheetsParse();
     void referencedImagesExist();
+    void fontListsEndInTheInstalledFont();
     void backgroundPicture();
     void translation();
 };
@@ -50,7 +52,7 @@ void TestResources::everyKeyHasItsFile()
         "WidgetCarCircle_OFF WidgetCarCircle_ON WidgetCarDelayPic WidgetCarDist_OFF WidgetCarDist_ON "
         "WidgetCarLabelCar WidgetCarLabelText WidgetCarLineEdit "
         "WidgetChannelButton WidgetChannelButton_LINK WidgetChannelButton_OFF WidgetChannelButton_ON "
-        "WidgetChannelButtondB_OFF WidgetChannelButtondB_ON WidgetChannelLabelText WidgetChannelLineEdit "
+        "WidgetChannelButtondB_OFF WidgetChannelButtondB_ON WidgetChannelCombox WidgetChannelLabelText WidgetChannelLineEdit "
         "WidgetChannelLink_OFF WidgetChannelLink_ON WidgetChannelMute WidgetChannelMute_OFF WidgetChannelSlider "
         "WidgetChannelSlider_ON "
         "WidgetConnectButton_OFF WidgetConnectButton_ON WidgetConnectCombox WidgetConnectFunc_OFF "
@@ -69,6 +71,7 @@ void TestResources::everyKeyHasItsFile()
         "LineEditRouteEnable_on PushButtonRouteItem_off PushButtonRouteItem_on WidgetRouteButton "
         "WidgetRouteInputItem_1 WidgetRouteInputItem_2 WidgetRouteLineEdit_OFF WidgetRouteLineEdit_ON "
         "WidgetRouteMain WidgetRouteReset "
+        "WidgetSoundSourceLabel WidgetSoundSourceLineEdit "
         "QComboBoxUniversal QFrameLineUniversal QLabelUniversal QPushButtonUniversal "
         "WidgetTitleBig WidgetTitleButton WidgetTitleChoose_OFF WidgetTitleChoose_ON WidgetTitleClose "
         "WidgetTitleConnect WidgetTitleDisconnect WidgetTitleInputAndOutputButton WidgetTitleLabel "
@@ -76,7 +79,7 @@ void TestResources::everyKeyHasItsFile()
         "WidgetTitleRoute_ON WidgetTitleSmall "
         "WidgetTopBalanceLine WidgetTopBalancePic WidgetTopButtonEQ WidgetTopButtonEQ_ON WidgetTopButtonQL "
         "WidgetTopButtonQR WidgetTopCurve_OFF WidgetTopCurve_ON").split(' ');
-    QCOMPARE(expected.size(), 113);
+    QCOMPARE(expected.size(), 116);
 
     QStringList sorted = expected;
     sorted.sort();
@@ -93,7 +96,7 @@ void TestResources::templatesAsGiven_data()
                                 << "Dravin_MainWindow{\r\nborder-image:url(:/res/img/Ovrid_PC/bg_img.png);\r\n}";
     QTest::newRow("QLabelUniversal")
         << "QLabelUniversal"
-        << "QLabel{\r\nfont-size:%1;\r\ncolor:%2;\r\nfont-family:\"Microsoft YaHei\";\r\nfont-weight:%3;\r\n}\r\n";
+        << "QLabel{\r\nfont-size:%1;\r\ncolor:%2;\r\nfont-family:\"Microsoft YaHei\",\"WenQuanYi Micro Hei\";\r\nfont-weight:%3;\r\n}\r\n";
     QTest::newRow("QFrameLineUniversal") << "QFrameLineUniversal" << "QFrame{\r\nbackground-color:%1;\r\n}\r\n";
     QTest::newRow("QPushButtonUniversal")
         << "QPushButtonUniversal"
@@ -148,6 +151,27 @@ void TestResources::referencedImagesExist()
             QVERIFY2(QFile::exists(path), qPrintable(key + ": " + path));
         }
     }
+}
+
+// Linux has none of the fonts the sheets name first: each list goes on to the CJK font
+// the program installs, so that every text is drawn with a known font.
+void TestResources::fontListsEndInTheInstalledFont()
+{
+    const QRegularExpression family(R"(font-family:([^;]*);)");
+    StyleSheetRegistry& registry = StyleSheetRegistry::instance();
+    const QStringList keys = registry.keys();
+    for (const QString& key : keys) {
+        auto matches = family.globalMatch(registry[key]);
+        while (matches.hasNext()) {
+            const QStringList fonts = matches.next().captured(1).split(',');
+            QVERIFY2(fonts.size() == 2 && fonts.last() == "\"WenQuanYi Micro Hei\"", qPrintable(key + ": " + fonts.join(',')));
+        }
+    }
+
+    QLabel label;
+    label.setStyleSheet(registry["QLabelUniversal"].arg("12px", "#FFFFFF", "400"));
+    label.ensurePolished();
+    QCOMPARE(QFontInfo(label.font()).family(), QStringLiteral("WenQuanYi Micro Hei"));
 }
 
 void TestResources::backgroundPicture()

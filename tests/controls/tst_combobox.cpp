@@ -21,6 +21,7 @@ private slots:
     void userChoicesReportOnce();
     void baseSetterReports();
     void leftRightMoveFocus();
+    void popupTakesTheStyleSheet();
 
 private:
     QWidget* m_host = nullptr;
@@ -134,6 +135,25 @@ void TestCombobox::leftRightMoveFocus()
     QTest::keyClick(m_box, Qt::Key_Right);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(after));
     QCOMPARE(changed.count(), 0);
+}
+
+// The list opens dark like the screens, also inside panels that have style sheets of
+// their own (every panel of the program has).
+void TestCombobox::popupTakesTheStyleSheet()
+{
+    QWidget panel;
+    panel.setStyleSheet("Label{color:#9fb0c0;}");
+    auto* box = new Combobox(&panel);
+    box->init(QString(), 0, 0, 80, 22, QString(), {"6dB", "12dB", "18dB"});
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    box->showPopup();
+    QTRY_VERIFY(box->view()->isVisible());
+    const QImage list = box->view()->viewport()->grab().toImage();
+    box->hidePopup();
+    // Below the last item: the list's own background; the first item is the current one.
+    QCOMPARE(list.pixelColor(list.width() - 3, list.height() - 3), QColor("#1d2733"));
+    QCOMPARE(list.pixelColor(list.width() / 2, 5), QColor(0, 93, 134));
 }
 
 QTEST_MAIN(TestCombobox)

@@ -386,7 +386,7 @@ void TestPushButtons::connectTexts_data()
     QTest::addColumn<QString>("english");
     QTest::newRow("connected") << 0 << "已连接" << "Connected";
     QTest::newRow("connecting") << 1 << "连接中" << "Connecting";
-    QTest::newRow("disconnected") << 2 << "未连接" << "Disconnect";
+    QTest::newRow("disconnected") << 2 << "未连接" << "Not connected";
 }
 
 void TestPushButtons::connectTexts()

@@ -82,7 +82,7 @@ void TestSliderGroup::builtAsGiven()
 {
     Label* label = m_group->findChild<Label*>();
     QCOMPARE(label->text(), QString("高通"));
-    QCOMPARE(label->geometry(), QRect(103, 1, 80, 14));
+    QCOMPARE(label->geometry(), QRect(103, 0, 80, 16));
     QCOMPARE(label->styleSheet(), StyleSheetRegistry::instance()["WidgetPassLabelText"]);
     QCOMPARE(m_edit->geometry(), QRect(84, 21, 51, 17));
     QCOMPARE(m_slider->geometry(), QRect(0, 19, 77, 20));

@@ -277,6 +277,12 @@ void TestDispatch::dspSwitch()
     QVERIFY(!m_window->bottom()->channelRow()->isEnabled());
     QVERIFY(m_window->title()->tipLabel()->isVisible());
     QCOMPARE(m_window->title()->tipLabel()->text(), QStringLiteral("DSP音效已关闭"));
+    // In the warning colour of the dialogs, readable on the dark title bar.
+    Label warning;
+    warning.setStyleSheet(StyleSheetRegistry::instance()["WidgetDlgTextWarn"]);
+    warning.ensurePolished();
+    QCOMPARE(m_window->title()->tipLabel()->palette().color(QPalette::WindowText),
+             warning.palette().color(QPalette::WindowText));
     QCOMPARE(m_window->title()->dspSwitch()->value(), 0);
     m_window->on_DSPSwitch(1);
     QVERIFY(m_window->currentPage()->isEnabled());

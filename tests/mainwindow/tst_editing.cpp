@@ -150,6 +150,8 @@ void TestEditing::languageSwitch()
     WidgetTitle_2* title = window->title();
     QMenu* languages = title->languageMenu();
     QCOMPARE(actionsOf(languages).size(), 2);
+    // The DSP-off tip stays shown and changes language with the screens.
+    window->on_DSPSwitch(0);
 
     actionsOf(languages).at(0)->trigger();
     QCOMPARE(title->language(), int(LANGUAGE_ENGLISH));
@@ -159,11 +161,12 @@ void TestEditing::languageSwitch()
     QCOMPARE(title->mixerLabel()->text(), QStringLiteral("Mixer source"));
     QCOMPARE(title->mainCombo()->itemText(0), QStringLiteral(" Bluetooth"));
     QCOMPARE(title->ioButton()->text(), QStringLiteral("Output"));
-    QCOMPARE(title->connectButton()->text(), QStringLiteral("Disconnect"));
+    QCOMPARE(title->connectButton()->text(), QStringLiteral("Not connected"));
     QCOMPARE(actionsOf(title->optionsMenu()).at(1)->text(), QStringLiteral("  Factory Reset"));
     QCOMPARE(window->transferLabel()->text(), QStringLiteral("Transmitting data..."));
     QCOMPARE(window->busyDialog()->titleLabel()->text(), QStringLiteral("  Tips"));
     QCOMPARE(window->bottom()->volumeStrip()->titleLabel()->text(), QStringLiteral("Main"));
+    QCOMPARE(title->tipLabel()->text(), QStringLiteral("DSP Sound is off"));
 
     actionsOf(languages).at(1)->trigger();
     QCOMPARE(title->language(), int(LANGUAGE_CHINESE));
@@ -174,6 +177,7 @@ void TestEditing::languageSwitch()
     QCOMPARE(window->transferLabel()->text(), QStringLiteral("数据传输中..."));
     QCOMPARE(window->busyDialog()->titleLabel()->text(), QStringLiteral("  提示"));
     QCOMPARE(window->bottom()->volumeStrip()->titleLabel()->text(), QStringLiteral("总音量"));
+    QCOMPARE(title->tipLabel()->text(), QStringLiteral("DSP音效已关闭"));
 }
 
 void TestEditing::ctrlF1OpensLogWindows()

@@ -82,8 +82,11 @@ void TestDialogBridge::layout()
     QVERIFY(warning->styleSheet().contains("font-size:14px"));
     const Label* pairLabel = routingtest::childWithText<Label>(dialog.get(), "CH5与CH6桥接");
     QVERIFY(pairLabel);
-    QCOMPARE(pairLabel->geometry(), QRect(345, 106, 100, 20));
+    QCOMPARE(pairLabel->geometry(), QRect(345, 106, 112, 20));
+    // The configured caption font one pixel smaller, so that the English captions fit.
     QVERIFY(pairLabel->styleSheet().contains("font-size:12px"));
+    pairLabel->ensurePolished();
+    QCOMPARE(QFontInfo(pairLabel->font()).pixelSize(), 11);
     QCOMPARE(states(*dialog), QList<int>({ 0, 0, 0, 0 }));
 }
 

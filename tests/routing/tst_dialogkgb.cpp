@@ -175,8 +175,8 @@ void TestDialogKGB::layoutAndLooks()
     QCOMPARE(row(DialogKGB::ROW_ECHO_VOLUME)->geometry(), QRect(20, 120, 182, 50));
     QCOMPARE(row(DialogKGB::ROW_BASS_REVERB)->geometry(), QRect(280, 280, 182, 50));
     QCOMPARE(row(DialogKGB::ROW_DIRECT_VOLUME)->geometry(), QRect(770, 120, 182, 50));
-    QCOMPARE(m_dialog->echoSwitch()->geometry(), QRect(70, 60, 55, 38));
-    QCOMPARE(m_dialog->reverbSwitch()->geometry(), QRect(330, 60, 55, 38));
+    QCOMPARE(m_dialog->echoSwitch()->geometry(), QRect(85, 60, 55, 38));
+    QCOMPARE(m_dialog->reverbSwitch()->geometry(), QRect(345, 60, 55, 38));
     QCOMPARE(row(DialogKGB::ROW_ECHO_VOLUME)->caption()->text(), QString("回声音量"));
     QCOMPARE(row(DialogKGB::ROW_BASS_REVERB)->caption()->text(), QString("低音混响度"));
     QCOMPARE(row(DialogKGB::ROW_ECHO_VOLUME)->spinBox()->buttonSymbols(), QAbstractSpinBox::NoButtons);
