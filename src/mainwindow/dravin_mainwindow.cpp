@@ -126,6 +126,12 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
             &Dravin_MainWindow::on_connectStatusShown);
 
     buildPages();
+    // Before any connect leaves (this connection comes ahead of the device layer's):
+    // building pages while the link timer runs would hold its requests.
+    connect(this, &Widget::evt_systemFunc, this, [this](SystemData* data, bool) {
+        if (data && data->function == SYSTEM_FUNCTION_CONNECT)
+            ensureAllPages();
+    });
 
     m_routeSetting = new WidgetRouteSetting(this);
     m_routeSetting->move(8, 56);
