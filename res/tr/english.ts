@@ -833,6 +833,10 @@
             <source>设备中止了数据传输</source>
             <translation>The device stopped the transfer</translation>
         </message>
+        <message>
+            <source>设备未连接</source>
+            <translation>No device connected</translation>
+        </message>
     </context>
     <context>
         <name>WidgetTitle_2</name>

@@ -104,6 +104,20 @@ const UnitRule* unitRule(int unit)
     return unit >= UNIT_MS && unit <= UNIT_IN ? &UNIT_RULES[unit] : nullptr;
 }
 
+int viewMax(const UnitRule& rule, bool inputView)
+{
+    return inputView ? rule.inputMax : rule.outputMax;
+}
+
+// The largest multiple of the ms step that an edit of the unit can show within its
+// maximum: the nearest step above it would be sent beyond the device's maximum.
+float largestDelay(const UnitRule& rule, int max)
+{
+    const float step = delayStep[DELAY_STEP_MS];
+    // A maximum that is a whole number of steps stays reachable despite rounding.
+    return step * std::floor(float(max) / rule.perMs / step + 1e-4f);
+}
+
 } // namespace
 
 WidgetCar::WidgetCar(QWidget* parent)
@@ -194,7 +208,7 @@ void WidgetCar::on_LineEditChanged(float value)
     LineEditNum* edit = m_delayEdits.at(index);
     edit->setDecimals(rule->decimals);
 
-    const float q = quantizeDelayMs(rule->toMs(value));
+    const float q = qMin(quantizeDelayMs(rule->toMs(value)), largestDelay(*rule, viewMax(*rule, m_inputView)));
     m_delayMs[index] = q;
     if (m_unit == UNIT_CM)
         qDebug() << "UNIT_CM realms" << q;
@@ -202,7 +216,7 @@ void WidgetCar::on_LineEditChanged(float value)
         qDebug() << "UNIT_IN realms" << q;
     edit->on_updateUi(q * rule->perMs);
 
-    // The device and the strip get the stored, quantised delay.
+    // The device and the strip get the stored delay, which the edit shows.
     sendDelay(index + 1, q);
     emit evt_dataChanged1(index, q);
 }
@@ -221,9 +235,7 @@ void WidgetCar::setDelay(int n, float ms, bool send)
 
 float WidgetCar::getDelay(int n) const
 {
-    if (n < 1 || n > CHANNEL_COUNT)
-        return 0.0f;
-    return QString::number(double(m_delayMs[n - 1]), 'f', 1).toFloat();
+    return n >= 1 && n <= CHANNEL_COUNT ? m_delayMs[n - 1] : 0.0f;
 }
 
 void WidgetCar::refreshDelayDisplay(int unit)
@@ -231,7 +243,7 @@ void WidgetCar::refreshDelayDisplay(int unit)
     const UnitRule* rule = unitRule(unit);
     if (!rule)
         return;
-    const int max = m_inputView ? rule->inputMax : rule->outputMax;
+    const int max = viewMax(*rule, m_inputView);
     for (int i = 0; i < m_delayEdits.size(); ++i) {
         LineEditNum* edit = m_delayEdits.at(i);
         edit->setDecimals(rule->decimals);

@@ -43,7 +43,7 @@ public:
     void setDelay(int n, float ms, bool send);
     // The device's display unit; nothing is sent.
     void setDelayUnit(int unit);
-    // The stored delay of channel n rounded to 0.1 ms; 0 outside 1 to 16.
+    // The stored delay of channel n in ms, as the device holds it; 0 outside 1 to 16.
     float getDelay(int n) const;
     void refreshDelayDisplay(int unit);
     void retranslateUi(int language);
@@ -51,7 +51,6 @@ public:
     void appendFocusWidgets(QList<QWidget*>& widgets) const;
 
     int unit() const { return m_unit; }
-    float storedDelay(int n) const { return n >= 1 && n <= CHANNEL_COUNT ? m_delayMs[n - 1] : 0.0f; }
     LineEditNum* delayEdit(int n) const { return m_delayEdits.value(n - 1, nullptr); }
     PushButtonChoose* speakerButton(int n) const { return m_speakerButtons.value(n, nullptr); }
     PushButtonChoose* unitButton(int unit) const { return m_unitButtons.value(unit, nullptr); }

@@ -152,11 +152,7 @@ void WidgetChannel_2::on_linkChanged(int value)
             model->setLinkGroup(member, 0);
         refreshCurrentLinkUi();
     }
-
-    // The current strip's own switch changes only the screen and the model; the
-    // device learns of it with the next matrix sent.
-    if (s != c)
-        sendLinkMatrix();
+    sendLinkMatrix();
 }
 
 void WidgetChannel_2::sendLinkMatrix()

@@ -104,9 +104,10 @@ void WidgetChannelItem::on_MuteSwitchChanged()
     emit evt_dataChanged(data);
 }
 
+// Not sent: the device takes a channel's routing only as its whole 28-byte row, and
+// which inputs and levels in that row a choice such as "FL+RL" stands for is not
+// known. A one-byte write would overwrite the row's first slot.
 void WidgetChannelItem::on_ComboboxIndexChanged(int index)
 {
-    RequestData* data = newByteWrite(VALUE_TYPE_BYTE, m_attributeBase, uint8_t(index));
     qDebug() << "on_ComboboxIndexChanged 输入路由= " << index;
-    emit evt_dataChanged(data);
 }

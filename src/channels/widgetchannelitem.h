@@ -11,8 +11,8 @@ class Combobox;
 class PushButtonSwitchText;
 
 // One strip of the seven-output row: channel button, input routing, gain, mute and
-// phase. Mute, phase and routing go to the device from here; the gain leaves as a
-// signal for the row's link rules.
+// phase. Mute and phase go to the device from here (the routing choice is not sent);
+// the gain leaves as a signal for the row's link rules.
 class WidgetChannelItem : public ChannelStrip
 {
     Q_OBJECT

@@ -18,8 +18,6 @@ namespace {
 // Values of the channel-reset write (attribute 2).
 constexpr uint8_t RESET_CLEAR_OUTPUTS = 0xC0;
 constexpr uint8_t RESET_DEFAULT_OUTPUTS = 0xC1;
-// Sender tag of the panels' system commands; nothing reads it.
-constexpr int PANEL_SENDER_TAG = 2;
 
 } // namespace
 
@@ -99,11 +97,8 @@ void WidgetConnect::resetOutputs(uint8_t value)
     RequestData* data = newByteWrite(VALUE_TYPE_BYTE, Melkar_System_ChannelReset, value);
     qDebug() << "重置通道 = " << value;
     emit evt_dataChanged(data);
-    // The reset changes every output module; read them again, whatever the view.
-    auto* command = new SystemData;
-    command->senderTag = PANEL_SENDER_TAG;
-    command->function = SYSTEM_FUNCTION_READ_OUTPUT_MODULES;
-    emit evt_systemFunc(command, false);
+    // The screens show the current view: its modules are read again.
+    emit evt_systemFunc(newReadViewModules(), false);
 }
 
 void WidgetConnect::on_resetClear()

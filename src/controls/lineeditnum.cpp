@@ -51,10 +51,17 @@ void LineEditNum::setRange(float max, float min)
     m_min = min;
 }
 
-float LineEditNum::clampValue(float v) const
+// The user's values and the limit pushes stay inside the range narrowed by the limits
+// (limits never widen it), as the slider's do; values shown by code only inside the
+// range, as the slider shows them too.
+float LineEditNum::clampValue(float v, bool withinLimits) const
 {
-    const float hi = m_limitsOn ? m_limitMax : m_max;
-    const float lo = m_limitsOn ? m_limitMin : m_min;
+    float hi = m_max;
+    float lo = m_min;
+    if (withinLimits && m_limitsOn) {
+        hi = qMin(m_limitMax, m_max);
+        lo = qMax(m_limitMin, m_min);
+    }
     if (v > hi)
         return hi;
     if (v < lo)
@@ -62,12 +69,20 @@ float LineEditNum::clampValue(float v) const
     return v;
 }
 
-void LineEditNum::showValue(float v)
+int LineEditNum::decimalsFor(float v) const
+{
+    return m_wholeFrom10000 && v >= 10000.0f ? 0 : m_decimals;
+}
+
+void LineEditNum::showValue(float v, bool withinLimits, bool asShown)
 {
     // A value that is not a number (a garbled reply) leaves the field as it is.
     if (!std::isfinite(v))
         return;
-    v = clampValue(v);
+    v = clampValue(v, withinLimits);
+    // What the user typed or stepped to is the number the field shows.
+    if (asShown)
+        v = clampValue(QString::number(double(v), 'f', decimalsFor(v)).toFloat(), withinLimits);
     // The end texts follow the range, not the limits.
     QString text;
     if (v >= m_max && !m_maxText.isEmpty())
@@ -75,7 +90,7 @@ void LineEditNum::showValue(float v)
     else if (v <= m_min && !m_minText.isEmpty())
         text = m_minText;
     else
-        text = QString::number(v, 'f', m_wholeFrom10000 && v >= 10000.0f ? 0 : m_decimals) + m_unit;
+        text = QString::number(v, 'f', decimalsFor(v)) + m_unit;
     m_shownText = text;
     setText(text);
     m_value = v;
@@ -107,18 +122,18 @@ LineEditNum::Commit LineEditNum::commit()
         setText(m_shownText);
         return COMMIT_NOTHING;
     }
-    showValue(float(qBound(double(-FLT_MAX), number, double(FLT_MAX))));
+    showValue(float(qBound(double(-FLT_MAX), number, double(FLT_MAX))), true, true);
     return COMMIT_NUMBER;
 }
 
 void LineEditNum::on_updateUi(float value)
 {
-    showValue(value);
+    showValue(value, false);
 }
 
 void LineEditNum::setDisplayValue(float x)
 {
-    showValue((x - m_displayOffset) / m_displayFactor);
+    showValue((x - m_displayOffset) / m_displayFactor, false);
 }
 
 void LineEditNum::on_TextEdit(QString str)
@@ -137,13 +152,13 @@ void LineEditNum::on_Enter()
 
 void LineEditNum::stepUp()
 {
-    showValue(m_value + m_step);
+    showValue(m_value + m_step, true, true);
     emit evt_valueChanged(m_value);
 }
 
 void LineEditNum::stepDown()
 {
-    showValue(m_value - m_step);
+    showValue(m_value - m_step, true, true);
     emit evt_valueChanged(m_value);
 }
 
@@ -151,7 +166,7 @@ void LineEditNum::setLimitMin(float x)
 {
     m_limitMin = x;
     if (x > m_value) {
-        x = clampValue(x);
+        x = clampValue(x, true);
         m_limitMin = x;
         showValue(x);
         emit evt_valueChanged(m_value);
@@ -162,7 +177,7 @@ void LineEditNum::setLimitMax(float x)
 {
     m_limitMax = x;
     if (x < m_value) {
-        x = clampValue(x);
+        x = clampValue(x, true);
         m_limitMax = x;
         showValue(x);
         emit evt_valueChanged(m_value);

@@ -8,9 +8,9 @@
 
 // Numeric edit: a clamped float with fixed decimals and a unit, or a fixed text at
 // either end of its range. The user's value comes out as evt_valueChanged on Enter,
-// on a focus-out that changes it, and on each wheel or Up/Down step; values shown by
-// code (on_updateUi, setDisplayValue) never do. Left and Right move the keyboard
-// focus along the page's focus chain.
+// on a focus-out that changes it, and on each wheel or Up/Down step, as the number the
+// field then shows; values shown by code (on_updateUi, setDisplayValue) never do.
+// Left and Right move the keyboard focus along the page's focus chain.
 class LineEditNum : public LineEdit
 {
     Q_OBJECT
@@ -22,7 +22,7 @@ public:
 
     float value() const { return m_value; }
     float displayValue() const { return m_value * m_displayFactor + m_displayOffset; }
-    // Shows (x - offset) / factor, clamped; never emits.
+    // Shows (x - offset) / factor, clamped to the range; never emits.
     void setDisplayValue(float x);
 
     // Store the field only; nothing is shown again.
@@ -54,6 +54,7 @@ signals:
     void evt_itemActivate(bool flag);
 
 public slots:
+    // Shows the value clamped to the range (not the limits); never emits.
     void on_updateUi(float value) override;
     void on_TextEdit(QString str);
     void on_Enter();
@@ -68,8 +69,11 @@ private:
     enum Commit { COMMIT_NOTHING, COMMIT_END_TEXT, COMMIT_NUMBER };
 
     Commit commit();
-    float clampValue(float v) const;
-    void showValue(float v);
+    float clampValue(float v, bool withinLimits) const;
+    // withinLimits: the user's values and pushes; without, values shown by code.
+    // asShown: the value becomes the number the field shows (typed and stepped).
+    void showValue(float v, bool withinLimits = true, bool asShown = false);
+    int decimalsFor(float v) const;
 
     bool m_skipCommit = false;
     int m_decimals = 0;

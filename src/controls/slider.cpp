@@ -53,6 +53,8 @@ void Slider::init(int x, int y, int w, int h, const QString& styleNormal, ValueA
         m_limitMaxPos = attr.max * m_scale;
         m_limitMinPos = attr.min * m_scale;
     }
+    // Positions of one shown step of the partner edit: 10 for one decimal.
+    m_grain = attr.decimals <= 0 ? 100 : attr.decimals == 1 ? 10 : 1;
     m_fillOn = attr.fillOn;
     if (attr.fillOn)
         m_fillColour = attr.fillColour;
@@ -89,8 +91,13 @@ void Slider::on_valueChanged(int value)
     }
     if (value > m_maxPos || value < m_minPos)
         return;
-    m_position = value;
-    emit evt_valueChanged(value / m_scale);
+    // The user's position goes to the nearest value the partner edit shows, so what
+    // is reported is what is shown.
+    const int shown = qBound(m_minPos, int(std::lround(double(value) / m_grain)) * m_grain, m_maxPos);
+    if (shown != value)
+        showPosition(shown);
+    m_position = shown;
+    emit evt_valueChanged(shown / m_scale);
 }
 
 void Slider::on_updateUi(float value)

@@ -11,8 +11,9 @@
 struct RequestData;
 
 // Numeric slider: integer positions stand for a float value with two decimals
-// (position = value x 100). A move by the user comes out as evt_valueChanged; a
-// value shown by code (device replies, the partner edit) does not.
+// (position = value x 100). A move by the user comes out as evt_valueChanged, in the
+// steps of the record's decimals (those of the partner edit); a value shown by code
+// (device replies, the partner edit) does not.
 class Slider : public QSlider
 {
     Q_OBJECT
@@ -89,6 +90,7 @@ private:
     float m_limitMinPos = 0.0f;
     float m_step = 0.0f;
     float m_span = 0.0f;
+    int m_grain = 1;  // the user's positions are multiples of it
     bool m_fillOn = false;
     QColor m_fillColour;
     QString m_styleActive;

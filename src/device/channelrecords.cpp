@@ -56,52 +56,39 @@ float bandQFromCode(uint8_t qCode)
 
 namespace {
 
-// Only finite values inside the byte range are converted; anything else is clamped
-// first, so no outside value reaches an undefined float-to-integer conversion.
-int boundedTruncate(double value, double low, double high)
+// The nearest whole number of tenths inside [low, high]; a value that is not a number
+// gives fallback.
+int nearestTenths(float value, int low, int high, int fallback)
 {
-    if (!std::isfinite(value))
-        return int(low);
-    if (value < low)
-        value = low;
-    if (value > high)
-        value = high;
-    return int(value);
-}
-
-uint8_t toCode(long value)
-{
-    return uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
+    if (std::isnan(value))
+        return fallback;
+    const double tenths = std::round(double(value) * 10.0);
+    if (tenths < low)
+        return low;
+    if (tenths > high)
+        return high;
+    return int(tenths);
 }
 
 } // namespace
 
-uint8_t presetBandGainCode(float gainDb)
+uint8_t bandGainCode(float gainDb)
 {
-    if (!std::isfinite(gainDb))
-        return 120;
-    // c = gain * 10000 truncated; the +-1 lifts values the float holds just below a
-    // tenth (0.29999 dB) onto it before the integer division truncates.
-    const long c = boundedTruncate(gainDb * 10000.0f, -1.3e6, 1.3e6);
-    return toCode(120 + (c > 0 ? (c + 1) / 1000 : (c - 1) / 1000));
+    const int low = BAND_GAIN_CODE_MIN - BAND_GAIN_CODE_ZERO_DB;
+    const int high = BAND_GAIN_CODE_MAX - BAND_GAIN_CODE_ZERO_DB;
+    return uint8_t(BAND_GAIN_CODE_ZERO_DB + nearestTenths(gainDb, low, high, 0));
 }
 
-uint8_t presetBandQCode(float q)
+uint8_t bandQCode(float q)
 {
-    const long e = boundedTruncate(q * 10000.0f, 0.0, 2.6e6);
-    return toCode((e + 1) / 1000);
+    return uint8_t(nearestTenths(q, BAND_Q_CODE_MIN, BAND_Q_CODE_MAX, BAND_Q_CODE_MIN));
 }
 
-uint8_t editorBandGainCode(float gainDb)
+EqBandSettings bandSettings(float frequency, float gainDb, float q)
 {
-    if (!std::isfinite(gainDb))
-        return 120;
-    const float code = gainDb * 10.0f + 120.0f;
-    return toCode(boundedTruncate(code, 0.0, 255.0));
-}
-
-uint8_t editorBandQCode(float q)
-{
-    const float code = q * 10.0f;
-    return toCode(boundedTruncate(code, 0.0, 255.0));
+    EqBandSettings band;
+    band.setFrequency(frequency);
+    band.setGainCode(bandGainCode(gainDb));
+    band.setQCode(bandQCode(q));
+    return band;
 }

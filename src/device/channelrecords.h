@@ -216,15 +216,24 @@ DeviceConstants defaultDeviceConstants();
 
 // ---- Band codes -----------------------------------------------------------------------
 
+// The device's codes: gain (code - 120) / 10 dB for codes 0 .. 240, Q code / 10 for
+// codes 4 .. 150.
+constexpr int BAND_GAIN_CODE_MIN = 0;
+constexpr int BAND_GAIN_CODE_ZERO_DB = 120;
+constexpr int BAND_GAIN_CODE_MAX = 240;
+constexpr int BAND_Q_CODE_MIN = 4;
+constexpr int BAND_Q_CODE_MAX = 150;
+
 float bandGainFromCode(uint8_t gainCode);  // (code - 120) / 10
 float bandQFromCode(uint8_t qCode);        // code / 10
 
-// The preset caches' rule: rounds from four decimals, so 0.29999 dB is code 123.
-uint8_t presetBandGainCode(float gainDb);
-uint8_t presetBandQCode(float q);
+// A value to its code: the nearest tenth, inside the codes' range. One rule for the
+// band write and the preset caches, so both carry what the screen shows. A gain that
+// is not a number is 0 dB, a Q that is not a number the lowest Q.
+uint8_t bandGainCode(float gainDb);
+uint8_t bandQCode(float q);
 
-// The EQ editor's band write: the float32 value truncated, so -0.1 dB is 119.
-uint8_t editorBandGainCode(float gainDb);
-uint8_t editorBandQCode(float q);
+// A band as the device and the preset caches take it.
+EqBandSettings bandSettings(float frequency, float gainDb, float q);
 
 #endif // CHANNELRECORDS_H

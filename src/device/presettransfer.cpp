@@ -91,6 +91,13 @@ bool VirtualDeviceMelkarExecutor::parseFileData(const QString& path)
         emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_BAD_FORMAT);
         return false;
     }
+    // Without a link the upload would wait on a closed transport and fail at the next
+    // one: the file is refused at once, the screens keep what they show.
+    if (!m_linked) {
+        qDebug() << "预设文件未加载: 设备未连接" << path;
+        emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_NOT_CONNECTED);
+        return false;
+    }
     m_uploadSize = PRESET_FILE_SIZE;
 
     const bool inputView = inputAndOutputMode.load();
@@ -228,7 +235,7 @@ void VirtualDeviceMelkarExecutor::advanceImport()
         sendOwnRequest(Melkar_System_TransferControl, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, &off, 1);
         delete m_importTransfer;
         m_importTransfer = nullptr;
-        readAllModules();
+        readViewModules();
         return;
     }
     // A chunk never crosses the end of its mode nor of the data.

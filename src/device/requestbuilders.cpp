@@ -1,5 +1,7 @@
 #include "device/requestbuilders.h"
 
+#include "device/attributetable.h"
+
 #include <QtEndian>
 
 RequestData* newByteWrite(int valueType, int attributeId, uint8_t value)
@@ -22,5 +24,14 @@ RequestData* newMatrixWrite(int attributeId, const ChannelMatrix& matrix)
     for (int row = 0; row < CHANNEL_MATRIX_ROWS; ++row)
         qToLittleEndian(matrix[size_t(row)], data->payload + 2 * row);
     data->payloadLength = 2 * CHANNEL_MATRIX_ROWS;
+    return data;
+}
+
+SystemData* newReadViewModules()
+{
+    auto* data = new SystemData;
+    data->senderTag = 2;
+    data->function = inputAndOutputMode.load() ? SYSTEM_FUNCTION_READ_INPUT_MODULES
+                                               : SYSTEM_FUNCTION_READ_OUTPUT_MODULES;
     return data;
 }

@@ -14,4 +14,8 @@ RequestData* newFloatWrite(int attributeId, float value);
 // Value type 7: the 16 rows, row 1 first, each row's low byte first.
 RequestData* newMatrixWrite(int attributeId, const ChannelMatrix& matrix);
 
+// The command that reads all modules of the view on screen (sender tag 2), for
+// Widget::evt_systemFunc.
+SystemData* newReadViewModules();
+
 #endif // REQUESTBUILDERS_H

@@ -73,6 +73,7 @@ enum PresetFileFailure : int32_t {
     PRESET_FILE_WRITE_FAILED = 2,
     PRESET_FILE_BAD_FORMAT = 2,
     PRESET_FILE_UPLOAD_STOPPED = 3,
+    PRESET_FILE_NOT_CONNECTED = 4,
 };
 
 // Byte-packed: replyKind sits at offset 11. Copy packed fields into a local before

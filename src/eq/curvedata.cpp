@@ -3,6 +3,7 @@
 #include "app/stylesheetregistry.h"
 #include "device/attributetable.h"
 #include "eq/eqpointinfo.h"
+#include "eq/eqvalues.h"
 #include "eq/infoshowgroup.h"
 #include "eq/pushbuttoneq.h"
 
@@ -281,17 +282,40 @@ void CurveData::drawGrid(QPaintDevice* device, QColor lineColour, QFont font, QC
     painter.setPen(textColour);
     const QFontMetrics metrics = painter.fontMetrics();
     for (const CoordinatePointInfo* tick : m_xCoordinates) {
-        if (tick->m_label.isEmpty())
-            continue;
-        const int w = metrics.horizontalAdvance(tick->m_label);
-        painter.drawText(m_left + tick->m_pixel - w / 2, bottom + metrics.height(), tick->m_label);
+        if (!tick->m_label.isEmpty())
+            painter.drawText(labelBaseline(tick, true, metrics), tick->m_label);
     }
     for (const CoordinatePointInfo* tick : m_yCoordinates) {
-        if (tick->m_label.isEmpty())
-            continue;
-        const int w = metrics.horizontalAdvance(tick->m_label);
-        painter.drawText(m_left - w - 2, bottom - tick->m_pixel + metrics.ascent() / 2, tick->m_label);
+        if (!tick->m_label.isEmpty())
+            painter.drawText(labelBaseline(tick, false, metrics), tick->m_label);
     }
+}
+
+// Frequency labels centred under their line, gain labels left of the plot, centred on
+// their line.
+QPoint CurveData::labelBaseline(const CoordinatePointInfo* tick, bool frequency, const QFontMetrics& metrics) const
+{
+    const int w = metrics.horizontalAdvance(tick->m_label);
+    const int bottom = m_top + m_height;
+    if (frequency)
+        return { m_left + tick->m_pixel - w / 2, bottom + metrics.height() };
+    return { m_left - w - 2, bottom - tick->m_pixel + metrics.ascent() / 2 };
+}
+
+QVector<QRect> CurveData::axisLabelRects(const QFont& font) const
+{
+    const QFontMetrics metrics(font);
+    QVector<QRect> rects;
+    for (const bool frequency : { true, false }) {
+        for (const CoordinatePointInfo* tick : frequency ? m_xCoordinates : m_yCoordinates) {
+            if (tick->m_label.isEmpty())
+                continue;
+            const QPoint baseline = labelBaseline(tick, frequency, metrics);
+            rects.append(QRect(baseline.x(), baseline.y() - metrics.ascent(),
+                               metrics.horizontalAdvance(tick->m_label), metrics.height()));
+        }
+    }
+    return rects;
 }
 
 void CurveData::on_dataChanged(int, int, CurveInfo)
@@ -301,10 +325,6 @@ void CurveData::on_dataChanged(int, int, CurveInfo)
 // ---- Handles and readout --------------------------------------------------------------
 
 namespace {
-
-// Single precision, as the device's limits are.
-constexpr float HANDLE_LOWEST_HZ = 19.7f;
-constexpr float HANDLE_HIGHEST_HZ = 20600.0f;
 
 int truncated(double value)
 {
@@ -365,7 +385,7 @@ void CurveData::updateHandleRanges()
             const int y = truncated(dbToY(CROSSOVER_HANDLE_DB) - hh);
             handle->setRange(truncated(hzToX(highPass->freq) - hw), truncated(hzToX(lowPass->freq) - hw + 1), y, y);
         } else {
-            handle->setRange(truncated(hzToX(HANDLE_LOWEST_HZ) - hw), truncated(hzToX(HANDLE_HIGHEST_HZ) - hw + 1),
+            handle->setRange(truncated(hzToX(BAND_FREQ_MIN_HZ) - hw), truncated(hzToX(BAND_FREQ_MAX_HZ) - hw + 1),
                              m_top - hh, m_top + m_height - hh);
         }
     }
@@ -380,12 +400,12 @@ void CurveData::updatePassHandleRanges()
     if (PushButtonEQ* handle = m_buttons.value(HIGH_PASS_POINT_KEY)) {
         const int hw = handle->width() / 2;
         const int y = truncated(dbToY(CROSSOVER_HANDLE_DB) - handle->height() / 2);
-        handle->setRange(truncated(hzToX(HANDLE_LOWEST_HZ) - hw), truncated(hzToX(lowPass->freq) - hw), y, y);
+        handle->setRange(truncated(hzToX(BAND_FREQ_MIN_HZ) - hw), truncated(hzToX(lowPass->freq) - hw), y, y);
     }
     if (PushButtonEQ* handle = m_buttons.value(LOW_PASS_POINT_KEY)) {
         const int hw = handle->width() / 2;
         const int y = truncated(dbToY(CROSSOVER_HANDLE_DB) - handle->height() / 2);
-        handle->setRange(truncated(hzToX(highPass->freq) - hw), truncated(hzToX(HANDLE_HIGHEST_HZ) - hw + 1), y, y);
+        handle->setRange(truncated(hzToX(highPass->freq) - hw), truncated(hzToX(BAND_FREQ_MAX_HZ) - hw + 1), y, y);
     }
 }
 

@@ -11,12 +11,15 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <QVector>
 
 #include <array>
 
 class EQPointInfo;
 class InfoShowGroup;
 class PushButtonEQ;
+class QFontMetrics;
 class QPaintDevice;
 class QWidget;
 
@@ -89,6 +92,8 @@ public:
 
     CurveSamples summedCurve() const;
     void drawGrid(QPaintDevice* device, QColor lineColour, QFont font, QColor textColour) const;
+    // Where drawGrid writes the axis labels in that font.
+    QVector<QRect> axisLabelRects(const QFont& font) const;
     void drawCurve(QPaintDevice* device, QColor penColour, QColor fillColour, bool fill) const;
     // The same pixels as drawCurve without fill, from an image of the curve that is
     // stroked again only when the curve, the plot's layout or the colour change.
@@ -101,6 +106,7 @@ private:
     // The summed curve in plot pixels, and the plot area it is clipped to.
     QVector<QPointF> curvePoints() const;
     QRect curveClip() const;
+    QPoint labelBaseline(const CoordinatePointInfo* tick, bool frequency, const QFontMetrics& metrics) const;
 
     int m_linkGroup = 0;
     int m_widgetNum = 0;

@@ -139,7 +139,11 @@ void CurveDataManager::setLinkGroup(int page, int group)
     if (!data)
         return;
     const int old = data->linkGroup();
-    if (old != 0) {
+    if (old == page && group != old && m_linkGroups.contains(old)) {
+        // The key leaving hands its group to the first remaining member, so that no
+        // group stays listed under a page that is not in it.
+        leaveGroup(old, { data });
+    } else if (old != 0) {
         auto list = m_linkGroups.find(old);
         if (list != m_linkGroups.end() && list->removeOne(data) && list->size() == 1) {
             list->first()->setLinkGroup(0);

@@ -56,7 +56,8 @@ public:
     QList<int> linkedPages(int page) const;
 
     // Moves the page from its group into group (0: into none). A group left with one
-    // member is dissolved.
+    // member is dissolved; when the key page leaves, two or more remaining members
+    // are re-keyed under the first of them.
     void setLinkGroup(int page, int group);
     // Re-keys the page's group to the page.
     void makeGroupLeader(int page);

@@ -2,12 +2,10 @@
 
 #include <cstring>
 
-RequestData* newEqBandRequest(int attrId, float frequency, uint8_t gainCode, uint8_t qCode)
+RequestData* newEqBandRequest(int attrId, const EqBandSettings& band)
 {
     RequestData* data = newRequestData(attrId, VALUE_TYPE_EQ_BAND);
-    std::memcpy(data->payload, &frequency, sizeof(frequency));
-    data->payload[4] = gainCode;
-    data->payload[5] = qCode;
+    band.store(data->payload);
     return data;
 }
 

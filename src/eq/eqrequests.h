@@ -9,8 +9,9 @@
 
 #include <cstdint>
 
-// Value type 11: float32 frequency, gain code, Q code, eight zero bytes.
-RequestData* newEqBandRequest(int attrId, float frequency, uint8_t gainCode, uint8_t qCode);
+// Value type 11: the band's six bytes (float32 frequency, gain code, Q code), eight
+// zero bytes.
+RequestData* newEqBandRequest(int attrId, const EqBandSettings& band);
 // Value type 13: float32 frequency, slope index, family index.
 RequestData* newCrossoverRequest(int attrId, const CrossoverFilter& filter);
 // Value type 2: one byte (bypass, EQ reset, module read).

@@ -9,12 +9,15 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int W = InfoShowGroup::ARROW_WIDTH;
 constexpr int ARROW_TRAVEL = 5 * W;
+// How far apart the places tried for the text lie, away from the handle.
+constexpr int LABEL_SEARCH_STEP = 2;
 
 QString oneDecimal(float value)
 {
@@ -95,8 +98,13 @@ void InfoShowGroup::placeArrows()
     m_rightButton->setRange(rightOuter() - ARROW_TRAVEL, rightOuter(), hy, hy);
     m_leftButton->move(int(std::trunc(leftOuter() + travel)), hy);
     m_rightButton->move(int(std::trunc(rightOuter() - travel)), hy);
-    m_leftButton->show();
-    m_rightButton->show();
+    m_leftButton->setVisible(handleShown());
+    m_rightButton->setVisible(handleShown());
+}
+
+bool InfoShowGroup::handleShown() const
+{
+    return m_currentHandle && !m_currentHandle->isHidden();
 }
 
 void InfoShowGroup::selectPoint(PushButtonEQ* handle, bool show)
@@ -106,8 +114,19 @@ void InfoShowGroup::selectPoint(PushButtonEQ* handle, bool show)
         return;
     m_currentPoint = handle->pointInfo();
     m_currentKey = m_currentPoint->key();
+    m_shown = true;
     placeArrows();
     updateReadout();
+}
+
+void InfoShowGroup::updateVisibility()
+{
+    const bool visible = m_shown && handleShown();
+    for (QWidget* widget : { static_cast<QWidget*>(m_label), static_cast<QWidget*>(m_leftButton),
+                             static_cast<QWidget*>(m_rightButton) }) {
+        if (widget)
+            widget->setVisible(visible);
+    }
 }
 
 void InfoShowGroup::relayout()
@@ -125,16 +144,81 @@ void InfoShowGroup::updateReadout()
     m_label->setText(QString("F:%1Hz. G:%3dB. Q:%2").arg(oneDecimal(info->freq)).arg(oneDecimal(info->Q)).arg(gain));
     m_label->adjustSize();
 
-    const PushButtonEQ* handle = m_currentHandle;
-    const int x = handle->x() + handle->width() / 2 - m_label->width() / 2;
-    // Above a raised band the text goes below its handle, else above it.
-    const int y = gain.toDouble() > 0.0 ? handle->y() + handle->height() : handle->y() - m_label->height();
-    m_label->move(x, y);
-    m_label->show();
+    // Above a raised band the text goes below its handle, else above it, where there
+    // is room.
+    m_label->move(labelPlace(gain.toDouble() > 0.0));
+    m_label->setVisible(handleShown());
+}
+
+QPoint InfoShowGroup::labelPlace(bool below) const
+{
+    const QWidget* plot = m_label->parentWidget();
+    const QRect bounds = plot ? plot->rect() : QRect();
+    const QRect handle = m_currentHandle->geometry();
+    const QSize size = m_label->size();
+
+    QVector<QRect> taken = m_reserved;
+    if (plot) {
+        for (const PushButtonEQ* other : plot->findChildren<PushButtonEQ*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!other->isHidden())
+                taken.append(other->numberRect());
+        }
+    }
+    for (const PushButtonQ* arrow : { m_leftButton.data(), m_rightButton.data() }) {
+        if (arrow && !arrow->isHidden())
+            taken.append(arrow->geometry());
+    }
+    const auto isFree = [&](const QRect& place) {
+        if (!bounds.contains(place))
+            return false;
+        return std::none_of(taken.cbegin(), taken.cend(), [&](const QRect& r) { return r.intersects(place); });
+    };
+    const auto inside = [&](int x) { return qBound(bounds.left(), x, bounds.right() + 1 - size.width()); };
+
+    const auto yAt = [&](bool side, int gap) {
+        return side ? handle.bottom() + 1 + gap : handle.top() - size.height() - gap;
+    };
+    const auto fitsVertically = [&](int y) { return y >= bounds.top() && y + size.height() <= bounds.bottom() + 1; };
+
+    // Centred on the handle, then flush with either of its sides; nearest first.
+    const int centred = handle.x() + handle.width() / 2 - size.width() / 2;
+    const int xs[] = { centred, handle.x(), handle.right() + 1 - size.width() };
+    for (const bool side : { below, !below }) {
+        for (int gap = 0; fitsVertically(yAt(side, gap)); gap += LABEL_SEARCH_STEP) {
+            for (const int x : xs) {
+                const QRect place(QPoint(inside(x), yAt(side, gap)), size);
+                if (isFree(place))
+                    return place.topLeft();
+            }
+        }
+    }
+    // Numbers stacked over and under the handle: the free place nearest to it, to
+    // either side, the preferred side counting a little nearer.
+    QPoint best;
+    int bestCost = -1;
+    for (const bool side : { below, !below }) {
+        for (int gap = 0; fitsVertically(yAt(side, gap)); gap += LABEL_SEARCH_STEP) {
+            for (int shift = -size.width(); shift <= size.width(); shift += 2 * LABEL_SEARCH_STEP) {
+                const int cost = gap + qAbs(shift) / 2 + (side == below ? 0 : handle.height());
+                if (bestCost >= 0 && cost >= bestCost)
+                    continue;
+                const QRect place(QPoint(inside(centred + shift), yAt(side, gap)), size);
+                if (isFree(place)) {
+                    best = place.topLeft();
+                    bestCost = cost;
+                }
+            }
+        }
+    }
+    if (bestCost >= 0)
+        return best;
+    // No free place: next to the handle after all, inside the plot.
+    return { inside(centred), yAt(below, 0) };
 }
 
 void InfoShowGroup::hideAll()
 {
+    m_shown = false;
     for (QWidget* widget : { static_cast<QWidget*>(m_label), static_cast<QWidget*>(m_leftButton),
                              static_cast<QWidget*>(m_rightButton) }) {
         if (widget)

@@ -3,6 +3,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <QVector>
 
 class EQPointInfo;
 class Label;
@@ -14,6 +16,10 @@ class QWidget;
 // to its handle and two arrow handles left and right of it, whose distance from the
 // band handle stands for the band's Q (0.4 far out, 15 close in). Dragging an arrow
 // reports a new Q; the other arrow follows mirror-wise.
+//
+// The text goes on the side of the handle that has room: clear of every handle on the
+// plot, of the arrows and of the rectangles the plot reserves (its axis labels), and
+// inside the plot. The readout is never shown beside a hidden handle.
 class InfoShowGroup : public QObject
 {
     Q_OBJECT
@@ -33,6 +39,12 @@ public:
     void updateReadout();
     void hideAll();
     void showAll();
+    // Selected and not hidden since: shown unless the band's handle is hidden.
+    bool isShown() const { return m_shown; }
+    // Shows or hides the readout as its handle is shown or hidden.
+    void updateVisibility();
+    // Where the text must not go besides the handles and the arrows.
+    void setReservedRects(const QVector<QRect>& rects) { m_reserved = rects; }
     void setQHandlesDisabled(bool on);
     void EQButtonClicked(PushButtonEQ* handle);
 
@@ -58,6 +70,9 @@ private:
     int leftOuter() const;
     int rightOuter() const;
     void placeArrows();
+    // The first place for the text, of those beside the handle, that overlaps nothing.
+    QPoint labelPlace(bool below) const;
+    bool handleShown() const;
     float qFromOffset(int offset) const;
 
     // The plot may go before the readout, which lives as long as the page's model.
@@ -67,6 +82,8 @@ private:
     int m_currentKey = 0;
     EQPointInfo* m_currentPoint = nullptr;
     QPointer<PushButtonEQ> m_currentHandle;
+    bool m_shown = false;
+    QVector<QRect> m_reserved;
 };
 
 #endif // INFOSHOWGROUP_H

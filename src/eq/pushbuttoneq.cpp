@@ -1,6 +1,8 @@
 #include "eq/pushbuttoneq.h"
 
 #include <QDebug>
+#include <QEvent>
+#include <QFontMetrics>
 
 PushButtonEQ::PushButtonEQ(int key, int page, EQPointInfo* point, QWidget* parent)
     : PushButton(parent)
@@ -14,6 +16,7 @@ void PushButtonEQ::init(const QString& text, int x, int y, int w, int h, const Q
                         const QString& selectedStyle)
 {
     PushButton::init(text, x, y, w, h);
+    m_textWidth = -1;
     m_normalStyle = normalStyle;
     m_selectedStyle = selectedStyle;
     setStyleSheet(m_normalStyle);
@@ -29,11 +32,36 @@ bool PushButtonEQ::isSelected() const
     return styleSheet() == m_selectedStyle;
 }
 
+QRect PushButtonEQ::numberRect() const
+{
+    constexpr int ROOM = 2;
+    if (m_textWidth < 0)
+        m_textWidth = fontMetrics().horizontalAdvance(text());
+    QRect rect = geometry();
+    if (m_textWidth > rect.width())
+        rect.adjust(-(m_textWidth - rect.width() + 1) / 2, 0, (m_textWidth - rect.width() + 1) / 2, 0);
+    return rect.adjusted(-ROOM, 0, ROOM, 0);
+}
+
+void PushButtonEQ::changeEvent(QEvent* event)
+{
+    PushButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_textWidth = -1;
+}
+
+void PushButtonEQ::setNumberOffset(int dy)
+{
+    const QPoint anchor = anchorPos();
+    m_numberOffset = dy;
+    moveAnchor(anchor);
+}
+
 // The press is the click: the plot selects the point as soon as it is grabbed.
 void PushButtonEQ::mousePressEvent(QMouseEvent* event)
 {
     PushButton::mousePressEvent(event);
-    m_drag.grab(event, pos());
+    m_drag.grab(event, anchorPos());
     m_startX = x();
     emit evt_buttonClicked();
 }
@@ -47,12 +75,15 @@ void PushButtonEQ::mouseMoveEvent(QMouseEvent* event)
     const int targetY = target.y();
     const int targetX = m_verticalOnly ? m_startX : target.x();
     qDebug() << "PushButtonEQ::mouseMoveEvent" << targetX << targetY;
-    move(targetX, targetY);
+    moveAnchor({ targetX, targetY });
     emit evt_buttonMoved(targetX + width() / 2, targetY + height() / 2);
 }
 
 void PushButtonEQ::mouseReleaseEvent(QMouseEvent* event)
 {
     PushButton::mouseReleaseEvent(event);
+    const bool dragged = m_drag.isDragging();
     m_drag.release();
+    if (dragged)
+        emit evt_buttonReleased();
 }

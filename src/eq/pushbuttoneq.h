@@ -10,6 +10,10 @@ class QMouseEvent;
 // The draggable handle of one curve point on the response plot: a press grabs it, it
 // follows the mouse inside its drag area and reports every step with its centre. The
 // handle never writes the point itself; the plot turns positions into values.
+//
+// The handle shows its number. Where that would touch a neighbour's, the plot draws it
+// a row above or below its point (numberOffset); positions, drag areas and the
+// reported centre stay those of the point's place (anchor).
 class PushButtonEQ : public PushButton
 {
     Q_OBJECT
@@ -37,6 +41,18 @@ public:
     void setSelected(bool selected);
     bool isSelected() const;
 
+    // The top-left corner that centres the handle on its point; the handle stands
+    // numberOffset pixels below it (above when negative).
+    QPoint anchorPos() const { return pos() - QPoint(0, m_numberOffset); }
+    void moveAnchor(QPoint corner) { move(corner + QPoint(0, m_numberOffset)); }
+    void setNumberOffset(int dy);
+    int numberOffset() const { return m_numberOffset; }
+    // Where the number shows, in the plot's coordinates: the handle, or its text where
+    // that is wider, with a little room either side, so that two neighbours' numbers
+    // never read as one.
+    QRect numberRect() const;
+    bool isDragging() const { return m_drag.isDragging(); }
+
     EQPointInfo* pointInfo() const { return m_point; }
     int page() const { return m_page; }
     int key() const { return m_key; }
@@ -44,8 +60,10 @@ public:
 signals:
     void evt_buttonMoved(int x, int y);
     void evt_buttonClicked();
+    void evt_buttonReleased();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -59,6 +77,8 @@ private:
     QString m_selectedStyle;
     dragarea::Drag m_drag;
     int m_startX = 0;  // where a vertical-only drag keeps x
+    int m_numberOffset = 0;
+    mutable int m_textWidth = -1;  // of the number in the handle's font; -1 until measured
 };
 
 #endif // PUSHBUTTONEQ_H

@@ -32,6 +32,7 @@ signals:
     void evt_CurveChanged(int num);
     void evt_CurvePFChanged(int num);
     void evt_ConfigChanged(int num);
+    void evt_ConfigRefreshed(int num);
     void evt_ConfigPFChanged(int num);
     void evt_PEQPASSChanged(int value);
     void evt_ConfigLightChanged(int num, bool flag);

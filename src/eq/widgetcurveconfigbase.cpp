@@ -12,10 +12,13 @@
 #include "eq/curvedata.h"
 #include "eq/curvedatamanager.h"
 #include "eq/eqrequests.h"
+#include "eq/eqvalues.h"
 #include "eq/widgetcurveconfigitem.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+
+#include <cmath>
 
 WidgetCurveConfigBase::WidgetCurveConfigBase(int firstItemId, int page, QWidget* parent)
     : Widget(parent)
@@ -114,25 +117,54 @@ void WidgetCurveConfigBase::registerFocusChain()
     config->storeFocusPage(m_page);
 }
 
+namespace {
+
+// A device or preset band taken into the rows' ranges. A frequency that is not a
+// number keeps the band's current one; codes beyond their ranges take the nearest end.
+// Returns false when anything had to be taken in.
+bool bandFromRecord(const EqBandSettings& band, float currentFreq, CurveInfo* info)
+{
+    bool sound = true;
+    float freq = band.frequency();
+    if (std::isnan(freq)) {
+        freq = currentFreq;
+        sound = false;
+    } else if (freq < BAND_FREQ_MIN_HZ || freq > BAND_FREQ_MAX_HZ) {
+        sound = false;
+    }
+    const int gainCode = band.gainCode();
+    const int qCode = band.qCode();
+    if (gainCode > BAND_GAIN_CODE_MAX || qCode < BAND_Q_CODE_MIN || qCode > BAND_Q_CODE_MAX)
+        sound = false;
+    info->pointClass = POINT_CLASS_BAND;
+    info->drawType = 0;
+    info->freq = quantisedBandFrequency(freq);
+    info->gain = quantisedBandGain(bandGainFromCode(band.gainCode()));
+    info->Q = quantisedBandQ(bandQFromCode(band.qCode()));
+    return sound;
+}
+
+} // namespace
+
 void WidgetCurveConfigBase::updateFromDevice(const EqBandSettings* bands, uint8_t bypass)
 {
     if (!bands)
         return;
     CurveDataManager* manager = CurveDataManager::instance();
+    QList<int> takenIn;
     for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
-        const EqBandSettings& band = bands[it.key() - 1];
+        const CurveInfo* current = manager->getPoint(m_page, it.key());
         CurveInfo info;
-        info.pointClass = POINT_CLASS_BAND;
-        info.drawType = 0;
-        info.Q = bandQFromCode(band.qCode());
-        info.gain = bandGainFromCode(band.gainCode());
-        info.freq = band.frequency();
+        if (!bandFromRecord(bands[it.key() - 1], current ? current->freq : BAND_FREQ_MIN_HZ, &info))
+            takenIn.append(it.key());
         // A switched-off band's frozen point keeps its flat values.
         manager->setPoint(m_page, it.key(), info);
         it.value()->on_CurveChanged(false);
-        emit evt_ConfigChanged(it.key());
+        emit evt_ConfigRefreshed(it.key());
         emit evt_drawOnPainting();
     }
+    if (!takenIn.isEmpty())
+        qWarning() << "EQ: bands out of range taken to the nearest value, page" << m_page << "bands" << takenIn;
     m_passSwitch->setValue(bypass);
     if (m_announceDeviceBypass)
         emit evt_PEQPASSChanged(m_passSwitch->value());
@@ -144,7 +176,7 @@ void WidgetCurveConfigBase::refreshAll()
     for (int band = 1; band <= m_refreshCount; ++band) {
         if (WidgetCurveConfigItem* row = m_rows.value(band))
             row->on_CurveChanged(false);
-        emit evt_ConfigChanged(band);
+        emit evt_ConfigRefreshed(band);
     }
     emit evt_drawOnPainting();
 }

@@ -38,7 +38,8 @@ public:
     int firstItemId() const { return m_firstItemId; }
 
     // A channel record's bands (six bytes each, one per row) and its bypass byte
-    // (1 on, 0 off, other values leave the switch), shown without sending.
+    // (1 on, 0 off, other values leave the switch), shown without sending. Values
+    // beyond the rows' ranges are taken to the nearest end, with a warning.
     void updateFromDevice(const EqBandSettings* bands, uint8_t bypass);
     // Every row re-reads the curve model, without sending.
     void refreshAll();
@@ -46,7 +47,12 @@ public:
 
 signals:
     void evt_drawOnPainting();
+    // Band num changed through its row (the plot selects it), or 9999: every band was
+    // refreshed from the device.
     void evt_ConfigChanged(int num);
+    // Band num was re-read from the model or the device: the plot moves its handle
+    // without selecting the band.
+    void evt_ConfigRefreshed(int num);
     void evt_ConfigLightChanged(int num, bool flag);
     // 1 bypassed (the plot shows its banner), 0 active.
     void evt_PEQPASSChanged(int value);

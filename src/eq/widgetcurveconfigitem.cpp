@@ -10,6 +10,7 @@
 #include "device/channelrecords.h"
 #include "eq/curvedatamanager.h"
 #include "eq/eqrequests.h"
+#include "eq/eqvalues.h"
 
 #include <QMetaMethod>
 
@@ -17,7 +18,7 @@ namespace {
 
 // The controls carry the band's id with value type 12; they send nothing themselves.
 constexpr int CONTROL_VALUE_TYPE = 12;
-constexpr float ZERO_DB_GAIN_CODE = 120.0f;
+constexpr float ZERO_DB_GAIN_CODE = float(BAND_GAIN_CODE_ZERO_DB);
 
 ValueAttribute bandAttribute(int itemId, float max, float min, float value, float factor, float offset)
 {
@@ -32,11 +33,6 @@ ValueAttribute bandAttribute(int itemId, float max, float min, float value, floa
     attr.attributeId = uint16_t(itemId);
     attr.valueType = CONTROL_VALUE_TYPE;
     return attr;
-}
-
-float shownToOneDecimal(float value)
-{
-    return QString::number(double(value), 'f', 1).toFloat();
 }
 
 } // namespace
@@ -88,17 +84,19 @@ void WidgetCurveConfigItem::init(int band, float frequency, float q, int x, int 
     m_numberLabel->init(QStringLiteral("%1").arg(band, 2, 10, QLatin1Char('0')), 0, 0, 30, 14,
                         StyleSheetRegistry::instance()["WidgetNQGFLabel"]);
 
-    ValueAttribute freqAttr = bandAttribute(m_itemId, 20600.0f, 19.7f, frequency, 1.0f, 0.0f);
+    ValueAttribute freqAttr = bandAttribute(m_itemId, BAND_FREQ_MAX_HZ, BAND_FREQ_MIN_HZ, frequency, 1.0f, 0.0f);
     freqAttr.wholeNumbersFrom10000 = true;
     m_freqEdit->init(0, 54, 33, 17, editStyle, freqAttr);
-    m_qEdit->init(0, 18, 30, 17, editStyle, bandAttribute(m_itemId, 15.0f, 0.4f, q, 10.0f, 0.0f));
-    const ValueAttribute gainAttr = bandAttribute(m_itemId, 12.0f, -12.0f, 0.0f, 10.0f, 120.0f);
+    m_qEdit->init(0, 18, 30, 17, editStyle, bandAttribute(m_itemId, BAND_Q_MAX, BAND_Q_MIN, q, 10.0f, 0.0f));
+    const ValueAttribute gainAttr =
+        bandAttribute(m_itemId, BAND_GAIN_MAX_DB, BAND_GAIN_MIN_DB, 0.0f, 10.0f, float(BAND_GAIN_CODE_ZERO_DB));
     m_gainEdit->init(0, 36, 30, 17, editStyle, gainAttr);
     m_slider->init(5, 76, 20, 75, sliderStyle, gainAttr, sliderActiveStyle);
 
-    connect(m_slider, &Slider::evt_valueChanged, m_gainEdit, &LineEditNum::on_updateUi);
-    connect(m_gainEdit, &LineEdit::evt_valueChanged, m_slider, &Slider::on_updateUi);
-    m_slider->setRange(12.0f, -12.0f, 0.0f);
+    // The slider and the gain edit show each other's value through the row's own
+    // slots, which show the quantised value; a direct connection would put the raw
+    // value back after them.
+    m_slider->setRange(BAND_GAIN_MAX_DB, BAND_GAIN_MIN_DB, 0.0f);
 }
 
 QList<QWidget*> WidgetCurveConfigItem::focusWidgets() const
@@ -138,19 +136,20 @@ void WidgetCurveConfigItem::storePoint(float q, float gain, float freq)
     m_manager->setPoint(m_page, m_band, info);
 }
 
-void WidgetCurveConfigItem::storeRow(bool roundToShown)
+void WidgetCurveConfigItem::showBand(float q, float gain, float freq)
+{
+    m_qEdit->on_updateUi(quantisedBandQ(q));
+    m_gainEdit->on_updateUi(quantisedBandGain(gain));
+    m_slider->on_updateUi(m_gainEdit->value());
+    m_freqEdit->on_updateUi(quantisedBandFrequency(freq));
+}
+
+void WidgetCurveConfigItem::storeRow()
 {
     if (!m_manager)
         return;
-    float q = m_qEdit->value();
-    float gain = m_gainEdit->value();
-    float freq = m_freqEdit->value();
-    if (roundToShown) {
-        q = shownToOneDecimal(q);
-        gain = shownToOneDecimal(gain);
-        freq = shownToOneDecimal(freq);
-    }
-    storePoint(q, gain, freq);
+    showBand(m_qEdit->value(), m_gainEdit->value(), m_freqEdit->value());
+    storePoint(m_qEdit->value(), m_gainEdit->value(), m_freqEdit->value());
     emit evt_ConfigChanged(m_band);
     emit evt_drawOnPainting();
     if (!m_switchedOff)
@@ -160,27 +159,26 @@ void WidgetCurveConfigItem::storeRow(bool roundToShown)
 void WidgetCurveConfigItem::on_LineEditQChanged(double value)
 {
     Q_UNUSED(value)
-    storeRow(false);
+    storeRow();
 }
 
 void WidgetCurveConfigItem::on_LineEditHzChanged(double value)
 {
     Q_UNUSED(value)
-    storeRow(false);
+    storeRow();
 }
 
 void WidgetCurveConfigItem::on_LineEditGainChanged(double value)
 {
-    m_slider->on_updateUi(float(value));
-    storeRow(false);
+    Q_UNUSED(value)
+    storeRow();
 }
 
-// The model takes the values as the edits show them; the write takes the edits' own
-// values, truncated to codes.
+// A slider position is a hundredth of a decibel: the row takes it to the edit's tenth.
 void WidgetCurveConfigItem::on_SliderChanged(double value)
 {
     m_gainEdit->on_updateUi(float(value));
-    storeRow(true);
+    storeRow();
 }
 
 void WidgetCurveConfigItem::on_CurveChanged(bool isSend)
@@ -190,10 +188,7 @@ void WidgetCurveConfigItem::on_CurveChanged(bool isSend)
     const CurveInfo* point = m_manager->getPoint(m_page, m_band);
     if (!point)
         return;
-    m_gainEdit->on_updateUi(point->gain);
-    m_slider->on_updateUi(point->gain);
-    m_freqEdit->on_updateUi(point->freq);
-    m_qEdit->on_updateUi(point->Q);
+    showBand(point->Q, point->gain, point->freq);
     if (isSend && !m_switchedOff)
         sendBand();
 }
@@ -249,20 +244,22 @@ void WidgetCurveConfigItem::on_itemEQButtonActivate()
     on_itemSliderActivate();
 }
 
+// The edits hold the quantised values, so the codes are those the preset caches get.
 void WidgetCurveConfigItem::sendBand()
 {
-    sendBandWithGainCode(editorBandGainCode(m_gainEdit->value()));
+    emitBand(bandSettings(m_freqEdit->displayValue(), m_gainEdit->value(), m_qEdit->value()));
 }
 
 void WidgetCurveConfigItem::sendBandGainCode(float code)
 {
-    sendBandWithGainCode(uint8_t(int(qBound(0.0f, code, 255.0f))));
+    EqBandSettings band = bandSettings(m_freqEdit->displayValue(), 0.0f, m_qEdit->value());
+    band.setGainCode(uint8_t(int(qBound(0.0f, code, 255.0f))));
+    emitBand(band);
 }
 
-void WidgetCurveConfigItem::sendBandWithGainCode(uint8_t gainCode)
+void WidgetCurveConfigItem::emitBand(const EqBandSettings& band)
 {
-    RequestData* data = newEqBandRequest(m_itemId, m_freqEdit->displayValue(), gainCode,
-                                         editorBandQCode(m_qEdit->value()));
+    RequestData* data = newEqBandRequest(m_itemId, band);
     data->valueType = m_valueType;
     // Before the editor has connected the row (the start values of init) the write
     // has no receiver.

@@ -6,6 +6,7 @@
 #include <QList>
 
 class CurveDataManager;
+struct EqBandSettings;
 class Label;
 class LineEditNum;
 class PushButtonSwitch;
@@ -69,10 +70,13 @@ public slots:
     void on_checkSwitchChanged();
 
 private:
-    // The common tail of the value slots: model, plot, device.
-    void storeRow(bool roundToShown);
+    // Shows the band, quantised, on the edits and the slider; never emits.
+    void showBand(float q, float gain, float freq);
+    // The common tail of the value slots: the edits' values quantised and shown, then
+    // model, plot, device.
+    void storeRow();
     void storePoint(float q, float gain, float freq);
-    void sendBandWithGainCode(uint8_t gainCode);
+    void emitBand(const EqBandSettings& band);
 
     Slider* m_slider = nullptr;
     LineEditNum* m_qEdit = nullptr;

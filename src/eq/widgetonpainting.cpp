@@ -5,12 +5,14 @@
 #include "eq/curvedatamanager.h"
 #include "eq/eqglobals.h"
 #include "eq/eqpointinfo.h"
+#include "eq/eqvalues.h"
 #include "eq/infoshowgroup.h"
 #include "eq/pushbuttoneq.h"
 
 #include <QDebug>
 #include <QPaintEvent>
 
+#include <algorithm>
 #include <cmath>
 
 const QColor channelCurveColours[17] = {
@@ -101,6 +103,7 @@ WidgetOnPainting::WidgetOnPainting(int page, QWidget* parent)
         if (PushButtonEQ* handle = m_curve->createHandle(key, this)) {
             connect(handle, &PushButtonEQ::evt_buttonMoved, this, &WidgetOnPainting::on_buttonMoved);
             connect(handle, &PushButtonEQ::evt_buttonClicked, this, &WidgetOnPainting::on_buttonClick);
+            connect(handle, &PushButtonEQ::evt_buttonReleased, this, &WidgetOnPainting::arrangeHandles);
             m_handles.insert(key, handle);
         }
     }
@@ -108,6 +111,7 @@ WidgetOnPainting::WidgetOnPainting(int page, QWidget* parent)
         if (PushButtonEQ* handle = m_curve->createHandle(key, this)) {
             connect(handle, &PushButtonEQ::evt_buttonMoved, this, &WidgetOnPainting::on_buttonPFMoved);
             connect(handle, &PushButtonEQ::evt_buttonClicked, this, &WidgetOnPainting::on_buttonClick);
+            connect(handle, &PushButtonEQ::evt_buttonReleased, this, &WidgetOnPainting::arrangeHandles);
             m_handles.insert(key, handle);
         }
     }
@@ -169,11 +173,68 @@ void WidgetOnPainting::layoutAxes()
 
     for (PushButtonEQ* handle : qAsConst(m_handles))
         placeHandle(handle);
+    m_axisLabels = m_curve->axisLabelRects(gridFont());
+    if (m_infoShowGroup)
+        m_infoShowGroup->setReservedRects(m_axisLabels);
+    arrangeHandles();
 
     if (m_infoShowGroup && m_currentHandle) {
         m_currentHandle->setFocus(Qt::OtherFocusReason);
         m_infoShowGroup->relayout();
     }
+}
+
+QFont WidgetOnPainting::gridFont() const
+{
+    // A point size below 1 is not a font: a collapsed plot still draws.
+    return QFont(QStringLiteral("Arial"), qMax(1, 8 * width() / 996), 50, false);
+}
+
+void WidgetOnPainting::arrangeHandles()
+{
+    QVector<PushButtonEQ*> shown;
+    for (PushButtonEQ* handle : qAsConst(m_handles)) {
+        if (!handle->isHidden())
+            shown.append(handle);
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const PushButtonEQ* a, const PushButtonEQ* b) { return a->x() < b->x(); });
+    // The selected band stands on its point, the others make way.
+    if (m_infoShowGroup && m_infoShowGroup->isShown()) {
+        const int selected = shown.indexOf(m_infoShowGroup->currentHandle());
+        if (selected > 0)
+            std::rotate(shown.begin(), shown.begin() + selected, shown.begin() + selected + 1);
+    }
+    QVector<QRect> taken = m_axisLabels;
+    for (const PushButtonEQ* handle : qAsConst(shown)) {
+        if (handle->isDragging())
+            taken.append(handle->numberRect());
+    }
+    for (PushButtonEQ* handle : qAsConst(shown)) {
+        if (handle->isDragging())
+            continue;
+        handle->setNumberOffset(freeNumberOffset(handle, taken));
+        taken.append(handle->numberRect());
+    }
+    if (m_infoShowGroup && m_infoShowGroup->isShown())
+        m_infoShowGroup->relayout();
+}
+
+// Nearest rows first, above before below; on its point when no row is free.
+int WidgetOnPainting::freeNumberOffset(const PushButtonEQ* handle, const QVector<QRect>& taken) const
+{
+    const QRect home = handle->numberRect().translated(0, -handle->numberOffset());
+    const int row = qMax(1, handle->height());
+    for (int k = 0; k <= height() / row; ++k) {
+        for (const int dy : { -k * row, k * row }) {
+            const QRect place = home.translated(0, dy);
+            if (k > 0 && (place.top() < 0 || place.bottom() >= height()))
+                continue;
+            if (std::none_of(taken.cbegin(), taken.cend(), [&](const QRect& r) { return r.intersects(place); }))
+                return dy;
+        }
+    }
+    return 0;
 }
 
 // Centres the handle on its point; crossover handles ride on the -3 dB line.
@@ -183,7 +244,7 @@ void WidgetOnPainting::placeHandle(PushButtonEQ* handle)
     if (!point)
         return;
     const float dB = isCrossoverKey(handle->key()) ? CROSSOVER_HANDLE_DB : point->gain;
-    handle->move(handleCorner(handle, point->freq, dB));
+    handle->moveAnchor(handleCorner(handle, point->freq, dB));
 }
 
 QPoint WidgetOnPainting::handleCorner(const PushButtonEQ* handle, float freq, float dB) const
@@ -211,6 +272,9 @@ void WidgetOnPainting::setInputAndOutput(bool input)
             handle->hide();
         ++counter;
     }
+    arrangeHandles();
+    if (m_infoShowGroup)
+        m_infoShowGroup->updateVisibility();
 }
 
 void WidgetOnPainting::paintEvent(QPaintEvent* event)
@@ -234,8 +298,7 @@ void WidgetOnPainting::paintEvent(QPaintEvent* event)
         CurveDataManager::drawCenteredText(this, font, PaletteRed, x, y, tr("直通"));
     }
 
-    const QFont gridFont(QStringLiteral("Arial"), qMax(1, 8 * W / 996), 50, false);
-    manager->drawGrid(this, m_page, m_gridLine, gridFont, QColor(201, 201, 201), truncated(W * m_leftRatio),
+    manager->drawGrid(this, m_page, m_gridLine, gridFont(), QColor(201, 201, 201), truncated(W * m_leftRatio),
                       truncated(H - H * m_bottomRatio));
 
     const auto colourOf = [](int channel) {
@@ -263,28 +326,47 @@ void WidgetOnPainting::on_buttonClick()
     PushButtonEQ* handle = senderHandle();
     if (!handle)
         return;
+    m_dragCentre = handle->anchorPos() + QPoint(handle->width() / 2, handle->height() / 2);
     emit evt_EQButtonClick(handle->key());
     if (!isCrossoverKey(handle->key()) && m_infoShowGroup) {
-        m_infoShowGroup->selectPoint(handle, true);
+        selectBand(handle);
         m_currentHandle = handle;
     }
 }
 
+void WidgetOnPainting::selectBand(PushButtonEQ* handle)
+{
+    m_infoShowGroup->selectPoint(handle, true);
+    arrangeHandles();
+}
+
+// Only what moved changes: a coordinate that stayed carries the stored value rather
+// than reading it back from the pixel. A new value is taken into the edit's range as
+// the edit shows it.
 void WidgetOnPainting::on_buttonMoved(int x, int y)
 {
     PushButtonEQ* handle = senderHandle();
     if (!handle || !m_curve)
         return;
-    const double gain = m_curve->yToDb(y);
-    const double freq = m_curve->xToHz(x);
     CurveDataManager* manager = CurveDataManager::instance();
     const CurveInfo* stored = manager->getPoint(m_page, handle->key());
-    // Off the ticks (no drag area set yet) there is no value to write.
-    if (!stored || std::isnan(gain) || std::isnan(freq))
+    if (!stored)
         return;
     CurveInfo point = *stored;
-    point.gain = float(gain);
-    point.freq = float(freq);
+    if (x != m_dragCentre.x()) {
+        const double freq = m_curve->xToHz(x);
+        // Off the ticks (no drag area set yet) there is no value to write.
+        if (std::isnan(freq))
+            return;
+        point.freq = quantisedBandFrequency(float(freq));
+    }
+    if (y != m_dragCentre.y()) {
+        const double gain = m_curve->yToDb(y);
+        if (std::isnan(gain))
+            return;
+        point.gain = quantisedBandGain(float(gain));
+    }
+    m_dragCentre = { x, y };
     manager->setPoint(m_page, handle->key(), point);
     emit evt_CurveChanged(handle->key());
     update();
@@ -302,7 +384,7 @@ void WidgetOnPainting::on_QButtonMoved(PushButtonEQ* pEQPointInfo, float Q)
     if (!stored)
         return;
     CurveInfo point = *stored;
-    point.Q = Q;
+    point.Q = quantisedBandQ(Q);
     manager->setPoint(m_page, pEQPointInfo->key(), point);
     emit evt_CurveChanged(pEQPointInfo->key());
     update();
@@ -314,19 +396,57 @@ void WidgetOnPainting::on_QButtonClick(EQPointInfo* pEQPointInfo)
         emit evt_EQButtonClick(pEQPointInfo->key());
 }
 
+// Channels 1 to 12 of the high type start at the device's floor, those of the other
+// types let either handle pass the other; on channels 13 to 16 the high-pass handle
+// reaches the plot's left edge, and the low-pass handle keeps the pair rule.
+WidgetOnPainting::ChannelLimits WidgetOnPainting::channelLimits(int key) const
+{
+    ChannelLimits limits;
+    if (hasFrequencyType(m_page)) {
+        limits.hasLow = true;
+        if (isHighFrequencyType(m_page)) {
+            limits.low = highFrequencyTypeHighPassFloor();
+        } else {
+            limits.low = CROSSOVER_OFF_HIGH_PASS_HZ;
+            limits.hasHigh = true;
+            limits.high = CROSSOVER_OFF_LOW_PASS_HZ;
+        }
+    } else if (key == HIGH_PASS_POINT_KEY) {
+        limits.hasLow = true;
+        limits.low = 0.0f;
+    }
+    return limits;
+}
+
 void WidgetOnPainting::applyChannelLimits(PushButtonEQ* handle)
 {
     const int hw = handle->width() / 2;
-    if (hasFrequencyType(m_page)) {
-        if (isHighFrequencyType(m_page)) {
-            handle->setXMin(truncated(m_curve->hzToX(highFrequencyTypeHighPassFloor()) - hw));
-        } else {
-            handle->setXMin(truncated(m_curve->hzToX(CROSSOVER_OFF_HIGH_PASS_HZ) - hw));
-            handle->setXMax(truncated(m_curve->hzToX(CROSSOVER_OFF_LOW_PASS_HZ) - hw + 1));
-        }
-    } else {
-        handle->setXMin(truncated(m_curve->hzToX(0.0f) - hw));
-    }
+    const ChannelLimits limits = channelLimits(handle->key());
+    if (limits.hasLow)
+        handle->setXMin(truncated(m_curve->hzToX(limits.low) - hw));
+    if (limits.hasHigh)
+        handle->setXMax(truncated(m_curve->hzToX(limits.high) - hw + 1));
+}
+
+float WidgetOnPainting::draggedCrossoverHz(int key, double hz) const
+{
+    const CurveInfo* lowPass = m_curve->getPoint(LOW_PASS_POINT_KEY);
+    const CurveInfo* highPass = m_curve->getPoint(HIGH_PASS_POINT_KEY);
+    // The pair rule, as the drag areas have it.
+    float low = key == HIGH_PASS_POINT_KEY ? BAND_FREQ_MIN_HZ : (highPass ? highPass->freq : BAND_FREQ_MIN_HZ);
+    float high = key == HIGH_PASS_POINT_KEY ? (lowPass ? lowPass->freq : BAND_FREQ_MAX_HZ) : BAND_FREQ_MAX_HZ;
+    const ChannelLimits limits = channelLimits(key);
+    if (limits.hasLow)
+        low = limits.low;
+    if (limits.hasHigh)
+        high = limits.high;
+    // As the drag area does: raised to the lower bound first, lowered to the upper last.
+    float value = float(hz);
+    if (value < low)
+        value = low;
+    if (value > high)
+        value = high;
+    return quantisedCrossoverFrequency(value);
 }
 
 void WidgetOnPainting::on_buttonPFMoved(int x, int y)
@@ -335,14 +455,19 @@ void WidgetOnPainting::on_buttonPFMoved(int x, int y)
     PushButtonEQ* handle = senderHandle();
     if (!handle || !m_curve)
         return;
-    const double freq = m_curve->xToHz(x);
     CurveDataManager* manager = CurveDataManager::instance();
     const CurveInfo* stored = manager->getPoint(m_page, handle->key());
-    if (!stored || std::isnan(freq))
+    if (!stored)
         return;
     CurveInfo point = *stored;
+    if (x != m_dragCentre.x()) {
+        const double freq = m_curve->xToHz(x);
+        if (std::isnan(freq))
+            return;
+        point.freq = draggedCrossoverHz(handle->key(), freq);
+    }
+    m_dragCentre = { x, y };
     point.gain = 0.0f;
-    point.freq = float(freq);
     manager->setPoint(m_page, handle->key(), point);
     m_curve->updatePassHandleRanges();
     applyChannelLimits(handle);
@@ -361,11 +486,20 @@ void WidgetOnPainting::on_ConfigChanged(int num)
     PushButtonEQ* handle = m_handles.value(num);
     if (!handle)
         return;
-    const CurveInfo* point = CurveDataManager::instance()->getPoint(m_page, num);
-    if (point)
-        handle->move(handleCorner(handle, point->freq, point->gain));
+    placeHandle(handle);
     if (m_infoShowGroup)
-        m_infoShowGroup->selectPoint(handle, true);
+        selectBand(handle);
+    else
+        arrangeHandles();
+}
+
+void WidgetOnPainting::on_ConfigRefreshed(int num)
+{
+    PushButtonEQ* handle = m_handles.value(num);
+    if (!handle)
+        return;
+    placeHandle(handle);
+    arrangeHandles();
 }
 
 void WidgetOnPainting::on_ConfigPFChanged(int num)
@@ -377,9 +511,10 @@ void WidgetOnPainting::on_ConfigPFChanged(int num)
     if (!point)
         return;
     m_curve->updatePassHandleRanges();
-    handle->move(handleCorner(handle, point->freq, CROSSOVER_HANDLE_DB));
+    handle->moveAnchor(handleCorner(handle, point->freq, CROSSOVER_HANDLE_DB));
     if (num == HIGH_PASS_POINT_KEY)
         applyChannelLimits(handle);
+    arrangeHandles();
 }
 
 void WidgetOnPainting::on_ConfigLightChanged(int num, bool flag)
@@ -393,7 +528,7 @@ void WidgetOnPainting::on_ConfigLightChanged(int num, bool flag)
     if (isCrossoverKey(num))
         m_infoShowGroup->hideAll();
     else
-        m_infoShowGroup->selectPoint(handle, true);
+        selectBand(handle);
 }
 
 void WidgetOnPainting::on_PEQPASSChanged(int value)

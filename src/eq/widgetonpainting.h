@@ -4,7 +4,10 @@
 #include "controls/widget.h"
 
 #include <QColor>
+#include <QFont>
 #include <QMap>
+#include <QRect>
+#include <QVector>
 
 class CurveData;
 class EQPointInfo;
@@ -43,6 +46,8 @@ public:
     InfoShowGroup* infoShowGroup() const { return m_infoShowGroup; }
     PushButtonEQ* currentHandle() const { return m_currentHandle; }
     CurveData* curveData() const { return m_curve; }
+    // Where the grid writes its axis labels at the current size.
+    const QVector<QRect>& axisLabelRects() const { return m_axisLabels; }
 
 signals:
     void evt_CurveChanged(int num);
@@ -56,7 +61,11 @@ public slots:
     void on_QButtonMoved(PushButtonEQ* pEQPointInfo, float Q);
     void on_QButtonClick(EQPointInfo* pEQPointInfo);
     void on_buttonPFMoved(int x, int y);
+    // A band changed through its row: its handle moves and the band is selected.
     void on_ConfigChanged(int num);
+    // A band re-read from the model or the device: its handle moves, nothing is
+    // selected; a readout on that band follows it.
+    void on_ConfigRefreshed(int num);
     void on_ConfigPFChanged(int num);
     void on_ConfigLightChanged(int num, bool flag);
     void on_PEQPASSChanged(int value);
@@ -67,11 +76,32 @@ protected:
 
 private:
     PushButtonEQ* senderHandle() const;
+    // The band's readout shown, and the numbers arranged around it.
+    void selectBand(PushButtonEQ* handle);
     void placeHandle(PushButtonEQ* handle);
     // The top-left corner that centres the handle on freq and dB.
     QPoint handleCorner(const PushButtonEQ* handle, float freq, float dB) const;
-    // After the pair rule: the channel's own limits for the handle being moved.
+
+    // The channel's own limits for a crossover handle being moved, which replace those
+    // of the pair rule where set.
+    struct ChannelLimits {
+        bool hasLow = false;
+        float low = 0.0f;
+        bool hasHigh = false;
+        float high = 0.0f;
+    };
+    ChannelLimits channelLimits(int key) const;
     void applyChannelLimits(PushButtonEQ* handle);
+    // The frequency a crossover drag to hz stands for: inside the handle's limits and
+    // the edit's range, as the edit shows it.
+    float draggedCrossoverHz(int key, double hz) const;
+
+    // Numbers that would touch are stood a row above or below their point: the
+    // selected band first, then left to right, each in the first row free of those
+    // before it and of the axis labels. A handle being dragged keeps its row.
+    void arrangeHandles();
+    int freeNumberOffset(const PushButtonEQ* handle, const QVector<QRect>& taken) const;
+    QFont gridFont() const;
 
     int m_page = 0;
     CurveData* m_curve = nullptr;  // owned by the curve manager
@@ -92,6 +122,10 @@ private:
     QMap<int, PushButtonEQ*> m_handles;  // children of this widget
     InfoShowGroup* m_infoShowGroup = nullptr;  // kept by the curve model
     PushButtonEQ* m_currentHandle = nullptr;
+    // The centre the dragged handle stood on before its last step: a drag changes
+    // only the coordinates that moved.
+    QPoint m_dragCentre;
+    QVector<QRect> m_axisLabels;
 };
 
 #endif // WIDGETONPAINTING_H

@@ -11,6 +11,7 @@
 #include "eq/curvedatamanager.h"
 #include "eq/eqglobals.h"
 #include "eq/eqrequests.h"
+#include "eq/eqvalues.h"
 #include "eq/responsemaths.h"
 
 #include <QDebug>
@@ -63,7 +64,28 @@ ValueAttribute frequencyAttribute(bool highPass)
     attr.limitMax = CROSSOVER_OFF_LOW_PASS_HZ;
     attr.fillOn = false;
     (highPass ? attr.minText : attr.maxText) = QStringLiteral("OFF");
+    // "12000.0Hz" does not fit the edit.
+    attr.wholeNumbersFrom10000 = true;
     return attr;
+}
+
+// Shows a frequency on a group, quantised as its edit shows it, and returns what the
+// edit then holds.
+float showFrequency(WidgetSliderGroup* group, float hz)
+{
+    group->on_curveChanged(quantisedCrossoverFrequency(hz));
+    return group->displayValue();
+}
+
+// A device or preset frequency that is not a finite number above 0 is taken as off;
+// any other is taken into the edits' range.
+float frequencyFromRecord(float hz, float off, bool* sound)
+{
+    if (!std::isfinite(hz) || hz <= 0.0f) {
+        *sound = false;
+        return off;
+    }
+    return quantisedCrossoverFrequency(hz);
 }
 
 QStringList familyTexts()
@@ -223,21 +245,22 @@ void WidgetPass_2::sendLowPass()
     emit evt_dataChanged(data);
 }
 
-// The high-pass edit's upper limit follows the low-pass and the low-pass edit's lower
-// limit the high-pass, so a user edit keeps the high-pass at or below the low-pass;
-// the pushed filter is stored and sent through its own slot.
+// The filter takes the frequency as its edit shows it. The high-pass edit's upper
+// limit follows the low-pass and the low-pass edit's lower limit the high-pass, so a
+// user edit keeps the high-pass at or below the low-pass; the pushed filter is stored
+// and sent through its own slot.
 void WidgetPass_2::on_HzChanged_1(double value)
 {
-    m_highFreq = float(value);
+    m_highFreq = showFrequency(m_highGroup, float(value));
     passHighDataChanged();
-    m_lowGroup->setLimitMin(float(value));
+    m_lowGroup->setLimitMin(m_highFreq);
     emit evt_ConfigPFChanged(HIGH_PASS_POINT_KEY);
 }
 
 void WidgetPass_2::on_HzChanged_2(double value)
 {
-    m_lowFreq = float(value);
-    m_highGroup->setLimitMax(float(value));
+    m_lowFreq = showFrequency(m_lowGroup, float(value));
+    m_highGroup->setLimitMax(m_lowFreq);
     passLowDataChanged();
     emit evt_ConfigPFChanged(LOW_PASS_POINT_KEY);
 }
@@ -341,6 +364,18 @@ void WidgetPass_2::on_EQButtonClick(int num)
         m_highGroup->on_itemEQButtonActivate();
 }
 
+// The pair limits follow the filters shown, so that the next edit keeps the high-pass
+// at or below the low-pass from there; a pair that a device or a linked page set the
+// other way round leaves both open. Stale limits would bend the next edit.
+void WidgetPass_2::showFilters()
+{
+    const bool ordered = m_highFreq <= m_lowFreq;
+    m_highGroup->storeLimitMax(ordered ? m_lowFreq : CROSSOVER_OFF_LOW_PASS_HZ);
+    m_lowGroup->storeLimitMin(ordered ? m_highFreq : CROSSOVER_OFF_HIGH_PASS_HZ);
+    m_highGroup->on_curveChanged(m_highFreq);
+    m_lowGroup->on_curveChanged(m_lowFreq);
+}
+
 void WidgetPass_2::announceBoth()
 {
     emit evt_ConfigPFChanged(LOW_PASS_POINT_KEY);
@@ -380,27 +415,18 @@ void WidgetPass_2::updateFromDevice(const CrossoverSettings& settings)
 
     // A garbled frequency counts as off rather than becoming a value the panel would
     // send back later.
-    float highFreq = high.frequency;
-    float lowFreq = low.frequency;
-    if (std::isnan(highFreq)) {
-        qWarning() << "WidgetPass_2: high-pass frequency is not a number, taken as off";
-        highFreq = CROSSOVER_OFF_HIGH_PASS_HZ;
-    }
-    if (std::isnan(lowFreq)) {
-        qWarning() << "WidgetPass_2: low-pass frequency is not a number, taken as off";
-        lowFreq = CROSSOVER_OFF_LOW_PASS_HZ;
-    }
-    if (highFreq < CROSSOVER_OFF_HIGH_PASS_HZ)
-        highFreq = CROSSOVER_OFF_HIGH_PASS_HZ;
-    if (lowFreq > CROSSOVER_OFF_LOW_PASS_HZ)
-        lowFreq = CROSSOVER_OFF_LOW_PASS_HZ;
+    bool sound = true;
+    const float highFreq = frequencyFromRecord(high.frequency, CROSSOVER_OFF_HIGH_PASS_HZ, &sound);
+    const float lowFreq = frequencyFromRecord(low.frequency, CROSSOVER_OFF_LOW_PASS_HZ, &sound);
+    if (!sound)
+        qWarning() << "WidgetPass_2: a crossover frequency is not a number above 0, taken as off; page" << m_page
+                   << "high-pass" << high.frequency << "low-pass" << low.frequency;
 
     storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, highFreq, m_highFamilyIndex, m_highSlopeIndex);
     storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, lowFreq, m_lowFamilyIndex, m_lowSlopeIndex);
     m_highFreq = highFreq;
     m_lowFreq = lowFreq;
-    m_highGroup->on_curveChanged(highFreq);
-    m_lowGroup->on_curveChanged(lowFreq);
+    showFilters();
     announceBoth();
 }
 
@@ -471,7 +497,6 @@ void WidgetPass_2::refreshFromModel()
         m_highDrawType = float(high->drawType);
         m_highQ = high->Q;
         m_highFreq = high->freq;
-        m_highGroup->on_curveChanged(m_highFreq);
     }
     if (low) {
         m_lowSlopeIndex = low->slope;
@@ -481,8 +506,8 @@ void WidgetPass_2::refreshFromModel()
         m_lowDrawType = float(low->drawType);
         m_lowQ = low->Q;
         m_lowFreq = low->freq;
-        m_lowGroup->on_curveChanged(m_lowFreq);
     }
+    showFilters();
     qDebug() << "high" << m_highFreq << "low" << m_lowFreq;
     announceBoth();
 }

@@ -86,6 +86,8 @@ private:
     CrossoverFilter highPassFilter() const;
     CrossoverFilter lowPassFilter() const;
     void storePoint(int key, float drawType, float q, float freq, int family, int slope);
+    // Both filters on their groups, with the pair limits set from them.
+    void showFilters();
     void announceBoth();
 
     int m_page = 0;

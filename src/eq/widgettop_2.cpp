@@ -54,6 +54,7 @@ WidgetTop_2::WidgetTop_2(int idBase, int page, int bandCount, QWidget* parent)
     connect(m_curve, &WidgetCurve::evt_CurvePFChanged, m_pass, &WidgetPass_2::on_CurvePFChanged);
     connect(m_curve, &WidgetCurve::evt_EQButtonClick, m_pass, &WidgetPass_2::on_EQButtonClick);
     connect(m_curveConfig, &WidgetCurveConfig::evt_ConfigChanged, m_curve, &WidgetCurve::evt_ConfigChanged);
+    connect(m_curveConfig, &WidgetCurveConfig::evt_ConfigRefreshed, m_curve, &WidgetCurve::evt_ConfigRefreshed);
     connect(m_curveConfig, &WidgetCurveConfig::evt_ConfigLightChanged, m_curve, &WidgetCurve::evt_ConfigLightChanged);
     connect(m_curveConfig, &WidgetCurveConfig::evt_PEQPASSChanged, m_curve, &WidgetCurve::evt_PEQPASSChanged);
     connect(m_pass, &WidgetPass_2::evt_ConfigPFChanged, m_curve, &WidgetCurve::evt_ConfigPFChanged);

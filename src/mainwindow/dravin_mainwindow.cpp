@@ -178,6 +178,9 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
 
     m_busyDialog.reset(newMessageBox(&m_busyLabel));
     m_busyDialog->closeButton()->hide();
+    // Links and values set on the curve models before a page exists are not yet
+    // carried over to a page built later, so every page is built with the window.
+    ensureAllPages();
 }
 
 Dravin_MainWindow::~Dravin_MainWindow()
@@ -837,6 +840,9 @@ void Dravin_MainWindow::showPresetFileFailure(int function, int reason)
     case PRESET_FILE_UPLOAD_STOPPED:
         why = tr("设备中止了数据传输");
         break;
+    case PRESET_FILE_NOT_CONNECTED:
+        why = tr("设备未连接");
+        break;
     default:
         break;
     }
@@ -866,11 +872,7 @@ int Dravin_MainWindow::serializeChannelRecord(int channel, uint8_t bypass, uint8
         if (!point)
             continue;
         const CurveInfo* info = point->info();
-        EqBandSettings band;
-        band.setFrequency(info->freq);
-        band.setGainCode(presetBandGainCode(info->gain));
-        band.setQCode(presetBandQCode(info->Q));
-        record.setBand(b - 1, band);
+        record.setBand(b - 1, bandSettings(info->freq, info->gain, info->Q));
     }
 
     CrossoverSettings crossover;
@@ -959,14 +961,18 @@ int Dravin_MainWindow::presetFileProblem(const QString& path)
 
 void Dravin_MainWindow::on_loadModeFile(QString str)
 {
-    // A file that is no preset file changes nothing, on the screens or in the device.
-    const int problem = presetFileProblem(str);
+    // A file that is no preset file, or no device to take it, changes nothing on the
+    // screens or in the device; nothing waits for a later link.
+    int problem = presetFileProblem(str);
+    if (problem == 0 && !m_title->isConnected())
+        problem = PRESET_FILE_NOT_CONNECTED;
     if (problem != 0) {
         showPresetFileFailure(SYSTEM_FUNCTION_PRESET_NOT_LOADED, problem);
         return;
     }
-    if (m_title->isConnected())
-        showTransferBox(PRESET_LOAD_BOX_MS);
+    showTransferBox(PRESET_LOAD_BOX_MS);
+    // The device takes the file: the other view's half of the preset image is stale.
+    m_title->markCachesAfterLoad();
     on_resetUI();
     auto* data = new SystemData;
     data->senderTag = 20;

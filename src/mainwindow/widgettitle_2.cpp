@@ -288,13 +288,9 @@ void WidgetTitle_2::emitBusyBegin()
     emit evt_tUI(data);
 }
 
-void WidgetTitle_2::emitReadCurrentView(bool alwaysOutput)
+void WidgetTitle_2::emitReadCurrentView()
 {
-    auto* data = new SystemData;
-    data->senderTag = 2;
-    data->function = !alwaysOutput && inputAndOutputMode.load() ? SYSTEM_FUNCTION_READ_INPUT_MODULES
-                                                                : SYSTEM_FUNCTION_READ_OUTPUT_MODULES;
-    emit evt_systemFunc(data, false);
+    emit evt_systemFunc(newReadViewModules(), false);
 }
 
 // ---- Window buttons and dragging -----------------------------------------------------
@@ -867,8 +863,8 @@ void WidgetTitle_2::on_CallClick(QString str)
     if (str.isEmpty())
         return;
     qDebug() << "导入路径：" << str;
+    // The main window marks the caches when it takes the file.
     emit evt_loadModeFile(str);
-    markCachesAfterLoad();
 }
 
 void WidgetTitle_2::markCachesAfterLoad()
@@ -893,7 +889,7 @@ QString WidgetTitle_2::chooseFile(bool save, const QString& caption, const QStri
 void WidgetTitle_2::on_actionScene_3()
 {
     qDebug() << "导入";
-    const QString path = chooseFile(false, tr("选择"), QStringLiteral("DATA(*.dat *.sce)"));
+    const QString path = chooseFile(false, tr("选择"), PRESET_LOAD_FILTER);
     if (path.isEmpty())
         return;
     qDebug() << "导入路径：" << path;
@@ -903,7 +899,7 @@ void WidgetTitle_2::on_actionScene_3()
 void WidgetTitle_2::on_actionScene_4()
 {
     qDebug() << "导出";
-    on_SaveClick(chooseFile(true, tr("保存"), QStringLiteral("*.dat;")));
+    on_SaveClick(chooseFile(true, tr("保存"), PRESET_SAVE_FILTER));
 }
 
 void WidgetTitle_2::recallScene(int slot)
@@ -911,7 +907,7 @@ void WidgetTitle_2::recallScene(int slot)
     emit evt_resetUI();
     emitRequest(newPresetRequest(slot, false));
     qDebug() << "调用 " << slot;
-    emitReadCurrentView(true);
+    emitReadCurrentView();
 }
 
 void WidgetTitle_2::storeScene(int slot)

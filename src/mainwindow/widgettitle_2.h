@@ -188,7 +188,7 @@ private:
     void openGainBox(int attrId, const QString& title, float value, void (WidgetTitle_2::*slot)(float));
     void showVersionBox(const QString& text);
     void emitBusyBegin();
-    void emitReadCurrentView(bool alwaysOutput = false);
+    void emitReadCurrentView();
     void emitRequest(RequestData* data);
     void applyViewToggleText();
 

@@ -142,9 +142,9 @@ void DialogMode::on_modeClick()
 void DialogMode::on_click()
 {
     if (m_kind == MODE_KIND_RECALL)
-        emit evt_click(chooseFile(false, tr("选择"), "DATA(*.dat *.sce)"));
+        emit evt_click(chooseFile(false, tr("选择"), PRESET_LOAD_FILTER));
     else if (m_kind == MODE_KIND_SAVE)
-        emit evt_click(chooseFile(true, tr("保存"), "*.dat;"));
+        emit evt_click(chooseFile(true, tr("保存"), PRESET_SAVE_FILTER));
     close();
 }
 

@@ -70,6 +70,11 @@ private:
     bool m_outputDataReady = false;
 };
 
+// The file dialogs' filters for preset files: loading takes both extensions; saving
+// lists the folder's presets, so that one can be seen and overwritten.
+constexpr char PRESET_LOAD_FILTER[] = "DATA(*.dat *.sce)";
+constexpr char PRESET_SAVE_FILTER[] = "DATA(*.dat)";
+
 // The preset write of attribute 6 for a slot chosen in the dialog: the slot number cut
 // to its low 7 bits, with bit 7 set to store the current settings into it and clear to
 // recall it.

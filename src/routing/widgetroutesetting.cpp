@@ -105,10 +105,7 @@ void WidgetRouteSetting::sendReset(uint8_t value)
     emit evt_dataChanged(data);
 
     // The fresh channel records bring the rows the reset left.
-    SystemData* reread = new SystemData;
-    reread->senderTag = 2;
-    reread->function = inputAndOutputMode ? SYSTEM_FUNCTION_READ_INPUT_MODULES : SYSTEM_FUNCTION_READ_OUTPUT_MODULES;
-    emit evt_systemFunc(reread, false);
+    emit evt_systemFunc(newReadViewModules(), false);
 }
 
 void WidgetRouteSetting::setInputAndOutput(bool flag)

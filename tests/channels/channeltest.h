@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace channeltest {
@@ -153,6 +154,24 @@ inline QString groupsText()
             pages << QString::number(page);
         groups << QString("%1:%2").arg(key).arg(pages.join(','));
     }
+    return groups.join(' ');
+}
+
+// "1,4 5,6": the members of every group, whatever its key and order of joining.
+inline QString groupSets()
+{
+    QStringList groups;
+    for (int key = 1; key <= 16; ++key) {
+        QList<int> members = CurveDataManager::instance()->groupMembers(key);
+        if (members.isEmpty())
+            continue;
+        std::sort(members.begin(), members.end());
+        QStringList pages;
+        for (int page : members)
+            pages << QString::number(page);
+        groups << pages.join(',');
+    }
+    groups.sort();
     return groups.join(' ');
 }
 

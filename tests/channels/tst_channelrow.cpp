@@ -8,6 +8,8 @@
 #include "controls/slider.h"
 #include "device/attributetable.h"
 #include "eq/eqglobals.h"
+#include "support/devicestack.h"
+#include "support/simulatedhidbus.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -28,6 +30,8 @@ class TestChannelRow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void linkClicks_data();
@@ -52,11 +56,32 @@ private:
     // "type n t" (the user's type choice) in order.
     void run(const QString& steps);
     QStringList sentMatrices(int attribute = Melkar_System_LinkMatrix) const;
+    // Hands the last link matrix sent to the simulated processor and applies its
+    // system module, read back, as the reply dispatch does.
+    void rereadFromTheDevice();
 
+    // The processor behind the device layer, linked once for all tests.
+    std::unique_ptr<SimulatedHidBus> m_bus;
+    SimulatedProcessor* m_processor = nullptr;
+    std::unique_ptr<DeviceStack> m_device;
     std::unique_ptr<WidgetChannel_2> m_row;
     std::unique_ptr<RequestRecorder> m_recorder;
     QStringList m_events;
 };
+
+void TestChannelRow::initTestCase()
+{
+    m_bus = std::make_unique<SimulatedHidBus>();
+    m_processor = m_bus->addProcessor();
+    m_device = std::make_unique<DeviceStack>();
+    QVERIFY(m_device->connectAndWaitForReads(0, 20000));
+}
+
+void TestChannelRow::cleanupTestCase()
+{
+    m_device.reset();
+    m_bus.reset();
+}
 
 void TestChannelRow::init()
 {
@@ -66,6 +91,10 @@ void TestChannelRow::init()
     for (int& flag : bridgePairFlags)
         flag = 0;
     inputAndOutputMode = false;
+    // The device starts each test with no links.
+    SystemRecord system = m_processor->systemRecord();
+    system.setLinkMatrixOutput(ownBits());
+    m_processor->setSystemRecord(system);
     m_events.clear();
     m_row = std::make_unique<WidgetChannel_2>();
     // As the main window does: the selected channel's page becomes current.
@@ -101,6 +130,30 @@ void TestChannelRow::run(const QString& steps)
     }
 }
 
+void TestChannelRow::rereadFromTheDevice()
+{
+    // The device holds the last matrix sent.
+    const QList<Request> sent = m_recorder->withAttribute(Melkar_System_LinkMatrix);
+    if (!sent.isEmpty()) {
+        const Request& last = sent.last();
+        RequestData* data = newRequestData(last.attrId, last.valueType);
+        std::memcpy(data->payload, last.payload.constData(), size_t(last.payload.size()));
+        data->payloadLength = last.payloadLength;
+        m_device->send(data);
+        QTRY_COMPARE_WITH_TIMEOUT(matrixHex(m_processor->systemRecord().linkMatrixOutput()),
+                                  QString(last.payload.toHex(' ')), 15000);
+    }
+    m_device->clearEvents();
+    RequestData* read = newRequestData(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ);
+    read->payload[0] = 0;
+    m_device->send(read);
+    QVERIFY(m_device->waitForUpdates(Melkar_System_ReadModule, 1, 15000));
+    const RequestData* reply = m_device->updates(Melkar_System_ReadModule).first().update.get();
+    const auto* carried = loadRecordPointer<const uint8_t>(reply->payload + CARRIED_POINTER_OFFSET);
+    m_row->clearLinks();
+    m_row->setLinkData(systemRecordFromBytes(carried).linkMatrixOutput());
+}
+
 QStringList TestChannelRow::sentMatrices(int attribute) const
 {
     QStringList list;
@@ -130,16 +183,28 @@ void TestChannelRow::linkClicks_data()
         << QStringList { matrixHex(ownBits({ { 1, 0x0003 } })), matrixHex(ownBits({ { 1, 0x0007 } })),
                          matrixHex(ownBits({ { 1, 0x0005 } })) }
         << "1:1,3" << 1;
-    QTest::newRow("current strip's own switch dissolves, sends nothing")
+    QTest::newRow("current strip's own switch dissolves the group")
         << "link 2, link 3, link 1"
-        << QStringList { matrixHex(ownBits({ { 1, 0x0003 } })), matrixHex(ownBits({ { 1, 0x0007 } })) } << "" << 1;
+        << QStringList { matrixHex(ownBits({ { 1, 0x0003 } })), matrixHex(ownBits({ { 1, 0x0007 } })),
+                         matrixHex(ownBits()) }
+        << "" << 1;
+    // CH4 leads CH5 and CH6; when it leaves, the two stay linked under CH5.
+    const QStringList group456 = { matrixHex(ownBits({ { 4, 0x0018 } })), matrixHex(ownBits({ { 4, 0x0038 } })) };
+    QTest::newRow("the key joins another group")
+        << "sel 4, link 5, link 6, sel 1, link 4"
+        << group456 + QStringList { matrixHex(ownBits({ { 1, 0x0009 }, { 5, 0x0030 } })) } << "1:1,4 5:5,6" << 1;
+    QTest::newRow("the key switched off while a member is current")
+        << "sel 4, link 5, link 6, car 5, link 4"
+        << group456 + QStringList { matrixHex(ownBits({ { 5, 0x0030 } })) } << "5:5,6" << 5;
     QTest::newRow("a selected member leads its group")
         << "link 2, link 3, sel 3, link 1"
         << QStringList { matrixHex(ownBits({ { 1, 0x0003 } })), matrixHex(ownBits({ { 1, 0x0007 } })),
                          matrixHex(ownBits({ { 3, 0x0006 } })) }
         << "3:2,3" << 3;
     QTest::newRow("car selection keeps the leader; own switch dissolves nothing")
-        << "link 2, car 2, link 2" << QStringList { matrixHex(ownBits({ { 1, 0x0003 } })) } << "1:1,2" << 2;
+        << "link 2, car 2, link 2"
+        << QStringList { matrixHex(ownBits({ { 1, 0x0003 } })), matrixHex(ownBits({ { 1, 0x0003 } })) } << "1:1,2"
+        << 2;
     QTest::newRow("a member of another group moves")
         << "link 2, sel 3, link 2"
         << QStringList { matrixHex(ownBits({ { 1, 0x0003 } })), matrixHex(ownBits({ { 3, 0x0006 } })) } << "3:3,2"
@@ -165,14 +230,25 @@ void TestChannelRow::linkClicks()
         QCOMPARE(checked.count(), 0);
 
     // The strips show the state: the current one on, its group linked, the rest off.
-    const QList<int> linked = CurveDataManager::instance()->linkedPages(current);
-    for (int channel = 1; channel <= 16; ++channel) {
-        WidgetChannelItem_2* item = m_row->channelItem(channel);
-        const bool on = channel == current || linked.contains(channel);
-        QCOMPARE(item->linkSwitch()->isOn(), on);
-        QCOMPARE(item->channelButton()->isOn(), on);
-        QCOMPARE(item->findChild<Combobox*>()->isEnabled(), CurveDataManager::instance()->linkGroup(channel) == 0);
-    }
+    auto checkStrips = [&] {
+        const QList<int> linked = CurveDataManager::instance()->linkedPages(current);
+        for (int channel = 1; channel <= 16; ++channel) {
+            WidgetChannelItem_2* item = m_row->channelItem(channel);
+            const bool on = channel == current || linked.contains(channel);
+            QCOMPARE(item->linkSwitch()->isOn(), on);
+            QCOMPARE(item->channelButton()->isOn(), on);
+            QCOMPARE(item->findChild<Combobox*>()->isEnabled(), CurveDataManager::instance()->linkGroup(channel) == 0);
+        }
+    };
+    checkStrips();
+
+    // The device holds the same groups: read back, they come out as they were.
+    const QString shown = groupSets();
+    rereadFromTheDevice();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(groupSets(), shown);
+    checkStrips();
 }
 
 void TestChannelRow::joiningChannelTakesGainAndBypass()

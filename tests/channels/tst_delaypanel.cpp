@@ -65,41 +65,59 @@ void TestDelayPanel::type(int channel, const QString& text)
 
 void TestDelayPanel::typedDelay_data()
 {
+    QTest::addColumn<bool>("inputView");
     QTest::addColumn<int>("unit");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<float>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("1 ms is 43 steps") << int(UNIT_MS) << "1.000" << 0.989f << "0.989";
-    QTest::newRow("100 cm") << int(UNIT_CM) << "100" << 2.944f << "100.10";
-    QTest::newRow("10 inch is 32 steps") << int(UNIT_IN) << "10" << 0.736f << "9.85";
-    QTest::newRow("20 ms rounds above the maximum") << int(UNIT_MS) << "20.000" << 20.01f << "20.000";
-    QTest::newRow("below half a step") << int(UNIT_MS) << "0.011" << 0.0f << "0.000";
-    QTest::newRow("above half a step") << int(UNIT_MS) << "0.012" << 0.023f << "0.023";
-    QTest::newRow("above the maximum is clamped first") << int(UNIT_CM) << "900" << 20.01f << "680.00";
+    QTest::newRow("1 ms is 43 steps") << false << int(UNIT_MS) << "1.000" << 0.989f << "0.989";
+    QTest::newRow("100 cm") << false << int(UNIT_CM) << "100" << 2.944f << "100.10";
+    QTest::newRow("10 inch is 32 steps") << false << int(UNIT_IN) << "10" << 0.736f << "9.85";
+    QTest::newRow("below half a step") << false << int(UNIT_MS) << "0.011" << 0.0f << "0.000";
+    QTest::newRow("above half a step") << false << int(UNIT_MS) << "0.012" << 0.023f << "0.023";
+
+    // At and around the maximum the last step within it is taken (869 steps for the
+    // outputs' 20 ms), never the nearest one above it.
+    QTest::newRow("20 ms") << false << int(UNIT_MS) << "20.000" << 19.987f << "19.987";
+    QTest::newRow("19.999 ms") << false << int(UNIT_MS) << "19.999" << 19.987f << "19.987";
+    QTest::newRow("the last step itself") << false << int(UNIT_MS) << "19.987" << 19.987f << "19.987";
+    QTest::newRow("19.975 ms, one step lower") << false << int(UNIT_MS) << "19.975" << 19.964f << "19.964";
+    QTest::newRow("680 cm") << false << int(UNIT_CM) << "680" << 19.987f << "679.56";
+    QTest::newRow("above the maximum is clamped first") << false << int(UNIT_CM) << "900" << 19.987f << "679.56";
+    QTest::newRow("267 inch") << false << int(UNIT_IN) << "267" << 19.941f << "266.93";
+    QTest::newRow("15 ms of an input") << true << int(UNIT_MS) << "15" << 14.996f << "14.996";
+    QTest::newRow("510 cm of an input") << true << int(UNIT_CM) << "510" << 14.996f << "509.86";
+    // 200 inch is 649.6 steps: the nearest step would show above 200.
+    QTest::newRow("200 inch of an input") << true << int(UNIT_IN) << "200" << 14.927f << "199.81";
 }
 
 void TestDelayPanel::typedDelay()
 {
+    QFETCH(bool, inputView);
     QFETCH(int, unit);
     QFETCH(QString, typed);
     QFETCH(float, stored);
     QFETCH(QString, shown);
+    m_car->setInputAndOutput(inputView);
     m_car->setDelayUnit(unit);
     QSignalSpy readout(m_car.get(), &WidgetCar::evt_dataChanged1);
 
     type(5, typed);
 
-    QVERIFY2(qAbs(m_car->storedDelay(5) - stored) < 1e-5f, qPrintable(QString::number(double(m_car->storedDelay(5)))));
+    QVERIFY2(qAbs(m_car->getDelay(5) - stored) < 1e-5f, qPrintable(QString::number(double(m_car->getDelay(5)))));
     QCOMPARE(m_car->delayEdit(5)->text(), shown);
     QCOMPARE(m_recorder->requests.size(), 1);
     const Request request = m_recorder->requests.first();
     QCOMPARE(request.valueType, int(VALUE_TYPE_FLOAT));
     QCOMPARE(request.attrId, 211);
     QCOMPARE(request.command, 0xB7);
-    QCOMPARE(request.floatValue(), m_car->storedDelay(5));
+    QCOMPARE(request.floatValue(), m_car->getDelay(5));
+    // What is sent is what the edit shows.
+    const float perMs[] = { 1.0f, CM_PER_MS, INCH_PER_MS };
+    QCOMPARE(QString::number(double(request.floatValue() * perMs[unit]), 'f', unit == UNIT_MS ? 3 : 2), shown);
     QCOMPARE(readout.count(), 1);
     QCOMPARE(readout.at(0).at(0).toInt(), 4);
-    QCOMPARE(readout.at(0).at(1).toFloat(), m_car->storedDelay(5));
+    QCOMPARE(readout.at(0).at(1).toFloat(), m_car->getDelay(5));
 }
 
 void TestDelayPanel::unitChoice()
@@ -144,7 +162,7 @@ void TestDelayPanel::storedDelayShownInEveryUnit()
     m_car->setDelayUnit(unit);
     QCOMPARE(m_car->delayEdit(8)->text(), shown);
     // 870 steps; the display never changes the stored value.
-    QVERIFY(qAbs(m_car->storedDelay(8) - 20.01f) < 1e-4f);
+    QVERIFY(qAbs(m_car->getDelay(8) - 20.01f) < 1e-4f);
     QVERIFY(m_recorder->requests.isEmpty());
 }
 
@@ -153,13 +171,13 @@ void TestDelayPanel::sampleRateSteps()
     selectDelayStep(3);
     QCOMPARE(delayStep[DELAY_STEP_MS], 0.01f);
     type(2, "1.004");
-    QVERIFY(qAbs(m_car->storedDelay(2) - 1.0f) < 1e-5f);
+    QVERIFY(qAbs(m_car->getDelay(2) - 1.0f) < 1e-5f);
 
     // The next redisplay in cm gives the edits the cm step of this rate.
     m_car->unitButton(UNIT_CM)->click();
     QCOMPARE(m_car->delayEdit(2)->text(), QString("34.00"));
     m_car->delayEdit(2)->stepUp();
-    QVERIFY(qAbs(m_car->storedDelay(2) - 1.01f) < 1e-5f);
+    QVERIFY(qAbs(m_car->getDelay(2) - 1.01f) < 1e-5f);
     QCOMPARE(m_car->delayEdit(2)->text(), QString("34.34"));
 
     selectDelayStep(2);
@@ -172,11 +190,10 @@ void TestDelayPanel::deviceDelayAndUnit()
 {
     QSignalSpy readout(m_car.get(), &WidgetCar::evt_dataChanged1);
     m_car->setDelay(3, 1.0f, false);
-    QVERIFY(qAbs(m_car->storedDelay(3) - 0.989f) < 1e-5f);
+    QVERIFY(qAbs(m_car->getDelay(3) - 0.989f) < 1e-5f);
     QVERIFY(m_recorder->requests.isEmpty());
     QCOMPARE(readout.count(), 1);
     QCOMPARE(readout.at(0).at(0).toInt(), 2);
-    QCOMPARE(m_car->getDelay(3), 1.0f);
     QCOMPARE(m_car->getDelay(0), 0.0f);
     QCOMPARE(m_car->getDelay(17), 0.0f);
     m_car->setDelay(0, 5.0f, false);
@@ -187,7 +204,7 @@ void TestDelayPanel::deviceDelayAndUnit()
     m_car->setDelay(4, 1.0f, true);
     QCOMPARE(m_recorder->requests.size(), 1);
     QCOMPARE(m_recorder->requests.first().attrId, 171);
-    QCOMPARE(m_recorder->requests.first().floatValue(), m_car->storedDelay(4));
+    QCOMPARE(m_recorder->requests.first().floatValue(), m_car->getDelay(4));
 
     m_recorder->clear();
     m_car->setDelayUnit(UNIT_IN);
@@ -208,7 +225,7 @@ void TestDelayPanel::unknownDeviceUnitSendsNothing()
     type(6, "5");
     QVERIFY(m_recorder->requests.isEmpty());
     QCOMPARE(readout.count(), 0);
-    QVERIFY(qAbs(m_car->storedDelay(6) - 2.001f) < 1e-5f);
+    QVERIFY(qAbs(m_car->getDelay(6) - 2.001f) < 1e-5f);
 
     // A unit chosen afterwards works as usual.
     m_car->unitButton(UNIT_MS)->click();

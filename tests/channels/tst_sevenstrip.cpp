@@ -8,6 +8,7 @@
 #include "controls/pushbuttonswitch.h"
 #include "controls/pushbuttonswitchtext.h"
 #include "controls/slider.h"
+#include "device/attributetable.h"
 #include "support/logcapture.h"
 
 #include <QApplication>
@@ -83,11 +84,11 @@ void TestSevenStrip::stripsSendTheirOwnWrites()
 {
     QVERIFY(m_recorder->requests.isEmpty());
     WidgetChannelItem* item = m_row->channelItem(3);
+    // The routing choice is not sent: a byte would overwrite the 28-byte row's first slot.
     item->findChild<Combobox*>()->setCurrentIndex(6);
     item->muteSwitch()->click();
     item->findChildren<PushButtonSwitchText*>().at(1)->click();
-    QCOMPARE(m_recorder->texts(),
-             (QStringList { "{2, 127, 0xb7, 06}", "{2, 128, 0xb7, 01}", "{2, 129, 0xb7, 01}" }));
+    QCOMPARE(m_recorder->texts(), (QStringList { "{2, 128, 0xb7, 01}", "{2, 129, 0xb7, 01}" }));
     QVERIFY(!m_row->channelItem(6)->isHidden());
     QVERIFY(m_row->channelItem(7)->isHidden());
     QCOMPARE(m_row->channelItem(6)->pos(), QPoint(575, 30));
@@ -95,7 +96,7 @@ void TestSevenStrip::stripsSendTheirOwnWrites()
     m_row->on_allEnable(true);
     for (int channel = 1; channel <= 7; ++channel)
         QCOMPARE(m_row->getChannelMute(channel), 1);
-    QCOMPARE(m_recorder->requests.size(), 3);
+    QCOMPARE(m_recorder->requests.size(), 2);
 }
 
 void TestSevenStrip::gainRule_data()
@@ -330,7 +331,11 @@ void TestSevenStrip::connectPanelReset()
 
     panel.on_resetDefault();
     QCOMPARE(recorder.requests.last().text(), QString("{2, 2, 0xb7, c1}"));
-    QCOMPARE(functions, (QList<int> { 7, 7 }));
+    // The modules of the view on screen are read again.
+    inputAndOutputMode = true;
+    panel.on_resetClear();
+    inputAndOutputMode = false;
+    QCOMPARE(functions, (QList<int> { 7, 7, 12 }));
 }
 
 QTEST_MAIN(TestSevenStrip)

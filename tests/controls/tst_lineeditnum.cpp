@@ -54,6 +54,7 @@ private slots:
     void leavingEndTextReportsItAgain();
     void shownDecimalsDoNotMoveTheValue();
     void stepsByKeysAndWheel();
+    void userValuesStayInsideRangeAndLimits();
     void limitPushes();
     void wholeNumbersFrom10000();
     void activation();
@@ -141,6 +142,9 @@ void TestLineEditNum::typedText_data()
         row("inf") << "inf" << byEnter << "1000.0Hz" << none;
         row("-inf") << "-inf" << byEnter << "1000.0Hz" << none;
         row("end text lower case") << "off" << byEnter << "1000.0Hz" << none;
+        // The value reported is the number shown.
+        row("more decimals than shown") << "440.06" << byEnter << "440.1Hz" << QList<float>{440.1f};
+        row("a half of the last decimal") << "1234.55" << byEnter << "1234.6Hz" << QList<float>{1234.6f};
     }
 }
 
@@ -265,6 +269,37 @@ void TestLineEditNum::stepsByKeysAndWheel()
     QCOMPARE(values(changed).last(), 20599.9f);
     QCOMPARE(parent.wheels, 2);
     QCOMPARE(changed.count(), 5);
+}
+
+// The limits narrow the range and never widen it; code shows inside the range only,
+// the user's values stay inside both, and each is reported as it then shows.
+void TestLineEditNum::userValuesStayInsideRangeAndLimits()
+{
+    ValueAttribute attr = highPassAttribute(19.6f);
+    attr.limitMin = 0.0f;  // below the range
+    m_edit->init(0, 0, 80, 20, QString(), attr);
+    QSignalSpy changed(m_edit, &LineEdit::evt_valueChanged);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(m_edit, Qt::Key_Down);
+    QCOMPARE(values(changed), (QList<float>{ 19.6f, 19.6f, 19.6f }));
+    QCOMPARE(m_edit->text(), QString("OFF"));
+    m_edit->setText("0");
+    QTest::keyClick(m_edit, Qt::Key_Return);
+    QCOMPARE(values(changed).last(), 19.6f);
+
+    m_edit->storeLimitMin(1000.0f);
+    m_edit->on_updateUi(500.0f);  // a device value below the limit is shown as it is
+    QCOMPARE(m_edit->text(), QString("500.0Hz"));
+    QCOMPARE(m_edit->value(), 500.0f);
+    QTest::keyClick(m_edit, Qt::Key_Up);  // the user's step goes to the limit
+    QCOMPARE(values(changed).last(), 1000.0f);
+    QCOMPARE(m_edit->text(), QString("1000.0Hz"));
+
+    // A code value between the decimals, stepped: the step lands on a shown number.
+    m_edit->on_updateUi(1234.56f);
+    QTest::keyClick(m_edit, Qt::Key_Down);
+    QCOMPARE(values(changed).last(), 1234.5f);
+    QCOMPARE(m_edit->value(), 1234.5f);
 }
 
 void TestLineEditNum::limitPushes()

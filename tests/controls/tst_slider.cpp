@@ -45,6 +45,8 @@ private slots:
     void codeValueSilentWheelReports();
     void positionRoundsToNearest_data();
     void positionRoundsToNearest();
+    void userPositionsInShownSteps_data();
+    void userPositionsInShownSteps();
     void outsideRangeShowsNearestEnd();
     void userMoveAfterCodeValueIsReported();
     void wheelAtMaximumReportsMaximum();
@@ -113,6 +115,36 @@ void TestSlider::positionRoundsToNearest()
     slider.init(0, 0, 20, 150, QString(), attr, QString());
     slider.on_updateUi(value);
     QCOMPARE(slider.QSlider::value(), position);
+}
+
+// A user's position is taken to the nearest value the partner edit shows: tenths
+// for one decimal, hundredths for two.
+void TestSlider::userPositionsInShownSteps_data()
+{
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<float>("reported");
+    QTest::newRow("3.57, one decimal") << 1 << 357 << 3.6f;
+    QTest::newRow("1.95, one decimal") << 1 << 195 << 2.0f;
+    QTest::newRow("-0.05, one decimal") << 1 << -5 << -0.1f;
+    QTest::newRow("3.57, two decimals") << 2 << 357 << 3.57f;
+    QTest::newRow("3.57, no decimals") << 0 << 357 << 4.0f;
+}
+
+void TestSlider::userPositionsInShownSteps()
+{
+    QFETCH(int, decimals);
+    QFETCH(int, position);
+    QFETCH(float, reported);
+    Slider slider;
+    ValueAttribute attr = gainAttribute();
+    attr.decimals = decimals;
+    slider.init(0, 0, 20, 150, QString(), attr, QString());
+    QSignalSpy changed(&slider, &Slider::evt_valueChanged);
+    slider.setValue(position);
+    QCOMPARE(values(changed), QList<float>{ reported });
+    QCOMPARE(slider.value(), reported);
+    QCOMPARE(slider.QSlider::value(), qRound(reported * 100));
 }
 
 void TestSlider::outsideRangeShowsNearestEnd()

@@ -97,8 +97,9 @@ private slots:
     void refusedFiles();
     void loadAndUpload_data();
     void loadAndUpload();
-    void uploadStoppedByTheDevice();
-    void droppedChunkStopsTheUpload();
+    void uploadStopped_data();
+    void uploadStopped();
+    void loadWithoutALinkIsRefused();
     void archiveRoundTrip();
     void archiveRefusals();
 
@@ -250,8 +251,19 @@ void TestPresetFile::loadAndUpload()
     QVERIFY(stack.results(SYSTEM_FUNCTION_PRESET_NOT_LOADED).isEmpty());
 }
 
-void TestPresetFile::uploadStoppedByTheDevice()
+void TestPresetFile::uploadStopped_data()
 {
+    QTest::addColumn<bool>("unplugged");
+    QTest::addColumn<int>("taken");  // writes the device takes: the size, then chunks
+
+    QTest::newRow("refused by the device") << false << 20;
+    QTest::newRow("device pulled out") << true << 3;
+}
+
+void TestPresetFile::uploadStopped()
+{
+    QFETCH(bool, unplugged);
+    QFETCH(int, taken);
     const QString path = m_dir.filePath("stopped.dat");
     QVERIFY(writeBytes(path, presetImage()));
 
@@ -260,37 +272,44 @@ void TestPresetFile::uploadStoppedByTheDevice()
     DeviceStack stack;
     QVERIFY(stack.connectAndWaitForReads(0, LINK_TIMEOUT_MS));
     stack.clearEvents();
-    processor->script(SimMatch::write(0, Melkar_System_ModeFile), SimReaction::refuse(), 1, 20);
+    processor->script(SimMatch::write(0, Melkar_System_ModeFile),
+                      unplugged ? SimReaction::unplug() : SimReaction::refuse(), 1, taken);
 
     auto* load = new SystemData;
     load->function = SYSTEM_FUNCTION_LOAD_PRESET_FILE;
     setSystemPath(load, path);
     stack.sendSystem(load);
 
-    // The screens are read back from the device and the user is told.
+    // The user is told once; what went stays a part of the file.
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_PRESET_NOT_LOADED, 1, UPLOAD_TIMEOUT_MS, PRESET_FILE_UPLOAD_STOPPED));
+    QVERIFY(!processor->uploadComplete());
+    QCOMPARE(processor->uploadedData(), presetImage().left((taken - 1) * PRESET_CHUNK_SIZE));
+    if (unplugged) {
+        QTest::qWait(500);
+        QCOMPARE(stack.results(SYSTEM_FUNCTION_PRESET_NOT_LOADED).size(), 1);
+        return;
+    }
+    // The screens are read back from the device.
     QVERIFY(stack.waitForViewRead(UPLOAD_TIMEOUT_MS));
     QCOMPARE(stack.updates(Melkar_System_ReadModule).size(), 17);
-    QVERIFY(!processor->uploadComplete());
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_PRESET_NOT_LOADED).size(), 1);
     int chunks = 0;
     for (const QByteArray& frame : bus.writtenFrames())
         chunks += frame.at(6) == char(Melkar_System_ModeFile) ? 1 : 0;
-    QCOMPARE(chunks, 21);
+    QCOMPARE(chunks, taken + 1);
 }
 
-void TestPresetFile::droppedChunkStopsTheUpload()
+void TestPresetFile::loadWithoutALinkIsRefused()
 {
-    const QString path = m_dir.filePath("dropped.dat");
+    const QString path = m_dir.filePath("unlinked.dat");
     QVERIFY(writeBytes(path, presetImage()));
     ExecutorHarness harness;
     harness.system(SYSTEM_FUNCTION_LOAD_PRESET_FILE, path);
-    harness.answer(QByteArray::fromHex("eebb"));  // the size write
-    // The link was given up under the chunk: it comes back dropped at the next connect.
-    harness.answer(QByteArray(), COMMUNICATION_ERROR_DROPPED);
-    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_UPLOAD_STOPPED), 1);
-    // Not linked: no module reads that could only time out.
-    QCOMPARE(int(harness.sent.size()), 2);
-    QVERIFY(harness.outstanding.empty());
+    QTest::qWait(50);
+    // No records for the screens, nothing on its way to the device.
+    QVERIFY(harness.sent.empty());
+    QCOMPARE(int(harness.results.size()), 1);
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_NOT_CONNECTED), 1);
 }
 
 void TestPresetFile::archiveRoundTrip()
@@ -312,9 +331,17 @@ void TestPresetFile::archiveRoundTrip()
 
     processor->setArchive(QByteArray(ARCHIVE_MODE_COUNT * ARCHIVE_MODE_SIZE, '\0'));
     harness.sent.clear();
+    // Imported in the input view, the device is read back for the inputs on screen.
+    inputAndOutputMode = true;
     harness.system(SYSTEM_FUNCTION_IMPORT_ARCHIVE, path);
     QTRY_COMPARE_WITH_TIMEOUT(harness.resultCount(SYSTEM_FUNCTION_IMPORT_ARCHIVE, -1), 1, 30000);
+    inputAndOutputMode = false;
     QCOMPARE(processor->archive(), original);
+    QList<int> reads;
+    for (const SentFrame& frame : harness.framesOf(Melkar_System_ReadModule))
+        reads << uint8_t(frame.payload().at(0));
+    QCOMPARE(reads.mid(0, 2), (QList<int> { 0, 0x80 }));
+    QCOMPARE(reads.size(), 15);
     // Transfer control 1 before the chunks and 0 after them.
     const auto control = harness.framesOf(Melkar_System_TransferControl);
     QCOMPARE(int(control.size()), 2);

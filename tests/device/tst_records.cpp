@@ -22,38 +22,43 @@ private slots:
     void replyShapes();
 };
 
+// One rule for the band write and the preset caches: the nearest tenth, inside the
+// codes' range.
 void TestRecords::bandCodes_data()
 {
     QTest::addColumn<bool>("isGain");
     QTest::addColumn<float>("value");
-    QTest::addColumn<int>("presetCode");
-    QTest::addColumn<int>("editorCode");
+    QTest::addColumn<int>("code");
 
-    QTest::newRow("gain held just below 0.3 dB") << true << 0.29999f << 123 << 122;
-    QTest::newRow("gain -0.3 dB") << true << -0.3f << 117 << 117;
-    QTest::newRow("gain -0.05 dB") << true << -0.05f << 120 << 119;
-    QTest::newRow("gain -0.1 dB") << true << -0.1f << 119 << 119;
-    QTest::newRow("gain 0 dB") << true << 0.0f << 120 << 120;
-    QTest::newRow("gain +12 dB") << true << 12.0f << 240 << 240;
-    QTest::newRow("gain -12 dB") << true << -12.0f << 0 << 0;
-    QTest::newRow("gain far out of range clamps") << true << -1000.0f << 0 << 0;
-    QTest::newRow("gain NaN is 0 dB") << true << std::numeric_limits<float>::quiet_NaN() << 120 << 120;
-    QTest::newRow("Q 0.7") << false << 0.7f << 7 << 7;
-    QTest::newRow("Q 1.4") << false << 1.4f << 14 << 14;
-    QTest::newRow("Q 4.3") << false << 4.3f << 43 << 43;
-    QTest::newRow("Q negative clamps") << false << -2.0f << 0 << 0;
-    QTest::newRow("Q infinite clamps") << false << std::numeric_limits<float>::infinity() << 0 << 0;
+    QTest::newRow("gain held just below 0.3 dB") << true << 0.29999f << 123;
+    QTest::newRow("gain 3.57 dB") << true << 3.57f << 156;
+    QTest::newRow("gain 1.95 dB") << true << 1.95f << 140;
+    QTest::newRow("gain -0.3 dB") << true << -0.3f << 117;
+    QTest::newRow("gain -0.1 dB") << true << -0.1f << 119;
+    QTest::newRow("gain 0 dB") << true << 0.0f << 120;
+    QTest::newRow("gain +12 dB") << true << 12.0f << 240;
+    QTest::newRow("gain -12 dB") << true << -12.0f << 0;
+    QTest::newRow("gain far out of range clamps") << true << -1000.0f << 0;
+    QTest::newRow("gain above the range clamps") << true << 30.0f << 240;
+    QTest::newRow("gain NaN is 0 dB") << true << std::numeric_limits<float>::quiet_NaN() << 120;
+    QTest::newRow("Q 0.7") << false << 0.7f << 7;
+    QTest::newRow("Q 4.34") << false << 4.34f << 43;
+    QTest::newRow("Q 4.36") << false << 4.36f << 44;
+    QTest::newRow("Q negative clamps") << false << -2.0f << 4;
+    QTest::newRow("Q infinite clamps") << false << std::numeric_limits<float>::infinity() << 150;
+    QTest::newRow("Q NaN is the lowest") << false << std::numeric_limits<float>::quiet_NaN() << 4;
 }
 
 void TestRecords::bandCodes()
 {
     QFETCH(bool, isGain);
     QFETCH(float, value);
-    QFETCH(int, presetCode);
-    QFETCH(int, editorCode);
+    QFETCH(int, code);
 
-    QCOMPARE(int(isGain ? presetBandGainCode(value) : presetBandQCode(value)), presetCode);
-    QCOMPARE(int(isGain ? editorBandGainCode(value) : editorBandQCode(value)), editorCode);
+    QCOMPARE(int(isGain ? bandGainCode(value) : bandQCode(value)), code);
+    // The code reads back as a value that gives the same code.
+    const float back = isGain ? bandGainFromCode(uint8_t(code)) : bandQFromCode(uint8_t(code));
+    QCOMPARE(int(isGain ? bandGainCode(back) : bandQCode(back)), code);
 }
 
 void TestRecords::channelRecordRoundTrip()

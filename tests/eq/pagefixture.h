@@ -15,6 +15,10 @@
 #include "device/requestdata.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QMouseEvent>
 #include <QObject>
 #include <QTest>
@@ -116,6 +120,29 @@ inline CrossoverSettings crossoverRecord(float highHz, uint8_t highSlope, uint8_
 inline LineEditNum* editOf(WidgetSliderGroup* group)
 {
     return group->findChild<LineEditNum*>();
+}
+
+// Where a line edit draws its text: its contents inside the frame and padding of its
+// style, less the two pixels it keeps clear on either side.
+inline QRect textRoom(QLineEdit* edit)
+{
+    edit->ensurePolished();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->contentsRect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    return contents.marginsRemoved(edit->textMargins()).adjusted(2, 0, -2, 0);
+}
+
+// The edit's whole text fits where it is drawn.
+inline bool showsWholeText(QLineEdit* edit)
+{
+    const QFontMetrics metrics(edit->font());
+    const QRect room = textRoom(edit);
+    return metrics.horizontalAdvance(edit->text()) <= room.width() && metrics.height() <= room.height();
 }
 
 // Types a value into an edit and presses Enter, as a user does.

@@ -12,6 +12,7 @@
 #include "eq/widgetcurveconfig_2.h"
 #include "eq/widgetcurveconfig_3.h"
 #include "eq/widgetcurveconfigitem.h"
+#include "support/logcapture.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -55,7 +56,10 @@ private slots:
     void startValuesSendNothing();
     void typedValueSendsOneBandWrite_data();
     void typedValueSendsOneBandWrite();
+    void sliderStoresShownValue_data();
     void sliderStoresShownValue();
+    void deviceValuesTakenIntoRange_data();
+    void deviceValuesTakenIntoRange();
     void switchingABandOffAndOn();
     void deviceRecordSendsNothing();
     void bypass();
@@ -145,11 +149,16 @@ void TestBandEditor::typedValueSendsOneBandWrite_data()
     QTest::addColumn<int>("gainCode");
     QTest::addColumn<int>("qCode");
     QTest::newRow("gain -0.1") << 5 << 1 << "-0.1" << 50.0f << 119 << 43;
+    QTest::newRow("gain 3.57") << 5 << 1 << "3.57" << 50.0f << 156 << 43;
+    QTest::newRow("gain 1.95") << 5 << 1 << "1.95" << 50.0f << 140 << 43;
     QTest::newRow("gain 0.7") << 5 << 1 << "0.7" << 50.0f << 127 << 43;
     QTest::newRow("gain -0.3") << 5 << 1 << "-0.3" << 50.0f << 117 << 43;
     QTest::newRow("gain beyond") << 5 << 1 << "30" << 50.0f << 240 << 43;
     QTest::newRow("Q 0.7") << 8 << 0 << "0.7" << 100.0f << 120 << 7;
     QTest::newRow("Q 2.3") << 8 << 0 << "2.3" << 100.0f << 120 << 23;
+    QTest::newRow("Q 4.36") << 8 << 0 << "4.36" << 100.0f << 120 << 44;
+    QTest::newRow("frequency 1234.56") << 1 << 2 << "1234.56" << 1234.6f << 120 << 43;
+    QTest::newRow("frequency 12345.6") << 1 << 2 << "12345.6" << 12346.0f << 120 << 43;
     QTest::newRow("frequency 15") << 1 << 2 << "15" << 19.7f << 120 << 43;
     QTest::newRow("frequency 12500") << 1 << 2 << "12500" << 12500.0f << 120 << 43;
 }
@@ -179,21 +188,51 @@ void TestBandEditor::typedValueSendsOneBandWrite()
     QCOMPARE(sent.payload.mid(6), QByteArray(8, '\0'));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toInt(), band);
-    // The curve model holds what the row shows.
-    QCOMPARE(point(band).freq, row->freqEdit()->value());
-    QCOMPARE(point(band).gain, row->gainEdit()->value());
-    QCOMPARE(point(band).Q, row->qEdit()->value());
-    QCOMPARE(row->slider()->value(), row->gainEdit()->value());
+    // The curve model holds what the row shows and sends, and the preset caches get
+    // the same codes.
+    QCOMPARE(point(band).freq, frequency);
+    QCOMPARE(row->freqEdit()->value(), frequency);
+    QCOMPARE(row->gainEdit()->value(), point(band).gain);
+    QCOMPARE(row->qEdit()->value(), point(band).Q);
+    QCOMPARE(row->slider()->value(), point(band).gain);
+    const EqBandSettings cached = bandSettings(point(band).freq, point(band).gain, point(band).Q);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(cached.bytes), 6), sent.payload.left(6));
+    QCOMPARE(row->gainEdit()->text(), QString::number(double(point(band).gain), 'f', 1));
+}
+
+// A slider position is a hundredth of a decibel; the band takes the tenth its edit
+// shows, everywhere.
+void TestBandEditor::sliderStoresShownValue_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<float>("gain");
+    QTest::addColumn<int>("code");
+    QTest::newRow("3.57 dB") << 357 << "3.6" << 3.6f << 156;
+    QTest::newRow("1.95 dB") << 195 << "2.0" << 2.0f << 140;
+    QTest::newRow("-0.05 dB") << -5 << "-0.1" << -0.1f << 119;
+    QTest::newRow("-11.96 dB") << -1196 << "-12.0" << -12.0f << 0;
 }
 
 void TestBandEditor::sliderStoresShownValue()
 {
+    QFETCH(int, position);
+    QFETCH(QString, shown);
+    QFETCH(float, gain);
+    QFETCH(int, code);
     WidgetCurveConfigItem* row = m_editor->row(4);
-    row->slider()->setValue(357);  // 3.57 dB, as a drag leaves it
-    QCOMPARE(row->gainEdit()->text(), QString("3.6"));
-    QCOMPARE(point(4).gain, 3.6f);
+    row->slider()->setValue(position);  // as a drag leaves it
+    QCOMPARE(row->gainEdit()->text(), shown);
+    QCOMPARE(row->gainEdit()->value(), gain);
+    QCOMPARE(row->slider()->value(), gain);
+    QCOMPARE(point(4).gain, gain);
     QCOMPARE(m_sent->requests.size(), 1);
-    QCOMPARE(m_sent->requests.first().byte(4), 155);
+    QCOMPARE(m_sent->requests.first().byte(4), code);
+    QCOMPARE(int(bandGainCode(point(4).gain)), code);
+    // A step from there goes on from the shown tenth.
+    QTest::keyClick(row->gainEdit(), Qt::Key_Up);
+    QCOMPARE(m_sent->requests.last().byte(4), qMin(code + 1, 240));
+    QCOMPARE(int(bandGainCode(point(4).gain)), qMin(code + 1, 240));
 }
 
 void TestBandEditor::switchingABandOffAndOn()
@@ -242,6 +281,7 @@ void TestBandEditor::deviceRecordSendsNothing()
     m_editor->row(9)->onOffSwitch()->click();  // switched off before the record
     m_sent->clear();
     QSignalSpy changed(m_editor.get(), &WidgetCurveConfig::evt_ConfigChanged);
+    QSignalSpy refreshed(m_editor.get(), &WidgetCurveConfig::evt_ConfigRefreshed);
     QSignalSpy bypass(m_editor.get(), &WidgetCurveConfig::evt_PEQPASSChanged);
 
     pagefixture::DeviceBands device;
@@ -252,7 +292,7 @@ void TestBandEditor::deviceRecordSendsNothing()
     QVERIFY(m_sent->requests.isEmpty());
     QCOMPARE(point(2).freq, 250.0f);
     QCOMPARE(point(2).gain, 3.0f);
-    QCOMPARE(point(2).Q, 0.0f);
+    QCOMPARE(point(2).Q, 0.4f);
     QCOMPARE(m_editor->row(2)->qEdit()->text(), QString("0.4"));
     QCOMPARE(m_editor->row(2)->gainEdit()->text(), QString("3.0"));
     QCOMPARE(m_editor->row(2)->freqEdit()->text(), QString("250.0"));
@@ -265,7 +305,9 @@ void TestBandEditor::deviceRecordSendsNothing()
     QCOMPARE(m_editor->passValue(), 1);
     QCOMPARE(bypass.count(), 1);
     QCOMPARE(bypass.at(0).at(0).toInt(), 1);
-    QCOMPARE(changed.count(), 32);
+    // Every band refreshed, none selected, then the readout hidden.
+    QCOMPARE(refreshed.count(), 31);
+    QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.last().at(0).toInt(), 9999);
 
     m_editor->updateFromDevice(device.bands, 2);
@@ -279,11 +321,73 @@ void TestBandEditor::deviceRecordSendsNothing()
     // Showing the page again re-reads the model without sending.
     m_sent->clear();
     changed.clear();
+    refreshed.clear();
     CurveDataManager::instance()->setPoint(PAGE, 2, CurveInfo{ 0, 0, 2.0f, -5.0f, 300.0f, 0, 0, 0 });
     m_editor->refreshAll();
     QCOMPARE(m_editor->row(2)->gainEdit()->text(), QString("-5.0"));
-    QCOMPARE(changed.count(), 31);
+    QCOMPARE(refreshed.count(), 31);
+    QCOMPARE(changed.count(), 0);
     QVERIFY(m_sent->requests.isEmpty());
+}
+
+// Values from the device or a preset file beyond the rows' ranges are taken to the
+// nearest end once, with a warning; model, edits and the next write then agree.
+void TestBandEditor::deviceValuesTakenIntoRange_data()
+{
+    QTest::addColumn<float>("hz");
+    QTest::addColumn<int>("gainCode");
+    QTest::addColumn<int>("qCode");
+    QTest::addColumn<float>("freq");
+    QTest::addColumn<float>("gain");
+    QTest::addColumn<float>("q");
+    QTest::addColumn<QString>("texts");  // frequency, gain, Q edits
+    QTest::addColumn<bool>("warned");
+    const float inf = std::numeric_limits<float>::infinity();
+    QTest::newRow("in range") << 1000.04f << 150 << 43 << 1000.0f << 3.0f << 4.3f << "1000.0 3.0 4.3" << false;
+    QTest::newRow("Q code 0") << 1000.0f << 120 << 0 << 1000.0f << 0.0f << 0.4f << "1000.0 0.0 0.4" << true;
+    QTest::newRow("Q code 255") << 1000.0f << 120 << 255 << 1000.0f << 0.0f << 15.0f << "1000.0 0.0 15.0" << true;
+    QTest::newRow("gain code 255") << 1000.0f << 255 << 43 << 1000.0f << 12.0f << 4.3f << "1000.0 12.0 4.3" << true;
+    QTest::newRow("+inf Hz") << inf << 120 << 43 << 20600.0f << 0.0f << 4.3f << "20600 0.0 4.3" << true;
+    QTest::newRow("-inf Hz") << -inf << 120 << 43 << 19.7f << 0.0f << 4.3f << "19.7 0.0 4.3" << true;
+    QTest::newRow("0 Hz") << 0.0f << 120 << 43 << 19.7f << 0.0f << 4.3f << "19.7 0.0 4.3" << true;
+    // Not a number: the band keeps the frequency it had.
+    QTest::newRow("NaN Hz") << float(qQNaN()) << 120 << 43 << 125.0f << 0.0f << 4.3f << "125.0 0.0 4.3" << true;
+}
+
+void TestBandEditor::deviceValuesTakenIntoRange()
+{
+    QFETCH(float, hz);
+    QFETCH(int, gainCode);
+    QFETCH(int, qCode);
+    QFETCH(float, freq);
+    QFETCH(float, gain);
+    QFETCH(float, q);
+    QFETCH(QString, texts);
+    QFETCH(bool, warned);
+    pagefixture::DeviceBands device;
+    device.bands[8] = pagefixture::bandRecord(hz, uint8_t(gainCode), uint8_t(qCode));  // band 9, at 125 Hz
+    LogCapture log;
+    m_editor->updateFromDevice(device.bands, 0);
+    QCOMPARE(log.count("EQ: bands out of range"), warned ? 1 : 0);
+    QVERIFY(m_sent->requests.isEmpty());
+
+    WidgetCurveConfigItem* row = m_editor->row(9);
+    QCOMPARE(point(9).freq, freq);
+    QCOMPARE(point(9).gain, gain);
+    QCOMPARE(point(9).Q, q);
+    const QString shown = QStringList{ row->freqEdit()->text(), row->gainEdit()->text(), row->qEdit()->text() }.join(' ');
+    QCOMPARE(shown, texts);
+    QCOMPARE(row->slider()->value(), gain);
+
+    // The next write (Enter on the gain edit) carries the same values.
+    QTest::keyClick(row->gainEdit(), Qt::Key_Return);
+    QCOMPARE(m_sent->requests.size(), 1);
+    const pagefixture::Sent& sent = m_sent->requests.first();
+    QCOMPARE(sent.frequency(), freq);
+    QCOMPARE(sent.byte(4), int(bandGainCode(gain)));
+    QCOMPARE(sent.byte(5), int(bandQCode(q)));
+    QCOMPARE(point(9).freq, freq);
+    QCOMPARE(point(9).Q, q);
 }
 
 void TestBandEditor::bypass()
@@ -421,10 +525,10 @@ void TestBandEditor::alternativeEditors()
     WidgetCurveConfig_2 ten(100, 5);
     QCOMPARE(ten.bandCount(), 10);
     QCOMPARE(ten.row(10)->x(), 965);
-    QSignalSpy changed(&ten, &WidgetCurveConfig_2::evt_ConfigChanged);
+    QSignalSpy refreshed(&ten, &WidgetCurveConfig_2::evt_ConfigRefreshed);
     ten.refreshAll();
-    QCOMPARE(changed.count(), 31);
-    QCOMPARE(changed.last().at(0).toInt(), 31);
+    QCOMPARE(refreshed.count(), 31);
+    QCOMPARE(refreshed.last().at(0).toInt(), 31);
     QSignalSpy bypass(&ten, &WidgetCurveConfig_2::evt_PEQPASSChanged);
     pagefixture::DeviceBands device;
     ten.updateFromDevice(device.bands, 1);

@@ -4,6 +4,7 @@
 #include "controls/lineeditnum.h"
 #include "controls/pushbuttonswitch.h"
 #include "controls/pushbuttonswitchtext.h"
+#include "controls/slider.h"
 #include "controls/widgetslidergroup.h"
 #include "device/attributetable.h"
 #include "eq/curvedata.h"
@@ -13,6 +14,7 @@
 #include "eq/pagefixture.h"
 #include "eq/plotfixture.h"
 #include "eq/pushbuttoneq.h"
+#include "eq/pushbuttonq.h"
 #include "eq/widgetbalanceshow.h"
 #include "eq/widgetcurve.h"
 #include "eq/widgetcurveconfig.h"
@@ -25,6 +27,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using pagefixture::Collector;
@@ -33,9 +36,31 @@ using pagefixture::editOf;
 
 namespace {
 
+const float START_HZ[31] = { 20,   25,   31.5, 40,   50,   63,   80,    100,   125,   160,   200,
+                             250,  315,  400,  500,  628,  800,  1000,  1250,  1600,  2000,  2500,
+                             3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000 };
+
 int idBase(int channel)
 {
     return 47 + 40 * (channel - 1);
+}
+
+QPoint centreOf(const PushButtonEQ* handle)
+{
+    return handle->mapToGlobal(QPoint(handle->width() / 2, handle->height() / 2));
+}
+
+// The rectangles that intersect, by name, for a failure message.
+QStringList overlaps(const QVector<QPair<QString, QRect>>& rects)
+{
+    QStringList found;
+    for (int i = 0; i < rects.size(); ++i) {
+        for (int j = i + 1; j < rects.size(); ++j) {
+            if (rects[i].second.intersects(rects[j].second))
+                found << rects[i].first + "/" + rects[j].first;
+        }
+    }
+    return found;
 }
 
 float peakOf(int page)
@@ -70,6 +95,13 @@ private slots:
     void resetAllAsksEveryPage();
     void focusChainEndsWithTheCrossovers();
     void englishTexts();
+    void valuePathsAgree_data();
+    void valuePathsAgree();
+    void draggingKeepsWhatDidNotMove();
+    void crossoverDragsOfChannels13To16();
+    void readoutStaysOnTheSelectedBand();
+    void readoutAndHandleNumbersKeepApart_data();
+    void readoutAndHandleNumbersKeepApart();
 
 private:
     std::unique_ptr<WidgetTop_2> m_page2;
@@ -93,12 +125,9 @@ void TestChannelPage::init()
         m_sent2.reset(new Collector(m_page2.get()));
         m_sent5.reset(new Collector(m_page5.get()));
     } else {
-        static const float starts[31] = { 20,   25,   31.5, 40,   50,   63,   80,    100,   125,   160,   200,
-                                          250,  315,  400,  500,  628,  800,  1000,  1250,  1600,  2000,  2500,
-                                          3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000 };
         pagefixture::DeviceBands device;
         for (int band = 0; band < 31; ++band)
-            device.bands[band].setFrequency(starts[band]);
+            device.bands[band].setFrequency(START_HZ[band]);
         // No editor keeps the focus to get it back when its window is shown again.
         if (QWidget* focused = QApplication::focusWidget())
             focused->clearFocus();
@@ -175,7 +204,7 @@ void TestChannelPage::draggingABandHandleSendsOneBandWrite()
     // The row shows the dragged point and sends it as its edits hold it.
     WidgetCurveConfigItem* row = m_page2->curveConfig()->row(18);
     QCOMPARE(sent.frequency(), qBound(19.7f, point->freq, 20600.0f));
-    QCOMPARE(sent.byte(4), int(editorBandGainCode(point->gain)));
+    QCOMPARE(sent.byte(4), int(bandGainCode(point->gain)));
     QCOMPARE(sent.byte(5), 43);
     QCOMPARE(row->gainEdit()->value(), point->gain);
     QVERIFY(point->gain > 4.0f);
@@ -403,6 +432,286 @@ void TestChannelPage::englishTexts()
     // And back.
     m_page2->balanceSwitch()->setValue(uint8_t(m_page2->balanceSwitch()->value()));
     QCOMPARE(m_page2->balanceSwitch()->text(), QString("参数\n均衡"));
+}
+
+// Every path a band value takes (slider, typed, stepped, plot drag, Q arrow, device or
+// preset record): the text shown, the model, the write sent and the preset caches'
+// codes all hold one value.
+void TestChannelPage::valuePathsAgree_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("band");
+    QTest::addColumn<float>("input");
+    QTest::addColumn<float>("freq");  // NaN: whatever the path gives
+    QTest::addColumn<float>("gain");
+    QTest::addColumn<float>("q");
+    const float any = std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("slider 3.57 dB") << "slider" << 4 << 3.57f << 40.0f << 3.6f << 4.3f;
+    QTest::newRow("slider 1.95 dB") << "slider" << 4 << 1.95f << 40.0f << 2.0f << 4.3f;
+    QTest::newRow("slider, then Up") << "slider up" << 4 << 3.57f << 40.0f << 3.7f << 4.3f;
+    QTest::newRow("typed 1.95 dB") << "gain" << 6 << 1.95f << 63.0f << 2.0f << 4.3f;
+    QTest::newRow("typed 1234.56 Hz") << "freq" << 19 << 1234.56f << 1234.6f << 0.0f << 4.3f;
+    QTest::newRow("typed 12345.6 Hz") << "freq" << 29 << 12345.6f << 12346.0f << 0.0f << 4.3f;
+    QTest::newRow("typed Q 4.36") << "q" << 8 << 4.36f << 100.0f << 0.0f << 4.4f;
+    QTest::newRow("Q stepped down") << "q down" << 8 << 0.0f << 100.0f << 0.0f << 4.2f;
+    QTest::newRow("dragged to the top") << "drag" << 12 << 0.0f << 250.0f << 12.0f << 4.3f;
+    QTest::newRow("dragged to the bottom") << "drag" << 12 << 1.0f << 250.0f << -12.0f << 4.3f;
+    QTest::newRow("band 1 dragged to the left edge") << "drag" << 1 << 2.0f << 19.7f << any << 4.3f;
+    QTest::newRow("band 31 dragged to the right edge") << "drag" << 31 << 3.0f << 20600.0f << any << 4.3f;
+    QTest::newRow("band 10 dragged on the plot") << "drag" << 10 << 4.0f << any << any << 4.3f;
+    QTest::newRow("Q arrow") << "arrow" << 10 << 0.0f << 160.0f << 0.0f << any;
+    QTest::newRow("device record beyond every range") << "device" << 5 << 0.0f << 20600.0f << 12.0f << 15.0f;
+}
+
+void TestChannelPage::valuePathsAgree()
+{
+    QFETCH(QString, path);
+    QFETCH(int, band);
+    QFETCH(float, input);
+    QFETCH(float, freq);
+    QFETCH(float, gain);
+    QFETCH(float, q);
+    WidgetCurveConfigItem* row = m_page2->curveConfig()->row(band);
+    WidgetOnPainting* plot = m_page2->curve()->onPainting();
+    PushButtonEQ* handle = plot->handle(band);
+    if (path.startsWith("slider")) {
+        row->slider()->setValue(qRound(input * 100));
+        if (path.endsWith("up"))
+            QTest::keyClick(row->gainEdit(), Qt::Key_Up);
+    } else if (path == "gain" || path == "freq" || path == "q") {
+        LineEditNum* edit = path == "gain" ? row->gainEdit() : path == "freq" ? row->freqEdit() : row->qEdit();
+        pagefixture::type(edit, QString::number(double(input)));
+    } else if (path == "q down") {
+        QTest::keyClick(row->qEdit(), Qt::Key_Down);
+    } else if (path == "drag") {
+        const QPoint offsets[] = { { 0, -300 }, { 0, 300 }, { -900, 0 }, { 900, 0 }, { 23, -37 } };
+        const QPoint grab = centreOf(handle);
+        drag(handle, grab, { grab + offsets[int(input)] / 2, grab + offsets[int(input)] });
+    } else if (path == "arrow") {
+        drag(handle, centreOf(handle), {});
+        PushButtonQ* left = plot->infoShowGroup()->leftButton();
+        const QPoint grab = left->mapToGlobal(QPoint(3, 3));
+        drag(left, grab, { grab + QPoint(1, 0) });
+    } else if (path == "device") {
+        pagefixture::DeviceBands device;
+        for (int b = 0; b < 31; ++b)
+            device.bands[b].setFrequency(START_HZ[b]);
+        device.bands[band - 1] = pagefixture::bandRecord(std::numeric_limits<float>::infinity(), 255, 255);
+        m_page2->curveConfig()->updateFromDevice(device.bands, 0);
+        QVERIFY(m_sent2->requests.isEmpty());
+        // What the next edit sends.
+        QTest::keyClick(row->gainEdit(), Qt::Key_Return);
+    }
+
+    const CurveInfo point = *CurveDataManager::instance()->getPoint(2, band);
+    if (!std::isnan(freq))
+        QCOMPARE(point.freq, freq);
+    if (!std::isnan(gain))
+        QCOMPARE(point.gain, gain);
+    if (!std::isnan(q))
+        QCOMPARE(point.Q, q);
+    // Shown as stored.
+    QCOMPARE(row->gainEdit()->text(), QString::number(double(point.gain), 'f', 1));
+    QCOMPARE(row->qEdit()->text(), QString::number(double(point.Q), 'f', 1));
+    QCOMPARE(row->freqEdit()->text(), QString::number(double(point.freq), 'f', point.freq >= 10000.0f ? 0 : 1));
+    QCOMPARE(row->slider()->value(), point.gain);
+    // Sent as stored, with the codes the preset caches give the stored point.
+    QVERIFY(!m_sent2->requests.isEmpty());
+    const pagefixture::Sent& sent = m_sent2->requests.last();
+    QCOMPARE(sent.attrId, idBase(2) + 8 + band - 1);
+    const EqBandSettings cached = bandSettings(point.freq, point.gain, point.Q);
+    QCOMPARE(sent.payload.left(6), QByteArray(reinterpret_cast<const char*>(cached.bytes), 6));
+    QCOMPARE(bandGainFromCode(cached.gainCode()), point.gain);
+    QCOMPARE(bandQFromCode(cached.qCode()), point.Q);
+    // The readout, where it shows the band, reads the same.
+    InfoShowGroup* readout = plot->infoShowGroup();
+    if (readout->isShown() && readout->currentKey() == band) {
+        QCOMPARE(readout->label()->text(), QString("F:%1Hz. G:%2dB. Q:%3")
+                                               .arg(double(point.freq), 0, 'f', 1)
+                                               .arg(double(point.gain), 0, 'f', 1)
+                                               .arg(double(point.Q), 0, 'f', 1));
+    }
+}
+
+// A drag changes only what moved: straight up keeps every band's frequency, sideways
+// keeps its gain.
+void TestChannelPage::draggingKeepsWhatDidNotMove()
+{
+    WidgetOnPainting* plot = m_page2->curve()->onPainting();
+    CurveDataManager* manager = CurveDataManager::instance();
+    for (int band = 1; band <= 31; ++band) {
+        PushButtonEQ* handle = plot->handle(band);
+        const QPoint grab = centreOf(handle);
+        m_sent2->clear();
+        drag(handle, grab, { grab + QPoint(0, -7), grab + QPoint(0, -19) });
+        QCOMPARE(manager->getPoint(2, band)->freq, START_HZ[band - 1]);
+        QVERIFY(manager->getPoint(2, band)->gain > 1.0f);
+        QCOMPARE(m_sent2->requests.size(), 2);
+        QCOMPARE(m_sent2->requests.last().frequency(), START_HZ[band - 1]);
+    }
+    m_page2->curveConfig()->row(10)->gainEdit()->setFocus();
+    pagefixture::type(m_page2->curveConfig()->row(10)->gainEdit(), "3");
+    PushButtonEQ* handle = plot->handle(10);
+    const QPoint grab = centreOf(handle);
+    drag(handle, grab, { grab + QPoint(9, 0), grab + QPoint(17, 0) });
+    QVERIFY(manager->getPoint(2, 10)->freq > 160.0f);
+    QCOMPARE(manager->getPoint(2, 10)->gain, 3.0f);
+}
+
+// Channels 13 to 16: the high-pass handle reaches the plot's left edge, which is off;
+// the low-pass handle stops at the high-pass. Nothing goes out at 0 Hz.
+void TestChannelPage::crossoverDragsOfChannels13To16()
+{
+    WidgetTop_2 page(idBase(14), 14, 31);
+    Collector sent(&page);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    WidgetPass_2* panel = page.passPanel();
+    pagefixture::type(editOf(panel->highFrequencyGroup()), "100");
+    pagefixture::type(editOf(panel->lowFrequencyGroup()), "5000");
+    WidgetOnPainting* plot = page.curve()->onPainting();
+
+    sent.clear();
+    PushButtonEQ* low = plot->handle(LOW_PASS_POINT_KEY);
+    drag(low, centreOf(low), { centreOf(low) + QPoint(-10, 0), centreOf(low) + QPoint(-900, 0) });
+    QVERIFY(!sent.requests.isEmpty());
+    for (const pagefixture::Sent& request : qAsConst(sent.requests)) {
+        QCOMPARE(request.attrId, idBase(14) + 6);
+        QVERIFY(request.frequency() >= 100.0f);
+    }
+    QCOMPARE(sent.requests.last().frequency(), 100.0f);
+    QCOMPARE(editOf(panel->lowFrequencyGroup())->text(), QString("100.0Hz"));
+    QCOMPARE(editOf(panel->highFrequencyGroup())->text(), QString("100.0Hz"));
+    QCOMPARE(CurveDataManager::instance()->getPoint(14, LOW_PASS_POINT_KEY)->freq, 100.0f);
+
+    sent.clear();
+    PushButtonEQ* high = plot->handle(HIGH_PASS_POINT_KEY);
+    drag(high, centreOf(high), { centreOf(high) + QPoint(-10, 0), centreOf(high) + QPoint(-900, 0) });
+    QCOMPARE(high->anchorPos().x(), int(plot->curveData()->hzToX(0.0f) - 8));
+    QVERIFY(!sent.requests.isEmpty());
+    QCOMPARE(sent.requests.last().attrId, idBase(14) + 5);
+    QCOMPARE(sent.requests.last().frequency(), 19.6f);
+    for (const pagefixture::Sent& request : qAsConst(sent.requests))
+        QVERIFY(request.frequency() >= 19.6f);
+    QCOMPARE(editOf(panel->highFrequencyGroup())->text(), QString("OFF"));
+    QCOMPARE(CurveDataManager::instance()->getPoint(14, HIGH_PASS_POINT_KEY)->freq, 19.6f);
+    QCOMPARE(editOf(panel->lowFrequencyGroup())->text(), QString("100.0Hz"));
+}
+
+// Showing a page, switching pages and views move the handles but select nothing: the
+// readout stays on the band the user chose, or hidden, and never beside a hidden
+// handle.
+void TestChannelPage::readoutStaysOnTheSelectedBand()
+{
+    InfoShowGroup* readout = m_page2->curve()->onPainting()->infoShowGroup();
+    const auto shownOn = [readout]() { return readout->label()->isHidden() ? 0 : readout->currentKey(); };
+    const auto switchPages = [this]() {
+        m_page2->hide();
+        m_page5->show();
+        m_page5->hide();
+        m_page2->show();
+    };
+    const auto switchViews = [this](bool input) {
+        inputAndOutputMode = input;
+        m_page2->setInputAndOutput(input);
+        m_page2->curve()->setInputAndOutput(input);
+    };
+
+    // None selected.
+    QCOMPARE(shownOn(), 0);
+    switchPages();
+    QCOMPARE(shownOn(), 0);
+    switchViews(true);
+    switchViews(false);
+    QCOMPARE(shownOn(), 0);
+
+    // Band 7 selected on the plot, band 20 from its row.
+    PushButtonEQ* seven = m_page2->curve()->onPainting()->handle(7);
+    drag(seven, centreOf(seven), {});
+    QCOMPARE(shownOn(), 7);
+    switchPages();
+    QCOMPARE(shownOn(), 7);
+    QVERIFY(m_page5->curve()->onPainting()->infoShowGroup()->label()->isHidden());
+    switchViews(true);
+    QCOMPARE(shownOn(), 7);
+    switchViews(false);
+    m_page2->curveConfig()->row(20)->gainEdit()->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(shownOn(), 20, 2000);
+    switchPages();
+    QCOMPARE(shownOn(), 20);
+    switchViews(true);
+    QCOMPARE(shownOn(), 0);
+    QVERIFY(readout->leftButton()->isHidden() && readout->rightButton()->isHidden());
+    m_page2->hide();
+    m_page2->show();
+    QCOMPARE(shownOn(), 0);
+    switchViews(false);
+    QCOMPARE(shownOn(), 20);
+    QVERIFY(!readout->leftButton()->isHidden());
+}
+
+// The readout and the handle numbers never overlap each other or the axis labels, on
+// the default page and with close bands, in both languages.
+void TestChannelPage::readoutAndHandleNumbersKeepApart_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("english");
+    for (const char* layout : { "start", "third octaves", "close bands" }) {
+        QTest::addRow("%s", layout) << QString(layout) << false;
+        QTest::addRow("%s, English", layout) << QString(layout) << true;
+    }
+}
+
+void TestChannelPage::readoutAndHandleNumbersKeepApart()
+{
+    QFETCH(QString, layout);
+    QFETCH(bool, english);
+    QTranslator translator;
+    QVERIFY(translator.load(":/res/tr/english.qm"));
+    if (english)
+        QCoreApplication::installTranslator(&translator);
+    pagefixture::DeviceBands device;
+    for (int b = 0; b < 31; ++b)
+        device.bands[b] = pagefixture::bandRecord(START_HZ[b], 120, 43);
+    if (layout == "third octaves") {
+        // As the simulated processor starts: 20 Hz to 20 kHz in exact thirds of an octave.
+        for (int b = 0; b < 31; ++b)
+            device.bands[b] = pagefixture::bandRecord(float(20.0 * std::pow(1000.0, b / 30.0)), 120, 7);
+        m_page2->curveConfig()->updateFromDevice(device.bands, 0);
+    } else if (layout == "close bands") {
+        for (int b = 12; b <= 17; ++b)  // bands 13 to 18 ten hertz apart, one raised
+            device.bands[b - 1] = pagefixture::bandRecord(400.0f + 10 * (b - 12), b == 15 ? 150 : 120, 43);
+        device.bands[0] = pagefixture::bandRecord(19.7f, 150, 43);  // beside the gain labels
+        device.bands[27] = pagefixture::bandRecord(10000.0f, 90, 43);
+        device.bands[28] = pagefixture::bandRecord(10300.0f, 90, 43);
+        device.bands[29] = pagefixture::bandRecord(10600.0f, 90, 43);
+        device.bands[30] = pagefixture::bandRecord(20600.0f, 240, 43);  // top right corner
+        m_page2->curveConfig()->updateFromDevice(device.bands, 0);
+        m_page2->passPanel()->updateFromDevice(pagefixture::crossoverRecord(400.0f, 3, 0, 10300.0f, 3, 0));
+    }
+    WidgetOnPainting* plot = m_page2->curve()->onPainting();
+    InfoShowGroup* readout = plot->infoShowGroup();
+    QVERIFY(!plot->axisLabelRects().isEmpty());
+    for (int band = 1; band <= 31; ++band) {
+        drag(plot->handle(band), centreOf(plot->handle(band)), {});
+        QCOMPARE(readout->currentKey(), band);
+        QVERIFY(!readout->label()->isHidden());
+        QVector<QPair<QString, QRect>> rects;
+        rects.append({ "readout", readout->label()->geometry() });
+        for (PushButtonEQ* handle : plot->findChildren<PushButtonEQ*>()) {
+            if (!handle->isHidden())
+                rects.append({ handle->text(), handle->numberRect() });
+        }
+        const QStringList found = overlaps(rects);
+        QVERIFY2(found.isEmpty(), qPrintable(QString("band %1: %2").arg(band).arg(found.join(' '))));
+        for (const QRect& label : plot->axisLabelRects()) {
+            for (const auto& rect : qAsConst(rects))
+                QVERIFY2(!label.intersects(rect.second), qPrintable(QString("band %1: %2 on an axis label")
+                                                                         .arg(band).arg(rect.first)));
+        }
+        QVERIFY(plot->rect().contains(readout->label()->geometry()));
+    }
+    QCoreApplication::removeTranslator(&translator);
 }
 
 QTEST_MAIN(TestChannelPage)

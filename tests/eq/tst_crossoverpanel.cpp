@@ -1,6 +1,7 @@
 #include "controls/combobox.h"
 #include "controls/lineeditnum.h"
 #include "controls/pushbutton.h"
+#include "controls/slider.h"
 #include "controls/widgetslidergroup.h"
 #include "eq/curvedata.h"
 #include "eq/curvedatamanager.h"
@@ -45,6 +46,11 @@ private slots:
     void speakerTypePresets_data();
     void speakerTypePresets();
     void followsTheDraggedHandles();
+    void frequencyEditShowsItsWholeValue_data();
+    void frequencyEditShowsItsWholeValue();
+    void editsStayInsideTheRange_data();
+    void editsStayInsideTheRange();
+    void sliderTakesTheShownFrequency();
     void englishTexts();
 
 private:
@@ -192,6 +198,21 @@ void TestCrossoverPanel::deviceRecord_data()
                              << -1 << "100.0Hz" << "5000.0Hz";
     QTest::newRow("garbled frequencies")
         << pagefixture::crossoverRecord(qQNaN(), 3, 0, qQNaN(), 3, 0) << 19.6f << 20600.0f << 6 << 3 << "OFF" << "OFF";
+    // Not a finite number above 0: off, like a garbled one.
+    const float inf = std::numeric_limits<float>::infinity();
+    QTest::newRow("+inf") << pagefixture::crossoverRecord(inf, 3, 0, inf, 3, 0) << 19.6f << 20600.0f << 6 << 3 << "OFF"
+                          << "OFF";
+    QTest::newRow("-inf") << pagefixture::crossoverRecord(-inf, 3, 0, -inf, 3, 0) << 19.6f << 20600.0f << 6 << 3
+                          << "OFF" << "OFF";
+    QTest::newRow("-5 Hz") << pagefixture::crossoverRecord(-5.0f, 3, 0, -5.0f, 3, 0) << 19.6f << 20600.0f << 6 << 3
+                           << "OFF" << "OFF";
+    QTest::newRow("0 Hz") << pagefixture::crossoverRecord(0.0f, 3, 0, 0.0f, 3, 0) << 19.6f << 20600.0f << 6 << 3
+                          << "OFF" << "OFF";
+    // Beyond the other end, and between the edits' tenths.
+    QTest::newRow("crossed ends") << pagefixture::crossoverRecord(30000.0f, 3, 0, 5.0f, 3, 0) << 20600.0f << 19.6f << 6
+                                  << 3 << "20600Hz" << "19.6Hz";
+    QTest::newRow("between tenths") << pagefixture::crossoverRecord(80.04f, 3, 0, 12345.6f, 3, 0) << 80.0f << 12346.0f
+                                    << 6 << 3 << "80.0Hz" << "12346Hz";
 }
 
 void TestCrossoverPanel::deviceRecord()
@@ -216,6 +237,15 @@ void TestCrossoverPanel::deviceRecord()
     QCOMPARE(moved.count(), 2);
     QCOMPARE(moved.at(0).at(0).toInt(), LOW);
     QCOMPARE(moved.at(1).at(0).toInt(), HIGH);
+    QCOMPARE(panel->highPassFrequency(), highHz);
+    QCOMPARE(panel->lowPassFrequency(), lowHz);
+
+    // The next edit of either filter sends what the panel shows.
+    for (Combobox* list : { panel->highFamilyList(), panel->lowFamilyList() })
+        list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+    QCOMPARE(m_sent->requests.size(), 2);
+    QCOMPARE(m_sent->requests.at(0).frequency(), highHz);
+    QCOMPARE(m_sent->requests.at(1).frequency(), lowHz);
 }
 
 void TestCrossoverPanel::deviceRecordSetsTheHighPassFloor_data()
@@ -226,7 +256,9 @@ void TestCrossoverPanel::deviceRecordSetsTheHighPassFloor_data()
     QTest::addColumn<float>("sent");
     QTest::newRow("channel 3, high") << 3 << 0 << "500" << 1000.0f;
     QTest::newRow("channel 3, mid") << 3 << 1 << "500" << 500.0f;
-    QTest::newRow("channel 14") << 14 << 0 << "5" << 5.0f;
+    // The 0 Hz floor of channels 13 to 16 is the plot's: the edit stops at its own
+    // lowest frequency, off.
+    QTest::newRow("channel 14") << 14 << 0 << "5" << 19.6f;
 }
 
 void TestCrossoverPanel::deviceRecordSetsTheHighPassFloor()
@@ -307,6 +339,108 @@ void TestCrossoverPanel::followsTheDraggedHandles()
     QTRY_VERIFY_WITH_TIMEOUT(editOf(panel->highFrequencyGroup())->hasFocus(), 2000);
     QCOMPARE(light.first().at(0).toInt(), HIGH);
     QCOMPARE(light.first().at(1).toBool(), true);
+}
+
+// Both languages: from 10000 Hz on without decimals, and every text whole.
+void TestCrossoverPanel::frequencyEditShowsItsWholeValue_data()
+{
+    QTest::addColumn<float>("hz");
+    QTest::addColumn<QString>("highText");
+    QTest::addColumn<QString>("lowText");
+    QTest::newRow("19.6") << 19.6f << "OFF" << "19.6Hz";
+    QTest::newRow("20") << 20.0f << "20.0Hz" << "20.0Hz";
+    QTest::newRow("999.9") << 999.9f << "999.9Hz" << "999.9Hz";
+    QTest::newRow("9999") << 9999.0f << "9999.0Hz" << "9999.0Hz";
+    QTest::newRow("10000") << 10000.0f << "10000Hz" << "10000Hz";
+    QTest::newRow("12000") << 12000.0f << "12000Hz" << "12000Hz";
+    QTest::newRow("15000") << 15000.0f << "15000Hz" << "15000Hz";
+    QTest::newRow("20000") << 20000.0f << "20000Hz" << "20000Hz";
+    QTest::newRow("20600") << 20600.0f << "20600Hz" << "OFF";
+}
+
+void TestCrossoverPanel::frequencyEditShowsItsWholeValue()
+{
+    QFETCH(float, hz);
+    QFETCH(QString, highText);
+    QFETCH(QString, lowText);
+    WidgetPass_2* panel = build(5);
+    QTranslator english;
+    QVERIFY(english.load(":/res/tr/english.qm"));
+    for (bool inEnglish : { false, true }) {
+        if (inEnglish)
+            QCoreApplication::installTranslator(&english);
+        panel->retranslateUi();
+        panel->updateFromDevice(pagefixture::crossoverRecord(hz, 3, 0, hz, 3, 0));
+        LineEditNum* high = editOf(panel->highFrequencyGroup());
+        LineEditNum* low = editOf(panel->lowFrequencyGroup());
+        QCOMPARE(high->text(), highText);
+        QCOMPARE(low->text(), lowText);
+        QVERIFY2(pagefixture::showsWholeText(high), qPrintable(high->text()));
+        QVERIFY2(pagefixture::showsWholeText(low), qPrintable(low->text()));
+        QCOMPARE(high->value(), hz);
+    }
+    QCoreApplication::removeTranslator(&english);
+    panel->retranslateUi();
+}
+
+// Typed, stepped and wheeled values stay inside the overlap of the edit's range and
+// its limits, and what goes out is what the edit then shows.
+void TestCrossoverPanel::editsStayInsideTheRange_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("highPass");
+    QTest::addColumn<QString>("keys");  // "down", "up" or the text typed
+    QTest::addColumn<float>("sent");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("channel 14, Down at OFF") << 14 << true << "down" << 19.6f << "OFF";
+    QTest::newRow("channel 14, typed 0") << 14 << true << "0" << 19.6f << "OFF";
+    QTest::newRow("channel 14, typed -30") << 14 << true << "-30" << 19.6f << "OFF";
+    QTest::newRow("channel 16, Down at OFF") << 16 << true << "down" << 19.6f << "OFF";
+    QTest::newRow("channel 14, low-pass Up at OFF") << 14 << false << "up" << 20600.0f << "OFF";
+    QTest::newRow("channel 5, typed 30000") << 5 << false << "30000" << 20600.0f << "OFF";
+}
+
+void TestCrossoverPanel::editsStayInsideTheRange()
+{
+    QFETCH(int, page);
+    QFETCH(bool, highPass);
+    QFETCH(QString, keys);
+    QFETCH(float, sent);
+    QFETCH(QString, shown);
+    WidgetPass_2* panel = build(page);
+    panel->updateFromDevice(pagefixture::crossoverRecord(19.6f, 3, 0, 20600.0f, 3, 0));
+    LineEditNum* edit = editOf(highPass ? panel->highFrequencyGroup() : panel->lowFrequencyGroup());
+    if (keys == "down" || keys == "up") {
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(edit, keys == "down" ? Qt::Key_Down : Qt::Key_Up);
+    } else {
+        type(edit, keys);
+    }
+    QVERIFY(!m_sent->requests.isEmpty());
+    for (const pagefixture::Sent& request : qAsConst(m_sent->requests)) {
+        if (request.attrId == 40 * page + (highPass ? 12 : 13))
+            QCOMPARE(request.frequency(), sent);
+    }
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(point(highPass ? HIGH : LOW).freq, sent);
+}
+
+// A slider position is a hundredth of a hertz; the filter takes the tenth its edit
+// shows, in the model and in the write.
+void TestCrossoverPanel::sliderTakesTheShownFrequency()
+{
+    WidgetPass_2* panel = build(5);
+    panel->updateFromDevice(pagefixture::crossoverRecord(19.6f, 3, 0, 20600.0f, 3, 0));
+    Slider* slider = panel->highFrequencyGroup()->findChild<Slider*>();
+    slider->setValue(123456);  // 1234.56 Hz
+    QCOMPARE(editOf(panel->highFrequencyGroup())->text(), QString("1234.6Hz"));
+    QCOMPARE(point(HIGH).freq, 1234.6f);
+    QCOMPARE(panel->highPassFrequency(), 1234.6f);
+    QCOMPARE(m_sent->requests.first().frequency(), 1234.6f);
+    QCOMPARE(slider->value(), 1234.6f);
+    slider->setValue(1234567);  // 12345.67 Hz
+    QCOMPARE(editOf(panel->highFrequencyGroup())->text(), QString("12346Hz"));
+    QCOMPARE(m_sent->requests.last().frequency(), 12346.0f);
 }
 
 void TestCrossoverPanel::englishTexts()

@@ -131,8 +131,16 @@ void TestCurveDataManager::linkGroups_data()
 
     QTest::newRow("link to 0 in a group of two dissolves")
         << QStringList { "link 3 3", "link 5 3", "link 3 0" } << "" << QStringList {};
-    QTest::newRow("key links to 0, members keep its key")
-        << group357 + QStringList { "link 3 0" } << "3:5,7" << QStringList {};
+    // A key that leaves leaves no group listed under a page outside it.
+    QTest::newRow("key links to 0, the rest re-keyed under the first")
+        << group357 + QStringList { "link 3 0" } << "5:5,7" << QStringList {};
+    QTest::newRow("key joins another group, the rest re-keyed under the first")
+        << group357 + QStringList { "link 1 1", "link 3 1" } << "1:1,3 5:5,7"
+        << QStringList { "3:7=1", "5:7=3" };
+    QTest::newRow("key leaving a group of two dissolves it")
+        << QStringList { "link 3 3", "link 5 3", "link 9 9", "link 3 9" } << "9:9,3" << QStringList {};
+    QTest::newRow("key joining its own group again goes to the end")
+        << group357 + QStringList { "link 3 3" } << "3:5,7,3" << QStringList {};
     QTest::newRow("relink moves a page into another group")
         << group357 + QStringList { "link 9 9", "link 10 9", "link 5 9" } << "3:3,7 9:9,10,5"
         << QStringList { "5:7=9", "5:2050=90", "3:7=3" };

@@ -5,6 +5,7 @@
 #include "eq/curvedatamanager.h"
 #include "eq/eqglobals.h"
 #include "eq/eqpointinfo.h"
+#include "eq/eqvalues.h"
 #include "eq/infoshowgroup.h"
 #include "eq/pagefixture.h"
 #include "eq/plotfixture.h"
@@ -186,10 +187,11 @@ void TestResponsePlot::draggingABandWritesTheModel()
     QCOMPARE(clicked.at(0).at(0).toInt(), 18);
     QCOMPARE(changed.count(), 2);
     QCOMPARE(changed.at(1).at(0).toInt(), 18);
-    const QPoint centre = handle->geometry().center() + QPoint(1, 1);
+    // The point takes the values its row's edits show.
+    const QPoint centre = handle->anchorPos() + QPoint(8, 8);
     const CurveInfo* point = data->getPoint(18);
-    QCOMPARE(point->freq, float(data->xToHz(centre.x())));
-    QCOMPARE(point->gain, float(data->yToDb(centre.y())));
+    QCOMPARE(point->freq, quantisedBandFrequency(float(data->xToHz(centre.x()))));
+    QCOMPARE(point->gain, quantisedBandGain(float(data->yToDb(centre.y()))));
     QVERIFY(point->gain > 3.0f && point->freq > 1000.0f);
     QCOMPARE(point->Q, 4.3f);
     // The curve rises where the band now sits.
@@ -249,11 +251,16 @@ void TestResponsePlot::crossoverHandleLimits_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("typeIndex");  // freqTypeTable entry
     QTest::addColumn<float>("lowestHz");  // the high-pass handle's centre can go down to
+    QTest::addColumn<float>("lowestValue");  // what the high-pass takes there
     QTest::addColumn<bool>("passesLowPass");
-    QTest::newRow("channel 3, high") << 3 << 0 << 1000.0f << false;
-    QTest::newRow("channel 3, mid") << 3 << 1 << 19.6f << true;
-    QTest::newRow("channel 12, full") << 12 << 5 << 19.6f << true;
-    QTest::newRow("channel 14") << 14 << 0 << 0.0f << false;
+    QTest::addColumn<float>("lowPassLowest");  // with the high-pass at 100 Hz
+    QTest::newRow("channel 3, high") << 3 << 0 << 1000.0f << 1000.0f << false << 1000.0f;
+    QTest::newRow("channel 3, mid") << 3 << 1 << 19.6f << 19.6f << true << 19.6f;
+    QTest::newRow("channel 12, full") << 12 << 5 << 19.6f << 19.6f << true << 19.6f;
+    // The high-pass handle reaches the left edge, which is off; the low-pass handle
+    // keeps to the high-pass.
+    QTest::newRow("channel 14") << 14 << 0 << 0.0f << 19.6f << false << 100.0f;
+    QTest::newRow("channel 16") << 16 << 0 << 0.0f << 19.6f << false << 100.0f;
 }
 
 void TestResponsePlot::crossoverHandleLimits()
@@ -261,7 +268,9 @@ void TestResponsePlot::crossoverHandleLimits()
     QFETCH(int, page);
     QFETCH(int, typeIndex);
     QFETCH(float, lowestHz);
+    QFETCH(float, lowestValue);
     QFETCH(bool, passesLowPass);
+    QFETCH(float, lowPassLowest);
     if (page <= FREQ_TYPE_TABLE_SIZE)
         freqTypeTable[page - 1] = typeIndex;
     WidgetCurve* curve = buildPlot(page);
@@ -280,14 +289,20 @@ void TestResponsePlot::crossoverHandleLimits()
     QCOMPARE(high->xMin(), int(data->hzToX(lowestHz) - 8));
     QCOMPARE(high->y(), int(data->dbToY(-3.0f) - 8));
     QCOMPARE(data->getPoint(HIGH_PASS_POINT_KEY)->gain, 0.0f);
-    if (lowestHz > 0.0f)
-        QVERIFY(data->getPoint(HIGH_PASS_POINT_KEY)->freq >= lowestHz * 0.97f);
-    else
-        QCOMPARE(data->getPoint(HIGH_PASS_POINT_KEY)->freq, 0.0f);
+    QCOMPARE(data->getPoint(HIGH_PASS_POINT_KEY)->freq, lowestValue);
 
     drag(high, high->mapToGlobal(QPoint(8, 8)), { high->mapToGlobal(QPoint(8, 8)) + QPoint(900, 0) });
     const float reached = data->getPoint(HIGH_PASS_POINT_KEY)->freq;
     QCOMPARE(reached > 5000.0f, passesLowPass);
+    QVERIFY(reached <= 20600.0f);
+
+    // The low-pass handle to the left edge.
+    CurveDataManager::instance()->setPoint(page, HIGH_PASS_POINT_KEY, crossover(6, 100.0f));
+    emit curve->evt_ConfigPFChanged(HIGH_PASS_POINT_KEY);
+    PushButtonEQ* low = curve->onPainting()->handle(LOW_PASS_POINT_KEY);
+    const QPoint grabLow = low->mapToGlobal(QPoint(8, 8));
+    drag(low, grabLow, { grabLow + QPoint(10, 0), grabLow + QPoint(-900, 0) });
+    QCOMPARE(data->getPoint(LOW_PASS_POINT_KEY)->freq, lowPassLowest);
 }
 
 void TestResponsePlot::clickingACrossoverHandleLeavesTheReadout()

@@ -7,7 +7,6 @@
 #include "channels/channelglobals.h"
 #include "channels/widgetcar.h"
 #include "channels/widgetchannel_2.h"
-#include "channels/widgetchannelitem_2.h"
 #include "controls/combobox.h"
 #include "controls/dialogreset.h"
 #include "controls/pushbuttonconnect.h"
@@ -48,8 +47,6 @@ private slots:
     void watchListsTheProcessors();
     void watchFollowsArrivalAndRemoval();
     void moduleReadsFillTheScreens();
-    void pagesBuiltAfterTheFirstFrameLoseNothing();
-    void shownWindowBuildsItsPagesAfterTheFirstFrame();
 };
 
 void TestConnection::watchListsTheProcessors()
@@ -185,55 +182,6 @@ void TestConnection::moduleReadsFillTheScreens()
     title->connectButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!processor->linked(), 5000);
-}
-
-void TestConnection::pagesBuiltAfterTheFirstFrameLoseNothing()
-{
-    // A window not shown yet has only the page its first frame shows.
-    Dravin_MainWindow window;
-    Recorder sent(&window);
-    QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 1);
-    window.on_balanceClicked(true);
-
-    // A module record for another channel builds the pages first and lands on its own.
-    ChannelRecord record;
-    record.setFreqType(FREQ_TYPE_FULL);
-    record.setGain(-4.0f);
-    EqBandSettings band;
-    band.setFrequency(1250.0f);
-    band.setGainCode(150);  // +3.0 dB
-    band.setQCode(25);
-    record.setBand(6, band);  // band 7
-    CrossoverSettings crossover;
-    crossover.setHighPass({ 120.0f, 3, 1 });
-    crossover.setLowPass({ 8000.0f, 2, 2 });
-    record.setCrossover(crossover);
-    auto* reply = new RequestData;
-    reply->attrId = Melkar_System_ReadModule;
-    reply->replyKind = REPLY_KIND_RECORD;
-    carryRecordCopy(reply->payload, REQUEST_PAYLOAD_SIZE, 9, record.bytes, ChannelRecord::SIZE);
-    window.on_updateUi(reply);
-    QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 16);
-    const CurveData* curve = CurveDataManager::instance()->curveData(9);
-    QCOMPARE(curve->getPoint(7)->freq, 1250.0f);
-    QCOMPARE(curve->getPoint(7)->gain, 3.0f);
-    QCOMPARE(curve->getPoint(HIGH_PASS_POINT_KEY)->freq, 120.0f);
-    QCOMPARE(window.bottom()->channelRow()->getChannelGain(9), -4.0f);
-    // The late page took the window's state and its strip's bypass switch.
-    WidgetTop_2* page = window.page(9);
-    QVERIFY(page->curveConfig()->isBalanceMode());
-    QCOMPARE(window.bottom()->channelRow()->channelItem(9)->passSwitch(), page->curveConfig()->passSwitch());
-    QCOMPARE(page->geometry(), window.page(1)->geometry());
-
-}
-
-void TestConnection::shownWindowBuildsItsPagesAfterTheFirstFrame()
-{
-    Dravin_MainWindow window;
-    Recorder sent(&window);
-    window.show();
-    QTRY_COMPARE_WITH_TIMEOUT(window.findChildren<WidgetTop_2*>().size(), 16, 20000);
-    QVERIFY(window.page(1)->isVisible());
 }
 
 QTEST_MAIN(TestConnection)

@@ -12,7 +12,14 @@
 #include "controls/pushbuttonconnect.h"
 #include "controls/pushbuttonswitch.h"
 #include "device/attributetable.h"
+#include "controls/slider.h"
+#include "controls/widgetslidergroup.h"
+#include "eq/curvedatamanager.h"
 #include "eq/eqglobals.h"
+#include "eq/widgetcurveconfig.h"
+#include "eq/widgetcurveconfigitem.h"
+#include "eq/widgetpass_2.h"
+#include "eq/widgettop_2.h"
 #include "mainwindow/widgetbottom_2.h"
 #include "mainwindow/widgetmainvalume_2.h"
 #include "mainwindow/widgettitle_2.h"
@@ -54,6 +61,7 @@ private slots:
     void initTestCase() { loadResources(); }
     void cleanup() { inputAndOutputMode = false; }
     void editsGoOutAsFrames();
+    void eqValuesAgreeOnScreenDeviceAndCache();
     void viewToggleReadsTheInputModules();
     void languageSwitch();
     void ctrlF1OpensLogWindows();
@@ -97,6 +105,72 @@ void TestEditing::editsGoOutAsFrames()
     const Place bypass = placeOf(channelAttributeId(1, CHANNEL_EQ_BYPASS));
     window->bottom()->channelRow()->channelItem(1)->passSwitch()->click();
     QTRY_COMPARE_WITH_TIMEOUT(processor->lastWrite(bypass.module, bypass.address), QByteArray(1, '\x01'), 5000);
+}
+
+// What a band shows, what the processor gets and what the preset cache holds are one
+// value, for a slider edit and for a record read back from the device.
+void TestEditing::eqValuesAgreeOnScreenDeviceAndCache()
+{
+    Program program;
+    QVERIFY(connectThroughButton(program));
+    SimulatedProcessor* processor = program.processor();
+    Dravin_MainWindow* window = program.window.get();
+    WidgetTop_2* page = window->page(1);
+    const auto bandWrite = [processor](const WidgetCurveConfigItem* row) {
+        return lastWriteOf(processor, row->itemId()).left(EqBandSettings::SIZE);
+    };
+    const auto cachedRecord = [window]() {
+        window->on_cacheModeFile();
+        ChannelRecord record;
+        record.load(window->outputCache() + PRESET_OUTPUT_OFFSET);
+        return record;
+    };
+    const auto bytesOf = [](const EqBandSettings& band) {
+        return QByteArray(reinterpret_cast<const char*>(band.bytes), EqBandSettings::SIZE);
+    };
+
+    // 3.57 dB on the slider: 3.6 dB, code 156, everywhere.
+    WidgetCurveConfigItem* row4 = page->curveConfig()->row(4);
+    row4->slider()->setValue(357);
+    QCOMPARE(row4->gainEdit()->text(), QStringLiteral("3.6"));
+    QCOMPARE(CurveDataManager::instance()->getPoint(1, 4)->gain, 3.6f);
+    QTRY_COMPARE_WITH_TIMEOUT(bandWrite(row4).mid(4, 1), QByteArray(1, char(156)), 5000);
+    QCOMPARE(bytesOf(cachedRecord().band(3)), bandWrite(row4));
+
+    // A record beyond every range, read back from the device: taken in once, and the
+    // next writes and the cache carry what the screen shows.
+    ChannelRecord record = processor->outputChannel(1);
+    const float inf = std::numeric_limits<float>::infinity();
+    record.setBand(4, bandSettings(inf, 0.0f, 0.0f));
+    EqBandSettings band5 = record.band(4);
+    band5.setGainCode(255);
+    band5.setQCode(255);
+    record.setBand(4, band5);
+    CrossoverSettings crossover;
+    crossover.setHighPass({ inf, 3, 0 });
+    crossover.setLowPass({ -5.0f, 3, 0 });
+    record.setCrossover(crossover);
+    processor->setOutputChannel(1, record);
+    page->curveConfig()->on_resetCurrent();  // reads the channel back
+    WidgetCurveConfigItem* row5 = page->curveConfig()->row(5);
+    QTRY_COMPARE_WITH_TIMEOUT(row5->freqEdit()->text(), QStringLiteral("20600"), 10000);
+    QCOMPARE(row5->gainEdit()->text(), QStringLiteral("12.0"));
+    QCOMPARE(row5->qEdit()->text(), QStringLiteral("15.0"));
+    QCOMPARE(page->passPanel()->highPassFrequency(), 19.6f);
+    QCOMPARE(page->passPanel()->lowPassFrequency(), 20600.0f);
+
+    QTest::keyClick(row5->gainEdit(), Qt::Key_Return);
+    page->passPanel()->highFamilyList()->setCurrentIndex(1);
+    page->passPanel()->lowFamilyList()->setCurrentIndex(1);
+    const EqBandSettings expected = bandSettings(20600.0f, 12.0f, 15.0f);
+    QTRY_COMPARE_WITH_TIMEOUT(bandWrite(row5), bytesOf(expected), 5000);
+    const int highPassId = page->passPanel()->firstId();
+    QTRY_COMPARE_WITH_TIMEOUT(lastWriteOf(processor, highPassId).left(4), floatBytes(19.6f), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(lastWriteOf(processor, highPassId + 1).left(4), floatBytes(20600.0f), 5000);
+    const ChannelRecord cached = cachedRecord();
+    QCOMPARE(bytesOf(cached.band(4)), bytesOf(expected));
+    QCOMPARE(cached.crossover().highPass().frequency, 19.6f);
+    QCOMPARE(cached.crossover().lowPass().frequency, 20600.0f);
 }
 
 void TestEditing::viewToggleReadsTheInputModules()

@@ -280,12 +280,13 @@ void TestPanels::unofferedCommands()
     title.on_sliderChanged_2(-12.34f);
     QCOMPARE(sent.requests(Melkar_System_BluetoothGain).at(0).floatValue(), -12.3f);
 
-    // The scene menu recalls with a read of the output view in either view.
+    // The scene menu recalls with a read of the view on screen.
     inputAndOutputMode = true;
     sent.clear();
     title.sceneCallMenu()->actions().at(2)->trigger();
     QCOMPARE(sent.requests(Melkar_System_Mode).at(0).byteValue(), 3);
-    QCOMPARE(sent.commands(SYSTEM_FUNCTION_READ_OUTPUT_MODULES).size(), 1);
+    QCOMPARE(sent.commands(SYSTEM_FUNCTION_READ_INPUT_MODULES).size(), 1);
+    QCOMPARE(sent.commands(SYSTEM_FUNCTION_READ_OUTPUT_MODULES).size(), 0);
     title.sceneSaveMenu()->actions().at(5)->trigger();
     QCOMPARE(sent.requests(Melkar_System_Mode).at(1).byteValue(), 0x86);
 }

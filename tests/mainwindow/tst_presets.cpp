@@ -5,12 +5,15 @@
 
 #include "channels/widgetchannel_2.h"
 #include "channels/widgetchannelitem_2.h"
+#include "channels/widgetcar.h"
 #include "controls/dialogreset.h"
+#include "controls/lineeditnum.h"
 #include "controls/pushbuttonchoose.h"
 #include "controls/pushbuttonconnect.h"
 #include "controls/pushbuttonswitch.h"
 #include "device/attributetable.h"
 #include "eq/curvedatamanager.h"
+#include "eq/eqvalues.h"
 #include "mainwindow/widgetbottom_2.h"
 #include "mainwindow/widgettitle_2.h"
 #include "routing/dialogmode.h"
@@ -43,6 +46,22 @@ void defaultRecords(ChannelRecord* outputs, ChannelRecord* inputs)
         inputs[n - 1] = defaults.inputChannel(n);
 }
 
+QByteArray recordHex(const ChannelRecord& record)
+{
+    return QByteArray(reinterpret_cast<const char*>(record.bytes), ChannelRecord::SIZE).toHex();
+}
+
+// A record as the screens take it in: band frequencies to the tenths their edits show.
+ChannelRecord asShown(ChannelRecord record)
+{
+    for (int b = 0; b < EQ_BAND_COUNT; ++b) {
+        EqBandSettings band = record.band(b);
+        band.setFrequency(quantisedBandFrequency(band.frequency()));
+        record.setBand(b, band);
+    }
+    return record;
+}
+
 QByteArray presetFile(const ChannelRecord* outputs, const ChannelRecord* inputs)
 {
     QByteArray file(PRESET_FILE_SIZE, '\0');
@@ -68,6 +87,9 @@ private slots:
     void savesThePresetFileFromBothCaches();
     void loadsAPresetFile();
     void loadFailuresAreShown();
+    void loadWithoutADeviceIsRefused();
+    void refusedLoadKeepsTheFileSaveOffered();
+    void savedAndLoadedPresetRestoresTheDevice();
     void uploadStoppedByTheDevice();
     void saveFailureIsShown();
 };
@@ -112,7 +134,9 @@ void TestPresets::savesThePresetFileFromBothCaches()
     const ChannelRecord savedOut16 = recordAt(image, 3575);
     QCOMPARE(savedOut16.gain(), -3.0f);
     QCOMPARE(int(savedOut16.mute()), 1);
-    QCOMPARE(savedOut16.delay(), 1.5f);
+    // The delay as the screens hold it, unrounded: 71 steps of 0.021 ms.
+    QCOMPARE(savedOut16.delay(), window->bottom()->car()->getDelay(16));
+    QVERIFY(qAbs(savedOut16.delay() - 1.491f) < 1e-5f);
     QCOMPARE(savedOut16.routingRow(), out16.routingRow());
     QCOMPARE(int(savedOut16.freqType()), int(out16.freqType()));
     for (int b = 0; b < EQ_BAND_COUNT; ++b)
@@ -143,20 +167,6 @@ void TestPresets::loadsAPresetFile()
     const QString path = dir.filePath(QStringLiteral("load.dat"));
     const QByteArray file = presetFile(outputs, inputs);
     QVERIFY(writeFile(path, file));
-
-    {
-        // Not connected: the file's records of the view are shown.
-        Program program(0);
-        ModalWatcher boxes;
-        Recorder sent(program.window.get(), Recorder::Observe);
-        program.window->title()->on_CallClick(path);
-        QCOMPARE(sent.commands(SYSTEM_FUNCTION_LOAD_PRESET_FILE).size(), 1);
-        WidgetChannel_2* row = program.window->bottom()->channelRow();
-        QTRY_COMPARE_WITH_TIMEOUT(row->getChannelGain(2), -4.5f, 5000);
-        QCOMPARE(row->getChannelMute(2), 1);
-        // The upload cannot go anywhere; whatever the device layer reports is closed.
-        QTest::qWait(200);
-    }
 
     Program program;
     Dravin_MainWindow* window = program.window.get();
@@ -204,6 +214,133 @@ void TestPresets::loadFailuresAreShown()
     // Nothing is sent and the links stay.
     QVERIFY(sent.sent.isEmpty());
 
+}
+
+void TestPresets::loadWithoutADeviceIsRefused()
+{
+    ChannelRecord outputs[OUTPUT_CHANNEL_COUNT];
+    ChannelRecord inputs[INPUT_CHANNEL_COUNT];
+    defaultRecords(outputs, inputs);
+    outputs[1].setGain(-4.5f);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("load.dat"));
+    QVERIFY(writeFile(path, presetFile(outputs, inputs)));
+
+    Program program;
+    Dravin_MainWindow* window = program.window.get();
+    ModalWatcher boxes({}, { window->transferDialog(), window->busyDialog() });
+    Recorder sent(window, Recorder::Observe);
+    CurveDataManager::instance()->setLinkGroup(1, 1);
+    CurveDataManager::instance()->setLinkGroup(2, 1);
+    window->title()->on_CallClick(path);
+
+    // Told at once; the screens keep what they show and nothing goes to the device.
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.boxes.at(0).value(0), QStringLiteral("预设文件加载失败!\n设备未连接"));
+    QVERIFY(sent.sent.isEmpty());
+    QVERIFY(!window->transferDialog()->isVisible());
+    QCOMPARE(window->bottom()->channelRow()->getChannelGain(2), 0.0f);
+    QCOMPARE(CurveDataManager::instance()->linkedPages(1), (QList<int> { 1, 2 }));
+
+    // Nothing was kept for the next link.
+    QVERIFY(connectThroughButton(program));
+    QTest::qWait(500);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(program.processor()->uploadSize(), quint32(0));
+    QCOMPARE(window->bottom()->channelRow()->getChannelGain(2), 0.0f);
+}
+
+void TestPresets::refusedLoadKeepsTheFileSaveOffered()
+{
+    QTemporaryDir dir;
+    const QString notAPreset = dir.filePath(QStringLiteral("short.dat"));
+    QVERIFY(writeFile(notAPreset, "US00"));
+
+    Program program;
+    Dravin_MainWindow* window = program.window.get();
+    QVERIFY(connectThroughButton(program));
+    window->title()->ioButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), 15000);
+
+    bool fileOffered = false;
+    ModalWatcher boxes([&](QDialog* dialog) {
+        if (auto* mode = qobject_cast<DialogMode*>(dialog))
+            fileOffered = mode->fileButton()->isEnabled();
+        dialog->hide();
+    }, { window->transferDialog(), window->busyDialog() });
+    window->title()->on_CallClick(notAPreset);
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(window->title()->inputCacheComplete() && window->title()->outputCacheComplete());
+
+    window->title()->saveButton()->click();
+    QCOMPARE(boxes.count(), 2);
+    QVERIFY(fileOffered);
+}
+
+void TestPresets::savedAndLoadedPresetRestoresTheDevice()
+{
+    Program program;
+    SimulatedProcessor* processor = program.processor();
+    // Delay steps of 0.023 ms.
+    DeviceConstants constants = processor->deviceConstants();
+    constants.setSampleRateCode(1);
+    processor->setDeviceInfo(QByteArray("\x01\x02", 2), constants);
+    const float delays[] = { 0.023f, 0.046f, 0.989f, 19.987f };
+    for (int n = 1; n <= 4; ++n) {
+        ChannelRecord record = processor->outputChannel(n);
+        record.setDelay(delays[n - 1]);
+        processor->setOutputChannel(n, record);
+    }
+    Dravin_MainWindow* window = program.window.get();
+    QVERIFY(connectThroughButton(program));
+
+    // The maximum typed on the delay panel, in both views.
+    auto typeDelay = [&](int channel, const QString& text) {
+        LineEditNum* edit = window->bottom()->car()->delayEdit(channel);
+        edit->setText(text);
+        edit->on_Enter();
+    };
+    typeDelay(5, QStringLiteral("20.000"));
+    QTRY_VERIFY_WITH_TIMEOUT(processor->outputChannel(5).delay() > 19.0f, 5000);
+    window->title()->ioButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), 15000);
+    typeDelay(2, QStringLiteral("15.000"));
+    QTRY_VERIFY_WITH_TIMEOUT(processor->inputChannel(2).delay() > 14.0f, 5000);
+
+    ChannelRecord outputs[OUTPUT_CHANNEL_COUNT];
+    ChannelRecord inputs[INPUT_CHANNEL_COUNT];
+    for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n)
+        outputs[n - 1] = processor->outputChannel(n);
+    for (int n = 1; n <= INPUT_CHANNEL_COUNT; ++n)
+        inputs[n - 1] = processor->inputChannel(n);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("round.dat"));
+    window->title()->on_SaveClick(path);
+    QFile saved(path);
+    QTRY_COMPARE_WITH_TIMEOUT(saved.size(), qint64(PRESET_FILE_SIZE), 5000);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray file = saved.readAll();
+    QCOMPARE(recordAt(file, PRESET_OUTPUT_OFFSET).delay(), 0.023f);
+    QCOMPARE(recordAt(file, PRESET_OUTPUT_OFFSET + 4 * ChannelRecord::SIZE).delay(), outputs[4].delay());
+
+    // The device moves on; loading the file brings back what was saved.
+    SimulatedProcessor fresh;
+    for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n)
+        processor->setOutputChannel(n, fresh.outputChannel(n));
+    for (int n = 1; n <= INPUT_CHANNEL_COUNT; ++n)
+        processor->setInputChannel(n, fresh.inputChannel(n));
+    window->title()->on_CallClick(path);
+    QTRY_VERIFY_WITH_TIMEOUT(processor->uploadComplete(), 20000);
+    // The device's band frequencies come back as the screens showed them.
+    for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n) {
+        QCOMPARE(processor->outputChannel(n).delay(), outputs[n - 1].delay());
+        QCOMPARE(recordHex(processor->outputChannel(n)), recordHex(asShown(outputs[n - 1])));
+    }
+    for (int n = 1; n <= INPUT_CHANNEL_COUNT; ++n) {
+        QCOMPARE(processor->inputChannel(n).delay(), inputs[n - 1].delay());
+        QCOMPARE(recordHex(processor->inputChannel(n)), recordHex(asShown(inputs[n - 1])));
+    }
 }
 
 void TestPresets::uploadStoppedByTheDevice()

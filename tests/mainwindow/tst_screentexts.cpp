@@ -419,7 +419,7 @@ void TestScreenTexts::checkAllScreens(Program& program, ScreenCheck& check)
     title->on_timeoutTips();
     // Crossover frequencies as the device may report them.
     window->currentPage()->passPanel()->highFrequencyGroup()->setDisplayValue(2000.0f);
-    window->currentPage()->passPanel()->lowFrequencyGroup()->setDisplayValue(8000.0f);
+    window->currentPage()->passPanel()->lowFrequencyGroup()->setDisplayValue(12000.0f);
     check.check(QStringLiteral("output view"), window);
 
     title->connectButton()->showConnecting();

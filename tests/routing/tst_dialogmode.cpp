@@ -6,6 +6,9 @@
 #include "device/attributetable.h"
 #include "routing/dialogmode.h"
 
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -33,6 +36,36 @@ protected:
         this->caption = caption;
         this->filter = filter;
         return answer;
+    }
+};
+
+// What the program's own (non-native) file dialog lists in folder with the filter it
+// was given: the folder's entries that the patterns it made of the filter match.
+QStringList listedFiles(const QString& folder, bool save, const QString& caption, const QString& filter)
+{
+    QFileDialog dialog(nullptr, caption, folder, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!model)
+        return { "no file model" };
+    return QDir(folder).entryList(model->nameFilters(), QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot);
+}
+
+// The dialog with the system file dialog over a folder: it notes what is listed.
+class ListingDialogMode : public DialogMode
+{
+public:
+    using DialogMode::DialogMode;
+
+    QString folder;
+    QStringList listed;
+
+protected:
+    QString chooseFile(bool save, const QString& caption, const QString& filter) override
+    {
+        listed = listedFiles(folder, save, caption, filter);
+        return QString();
     }
 };
 
@@ -79,6 +112,8 @@ private slots:
     void choosingASlotMarksItAndReportsIt();
     void fileChoice_data();
     void fileChoice();
+    void fileDialogsListThePresets_data();
+    void fileDialogsListThePresets();
     void hintLanguage();
     void presetRequest_data();
     void presetRequest();
@@ -222,8 +257,8 @@ void TestDialogMode::fileChoice_data()
     QTest::newRow("load cancelled") << int(DialogMode::MODE_KIND_RECALL) << "" << false << "选择"
                                     << "DATA(*.dat *.sce)";
     QTest::newRow("save a file") << int(DialogMode::MODE_KIND_SAVE) << "/tmp/presets/新建" << true << "保存"
-                                 << "*.dat;";
-    QTest::newRow("save cancelled") << int(DialogMode::MODE_KIND_SAVE) << "" << true << "保存" << "*.dat;";
+                                 << "DATA(*.dat)";
+    QTest::newRow("save cancelled") << int(DialogMode::MODE_KIND_SAVE) << "" << true << "保存" << "DATA(*.dat)";
 }
 
 void TestDialogMode::fileChoice()
@@ -254,6 +289,36 @@ void TestDialogMode::fileChoice()
     QVERIFY(!dialog->isVisible());
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
+}
+
+void TestDialogMode::fileDialogsListThePresets_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("export") << int(DialogMode::MODE_KIND_SAVE) << QStringList { "car.dat", "older" };
+    QTest::newRow("import") << int(DialogMode::MODE_KIND_RECALL) << QStringList { "car.dat", "home.sce", "older" };
+}
+
+void TestDialogMode::fileDialogsListThePresets()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, listed);
+    QTemporaryDir dir;
+    for (const char* name : { "car.dat", "home.sce", "notes.txt" }) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(dir.path()).mkdir("older"));
+
+    ListingDialogMode dialog;
+    dialog.folder = dir.path();
+    dialog.init(kind, 1, "", "", "", "", 354, 166, 359, 231);
+    dialog.setInputDataReady(true);
+    dialog.setOutputDataReady(true);
+    dialog.on_click();
+    QStringList shown = dialog.listed;
+    shown.sort();
+    QCOMPARE(shown, listed);
 }
 
 void TestDialogMode::hintLanguage()

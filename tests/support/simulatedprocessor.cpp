@@ -1,6 +1,7 @@
 #include "support/simulatedprocessor.h"
 
 #include "device/attributetable.h"
+#include "device/presetfile.h"
 #include "platform/hidlayer.h"
 #include "upgrade/bootloaderprotocol.h"
 
@@ -409,7 +410,20 @@ void SimulatedProcessor::applyUpload(const QByteArray& payload)
     if (uint8_t(payload[0]) == 1) {
         m_uploadRunning = false;
         m_uploadComplete = true;
+        applyPresetFile();
     }
+}
+
+// A whole preset file takes the place of every channel module, as a recall would.
+void SimulatedProcessor::applyPresetFile()
+{
+    if (m_upload.size() != PRESET_FILE_SIZE || !m_upload.startsWith(QByteArray(PRESET_FILE_MAGIC, 4)))
+        return;
+    const auto* file = reinterpret_cast<const uint8_t*>(m_upload.constData());
+    for (int i = 0; i < OUTPUT_CHANNEL_COUNT; ++i)
+        m_outputs[i].load(file + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * i);
+    for (int i = 0; i < INPUT_CHANNEL_COUNT; ++i)
+        m_inputs[i].load(file + PRESET_INPUT_OFFSET + ChannelRecord::SIZE * i);
 }
 
 bool SimulatedProcessor::applyArchiveWrite(const QByteArray& payload)

@@ -136,7 +136,8 @@ public:
     bool linked() const;  // link command 0x11 seen after the last 0xAA
     // The payload of the last write that was applied to module / address.
     QByteArray lastWrite(uint8_t module, uint8_t address) const;
-    // Preset upload: the announced size and the data bytes of the chunks so far.
+    // Preset upload: the announced size and the data bytes of the chunks so far. A
+    // complete preset file becomes the channel modules.
     quint32 uploadSize() const;
     QByteArray uploadedData() const;
     bool uploadComplete() const;
@@ -165,6 +166,7 @@ private:
     QByteArray moduleBlock(uint8_t module);
     bool applyWrite(const SimRequest& request, QByteArray* ackValue);
     void applyUpload(const QByteArray& payload);
+    void applyPresetFile();
     bool applyArchiveWrite(const QByteArray& payload);
     QByteArray archiveRead(const QByteArray& header, bool* ok);
     Field field(uint8_t module, uint8_t address);
