@@ -23,17 +23,24 @@ constexpr int PACING_MS_PER_REQUEST = 30 + 5;
 constexpr int VIEW_REQUESTS = 18;  // device information and 17 modules
 constexpr int GAIN_1 = 50;
 
+// From the command to the arrival of the last reply of the view, on the stack's clock:
+// when the wait notices the arrival does not count.
 double readWholeView(DeviceStack& stack)
 {
     stack.clearEvents();
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = stack.elapsedNs();
     auto* read = new SystemData;
     read->function = SYSTEM_FUNCTION_READ_OUTPUT_MODULES;
     stack.sendSystem(read);
-    stack.waitForUpdates(Melkar_System_ReadModule, 17, 20000);
-    stack.waitForUpdates(Melkar_System_DeviceInfo, 1, 20000);
-    return double(clock.elapsed());
+    if (!stack.waitForUpdates(Melkar_System_ReadModule, 17, 20000)
+        || !stack.waitForUpdates(Melkar_System_DeviceInfo, 1, 20000))
+        return -1.0;
+    qint64 last = 0;
+    for (const UiEvent& event : stack.events()) {
+        if (event.attrId() == Melkar_System_ReadModule || event.attrId() == Melkar_System_DeviceInfo)
+            last = qMax(last, event.atNs);
+    }
+    return double(last - start) / 1e6;
 }
 
 } // namespace
@@ -52,8 +59,14 @@ int main(int argc, char* argv[])
     }
 
     std::vector<double> times;
-    for (int i = 0; i < 5; ++i)
-        times.push_back(readWholeView(stack));
+    for (int i = 0; i < 5; ++i) {
+        const double ms = readWholeView(stack);
+        if (ms < 0) {
+            std::printf("the view read did not finish\n");
+            return 1;
+        }
+        times.push_back(ms);
+    }
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     const double floor = VIEW_REQUESTS * PACING_MS_PER_REQUEST;
@@ -61,7 +74,6 @@ int main(int argc, char* argv[])
                 median, times.size(), times.front(), times.back());
     std::printf("floor set by the worker's pacing: %.0f ms (%d requests x %d ms)\n", floor, VIEW_REQUESTS,
                 PACING_MS_PER_REQUEST);
-    std::printf("ratio: %.2f (goal: under 1.1)\n", median / floor);
 
     // A drag of one gain: 1000 edits per second for 2 s.
     bus.clearTraffic();
@@ -95,5 +107,6 @@ int main(int argc, char* argv[])
                 edits, static_cast<long long>(dragMs), frames, double(lastValue), double(expected),
                 lastValue == expected ? "last value sent" : "LAST VALUE MISSING");
     Q_UNUSED(processor);
+    std::printf("ratio: %.2f (goal: under 1.1)\n", median / floor);
     return 0;
 }

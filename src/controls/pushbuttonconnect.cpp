@@ -6,14 +6,16 @@
 #include "device/requestdata.h"
 
 #include <QDebug>
-#include <QEventLoop>
-#include <QPointer>
-#include <QTimer>
 
 PushButtonConnect::PushButtonConnect(QWidget* parent)
     : PushButton(parent)
 {
     connect(this, &QPushButton::clicked, this, &PushButtonConnect::on_click);
+    // The monotonic clock: a change of the wall clock neither stretches nor cuts the wait.
+    m_statusTimer.setSingleShot(true);
+    m_statusTimer.setTimerType(Qt::PreciseTimer);
+    m_statusTimer.setInterval(STATUS_DELAY_MS);
+    connect(&m_statusTimer, &QTimer::timeout, this, &PushButtonConnect::on_timeout);
 }
 
 void PushButtonConnect::init(const QString& style)
@@ -91,30 +93,17 @@ void PushButtonConnect::on_click()
 
 void PushButtonConnect::on_statusChanged(bool isConnected)
 {
-    const quint64 serial = ++m_statusSerial;
+    // A report during the wait replaces the earlier one and waits its own second.
+    m_reportedConnected = isConnected;
+    m_statusTimer.start();
+}
 
-    // Events keep flowing during the wait (a click meanwhile finds the button busy).
-    // The timer runs on the monotonic clock, so a change of the wall clock neither
-    // stretches nor cuts the wait.
-    QPointer<PushButtonConnect> self(this);
-    {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.setTimerType(Qt::PreciseTimer);
-        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timer.start(STATUS_DELAY_MS);
-        loop.exec();
-    }
-    if (!self)
-        return;
-    // A report that arrived during the wait is the newer state and has been shown.
-    if (serial != m_statusSerial)
-        return;
-
-    if (isConnected)
+void PushButtonConnect::on_timeout()
+{
+    if (m_reportedConnected)
         showConnected();
     else
         showDisconnected();
     m_busy = false;
+    emit evt_statusShown(m_reportedConnected);
 }

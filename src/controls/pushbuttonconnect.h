@@ -3,9 +3,12 @@
 
 #include "controls/pushbutton.h"
 
+#include <QTimer>
+
 // The title bar's connect button. A click sends the connect command (with the
 // chosen USB device) or the disconnect command; the owner reports the outcome with
-// on_statusChanged, which shows it one second later. Clicks in between are ignored.
+// on_statusChanged, which shows it one second later without holding the event loop.
+// Clicks in between are ignored; of reports in quick succession the newest is shown.
 class PushButtonConnect : public PushButton
 {
     Q_OBJECT
@@ -31,16 +34,22 @@ public:
     int state() const { return m_state; }
     bool isBusy() const { return m_busy; }
 
+signals:
+    // The reported outcome is now on show.
+    void evt_statusShown(bool isConnected);
+
 public slots:
     void on_click();
+    // Records the outcome and (re)starts the one-second wait; returns at once.
     void on_statusChanged(bool isConnected);
+    // The wait is over: shows the newest outcome.
+    void on_timeout();
 
 private:
     bool m_busy = false;
     int m_state = STATE_DISCONNECTED;
-    // Counts the calls of on_statusChanged, so that of nested calls only the latest
-    // shows its outcome.
-    quint64 m_statusSerial = 0;
+    bool m_reportedConnected = false;
+    QTimer m_statusTimer;
 };
 
 #endif // PUSHBUTTONCONNECT_H

@@ -42,6 +42,9 @@ public:
     // Records the fractions of every child, and recursively of every child Widget's
     // children, against the current sizes (overwriting earlier records).
     void captureRatios();
+    // Records the fractions of one child alone, against the current size: for a child
+    // added after captureRatios, already in its place.
+    void captureChildRatios(QWidget* child) const { takeRatios(child); }
 
 signals:
     void evt_dataChanged(RequestData* data);

@@ -230,32 +230,42 @@ CurveSamples CurveData::summedCurve() const
     return curve;
 }
 
-void CurveData::drawCurve(QPaintDevice* device, QColor penColour, QColor fillColour, bool fill) const
+QVector<QPointF> CurveData::curvePoints() const
 {
     const CurveSamples curve = summedCurve();
-    QPainterPath path;
-    path.moveTo(curve.x[0], dbToY(curve.dB[0]));
-    for (size_t i = 1; i < curve.x.size(); ++i)
-        path.lineTo(curve.x[i], dbToY(curve.dB[i]));
+    QVector<QPointF> points;
+    points.reserve(int(curve.x.size()));
+    for (size_t i = 0; i < curve.x.size(); ++i)
+        points.append(QPointF(curve.x[i], dbToY(curve.dB[i])));
+    return points;
+}
 
+QRect CurveData::curveClip() const
+{
+    return QRect(m_left, m_top + 1, m_width, m_height - 2);
+}
+
+void CurveData::drawCurve(QPaintDevice* device, QColor penColour, QColor fillColour, bool fill) const
+{
+    const QVector<QPointF> points = curvePoints();
+    QPainterPath path = curvePath(points);
     QPainter painter(device);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipRect(m_left, m_top + 1, m_width, m_height - 2);
-    painter.save();
-    painter.setPen(QPen(QBrush(penColour), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
-    painter.restore();
+    strokeCurve(&painter, path, curveClip(), penColour);
 
     if (!fill)
         return;
     const double floor = dbToY(float(m_yMin)) - 1;
-    path.lineTo(curve.x.back(), floor);
-    path.lineTo(curve.x[0], floor);
-    path.lineTo(curve.x[0], dbToY(curve.dB[0]));
+    path.lineTo(points.last().x(), floor);
+    path.lineTo(points.first().x(), floor);
+    path.lineTo(points.first());
     painter.setPen(QPen(QBrush(penColour), 1));
     painter.setBrush(QBrush(fillColour));
     painter.drawPath(path);
+}
+
+void CurveData::drawCachedCurve(QPaintDevice* device, QColor penColour) const
+{
+    m_curveImage.draw(device, curvePoints(), curveClip(), penColour);
 }
 
 void CurveData::drawGrid(QPaintDevice* device, QColor lineColour, QFont font, QColor textColour) const

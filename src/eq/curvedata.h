@@ -2,6 +2,7 @@
 #define CURVEDATA_H
 
 #include "eq/coordinatepointinfo.h"
+#include "eq/curveimage.h"
 #include "eq/curveinfo.h"
 
 #include <QColor>
@@ -94,11 +95,17 @@ public:
     // Where drawGrid writes the axis labels in that font.
     QVector<QRect> axisLabelRects(const QFont& font) const;
     void drawCurve(QPaintDevice* device, QColor penColour, QColor fillColour, bool fill) const;
+    // The same pixels as drawCurve without fill, from an image of the curve that is
+    // stroked again only when the curve, the plot's layout or the colour change.
+    void drawCachedCurve(QPaintDevice* device, QColor penColour) const;
 
 public slots:
     void on_dataChanged(int changeType, int changeNum, CurveInfo info);
 
 private:
+    // The summed curve in plot pixels, and the plot area it is clipped to.
+    QVector<QPointF> curvePoints() const;
+    QRect curveClip() const;
     QPoint labelBaseline(const CoordinatePointInfo* tick, bool frequency, const QFontMetrics& metrics) const;
 
     int m_linkGroup = 0;
@@ -120,6 +127,7 @@ private:
     QList<CoordinatePointInfo*> m_xCoordinates; // children of this object
     QList<CoordinatePointInfo*> m_yCoordinates;
     InfoShowGroup* m_infoShowGroup = nullptr;  // child of this object
+    mutable CurveImage m_curveImage;
 };
 
 #endif // CURVEDATA_H

@@ -261,6 +261,12 @@ void CurveDataManager::drawCurve(QPaintDevice* device, int page, QColor penColou
         data->drawCurve(device, penColour, fillColour, fill);
 }
 
+void CurveDataManager::drawCachedCurve(QPaintDevice* device, int page, QColor penColour) const
+{
+    if (const CurveData* data = curveData(page))
+        data->drawCachedCurve(device, penColour);
+}
+
 void CurveDataManager::drawCenteredText(QPaintDevice* device, QFont font, QColor colour, int x, int y,
                                         QString text)
 {

@@ -73,6 +73,8 @@ public:
     void drawGrid(QPaintDevice* device, int page, QColor lineColour, QFont font, QColor textColour,
                   int x, int y) const;
     void drawCurve(QPaintDevice* device, int page, QColor penColour, QColor fillColour, bool fill) const;
+    // drawCurve without fill, from the page's cached image of its curve.
+    void drawCachedCurve(QPaintDevice* device, int page, QColor penColour) const;
     // Draws text centred on (x, y).
     static void drawCenteredText(QPaintDevice* device, QFont font, QColor colour, int x, int y,
                                  QString text);

@@ -304,11 +304,14 @@ void WidgetOnPainting::paintEvent(QPaintEvent* event)
     const auto colourOf = [](int channel) {
         return channel >= 1 && channel <= LAST_CHANNEL ? channelCurveColours[channel] : channelCurveColours[0];
     };
-    manager->drawCurve(this, m_page, colourOf(m_page), m_curveFill, false);
+    // Each channel's curve is kept as an image and stroked again only when it changes,
+    // so a drag strokes only the curves it moves. The fill colour goes unused: no
+    // curve is filled.
+    manager->drawCachedCurve(this, m_page, colourOf(m_page));
     for (int channel : qAsConst(overlayCurveChannels)) {
         // Only channel numbers have a colour and a curve.
         if (channel >= 1 && channel <= LAST_CHANNEL)
-            manager->drawCurve(this, channel, colourOf(channel), m_curveFill, false);
+            manager->drawCachedCurve(this, channel, colourOf(channel));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "controls/dialogreset.h"
 #include "controls/label.h"
 #include "controls/pushbutton.h"
+#include "controls/pushbuttonconnect.h"
 #include "controls/pushbuttonswitch.h"
 #include "controls/pushbuttonswitchtext.h"
 #include "controls/widgetscroll2.h"
@@ -46,6 +47,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 QPointer<DialogLogger> logWindow;
 
@@ -120,8 +122,16 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     connect(m_title, &WidgetTitle_2::evt_tUI, this, &Dravin_MainWindow::on_systemResult);
     connect(m_title, &WidgetTitle_2::evt_soundSourceChanged, this, &Dravin_MainWindow::on_soundSourceChanged);
     connect(m_title, &WidgetTitle_2::evt_inputAndOutputClicked, this, &Dravin_MainWindow::on_inputAndOutputClicked);
+    connect(m_title->connectButton(), &PushButtonConnect::evt_statusShown, this,
+            &Dravin_MainWindow::on_connectStatusShown);
 
     buildPages();
+    // Before any connect leaves (this connection comes ahead of the device layer's):
+    // building pages while the link timer runs would hold its requests.
+    connect(this, &Widget::evt_systemFunc, this, [this](SystemData* data, bool) {
+        if (data && data->function == SYSTEM_FUNCTION_CONNECT)
+            ensureAllPages();
+    });
 
     m_routeSetting = new WidgetRouteSetting(this);
     m_routeSetting->move(8, 56);
@@ -138,15 +148,8 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     ui->activateFocusPage(1);
     m_currentChannel = 1;
 
-    WidgetChannel_2* row = m_bottom->channelRow();
-    for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it) {
-        PushButtonSwitch* passSwitch = it.value()->curveConfig()->passSwitch();
-        if (WidgetChannelItem_2* strip = row->channelItem(it.key()))
-            strip->setPassSwitch(passSwitch);
-        // After the page editor's own connection: the page's bypass write goes first.
-        connect(passSwitch, &PushButtonSwitch::evt_valueChanged, row, &WidgetChannel_2::on_passChanged);
-        connect(m_bottom, &WidgetBottom_2::evt_freqTypeChanged, it.value(), &WidgetTop_2::evt_freqTypeChanged);
-    }
+    for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it)
+        wirePage(it.key(), it.value());
 
     ui->setInitDone(true);
 
@@ -175,6 +178,9 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
 
     m_busyDialog.reset(newMessageBox(&m_busyLabel));
     m_busyDialog->closeButton()->hide();
+    // Links and values set on the curve models before a page exists are not yet
+    // carried over to a page built later, so every page is built with the window.
+    ensureAllPages();
 }
 
 Dravin_MainWindow::~Dravin_MainWindow()
@@ -217,17 +223,88 @@ void Dravin_MainWindow::connectPanel(Widget* panel)
 
 void Dravin_MainWindow::buildPages()
 {
-    for (int n = 1; n <= CHANNEL_PAGE_COUNT; ++n) {
-        auto* page = new WidgetTop_2(CHANNEL_ATTRIBUTE_FIRST + 40 * (n - 1), n, EQ_BAND_COUNT, this);
-        page->move(0, 56);
-        page->hide();
-        connectPanel(page);
-        connect(page, &WidgetTop_2::evt_balanceClicked, this, &Dravin_MainWindow::on_balanceClicked);
-        connect(page, &WidgetTop_2::sigClearZT, this, &Dravin_MainWindow::slotClearZT);
-        m_pages.insert(n, page);
-    }
+    // The first frame shows page 1; the others follow it (see paintEvent).
+    buildPage(1);
     m_currentPage = m_pages.first();
     m_currentPage->show();
+}
+
+void Dravin_MainWindow::buildPage(int n)
+{
+    UIGlobalConfig* ui = UIGlobalConfig::instance();
+    const bool later = !m_pages.isEmpty();
+    // A page registers its editors as the chain under construction: start it empty.
+    if (later)
+        ui->activateFocusPage(n);
+    auto* page = new WidgetTop_2(CHANNEL_ATTRIBUTE_FIRST + 40 * (n - 1), n, EQ_BAND_COUNT, this);
+    page->move(0, 56);
+    page->hide();
+    connectPanel(page);
+    connect(page, &WidgetTop_2::evt_balanceClicked, this, &Dravin_MainWindow::on_balanceClicked);
+    connect(page, &WidgetTop_2::sigClearZT, this, &Dravin_MainWindow::slotClearZT);
+    m_pages.insert(n, page);
+    if (!later)
+        return;
+
+    // What the window's constructor does for the first page, and the state the
+    // pages have taken since.
+    wirePage(n, page);
+    ui->appendToFocusPage(n, m_bottom->focusWidgets());
+    ui->activateFocusPage(m_routeSetting->isVisible() ? int(UIGlobalConfig::ROUTE_FOCUS_PAGE) : m_currentChannel);
+    // Its children in proportion to its design size, itself in proportion to the window.
+    page->captureRatios();
+    const QSize designed = page->size();
+    page->setGeometry(m_pages.first()->geometry());
+    captureChildRatios(page);
+    if (page->size() != designed && isVisible()) {
+        // As the resize handling does for hidden pages: the plot takes the new size.
+        page->show();
+        page->curve()->onPainting()->layoutAxes();
+        page->hide();
+    }
+    const bool input = inputAndOutputMode.load();
+    page->setInputAndOutput(input);
+    page->curve()->setInputAndOutput(input);
+    if (m_balanceMode)
+        page->setBalanceMode(true);
+    retranslatePage(page);
+    if (!m_startTimer->isActive())
+        page->curve()->applyBackground();
+}
+
+void Dravin_MainWindow::wirePage(int n, WidgetTop_2* page)
+{
+    WidgetChannel_2* row = m_bottom->channelRow();
+    PushButtonSwitch* passSwitch = page->curveConfig()->passSwitch();
+    if (WidgetChannelItem_2* strip = row->channelItem(n))
+        strip->setPassSwitch(passSwitch);
+    // After the page editor's own connection: the page's bypass write goes first.
+    connect(passSwitch, &PushButtonSwitch::evt_valueChanged, row, &WidgetChannel_2::on_passChanged);
+    connect(m_bottom, &WidgetBottom_2::evt_freqTypeChanged, page, &WidgetTop_2::evt_freqTypeChanged);
+}
+
+void Dravin_MainWindow::ensureAllPages()
+{
+    for (int n = 2; n <= CHANNEL_PAGE_COUNT; ++n) {
+        if (!m_pages.contains(n))
+            buildPage(n);
+    }
+}
+
+WidgetTop_2* Dravin_MainWindow::page(int channel)
+{
+    ensureAllPages();
+    return m_pages.value(channel, nullptr);
+}
+
+void Dravin_MainWindow::paintEvent(QPaintEvent* event)
+{
+    Widget::paintEvent(event);
+    if (m_pagesScheduled)
+        return;
+    m_pagesScheduled = true;
+    // Once the first frame is out; anything that needs a page before builds them then.
+    QTimer::singleShot(0, this, &Dravin_MainWindow::ensureAllPages);
 }
 
 void Dravin_MainWindow::buildToggleColumn()
@@ -301,6 +378,7 @@ void Dravin_MainWindow::showTransferBox(int milliseconds)
 
 void Dravin_MainWindow::on_channelChecked(int num)
 {
+    ensureAllPages();
     WidgetTop_2* page = m_pages.value(num, nullptr);
     if (!page)
         return;
@@ -314,6 +392,8 @@ void Dravin_MainWindow::on_channelChecked(int num)
 
 void Dravin_MainWindow::On_chButsChanged()
 {
+    // An overlay is drawn from its page's curve model.
+    ensureAllPages();
     overlayCurveChannels.clear();
     for (PushButtonSwitch* toggle : qAsConst(m_chButs)) {
         if (toggle->value() == 1)
@@ -428,6 +508,7 @@ void Dravin_MainWindow::on_DSPSwitch(int value)
 void Dravin_MainWindow::on_balanceClicked(bool flag)
 {
     qDebug() << "on_balanceClicked" << boolText(flag);
+    m_balanceMode = flag;
     for (WidgetTop_2* page : qAsConst(m_pages))
         page->setBalanceMode(flag);
 }
@@ -460,13 +541,8 @@ void Dravin_MainWindow::on_languageChanged(LANGUAGE_NUM language)
     m_routeSetting->retranslateUi();
     m_bottom->retranslateUi(language);
 
-    for (WidgetTop_2* page : qAsConst(m_pages)) {
-        page->balanceShow()->retranslateUi();
-        page->curveConfig()->retranslateUi();
-        page->passPanel()->retranslateUi();
-        PushButtonSwitchText* toggle = page->balanceSwitch();
-        toggle->setValue(uint8_t(toggle->value()));
-    }
+    for (WidgetTop_2* page : qAsConst(m_pages))
+        retranslatePage(page);
 
     const bool chinese = language == LANGUAGE_CHINESE;
     const QString text = chinese ? tr("数据传输中...") : tr("Transmitting data...");
@@ -475,6 +551,15 @@ void Dravin_MainWindow::on_languageChanged(LANGUAGE_NUM language)
     m_transferDialog->setTitleText(title);
     m_busyLabel->setText(text);
     m_busyDialog->setTitleText(title);
+}
+
+void Dravin_MainWindow::retranslatePage(WidgetTop_2* page)
+{
+    page->balanceShow()->retranslateUi();
+    page->curveConfig()->retranslateUi();
+    page->passPanel()->retranslateUi();
+    PushButtonSwitchText* toggle = page->balanceSwitch();
+    toggle->setValue(uint8_t(toggle->value()));
 }
 
 void Dravin_MainWindow::on_timeout()
@@ -527,6 +612,8 @@ void Dravin_MainWindow::on_updateUi(RequestData* data)
 {
     if (!data)
         return;
+    // Every page holds what the device reports for it.
+    ensureAllPages();
     const int attrId = data->attrId;
     const uint8_t* payload = data->payload;
     switch (attrId) {
@@ -605,6 +692,7 @@ void Dravin_MainWindow::on_systemResult(SystemData* data)
         deleteSystemRequestData(data);
         return;
     }
+    ensureAllPages();
     // Frees the record however the slot is left (a box below runs an event loop).
     const std::unique_ptr<SystemData> owned(data);
     const int function = data->function;
@@ -732,11 +820,15 @@ void Dravin_MainWindow::applyConnectResult(int result)
     UIGlobalConfig* ui = UIGlobalConfig::instance();
     const bool quiet = ui->isUpgradeMode();
     ui->setLinkUp(false);
-    QPointer<Dravin_MainWindow> self(this);
+    // The box follows the connect button's change of look, one second from now.
+    m_connectFailureText = quiet ? QString() : text;
     m_title->setConnectStatus(false);
-    if (!self)
-        return;
-    if (!quiet)
+}
+
+void Dravin_MainWindow::on_connectStatusShown(bool connected)
+{
+    const QString text = std::exchange(m_connectFailureText, QString());
+    if (!connected && !text.isEmpty())
         showMessage(text);
 }
 
@@ -824,6 +916,7 @@ int Dravin_MainWindow::serializeChannelRecord(int channel, uint8_t bypass, uint8
 
 void Dravin_MainWindow::fillCache(uint8_t* cache, int channels, bool input)
 {
+    ensureAllPages();
     std::memset(cache, 0, PRESET_CACHE_SIZE);
     std::memcpy(cache, PRESET_FILE_MAGIC, PRESET_FILE_MAGIC_LENGTH);
     for (auto it = m_pages.constBegin(); it != m_pages.constEnd() && it.key() <= channels; ++it) {
@@ -883,6 +976,7 @@ void Dravin_MainWindow::on_saveModeFile(QString str)
     // Connected to nothing. Writes a whole preset file: every page into the output
     // half, the input half left zero.
     qDebug() << "on_saveModeFile";
+    ensureAllPages();
     auto* image = new uint8_t[PRESET_FILE_SIZE]();
     std::memcpy(image, PRESET_FILE_MAGIC, PRESET_FILE_MAGIC_LENGTH);
     for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it) {

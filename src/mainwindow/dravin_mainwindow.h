@@ -75,7 +75,8 @@ public:
     WidgetTitle_2* title() const { return m_title; }
     WidgetBottom_2* bottom() const { return m_bottom; }
     WidgetRouteSetting* routeSetting() const { return m_routeSetting; }
-    WidgetTop_2* page(int channel) const { return m_pages.value(channel, nullptr); }
+    // Builds the pages not built yet first.
+    WidgetTop_2* page(int channel);
     WidgetTop_2* currentPage() const { return m_currentPage; }
     int currentChannel() const { return m_currentChannel; }
     const QList<PushButtonSwitch*>& channelToggles() const { return m_chButs; }
@@ -124,13 +125,22 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private slots:
     void onDeviceChange();
+    void on_connectStatusShown(bool connected);
 
 private:
+    // Page 1 comes with the window, the other pages right after its first frame, or
+    // before that as soon as anything needs them: what the device reports is only
+    // ever applied to built pages.
     void buildPages();
+    void buildPage(int n);
+    void wirePage(int n, WidgetTop_2* page);
+    void ensureAllPages();
+    void retranslatePage(WidgetTop_2* page);
     void buildToggleColumn();
     DialogReset* newMessageBox(Label** label);
     // A line of the 14px message font needs 18 pixels.
@@ -186,6 +196,10 @@ private:
     // settings, so that view's cache is not filled from them.
     QSet<int> m_unreadChannels[2];
     QTimer* m_busyTimer = nullptr;
+    bool m_balanceMode = false;
+    bool m_pagesScheduled = false;
+    // The message of a failed connection, shown once the connect button shows it.
+    QString m_connectFailureText;
     // Every log window opened here; they go with the window.
     QList<QPointer<DialogLogger>> m_logWindows;
 };

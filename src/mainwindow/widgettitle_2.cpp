@@ -26,7 +26,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFileDialog>
 #include <QImage>
@@ -46,6 +45,8 @@ constexpr int MIXER_TO_MAIN_OFFSET = 2;  // mixer index i and main index i + 2 a
 constexpr int PRESET_SLOT_COUNT = DialogMode::PRESET_SLOT_COUNT;
 // The noise-gate box always opens with this value, whatever the device holds.
 constexpr float NOISE_BOX_START_VALUE = -88.0f;
+// Each step of the automatic noise-gate measurement waits this long for the device.
+constexpr int NOISE_AUTO_WAIT_MS = 1000;
 
 QString fixedOneDecimal(float value)
 {
@@ -738,13 +739,6 @@ void WidgetTitle_2::on_noiseEnable(int value)
     emitRequest(newByteWrite(VALUE_TYPE_BYTE, Melkar_System_NoiseEnable, uint8_t(value)));
 }
 
-void WidgetTitle_2::waitProcessingEvents(int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, int(qMin<qint64>(50, deadline.remainingTime())));
-}
-
 void WidgetTitle_2::on_noiseAuto()
 {
     QPointer<DialogNoise> noise = qobject_cast<DialogNoise*>(sender());
@@ -753,22 +747,26 @@ void WidgetTitle_2::on_noiseAuto()
     m_noiseAutoReply = 0;
     emitRequest(newRequestData(Melkar_System_NoiseAuto, VALUE_TYPE_NONE, DEVICE_COMMAND_WRITE));
 
-    QPointer<WidgetTitle_2> self(this);
-    waitProcessingEvents(1000);
-    if (!self)
-        return;
-    if (m_noiseAutoReply != 1) {
-        if (noise)
-            noise->failureNote()->show();
-        return;
-    }
-    emitRequest(newRequestData(Melkar_System_NoiseGate, VALUE_TYPE_NONE, DEVICE_COMMAND_READ));
-    qDebug() << "on_action_11Get";
-    waitProcessingEvents(1000);
-    if (!self)
-        return;
-    emitRequest(newFloatWrite(Melkar_System_NoiseGate, m_noiseThreshold));
-    qDebug() << "on_action_11Set = " << m_noiseThreshold;
+    // Each step gives the device a second to answer while the event loop runs on; a
+    // new measurement replaces one under way.
+    const quint64 run = ++m_noiseAutoRun;
+    QTimer::singleShot(NOISE_AUTO_WAIT_MS, Qt::PreciseTimer, this, [this, noise, run] {
+        if (run != m_noiseAutoRun)
+            return;
+        if (m_noiseAutoReply != 1) {
+            if (noise)
+                noise->failureNote()->show();
+            return;
+        }
+        emitRequest(newRequestData(Melkar_System_NoiseGate, VALUE_TYPE_NONE, DEVICE_COMMAND_READ));
+        qDebug() << "on_action_11Get";
+        QTimer::singleShot(NOISE_AUTO_WAIT_MS, Qt::PreciseTimer, this, [this, run] {
+            if (run != m_noiseAutoRun)
+                return;
+            emitRequest(newFloatWrite(Melkar_System_NoiseGate, m_noiseThreshold));
+            qDebug() << "on_action_11Set = " << m_noiseThreshold;
+        });
+    });
 }
 
 void WidgetTitle_2::showVersionBox(const QString& text)

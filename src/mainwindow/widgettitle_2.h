@@ -191,8 +191,6 @@ private:
     void emitReadCurrentView();
     void emitRequest(RequestData* data);
     void applyViewToggleText();
-    // Waits the time while processing events, in slices of at most 50 ms.
-    static void waitProcessingEvents(int milliseconds);
 
     int m_activeSource = 1;
     bool m_inputCacheComplete = false;
@@ -239,6 +237,8 @@ private:
     float m_bluetoothGain = 0.0f;
     float m_usbGain = 0.0f;
     float m_noiseThreshold = 0.0f;
+    // Counts the automatic noise-gate measurements; only the latest goes on.
+    quint64 m_noiseAutoRun = 0;
     Label* m_logoLabel = nullptr;
     Label* m_mixerLabel = nullptr;
     Combobox* m_mixerCombo = nullptr;

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTranslator>
 
 namespace {
@@ -64,7 +65,7 @@ private slots:
     void connectClickSendsOneCommand();
     void connectOutcomeShownAfterOneSecond();
     void disconnectKeepsLookUntilOutcome();
-    void nestedOutcomesLeaveTheLatest();
+    void newestOutcomeWins();
     void connectTexts_data();
     void connectTexts();
 
@@ -298,17 +299,28 @@ void TestPushButtons::connectOutcomeShownAfterOneSecond()
     button.init(StyleSheetRegistry::instance()["WidgetTitleDisconnect"]);
     CommandLog log;
     connect(&button, &PushButton::evt_systemFunc, &log, &CommandLog::take);
+    QSignalSpy shown(&button, &PushButtonConnect::evt_statusShown);
     button.click();
 
-    // Events are handled during the wait, and a click then finds the button busy.
-    QTimer::singleShot(200, &button, [&] {
+    // A call queued before the report runs during the wait, and a click then finds
+    // the button busy.
+    bool queuedRan = false;
+    QMetaObject::invokeMethod(&button, [&] {
+        queuedRan = true;
         QCOMPARE(button.state(), int(PushButtonConnect::STATE_CONNECTING));
         button.click();
-    });
+    }, Qt::QueuedConnection);
     QElapsedTimer clock;
     clock.start();
     button.on_statusChanged(true);
+    // The report returns at once; the look changes a second later.
+    QVERIFY(!queuedRan);
+    QCOMPARE(button.state(), int(PushButtonConnect::STATE_CONNECTING));
+    QVERIFY(button.isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(queuedRan, 5000);
+    QVERIFY(shown.wait(10000));
     QVERIFY(clock.elapsed() >= PushButtonConnect::STATUS_DELAY_MS - 10);
+    QCOMPARE(shown.at(0).at(0).toBool(), true);
     QCOMPARE(log.functions.size(), 1);
     QCOMPARE(button.state(), int(PushButtonConnect::STATE_CONNECTED));
     QCOMPARE(button.text(), QString("已连接"));
@@ -331,7 +343,9 @@ void TestPushButtons::disconnectKeepsLookUntilOutcome()
     QCOMPARE(button.text(), QString("已连接"));
 
     button.on_statusChanged(false);
-    QCOMPARE(button.state(), int(PushButtonConnect::STATE_DISCONNECTED));
+    QCOMPARE(button.state(), int(PushButtonConnect::STATE_CONNECTED));
+    QCOMPARE(deviceFirmwareVersion(), QString("V1.2.9"));
+    QTRY_COMPARE_WITH_TIMEOUT(button.state(), int(PushButtonConnect::STATE_DISCONNECTED), 10000);
     QCOMPARE(button.text(), QString("未连接"));
     QCOMPARE(deviceFirmwareVersion(), QString());
     // Free again: the next click connects.
@@ -340,15 +354,26 @@ void TestPushButtons::disconnectKeepsLookUntilOutcome()
     QCOMPARE(log.functions.last(), int(SYSTEM_FUNCTION_CONNECT));
 }
 
-void TestPushButtons::nestedOutcomesLeaveTheLatest()
+void TestPushButtons::newestOutcomeWins()
 {
     PushButtonConnect button;
     button.init(StyleSheetRegistry::instance()["WidgetTitleDisconnect"]);
     CommandLog log;
     connect(&button, &PushButton::evt_systemFunc, &log, &CommandLog::take);
+    QSignalSpy shown(&button, &PushButtonConnect::evt_statusShown);
     button.click();
-    QTimer::singleShot(300, &button, [&] { button.on_statusChanged(false); });
+    QElapsedTimer sinceSecond;
+    QTimer::singleShot(300, &button, [&] {
+        sinceSecond.start();
+        button.on_statusChanged(false);
+    });
     button.on_statusChanged(true);
+    // Only the newest report is shown, a whole second after it came.
+    QVERIFY(shown.wait(10000));
+    QVERIFY(sinceSecond.isValid());
+    QVERIFY(sinceSecond.elapsed() >= PushButtonConnect::STATUS_DELAY_MS - 10);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).at(0).toBool(), false);
     QCOMPARE(button.state(), int(PushButtonConnect::STATE_DISCONNECTED));
     QCOMPARE(button.text(), QString("未连接"));
     QVERIFY(!button.isBusy());

@@ -27,7 +27,7 @@ void TestDeviceLink::connectSequence()
 
     const qint64 connectAt = bus.elapsedMs();
     stack.connectDevice(0);
-    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_BUSY_END, 1, LINK_TIMEOUT_MS));
+    QVERIFY(stack.waitForViewRead(LINK_TIMEOUT_MS));
 
     const QList<SimTraffic> sent = outputs(bus);
     QVERIFY(sent.size() >= 20);

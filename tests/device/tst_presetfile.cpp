@@ -307,7 +307,7 @@ void TestPresetFile::uploadStopped()
         return;
     }
     // The screens are read back from the device.
-    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_BUSY_END, 1, UPLOAD_TIMEOUT_MS));
+    QVERIFY(stack.waitForViewRead(UPLOAD_TIMEOUT_MS));
     QCOMPARE(stack.updates(Melkar_System_ReadModule).size(), 17);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_PRESET_NOT_LOADED).size(), 1);
     int chunks = 0;

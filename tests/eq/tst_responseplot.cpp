@@ -1,5 +1,6 @@
 #include "controls/label.h"
 #include "device/attributetable.h"
+#include "controls/palette.h"
 #include "eq/curvedata.h"
 #include "eq/curvedatamanager.h"
 #include "eq/eqglobals.h"
@@ -29,6 +30,42 @@ CurveInfo crossover(int drawType, float hz)
     info.Q = 0.64f;
     info.freq = hz;
     return info;
+}
+
+// The plot area, where the curves are drawn over the grid lines; the labels outside
+// it take the plot's own font.
+QRect plotArea(const QWidget* plot)
+{
+    const int W = plot->width();
+    const int H = plot->height();
+    return { int(W * 35.0 / 996), int(H * 5.0 / 173) + 1, int(W * 959.0 / 996), int(H * 154.0 / 173) - 2 };
+}
+
+// The plot's own paint (no children) over a dark background.
+QImage paintedPlot(WidgetOnPainting* plot)
+{
+    QImage image(plot->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(20, 30, 40));
+    plot->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image.copy(plotArea(plot));
+}
+
+// The same, every curve stroked straight onto the picture, as the plot drew them
+// before it kept them as images: grid, the page's curve, then the overlays in list
+// order.
+QImage strokedPlot(WidgetOnPainting* plot, int page)
+{
+    QImage image(plot->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(20, 30, 40));
+    CurveDataManager* manager = CurveDataManager::instance();
+    const int W = plot->width();
+    const int H = plot->height();
+    manager->drawGrid(&image, page, PaletteGrey, QFont(QStringLiteral("Arial"), qMax(1, 8 * W / 996), 50, false),
+                      QColor(201, 201, 201), int(W * 35.0 / 996), int(H - H * 14.0 / 173));
+    manager->drawCurve(&image, page, channelCurveColours[page], PaletteBlueA50, false);
+    for (int channel : qAsConst(overlayCurveChannels))
+        manager->drawCurve(&image, channel, channelCurveColours[channel], PaletteBlueA50, false);
+    return image.copy(plotArea(plot));
 }
 
 // How many pixels of the picture have this colour.
@@ -66,6 +103,8 @@ private slots:
     void editorAnnouncements();
     void viewsAndGraphicMode();
     void bypassBannerAndOverlays();
+    void cachedCurvesDrawTheSamePixels_data();
+    void cachedCurvesDrawTheSamePixels();
     void backgroundPicture();
 
 private:
@@ -372,6 +411,60 @@ void TestResponsePlot::bypassBannerAndOverlays()
     plot->render(&picture);
     QVERIFY(pixelsOf(picture, channelCurveColours[2]) > 100);
     QVERIFY(pixelsOf(picture, QColor(255, 0, 0)) > 100);
+}
+
+void TestResponsePlot::cachedCurvesDrawTheSamePixels_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("first frame") << "";
+    QTest::newRow("own band dragged") << "drag";
+    QTest::newRow("linked channel follows the drag") << "linked drag";
+    QTest::newRow("overlay band changed") << "overlay";
+    QTest::newRow("overlay set changed") << "set";
+    QTest::newRow("plot resized") << "resize";
+    QTest::newRow("input view") << "view";
+}
+
+void TestResponsePlot::cachedCurvesDrawTheSamePixels()
+{
+    // Crossing curves in every channel colour, the page's own listed again: where
+    // antialiased edges of several curves meet, only the exact blending order gives
+    // today's pixels.
+    QFETCH(QString, change);
+    constexpr int PAGE = 10;
+    CurveDataManager* manager = CurveDataManager::instance();
+    WidgetCurve* curve = buildPlot(PAGE);
+    WidgetOnPainting* plot = curve->onPainting();
+    for (int channel = 1; channel <= 16; ++channel) {
+        if (channel != PAGE) {
+            manager->createCurveData(channel);
+            plotfixture::addPagePoints(*manager->curveData(channel));
+            plotfixture::layOut(*manager->curveData(channel), 970, 173);
+        }
+        manager->setPoint(channel, 3 + channel % 5, plotfixture::band(40.0f + 25 * channel, 7.0f - channel % 9, 1.5f));
+        manager->setPoint(channel, 15 + channel % 7, plotfixture::band(900.0f + 400 * channel, -5.0f + channel % 6, 2.5f));
+        overlayCurveChannels.append(channel);
+    }
+    if (change == "linked drag")
+        manager->setLinkGroup(PAGE + 1, PAGE);
+    QCOMPARE(paintedPlot(plot), strokedPlot(plot, PAGE));
+
+    if (change == "drag" || change == "linked drag") {
+        PushButtonEQ* handle = plot->handle(18);
+        const QPoint grab = handle->mapToGlobal(QPoint(8, 8));
+        drag(handle, grab, { grab + QPoint(-70, -40) });
+    } else if (change == "overlay") {
+        manager->setPoint(4, 9, plotfixture::band(250.0f, -9.0f, 0.8f));
+    } else if (change == "set") {
+        overlayCurveChannels = { 16, 3, PAGE, 3, 1 };
+    } else if (change == "resize") {
+        curve->resize(800, 150);
+    } else if (change == "view") {
+        inputAndOutputMode = true;
+    }
+    const QImage painted = paintedPlot(plot);
+    QCOMPARE(painted, strokedPlot(plot, PAGE));
+    manager->clearAllLinks();
 }
 
 void TestResponsePlot::backgroundPicture()

@@ -215,14 +215,23 @@ void TestDispatch::connectionResults()
 {
     QFETCH(int, value);
     QFETCH(QString, text);
-    ModalWatcher boxes;
+    PushButtonConnect* button = m_window->title()->connectButton();
+    int stateUnderBox = -1;
+    ModalWatcher boxes([&](QDialog* dialog) {
+        stateUnderBox = button->state();
+        dialog->hide();
+    });
     m_window->on_systemResult(result(SYSTEM_FUNCTION_CONNECT, value));
     if (text.isEmpty()) {
+        QTest::qWait(PushButtonConnect::STATUS_DELAY_MS + 500);
         QCOMPARE(boxes.count(), 0);
         return;
     }
-    QCOMPARE(boxes.count(), 1);
+    // The box comes once the button shows the failure, a second later.
+    QCOMPARE(boxes.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 10000);
     QCOMPARE(boxes.boxes.at(0).value(0), text);
+    QCOMPARE(stateUnderBox, int(PushButtonConnect::STATE_DISCONNECTED));
     QVERIFY(!m_window->title()->isConnected());
 }
 

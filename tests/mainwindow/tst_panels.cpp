@@ -16,6 +16,7 @@
 #include "mainwindow/widgetmainvalume_2.h"
 #include "mainwindow/widgettitle_2.h"
 #include "routing/dialogbridge.h"
+#include "routing/dialognoise.h"
 
 #include <QAction>
 #include <QMenu>
@@ -35,6 +36,7 @@ private slots:
     void viewToggleAndRoutingSwitch();
     void tipsAndPresetMarks();
     void noiseGateBox();
+    void automaticNoiseGate();
     void savePaths_data();
     void savePaths();
     void bridgeDialog();
@@ -175,6 +177,38 @@ void TestPanels::noiseGateBox()
     QCOMPARE(writes.at(0).floatValue(), -45.3f);
     // With no box open a device value is only logged.
     title.on_action_11SetUIValue(-10.0f);
+}
+
+void TestPanels::automaticNoiseGate()
+{
+    WidgetTitle_2 title;
+    Recorder sent(&title);
+    DialogNoise dialog(0);
+    connect(&dialog, &DialogNoise::evt_noiseAuto, &title, &WidgetTitle_2::on_noiseAuto);
+    dialog.show();
+
+    // No answer to the measurement: after its second the note shows, nothing more goes.
+    dialog.failureNote()->show();
+    dialog.autoButton()->click();
+    QVERIFY(dialog.failureNote()->isHidden());
+    QCOMPARE(sent.sent.size(), 1);
+    QCOMPARE(sent.sent.at(0).attrId, int(Melkar_System_NoiseAuto));
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.failureNote()->isVisible(), 10000);
+    QCOMPARE(sent.sent.size(), 1);
+
+    // Answered: the threshold is read a second later and written back a second after
+    // that; each step returns to the event loop in between.
+    sent.clear();
+    dialog.autoButton()->click();
+    QCOMPARE(sent.sent.size(), 1);
+    title.m_noiseAutoReply = 1;
+    QTRY_COMPARE_WITH_TIMEOUT(sent.requests(Melkar_System_NoiseGate).size(), 1, 10000);
+    QCOMPARE(sent.requests(Melkar_System_NoiseGate).at(0).command, int(DEVICE_COMMAND_READ));
+    QTRY_COMPARE_WITH_TIMEOUT(sent.requests(Melkar_System_NoiseGate).size(), 2, 10000);
+    const Sent write = sent.requests(Melkar_System_NoiseGate).at(1);
+    QCOMPARE(write.command, int(DEVICE_COMMAND_WRITE));
+    QCOMPARE(write.floatValue(), title.noiseThreshold());
+    QVERIFY(dialog.failureNote()->isHidden());
 }
 
 void TestPanels::savePaths_data()

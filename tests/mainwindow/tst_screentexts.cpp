@@ -380,7 +380,8 @@ void TestScreenTexts::checkModal(ScreenCheck& check, const QString& screen, cons
         dialog->hide();
     });
     open();
-    QVERIFY2(seen, qPrintable(screen + QStringLiteral(" did not open")));
+    // A failed connection's box follows the connect button's change of look.
+    QTRY_VERIFY2_WITH_TIMEOUT(seen, qPrintable(screen + QStringLiteral(" did not open")), 10000);
 }
 
 void TestScreenTexts::everyScreen()

@@ -1,15 +1,18 @@
 #include "support/devicestack.h"
 
 #include "app/globalxmlconfiguration.h"
+#include "device/attributetable.h"
+#include "device/channelrecords.h"
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworkerfactory.h"
 #include "device/virtualdevicemanager.h"
 
-#include <QDeadlineTimer>
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 
 DeviceStack::DeviceStack()
 {
+    m_clock.start();
     if (xmlConfig.GetDevAttributes("Fenlow").Channels == 0)
         xmlConfig.XMLInit1(QStringLiteral(":/res/xml/Fenlow.xml"));
 
@@ -61,7 +64,20 @@ void DeviceStack::disconnectDevice()
 bool DeviceStack::connectAndWaitForReads(int index, int timeoutMs)
 {
     connectDevice(index);
-    return waitForResults(SYSTEM_FUNCTION_BUSY_END, 1, timeoutMs);
+    return waitForViewRead(timeoutMs);
+}
+
+bool DeviceStack::waitForViewRead(int timeoutMs)
+{
+    // The busy end comes just ahead of the last module of the view.
+    const int lastChannel = inputAndOutputMode.load() ? INPUT_CHANNEL_COUNT : xmlConfig.GetDevAttributes("Fenlow").Channels;
+    return waitForResults(SYSTEM_FUNCTION_BUSY_END, 1, timeoutMs) && waitUntil([&] {
+        for (const UiEvent& event : updates(Melkar_System_ReadModule)) {
+            if (event.update->payload[CARRIED_CODE_OFFSET] == lastChannel)
+                return true;
+        }
+        return false;
+    }, timeoutMs);
 }
 
 QList<UiEvent> DeviceStack::results(int function) const
@@ -86,31 +102,44 @@ QList<UiEvent> DeviceStack::updates(int attrId) const
 
 bool DeviceStack::waitForResults(int function, int count, int timeoutMs, int value)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    auto matching = [&] {
+    return waitUntil([&] {
         int n = 0;
         for (const UiEvent& event : results(function))
             n += (value == ANY_VALUE || event.value() == value) ? 1 : 0;
-        return n;
-    };
-    while (matching() < count && !deadline.hasExpired())
-        QTest::qWait(10);
-    return matching() >= count;
+        return n >= count;
+    }, timeoutMs);
 }
 
 bool DeviceStack::waitForUpdates(int attrId, int count, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (updates(attrId).size() < count && !deadline.hasExpired())
-        QTest::qWait(10);
-    return updates(attrId).size() >= count;
+    return waitUntil([&] { return updates(attrId).size() >= count; }, timeoutMs);
+}
+
+// No polling: a sleep between polls would hold the GUI thread, through which every
+// request and reply passes, and add to what a caller times.
+bool DeviceStack::waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(timeoutMs);
+    m_arrived = [&] {
+        if (done())
+            loop.quit();
+    };
+    loop.exec();
+    m_arrived = nullptr;
+    return done();
 }
 
 void DeviceStack::onUpdate(RequestData* data)
 {
     UiEvent event;
     event.update.reset(data);
-    m_events.append(event);
+    record(event);
 }
 
 void DeviceStack::onResult(SystemData* data)
@@ -118,5 +147,13 @@ void DeviceStack::onResult(SystemData* data)
     UiEvent event;
     event.isResult = true;
     event.result.reset(data);
+    record(event);
+}
+
+void DeviceStack::record(UiEvent event)
+{
+    event.atNs = m_clock.nsecsElapsed();
     m_events.append(event);
+    if (m_arrived)
+        m_arrived();
 }

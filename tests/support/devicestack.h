@@ -8,10 +8,12 @@
 
 #include "device/requestdata.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CommunicationManager;
@@ -20,6 +22,7 @@ class VirtualDeviceManager;
 // What reached the user interface, in arrival order. Records are freed with the stack.
 struct UiEvent {
     bool isResult = false;
+    qint64 atNs = 0;  // on the stack's clock
     std::shared_ptr<RequestData> update;
     std::shared_ptr<SystemData> result;
 
@@ -45,25 +48,33 @@ public:
     void disconnectDevice();
     // Brings the link up and waits until the module reads of the view are done.
     bool connectAndWaitForReads(int index = 0, int timeoutMs = 15000);
+    // Waits for the busy end of a read of the view and for its last module.
+    bool waitForViewRead(int timeoutMs);
 
     const QList<UiEvent>& events() const { return m_events; }
     QList<UiEvent> results(int function) const;
     QList<UiEvent> updates(int attrId) const;
-    // Waits, processing events, until count results of the function (with the value,
-    // unless any) have come.
+    // Waits in an event loop, woken by each arrival, until count results of the
+    // function (with the value, unless any) have come.
     bool waitForResults(int function, int count, int timeoutMs, int value = ANY_VALUE);
     bool waitForUpdates(int attrId, int count, int timeoutMs);
     void clearEvents() { m_events.clear(); }
+    // The clock of UiEvent::atNs, started with the stack.
+    qint64 elapsedNs() const { return m_clock.nsecsElapsed(); }
 
     static constexpr int ANY_VALUE = -1000000;
 
 private:
     void onUpdate(RequestData* data);
     void onResult(SystemData* data);
+    void record(UiEvent event);
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs);
 
     CommunicationManager* m_transport = nullptr;
     VirtualDeviceManager* m_manager = nullptr;
     QList<UiEvent> m_events;
+    QElapsedTimer m_clock;
+    std::function<void()> m_arrived;  // set while a wait runs
 };
 
 #endif // DEVICESTACK_H

@@ -1,0 +1,180 @@
+// A drag frame on the main window's EQ page with every channel's curve shown over it
+// (all 16 channel toggles on, the page's own channel among them): a handle move and
+// the repaint it brings. Against it: the same 17 curves stroked bare with QPainter into
+// an image of the plot's size.
+
+#include "app/globalxmlconfiguration.h"
+#include "app/stylesheetregistry.h"
+#include "controls/pushbuttonswitch.h"
+#include "device/attributetable.h"
+#include "device/channelrecords.h"
+#include "device/requestdata.h"
+#include "eq/curvedata.h"
+#include "eq/curvedatamanager.h"
+#include "eq/eqglobals.h"
+#include "eq/pushbuttoneq.h"
+#include "eq/widgetcurve.h"
+#include "eq/widgetonpainting.h"
+#include "eq/widgettop_2.h"
+#include "mainwindow/dravin_mainwindow.h"
+#include "support/simulatedhidbus.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int FRAMES = 300;
+constexpr int BARE_ROUNDS = 100;
+
+// Counts the plot's paints, so that a frame is timed until its repaint is done.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPoint screen)
+{
+    const QPoint local = widget->mapFromGlobal(screen);
+    QMouseEvent event(type, local, local, screen, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A few raised and lowered bands per channel, as a module read brings them.
+RequestData* moduleReply(const SimulatedProcessor* processor, int channel)
+{
+    ChannelRecord record = processor->outputChannel(channel);
+    const float hz[] = { 40.0f + 20 * channel, 300.0f + 60 * channel, 1500.0f + 350 * channel };
+    const int band[] = { 3 + channel % 4, 12 + channel % 5, 20 + channel % 6 };
+    const uint8_t gain[] = { uint8_t(150 + channel * 3), uint8_t(95 + channel * 2), uint8_t(170 - channel * 4) };
+    for (int i = 0; i < 3; ++i) {
+        EqBandSettings settings = record.band(band[i]);
+        settings.setFrequency(hz[i]);
+        settings.setGainCode(gain[i]);
+        settings.setQCode(uint8_t(15 + 5 * i));
+        record.setBand(band[i], settings);
+    }
+    auto* data = new RequestData;
+    data->attrId = Melkar_System_ReadModule;
+    data->replyKind = REPLY_KIND_RECORD;
+    carryRecordCopy(data->payload, REQUEST_PAYLOAD_SIZE, uint8_t(channel), record.bytes, ChannelRecord::SIZE);
+    return data;
+}
+
+QPainterPath pathOf(const CurveData* data)
+{
+    const CurveSamples curve = data->summedCurve();
+    QPainterPath path;
+    path.moveTo(curve.x[0], data->dbToY(curve.dB[0]));
+    for (size_t i = 1; i < curve.x.size(); ++i)
+        path.lineTo(curve.x[i], data->dbToY(curve.dB[i]));
+    return path;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    xmlConfig.XMLInit1(QStringLiteral(":/res/xml/Fenlow.xml"));
+    StyleSheetRegistry::load();
+
+    SimulatedHidBus bus;
+    const SimulatedProcessor* processor = bus.addProcessor();
+    Dravin_MainWindow window;
+    // What the page sends goes nowhere; the records are freed.
+    QObject::connect(&window, &Widget::evt_dataChanged, [](RequestData* data) { delete data; });
+    QObject::connect(&window, &Widget::evt_systemFunc, [](SystemData* data, bool) { deleteSystemRequestData(data); });
+    window.show();
+    QApplication::processEvents();
+
+    for (int channel = 1; channel <= OUTPUT_CHANNEL_COUNT; ++channel)
+        window.on_updateUi(moduleReply(processor, channel));
+    for (PushButtonSwitch* toggle : window.channelToggles()) {
+        if (toggle->value() != 1)
+            toggle->click();
+    }
+    if (overlayCurveChannels.size() != OUTPUT_CHANNEL_COUNT) {
+        std::printf("the toggles show %d curves, not 16\n", overlayCurveChannels.size());
+        return 1;
+    }
+    QApplication::processEvents();
+
+    WidgetOnPainting* plot = window.currentPage()->curve()->onPainting();
+    PaintCounter counter;
+    plot->installEventFilter(&counter);
+    PushButtonEQ* handle = plot->handle(16);
+    const QPoint grab = handle->mapToGlobal(handle->rect().center());
+    sendMouse(handle, QEvent::MouseButtonPress, grab);
+    std::vector<double> frames;
+    QElapsedTimer clock;
+    for (int i = 0; i < FRAMES; ++i) {
+        const int paints = counter.paints;
+        // Up and down over 40 pixels: the page's curve changes every frame.
+        const int step = i % 40 < 20 ? i % 20 : 20 - i % 20;
+        clock.start();
+        sendMouse(handle, QEvent::MouseMove, grab + QPoint(step, -2 * step));
+        while (counter.paints == paints && clock.elapsed() < 5000)
+            QApplication::processEvents();
+        frames.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    sendMouse(handle, QEvent::MouseButtonRelease, grab);
+
+    // The same curves, bare: the page's own, then every overlay in list order.
+    CurveDataManager* manager = CurveDataManager::instance();
+    std::vector<QPainterPath> paths { pathOf(plot->curveData()) };
+    for (int channel : qAsConst(overlayCurveChannels))
+        paths.push_back(pathOf(manager->curveData(channel)));
+    QImage canvas(plot->size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::black);
+    const QPen pen(QBrush(channelCurveColours[1]), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    std::vector<double> bare;
+    for (int i = 0; i < BARE_ROUNDS; ++i) {
+        clock.start();
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(pen);
+        for (const QPainterPath& path : paths)
+            painter.drawPath(path);
+        painter.end();
+        bare.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+
+    const double frame = median(frames);
+    const double curves = median(bare);
+    std::printf("drag frame with %d overlays on the main window: median %.2f ms over %d frames (min %.2f, max %.2f)\n",
+                overlayCurveChannels.size(), frame, FRAMES, *std::min_element(frames.begin(), frames.end()),
+                *std::max_element(frames.begin(), frames.end()));
+    std::printf("%zu curves stroked bare into a %d x %d image: median %.2f ms over %d rounds\n", paths.size(),
+                plot->width(), plot->height(), curves, BARE_ROUNDS);
+    std::printf("ratio: %.2f (goal: under 0.5)\n", frame / curves);
+    return 0;
+}
