@@ -1,5 +1,6 @@
 // Start-up to the first frame of the main window, against a bare frameless 1200 x 700
-// window, each as a whole process of this same program (so both load the same code).
+// window, each as a whole process of this same program (so both load the same code),
+// on the display of the environment or else under xvfb-run.
 // A child notes the monotonic clock and its peak resident memory once its first window
 // has painted and flushed, prints them and ends.
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -114,7 +116,15 @@ double median(std::vector<double> values)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Without a display server a bare window costs next to nothing, which says little
+    // about a start on a desktop: with no display, run under a virtual X server.
+    if (argc == 1 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        char* xvfb[] = { const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                         const_cast<char*>("-screen 0 1920x1080x24"), argv[0], nullptr };
+        execvp(xvfb[0], xvfb);
+        std::printf("no display and no xvfb-run: both windows start offscreen\n");
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && (std::strcmp(argv[1], PROGRAM_CHILD) == 0 || std::strcmp(argv[1], BARE_CHILD) == 0)) {
         qAddPreRoutine(watchFirstFrame);

@@ -7,6 +7,7 @@ packages=(
   qtbase5-dev qttools5-dev qttools5-dev-tools
   libqt5serialport5-dev qtconnectivity5-dev libqt5svg5-dev
   libhidapi-dev fonts-wqy-microhei
+  xvfb xauth
 )
 
 missing=()

@@ -37,6 +37,34 @@ void CurveDataManager::createCurveData(int page)
     m_linkGroups.insert(page, QList<CurveData*>());
 }
 
+void CurveDataManager::beginPageBuild(int page)
+{
+    // Every page adds its points as it is built: data without any is nobody's yet.
+    CurveData* data = curveData(page);
+    if (!data || data->pointCount() != 0) {
+        createCurveData(page);
+        return;
+    }
+    m_groupsOfPagesBuilding.insert(page, data->linkGroup());
+    data->setLinkGroup(0);
+}
+
+bool CurveDataManager::endPageBuild(int page)
+{
+    const int group = m_groupsOfPagesBuilding.take(page);
+    CurveData* data = curveData(page);
+    if (!data || group == 0)
+        return false;
+    data->setLinkGroup(group);
+    for (const CurveData* member : m_linkGroups.value(group)) {
+        if (member != data && member->pointCount() != 0) {
+            copyPoints(member->widgetNum(), page);
+            return true;
+        }
+    }
+    return false;
+}
+
 CurveData* CurveDataManager::curveData(int page) const
 {
     return m_curveDatas.value(page, nullptr);

@@ -31,6 +31,13 @@ public:
     ~CurveDataManager() override;
 
     void createCurveData(int page);
+    // Around the building of a page. Data made for it that no page has filled yet is
+    // kept, with the links set on it meanwhile; other data is made afresh. While the
+    // page's editors store their start values the kept data leaves its group's writes
+    // alone; at the end it takes the points of a member already built. endPageBuild
+    // says whether it did.
+    void beginPageBuild(int page);
+    bool endPageBuild(int page);
     CurveData* curveData(int page) const;
     void setCurrentPage(int page) { m_currentPage = page; }
     int currentPage() const { return m_currentPage; }
@@ -86,6 +93,8 @@ private:
 
     QMap<int, QList<CurveData*>> m_linkGroups;
     QMap<int, CurveData*> m_curveDatas;  // owned
+    // Pages being built on kept data, with the group each rejoins at the end.
+    QMap<int, int> m_groupsOfPagesBuilding;
     int m_currentPage = 1;
 };
 

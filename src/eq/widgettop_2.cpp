@@ -18,7 +18,8 @@ WidgetTop_2::WidgetTop_2(int idBase, int page, int bandCount, QWidget* parent)
     : Widget(parent)
     , m_page(page)
 {
-    CurveDataManager::instance()->createCurveData(page);
+    CurveDataManager* manager = CurveDataManager::instance();
+    manager->beginPageBuild(page);
 
     // The plot makes a handle for each point the model holds when it is built, so the
     // panel and the editor add theirs first.
@@ -70,6 +71,12 @@ WidgetTop_2::WidgetTop_2(int idBase, int page, int bandCount, QWidget* parent)
     m_balanceLine = new Label(this);
     m_balanceLine->init(QString(), 48, 192, 961, 26, styles["WidgetTopBalanceLine"]);
     m_balanceLine->show();
+
+    // A page that joined a group before it was built shows the group's points.
+    if (manager->endPageBuild(page)) {
+        m_curveConfig->refreshAll();
+        m_pass->refreshFromModel();
+    }
 }
 
 WidgetTop_2::~WidgetTop_2()

@@ -75,6 +75,9 @@ const QString toggleOnStyle = QStringLiteral(
     "PushButtonSwitch{font-size:10px;color:#FFFFFF;background-color:%1;border:none;}"
     "PushButtonSwitch:disabled{font-size:10px;color:#575757;background-color:rgb(71,68,67);border:none;}");
 
+// The window's own size; its panels are placed for it.
+constexpr int DESIGN_WIDTH = 1200;
+constexpr int DESIGN_HEIGHT = 700;
 constexpr int INPUT_VIEW_CHANNELS = INPUT_CHANNEL_COUNT;
 constexpr int OUTPUT_VIEW_CHANNELS = OUTPUT_CHANNEL_COUNT;
 constexpr int VIEW_TOGGLE_BOX_MS = 2000;
@@ -106,7 +109,7 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
 
     setWindowTitle(xmlConfig.GetUIConfigureAttributes("Fenlow").APP_Name);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    resize(1200, 700);
+    resize(DESIGN_WIDTH, DESIGN_HEIGHT);
     setStyleSheet(styles["WidgetMain"]);
 
     m_title = new WidgetTitle_2(this);
@@ -125,6 +128,11 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     connect(m_title->connectButton(), &PushButtonConnect::evt_statusShown, this,
             &Dravin_MainWindow::on_connectStatusShown);
 
+    // Every channel's curve data exists from the start, so that what is set on it
+    // (links above all) waits for a page that is built later.
+    CurveDataManager* curves = CurveDataManager::instance();
+    for (int n = 1; n <= CHANNEL_PAGE_COUNT; ++n)
+        curves->createCurveData(n);
     buildPages();
     // Before any connect leaves (this connection comes ahead of the device layer's):
     // building pages while the link timer runs would hold its requests.
@@ -132,11 +140,6 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
         if (data && data->function == SYSTEM_FUNCTION_CONNECT)
             ensureAllPages();
     });
-
-    m_routeSetting = new WidgetRouteSetting(this);
-    m_routeSetting->move(8, 56);
-    m_routeSetting->hide();
-    connectPanel(m_routeSetting);
 
     m_bottom = new WidgetBottom_2(this);
     m_bottom->move(0, 463);
@@ -178,9 +181,6 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
 
     m_busyDialog.reset(newMessageBox(&m_busyLabel));
     m_busyDialog->closeButton()->hide();
-    // Links and values set on the curve models before a page exists are not yet
-    // carried over to a page built later, so every page is built with the window.
-    ensureAllPages();
 }
 
 Dravin_MainWindow::~Dravin_MainWindow()
@@ -250,7 +250,8 @@ void Dravin_MainWindow::buildPage(int n)
     // pages have taken since.
     wirePage(n, page);
     ui->appendToFocusPage(n, m_bottom->focusWidgets());
-    ui->activateFocusPage(m_routeSetting->isVisible() ? int(UIGlobalConfig::ROUTE_FOCUS_PAGE) : m_currentChannel);
+    ui->activateFocusPage(m_routeSetting && m_routeSetting->isVisible() ? int(UIGlobalConfig::ROUTE_FOCUS_PAGE)
+                                                                        : m_currentChannel);
     // Its children in proportion to its design size, itself in proportion to the window.
     page->captureRatios();
     const QSize designed = page->size();
@@ -289,6 +290,42 @@ void Dravin_MainWindow::ensureAllPages()
         if (!m_pages.contains(n))
             buildPage(n);
     }
+    if (!m_routeSetting)
+        buildRouteSetting();
+}
+
+void Dravin_MainWindow::buildRouteSetting()
+{
+    // Hidden until the title bar's routing switch shows it; its cells hold the routing
+    // table, which nothing else writes.
+    m_routeSetting = new WidgetRouteSetting(this);
+    m_routeSetting->hide();
+    connectPanel(m_routeSetting);
+
+    // Its proportions are those of its place in a 1200 x 700 window.
+    m_routeSetting->captureRatios();
+    const QRect designed(8, 56, m_routeSetting->width(), m_routeSetting->height());
+    const double sx = width() / double(DESIGN_WIDTH);
+    const double sy = height() / double(DESIGN_HEIGHT);
+    m_routeSetting->setGeometry(qRound(designed.x() * sx), qRound(designed.y() * sy),
+                                qRound(designed.width() * sx), qRound(designed.height() * sy));
+    captureChildRatios(m_routeSetting);
+
+    // The bottom panel's editors close each of its focus chains, as on every page.
+    UIGlobalConfig* ui = UIGlobalConfig::instance();
+    for (int route : { UIGlobalConfig::ROUTE_FOCUS_PAGE, UIGlobalConfig::ROUTE_FOCUS_PAGE_2,
+                       UIGlobalConfig::ROUTE_FOCUS_PAGE_3 })
+        ui->appendToFocusPage(route, m_bottom->focusWidgets());
+    ui->selectRouteFocusPage(0);
+    if (inputAndOutputMode.load())
+        m_routeSetting->setInputAndOutput(true);
+}
+
+WidgetRouteSetting* Dravin_MainWindow::routeSetting()
+{
+    if (!m_routeSetting)
+        buildRouteSetting();
+    return m_routeSetting;
 }
 
 WidgetTop_2* Dravin_MainWindow::page(int channel)
@@ -417,7 +454,7 @@ void Dravin_MainWindow::on_routeSwitch(bool value)
     m_scrollDown->setVisible(!value);
     for (PushButtonSwitch* toggle : qAsConst(m_chButs))
         toggle->setVisible(!value);
-    m_routeSetting->setVisible(value);
+    routeSetting()->setVisible(value);
     if (value)
         m_routeSetting->raise();
     UIGlobalConfig::instance()->activateFocusPage(value ? UIGlobalConfig::ROUTE_FOCUS_PAGE : m_currentChannel);
@@ -431,13 +468,14 @@ void Dravin_MainWindow::on_routeDisabled(bool value)
     m_scrollDown->show();
     for (PushButtonSwitch* toggle : qAsConst(m_chButs))
         toggle->show();
-    m_routeSetting->hide();
+    if (m_routeSetting)
+        m_routeSetting->hide();
     UIGlobalConfig::instance()->activateFocusPage(m_currentChannel);
 }
 
 void Dravin_MainWindow::on_soundSourceChanged(int value)
 {
-    m_routeSetting->routeInput()->setMixSource(value);
+    routeSetting()->routeInput()->setMixSource(value);
 }
 
 void Dravin_MainWindow::on_inputAndOutputClicked(bool flag)
@@ -454,7 +492,8 @@ void Dravin_MainWindow::on_inputAndOutputClicked(bool flag)
         page->curve()->setInputAndOutput(flag);
     }
     m_bottom->setInputAndOutput(flag);
-    m_routeSetting->setInputAndOutput(flag);
+    if (m_routeSetting)
+        m_routeSetting->setInputAndOutput(flag);
 
     for (int i = 0; i < m_chButs.size(); ++i) {
         PushButtonSwitch* toggle = m_chButs.at(i);
@@ -538,7 +577,8 @@ void Dravin_MainWindow::on_languageChanged(LANGUAGE_NUM language)
     m_bottom->car()->retranslateUi(language);
     m_bottom->channelRow()->retranslateUi(language);
     m_bottom->volumeStrip()->retranslateUi(language);
-    m_routeSetting->retranslateUi();
+    if (m_routeSetting)
+        m_routeSetting->retranslateUi();
     m_bottom->retranslateUi(language);
 
     for (WidgetTop_2* page : qAsConst(m_pages))
@@ -754,7 +794,7 @@ void Dravin_MainWindow::applyChannelRecord(int channel, const ChannelRecord& rec
     for (int b = 0; b < EQ_BAND_COUNT; ++b)
         bands[b] = record.band(b);
     page->curveConfig()->updateFromDevice(bands, record.eqBypass());
-    m_routeSetting->routeInput()->updateRow(channel, record.bytes + ChannelRecord::ROUTING);
+    routeSetting()->routeInput()->updateRow(channel, record.bytes + ChannelRecord::ROUTING);
     row->setChannelFreqType(channel, record.freqType());
     row->setChannelMute(channel, record.mute());
     row->setChannelPhase(channel, record.phase());
@@ -785,7 +825,7 @@ void Dravin_MainWindow::applyHeartbeat(const HeartbeatStatus& status)
 {
     sourcePriority = status.activeSource();
     m_title->setActiveSource(qFromLittleEndian<quint32>(status.bytes));
-    m_routeSetting->routeInput()->setMixSource(status.sourceIndex());
+    routeSetting()->routeInput()->setMixSource(status.sourceIndex());
     m_bottom->volumeStrip()->setVolume(status.masterVolume());
 }
 

@@ -74,7 +74,8 @@ public:
 
     WidgetTitle_2* title() const { return m_title; }
     WidgetBottom_2* bottom() const { return m_bottom; }
-    WidgetRouteSetting* routeSetting() const { return m_routeSetting; }
+    // Builds the routing page first if it is not built yet.
+    WidgetRouteSetting* routeSetting();
     // Builds the pages not built yet first.
     WidgetTop_2* page(int channel);
     WidgetTop_2* currentPage() const { return m_currentPage; }
@@ -139,7 +140,9 @@ private:
     void buildPages();
     void buildPage(int n);
     void wirePage(int n, WidgetTop_2* page);
+    // Every channel page and the routing page.
     void ensureAllPages();
+    void buildRouteSetting();
     void retranslatePage(WidgetTop_2* page);
     void buildToggleColumn();
     DialogReset* newMessageBox(Label** label);

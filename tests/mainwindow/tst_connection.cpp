@@ -7,8 +7,10 @@
 #include "channels/channelglobals.h"
 #include "channels/widgetcar.h"
 #include "channels/widgetchannel_2.h"
+#include "channels/widgetchannelitem_2.h"
 #include "controls/combobox.h"
 #include "controls/dialogreset.h"
+#include "controls/lineeditnum.h"
 #include "controls/pushbuttonconnect.h"
 #include "device/attributetable.h"
 #include "device/devicevalues.h"
@@ -16,11 +18,13 @@
 #include "eq/curvedatamanager.h"
 #include "eq/eqglobals.h"
 #include "eq/widgetcurveconfig.h"
+#include "eq/widgetcurveconfigitem.h"
 #include "eq/widgettop_2.h"
 #include "mainwindow/widgetbottom_2.h"
 #include "mainwindow/widgetmainvalume_2.h"
 #include "mainwindow/widgettitle_2.h"
 #include "routing/routeglobals.h"
+#include "routing/widgetroutesetting.h"
 
 using namespace mwtest;
 
@@ -47,6 +51,9 @@ private slots:
     void watchListsTheProcessors();
     void watchFollowsArrivalAndRemoval();
     void moduleReadsFillTheScreens();
+    void pagesBuiltAfterTheFirstFrameLoseNothing();
+    void linksSetBeforeAPageIsBuiltHold();
+    void shownWindowBuildsItsPagesAfterTheFirstFrame();
 };
 
 void TestConnection::watchListsTheProcessors()
@@ -182,6 +189,91 @@ void TestConnection::moduleReadsFillTheScreens()
     title->connectButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!processor->linked(), 5000);
+}
+
+void TestConnection::pagesBuiltAfterTheFirstFrameLoseNothing()
+{
+    // A window not shown yet has only the page its first frame shows.
+    Dravin_MainWindow window;
+    Recorder sent(&window);
+    QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 1);
+    window.on_balanceClicked(true);
+
+    // A module record for another channel builds the pages first and lands on its own.
+    ChannelRecord record;
+    record.setFreqType(FREQ_TYPE_FULL);
+    record.setGain(-4.0f);
+    EqBandSettings band;
+    band.setFrequency(1250.0f);
+    band.setGainCode(150);  // +3.0 dB
+    band.setQCode(25);
+    record.setBand(6, band);  // band 7
+    CrossoverSettings crossover;
+    crossover.setHighPass({ 120.0f, 3, 1 });
+    crossover.setLowPass({ 8000.0f, 2, 2 });
+    record.setCrossover(crossover);
+    auto* reply = new RequestData;
+    reply->attrId = Melkar_System_ReadModule;
+    reply->replyKind = REPLY_KIND_RECORD;
+    carryRecordCopy(reply->payload, REQUEST_PAYLOAD_SIZE, 9, record.bytes, ChannelRecord::SIZE);
+    window.on_updateUi(reply);
+    QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 16);
+    const CurveData* curve = CurveDataManager::instance()->curveData(9);
+    QCOMPARE(curve->getPoint(7)->freq, 1250.0f);
+    QCOMPARE(curve->getPoint(7)->gain, 3.0f);
+    QCOMPARE(curve->getPoint(HIGH_PASS_POINT_KEY)->freq, 120.0f);
+    QCOMPARE(window.bottom()->channelRow()->getChannelGain(9), -4.0f);
+    // The late page took the window's state and its strip's bypass switch.
+    WidgetTop_2* page = window.page(9);
+    QVERIFY(page->curveConfig()->isBalanceMode());
+    QCOMPARE(window.bottom()->channelRow()->channelItem(9)->passSwitch(), page->curveConfig()->passSwitch());
+    QCOMPARE(page->geometry(), window.page(1)->geometry());
+}
+
+void TestConnection::linksSetBeforeAPageIsBuiltHold()
+{
+    Dravin_MainWindow window;
+    Recorder sent(&window);
+    CurveDataManager* curves = CurveDataManager::instance();
+    CurveInfo shaped = *curves->getPoint(1, 5);
+    shaped.gain = 4.5f;
+    curves->setPoint(1, 5, shaped);
+    // Page 3 joins page 1's group, pages 4 and 6 form one of their own: none is built.
+    curves->setLinkGroup(1, 1);
+    curves->setLinkGroup(3, 1);
+    curves->setLinkGroup(4, 4);
+    curves->setLinkGroup(6, 4);
+    QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 1);
+
+    // Built later, each page keeps its group and takes the group's points.
+    QVERIFY(window.page(3));
+    QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 16);
+    QCOMPARE(curves->linkedPages(1), (QList<int> { 1, 3 }));
+    QCOMPARE(curves->linkedPages(6), (QList<int> { 4, 6 }));
+    QCOMPARE(curves->getPoint(1, 5)->gain, 4.5f);
+    QCOMPARE(curves->getPoint(3, 5)->gain, 4.5f);
+    QCOMPARE(window.page(3)->curveConfig()->row(5)->gainEdit()->text(), QStringLiteral("4.5"));
+    QCOMPARE(curves->getPoint(2, 5)->gain, 0.0f);
+    // And an edit on one moves the other.
+    shaped.gain = -2.0f;
+    curves->setPoint(6, 5, shaped);
+    QCOMPARE(curves->getPoint(4, 5)->gain, -2.0f);
+}
+
+void TestConnection::shownWindowBuildsItsPagesAfterTheFirstFrame()
+{
+    Dravin_MainWindow window;
+    Recorder sent(&window);
+    window.show();
+    // Panels built after a resize take their places in the larger window.
+    window.resize(1500, 875);
+    QTRY_COMPARE_WITH_TIMEOUT(window.findChildren<WidgetTop_2*>().size(), 16, 20000);
+    QVERIFY(window.page(1)->isVisible());
+    QTRY_COMPARE(window.page(1)->geometry(), QRect(0, 70, 1500, 505));
+    QCOMPARE(window.page(16)->geometry(), window.page(1)->geometry());
+    QVERIFY(window.findChild<WidgetRouteSetting*>());
+    QCOMPARE(window.routeSetting()->geometry(), QRect(10, 70, 1480, 505));
+    QVERIFY(!window.routeSetting()->isVisible());
 }
 
 QTEST_MAIN(TestConnection)

@@ -35,6 +35,22 @@ int main(int argc, char* argv[])
     renderer.render(&painter);
     painter.end();
 
+    // A picture without transparency is stored without an alpha channel: it loads
+    // straight into the screen's format, with no conversion (the window and page
+    // backgrounds are decoded at every start).
+    bool opaque = true;
+    for (int y = 0; y < image.height() && opaque; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (opaque)
+        image = image.convertToFormat(QImage::Format_RGB32);
+
     if (!image.save(args.at(2), "PNG")) {
         std::fprintf(stderr, "cobrin_svgtopng: cannot write %s\n", qPrintable(args.at(2)));
         return 1;
