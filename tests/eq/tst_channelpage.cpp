@@ -140,6 +140,7 @@ void TestChannelPage::init()
             page->curveConfig()->updateFromDevice(device.bands, 0);
             emit page->evt_freqTypeChanged(page->page(), 6);
             page->passPanel()->updateFromDevice(pagefixture::crossoverRecord(19.6f, 3, 0, 20600.0f, 3, 0));
+            page->curve()->onPainting()->on_hideShowInfoWidget();
         }
         m_sent2->clear();
         m_sent5->clear();
@@ -598,12 +599,13 @@ void TestChannelPage::crossoverDragsOfChannels13To16()
     QCOMPARE(editOf(panel->lowFrequencyGroup())->text(), QString("100.0Hz"));
 }
 
-// Showing a page, switching pages and views move the handles but select nothing: the
-// readout stays on the band the user chose, or hidden, and never beside a hidden
-// handle.
+// Showing a page, switching pages and views, and a device read-back (or a preset, which
+// comes the same way) move the handles but select nothing: the readout stays on the
+// band the user chose, or hidden, and never beside a hidden handle.
 void TestChannelPage::readoutStaysOnTheSelectedBand()
 {
-    InfoShowGroup* readout = m_page2->curve()->onPainting()->infoShowGroup();
+    WidgetOnPainting* plot = m_page2->curve()->onPainting();
+    InfoShowGroup* readout = plot->infoShowGroup();
     const auto shownOn = [readout]() { return readout->label()->isHidden() ? 0 : readout->currentKey(); };
     const auto switchPages = [this]() {
         m_page2->hide();
@@ -616,6 +618,17 @@ void TestChannelPage::readoutStaysOnTheSelectedBand()
         m_page2->setInputAndOutput(input);
         m_page2->curve()->setInputAndOutput(input);
     };
+    // Band 7 and band 20 read back moved, each time to another place.
+    float readBackHz = 90.0f;
+    const auto readBack = [&]() {
+        pagefixture::DeviceBands device;
+        for (int b = 0; b < 31; ++b)
+            device.bands[b] = pagefixture::bandRecord(START_HZ[b], 120, 43);
+        readBackHz += 10.0f;
+        device.bands[6] = pagefixture::bandRecord(readBackHz, 160, 43);
+        device.bands[19] = pagefixture::bandRecord(readBackHz * 10, 80, 43);
+        m_page2->curveConfig()->updateFromDevice(device.bands, 0);
+    };
 
     // None selected.
     QCOMPARE(shownOn(), 0);
@@ -624,13 +637,26 @@ void TestChannelPage::readoutStaysOnTheSelectedBand()
     switchViews(true);
     switchViews(false);
     QCOMPARE(shownOn(), 0);
+    readBack();
+    QCOMPARE(shownOn(), 0);
+    QVERIFY(readout->leftButton()->isHidden() && readout->rightButton()->isHidden());
 
     // Band 7 selected on the plot, band 20 from its row.
-    PushButtonEQ* seven = m_page2->curve()->onPainting()->handle(7);
+    PushButtonEQ* seven = plot->handle(7);
     drag(seven, centreOf(seven), {});
     QCOMPARE(shownOn(), 7);
     switchPages();
     QCOMPARE(shownOn(), 7);
+    // After a device read-back: beside band 7 where it now stands, with its new values.
+    const QPoint before = seven->pos();
+    readBack();
+    QVERIFY(seven->pos() != before);
+    QCOMPARE(shownOn(), 7);
+    QCOMPARE(readout->currentHandle(), seven);
+    QCOMPARE(readout->label()->text(), QString("F:%1Hz. G:4.0dB. Q:4.3").arg(double(readBackHz), 0, 'f', 1));
+    QVERIFY(readout->leftButton()->geometry().right() < seven->x());
+    QVERIFY(readout->rightButton()->x() > seven->geometry().right());
+    QCOMPARE(readout->leftButton()->y(), seven->y());
     QVERIFY(m_page5->curve()->onPainting()->infoShowGroup()->label()->isHidden());
     switchViews(true);
     QCOMPARE(shownOn(), 7);
@@ -645,9 +671,14 @@ void TestChannelPage::readoutStaysOnTheSelectedBand()
     m_page2->hide();
     m_page2->show();
     QCOMPARE(shownOn(), 0);
+    // Band 20's handle is hidden in the input view: the read-back shows nothing beside it.
+    readBack();
+    QCOMPARE(shownOn(), 0);
+    QVERIFY(readout->leftButton()->isHidden() && readout->rightButton()->isHidden());
     switchViews(false);
     QCOMPARE(shownOn(), 20);
     QVERIFY(!readout->leftButton()->isHidden());
+    QCOMPARE(readout->label()->text(), QString("F:%1Hz. G:-4.0dB. Q:4.3").arg(double(readBackHz * 10), 0, 'f', 1));
 }
 
 // The readout and the handle numbers never overlap each other or the axis labels, on

@@ -333,13 +333,18 @@ void TestResponsePlot::editorAnnouncements()
     QCOMPARE(plot->infoShowGroup()->currentKey(), 9);
     QVERIFY(!plot->infoShowGroup()->label()->isHidden());
 
-    // All bands refreshed from the device: the readout goes, no handle moves.
-    const QPoint before = plot->handle(9)->pos();
+    // All bands refreshed from the device: the handles go to their points, the readout
+    // stays on band 9 and reads its new values.
     manager->setPoint(6, 9, plotfixture::band(2000.0f, 6.0f, 2.0f));
+    manager->setPoint(6, 3, plotfixture::band(50.0f, -3.0f, 2.0f));
     emit curve->evt_ConfigChanged(9999);
-    QVERIFY(plot->infoShowGroup()->label()->isHidden());
-    QVERIFY(plot->infoShowGroup()->leftButton()->isHidden());
-    QCOMPARE(plot->handle(9)->pos(), before);
+    QCOMPARE(plot->handle(9)->pos(), QPoint(int(data->hzToX(2000.0f) - 8), int(data->dbToY(6.0f) - 8)));
+    QCOMPARE(plot->handle(3)->pos(), QPoint(int(data->hzToX(50.0f) - 8), int(data->dbToY(-3.0f) - 8)));
+    QCOMPARE(plot->infoShowGroup()->currentKey(), 9);
+    QVERIFY(!plot->infoShowGroup()->label()->isHidden());
+    QVERIFY(!plot->infoShowGroup()->leftButton()->isHidden());
+    QCOMPARE(plot->infoShowGroup()->label()->text(), QString("F:2000.0Hz. G:6.0dB. Q:2.0"));
+    QVERIFY(plot->infoShowGroup()->rightButton()->x() > plot->handle(9)->geometry().right());
     emit curve->evt_ConfigChanged(77);  // no such handle
 
     manager->setPoint(6, HIGH_PASS_POINT_KEY, crossover(6, 300.0f));
