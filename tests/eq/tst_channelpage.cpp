@@ -460,6 +460,8 @@ void TestChannelPage::valuePathsAgree_data()
     QTest::newRow("band 1 dragged to the left edge") << "drag" << 1 << 2.0f << 19.7f << any << 4.3f;
     QTest::newRow("band 31 dragged to the right edge") << "drag" << 31 << 3.0f << 20600.0f << any << 4.3f;
     QTest::newRow("band 10 dragged on the plot") << "drag" << 10 << 4.0f << any << any << 4.3f;
+    // To a pixel whose gain lies from x.x5 up to the next tenth (1.95 dB is shown 2.0).
+    QTest::newRow("dragged between tenths") << "drag tenths" << 14 << 0.0f << 400.0f << any << 4.3f;
     QTest::newRow("Q arrow") << "arrow" << 10 << 0.0f << 160.0f << 0.0f << any;
     QTest::newRow("device record beyond every range") << "device" << 5 << 0.0f << 20600.0f << 12.0f << 15.0f;
 }
@@ -488,6 +490,21 @@ void TestChannelPage::valuePathsAgree()
         const QPoint offsets[] = { { 0, -300 }, { 0, 300 }, { -900, 0 }, { 900, 0 }, { 23, -37 } };
         const QPoint grab = centreOf(handle);
         drag(handle, grab, { grab + offsets[int(input)] / 2, grab + offsets[int(input)] });
+    } else if (path == "drag tenths") {
+        CurveData* data = plot->curveData();
+        const int centreY = handle->anchorPos().y() + handle->height() / 2;
+        const auto above = [&](int dy) {
+            const double tenths = data->yToDb(centreY + dy) * 10;
+            return tenths - std::floor(tenths);
+        };
+        int dy = -1;
+        while (dy > -60 && !(above(dy) >= 0.5 && above(dy) < 0.95))
+            --dy;
+        const QPoint grab = centreOf(handle);
+        drag(handle, grab, { grab + QPoint(0, dy) });
+        const double dB = data->yToDb(handle->anchorPos().y() + handle->height() / 2);
+        QVERIFY2(dB * 10 - std::floor(dB * 10) >= 0.5, qPrintable(QString::number(dB)));
+        gain = float(std::round(dB * 10) / 10);
     } else if (path == "arrow") {
         drag(handle, centreOf(handle), {});
         PushButtonQ* left = plot->infoShowGroup()->leftButton();
@@ -499,6 +516,14 @@ void TestChannelPage::valuePathsAgree()
             device.bands[b].setFrequency(START_HZ[b]);
         device.bands[band - 1] = pagefixture::bandRecord(std::numeric_limits<float>::infinity(), 255, 255);
         m_page2->curveConfig()->updateFromDevice(device.bands, 0);
+        QVERIFY(m_sent2->requests.isEmpty());
+        // Selected, its arrows stand at the highest Q, either side of the handle.
+        drag(handle, centreOf(handle), {});
+        InfoShowGroup* readout = plot->infoShowGroup();
+        QCOMPARE(readout->currentKey(), band);
+        QVERIFY(!readout->leftButton()->isHidden() && !readout->rightButton()->isHidden());
+        QVERIFY(readout->leftButton()->geometry().right() < handle->x());
+        QVERIFY(readout->rightButton()->x() > handle->geometry().right());
         QVERIFY(m_sent2->requests.isEmpty());
         // What the next edit sends.
         QTest::keyClick(row->gainEdit(), Qt::Key_Return);

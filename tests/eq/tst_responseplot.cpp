@@ -292,9 +292,12 @@ void TestResponsePlot::crossoverHandleLimits()
     QCOMPARE(data->getPoint(HIGH_PASS_POINT_KEY)->freq, lowestValue);
 
     drag(high, high->mapToGlobal(QPoint(8, 8)), { high->mapToGlobal(QPoint(8, 8)) + QPoint(900, 0) });
+    // Past the low-pass the right edge is the edit's 20600 Hz, not the plot's 20619 Hz.
     const float reached = data->getPoint(HIGH_PASS_POINT_KEY)->freq;
-    QCOMPARE(reached > 5000.0f, passesLowPass);
-    QVERIFY(reached <= 20600.0f);
+    if (passesLowPass)
+        QCOMPARE(reached, 20600.0f);
+    else
+        QVERIFY(reached <= 5000.0f);
 
     // The low-pass handle to the left edge.
     CurveDataManager::instance()->setPoint(page, HIGH_PASS_POINT_KEY, crossover(6, 100.0f));
@@ -303,6 +306,11 @@ void TestResponsePlot::crossoverHandleLimits()
     const QPoint grabLow = low->mapToGlobal(QPoint(8, 8));
     drag(low, grabLow, { grabLow + QPoint(10, 0), grabLow + QPoint(-900, 0) });
     QCOMPARE(data->getPoint(LOW_PASS_POINT_KEY)->freq, lowPassLowest);
+    // And to the right edge.
+    const QPoint grabRight = low->mapToGlobal(QPoint(8, 8));
+    drag(low, grabRight, { grabRight + QPoint(10, 0), grabRight + QPoint(1200, 0) });
+    QCOMPARE(data->getPoint(LOW_PASS_POINT_KEY)->freq, 20600.0f);
+    QCOMPARE(changed.last().at(0).toInt(), LOW_PASS_POINT_KEY);
 }
 
 void TestResponsePlot::clickingACrossoverHandleLeavesTheReadout()
