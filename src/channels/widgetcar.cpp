@@ -225,7 +225,11 @@ void WidgetCar::setDelay(int n, float ms, bool send)
 {
     if (n < 1 || n > CHANNEL_COUNT)
         return;
-    const float q = quantizeDelayMs(ms);
+    // Capped in ms whatever the display unit, so that the value goes back to the device
+    // (or into a preset file) as it came whenever it lies within the maximum.
+    const UnitRule& msRule = UNIT_RULES[UNIT_MS];
+    const float largest = largestDelay(msRule, viewMax(msRule, m_inputView));
+    const float q = std::isnan(ms) ? 0.0f : qBound(0.0f, quantizeDelayMs(ms), largest);
     m_delayMs[n - 1] = q;
     if (send)
         sendDelay(n, q);

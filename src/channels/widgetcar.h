@@ -39,7 +39,8 @@ public:
     explicit WidgetCar(QWidget* parent = nullptr);
     ~WidgetCar() override;
 
-    // The device's delay of channel n (1 to 16); sent back only when send is true.
+    // The device's delay of channel n (1 to 16), quantised and taken into 0 to the
+    // largest step within the view's maximum; sent back only when send is true.
     void setDelay(int n, float ms, bool send);
     // The device's display unit; nothing is sent.
     void setDelayUnit(int unit);

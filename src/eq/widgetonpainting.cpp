@@ -478,9 +478,13 @@ void WidgetOnPainting::on_buttonPFMoved(int x, int y)
 void WidgetOnPainting::on_ConfigChanged(int num)
 {
     if (num == 9999) {
-        qDebug() << "隐藏";
-        if (m_infoShowGroup)
-            m_infoShowGroup->hideAll();
+        // Every band was read again: the handles go to their points and the readout
+        // stays on the band the user selected, if any, in its new place.
+        for (PushButtonEQ* handle : qAsConst(m_handles)) {
+            if (!isCrossoverKey(handle->key()))
+                placeHandle(handle);
+        }
+        arrangeHandles();
         return;
     }
     PushButtonEQ* handle = m_handles.value(num);

@@ -61,7 +61,8 @@ public slots:
     void on_QButtonMoved(PushButtonEQ* pEQPointInfo, float Q);
     void on_QButtonClick(EQPointInfo* pEQPointInfo);
     void on_buttonPFMoved(int x, int y);
-    // A band changed through its row: its handle moves and the band is selected.
+    // A band changed through its row: its handle moves and the band is selected. 9999:
+    // every band was read again; the handles move and nothing is selected.
     void on_ConfigChanged(int num);
     // A band re-read from the model or the device: its handle moves, nothing is
     // selected; a readout on that band follows it.

@@ -78,13 +78,16 @@ float showFrequency(WidgetSliderGroup* group, float hz)
 }
 
 // A device or preset frequency that is not a finite number above 0 is taken as off;
-// any other is taken into the edits' range.
+// any other is taken into the edits' range. sound is cleared when either changed it
+// beyond the edits' quantisation.
 float frequencyFromRecord(float hz, float off, bool* sound)
 {
     if (!std::isfinite(hz) || hz <= 0.0f) {
         *sound = false;
         return off;
     }
+    if (hz < CROSSOVER_OFF_HIGH_PASS_HZ || hz > CROSSOVER_OFF_LOW_PASS_HZ)
+        *sound = false;
     return quantisedCrossoverFrequency(hz);
 }
 
@@ -413,13 +416,13 @@ void WidgetPass_2::updateFromDevice(const CrossoverSettings& settings)
     }
     m_lowFamily->setCurrentIndexNoEmit(low.family);
 
-    // A garbled frequency counts as off rather than becoming a value the panel would
-    // send back later.
+    // A garbled frequency counts as off, one beyond the range as its nearest end, rather
+    // than becoming a value the panel would send back later.
     bool sound = true;
     const float highFreq = frequencyFromRecord(high.frequency, CROSSOVER_OFF_HIGH_PASS_HZ, &sound);
     const float lowFreq = frequencyFromRecord(low.frequency, CROSSOVER_OFF_LOW_PASS_HZ, &sound);
     if (!sound)
-        qWarning() << "WidgetPass_2: a crossover frequency is not a number above 0, taken as off; page" << m_page
+        qWarning() << "Crossover: frequencies out of range taken as off or to the nearest end, page" << m_page
                    << "high-pass" << high.frequency << "low-pass" << low.frequency;
 
     storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, highFreq, m_highFamilyIndex, m_highSlopeIndex);
@@ -476,6 +479,16 @@ void WidgetPass_2::on_freqTypeChanged(int index, int value)
     default:
         return;  // not a frequency type: the filters stay
     }
+    // The constants come from the device: taken in as its crossover records are, so that
+    // the edits show what is stored and later sent.
+    bool sound = true;
+    const float rawHigh = highFreq;
+    const float rawLow = lowFreq;
+    highFreq = frequencyFromRecord(rawHigh, CROSSOVER_OFF_HIGH_PASS_HZ, &sound);
+    lowFreq = frequencyFromRecord(rawLow, CROSSOVER_OFF_LOW_PASS_HZ, &sound);
+    if (!sound)
+        qWarning() << "Crossover: frequencies out of range taken as off or to the nearest end, page" << m_page
+                   << "speaker type" << value << "high-pass" << rawHigh << "low-pass" << rawLow;
     storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, lowFreq, m_lowFamilyIndex, m_lowSlopeIndex);
     storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, highFreq, m_highFamilyIndex, m_highSlopeIndex);
     m_highGroup->on_curveChanged(highFreq);

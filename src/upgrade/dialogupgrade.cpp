@@ -138,7 +138,9 @@ void DialogUpgrade::rejectFile(const QString& message)
 
 void DialogUpgrade::on_pushbuttonUpgradeClick()
 {
-    if (m_filePath.isNull())
+    // While armed the chosen processor has had its restart request: another click would
+    // ask again or write into a bootloader that is not the chosen one.
+    if (m_filePath.isNull() || m_armed)
         return;
     qDebug() << "on_pushbuttonUpgradeClick";
 
@@ -204,13 +206,14 @@ void DialogUpgrade::arm()
     UIGlobalConfig::instance()->setUpgradeMode(true);
 }
 
-void DialogUpgrade::disarm(bool transferred)
+void DialogUpgrade::disarm()
 {
     m_bootloaderWait.stop();
     m_armed = false;
     UIGlobalConfig* ui = UIGlobalConfig::instance();
-    if (transferred && m_linkToLose && ui->isLinkUp())
+    if (m_linkToLose && ui->isLinkUp())
         ui->holdUpgradeModeUntilLinkLoss(m_linkLossWaitMs);
+    m_linkToLose = false;
     ui->setUpgradeMode(false);
 }
 
@@ -265,14 +268,13 @@ void DialogUpgrade::runTransfer()
         qDebug().noquote() << packageLog(type);
     if (check != FirmwareCheck::Valid) {
         qDebug().noquote() << firmwareCheckLog(check, layout);
+        disarm();
+        showMessage(tr("固件文件无效!"));
         return;
     }
 
+    // The bootloader was found by startTransfer.
     qDebug() << "hid start \n";
-    if (!m_bootloader.find(m_passOver)) {
-        qDebug() << "HID_FindDevices error\n";
-        return;
-    }
     if (!m_bootloader.open()) {
         qDebug() << "HID OPEN error\n";
         disarm();
@@ -296,13 +298,13 @@ void DialogUpgrade::runTransfer()
         showMessage(tr("升级失败：设备无应答!"));
         return;
     case BootloaderExchange::Status::Declined:
-        disarm(true);
+        disarm();
         showMessage(tr("升级失败：设备拒绝了固件!"));
         return;
     case BootloaderExchange::Status::Completed:
         break;
     }
-    disarm(true);
+    disarm();
     if (outcome.errorCount > 0) {
         showMessage(tr("升级失败：设备拒收数据!"));
         return;

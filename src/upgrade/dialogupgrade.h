@@ -80,9 +80,9 @@ protected:
 private:
     void requestBootloader(HidHandle processor, const QList<QByteArray>& bootloadersPresent);
     void arm();
-    // Ends a pending upgrade; after a transfer into the linked processor the upgrade
-    // mode holds until that link's loss is reported.
-    void disarm(bool transferred = false);
+    // Ends a pending upgrade; once the linked processor has taken the restart request
+    // the upgrade mode holds until that link's loss is reported.
+    void disarm();
     void onBootloaderWaitOver();
     // A bootloader of ours is present: writes into it, or ends the upgrade when it
     // cannot be opened.
@@ -104,7 +104,7 @@ private:
     bool m_transferring = false;
     // Bootloaders present before the restart request: none of them is the processor's.
     QList<QByteArray> m_passOver;
-    // The restarted processor held the device link.
+    // The processor that took the restart request held the device link.
     bool m_linkToLose = false;
     QTimer m_bootloaderWait;
     int m_bootloaderWaitMs = BOOTLOADER_WAIT_MS;

@@ -531,11 +531,11 @@ void TestChannelRow::soloMutesTheOthers()
 void TestChannelRow::delayReadout()
 {
     m_row->on_valueChanged1(0, 1.5f);
-    m_row->on_valueChanged1(15, 20.01f);
+    m_row->on_valueChanged1(15, 19.987f);
     m_row->on_valueChanged1(16, 3.0f);
     m_row->on_valueChanged1(-1, 3.0f);
     QCOMPARE(m_row->channelItem(1)->delayButton()->text(), QString("1.50"));
-    QCOMPARE(m_row->channelItem(16)->delayButton()->text(), QString("20.01"));
+    QCOMPARE(m_row->channelItem(16)->delayButton()->text(), QString("19.99"));
     QCOMPARE(m_row->channelItem(2)->delayButton()->text(), QString("0.00"));
 
     QSignalSpy opened(m_row.get(), &WidgetChannel_2::evt_channelChecked1);

@@ -10,6 +10,7 @@
 
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using namespace channeltest;
@@ -83,8 +84,10 @@ void TestDelayPanel::typedDelay_data()
     QTest::newRow("the last step itself") << false << int(UNIT_MS) << "19.987" << 19.987f << "19.987";
     QTest::newRow("19.975 ms, one step lower") << false << int(UNIT_MS) << "19.975" << 19.964f << "19.964";
     QTest::newRow("680 cm") << false << int(UNIT_CM) << "680" << 19.987f << "679.56";
+    QTest::newRow("679 cm") << false << int(UNIT_CM) << "679" << 19.964f << "678.78";
     QTest::newRow("above the maximum is clamped first") << false << int(UNIT_CM) << "900" << 19.987f << "679.56";
     QTest::newRow("267 inch") << false << int(UNIT_IN) << "267" << 19.941f << "266.93";
+    QTest::newRow("266.5 inch") << false << int(UNIT_IN) << "266.5" << 19.918f << "266.62";
     QTest::newRow("15 ms of an input") << true << int(UNIT_MS) << "15" << 14.996f << "14.996";
     QTest::newRow("510 cm of an input") << true << int(UNIT_CM) << "510" << 14.996f << "509.86";
     // 200 inch is 649.6 steps: the nearest step would show above 200.
@@ -147,22 +150,42 @@ void TestDelayPanel::unitChoice()
 
 void TestDelayPanel::storedDelayShownInEveryUnit_data()
 {
+    QTest::addColumn<int>("rate");  // sample-rate code: the ms step
+    QTest::addColumn<bool>("inputView");
+    QTest::addColumn<float>("device");
     QTest::addColumn<int>("unit");
+    QTest::addColumn<float>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("ms, clamped to 20") << int(UNIT_MS) << "20.000";
-    QTest::newRow("cm, clamped to 680") << int(UNIT_CM) << "680.00";
-    QTest::newRow("inch, clamped to 267") << int(UNIT_IN) << "267.00";
+    // 20 ms is 869.6 steps of 0.023: the nearest step (20.01) would go back above 20 ms.
+    QTest::newRow("20 ms in ms") << 1 << false << 20.0f << int(UNIT_MS) << 19.987f << "19.987";
+    QTest::newRow("20 ms in cm") << 1 << false << 20.0f << int(UNIT_CM) << 19.987f << "679.56";
+    // The inch edit ends at 267 in (19.946 ms).
+    QTest::newRow("20 ms in inch") << 1 << false << 20.0f << int(UNIT_IN) << 19.987f << "267.00";
+    QTest::newRow("the last step kept") << 1 << false << 19.987f << int(UNIT_MS) << 19.987f << "19.987";
+    QTest::newRow("above the maximum") << 1 << false << 25.0f << int(UNIT_MS) << 19.987f << "19.987";
+    QTest::newRow("20 ms in steps of 0.01") << 3 << false << 20.0f << int(UNIT_MS) << 20.0f << "20.000";
+    QTest::newRow("20 ms of an input") << 1 << true << 20.0f << int(UNIT_MS) << 14.996f << "14.996";
+    QTest::newRow("negative") << 1 << false << -1.0f << int(UNIT_MS) << 0.0f << "0.000";
+    QTest::newRow("not a number") << 1 << false << std::numeric_limits<float>::quiet_NaN() << int(UNIT_MS) << 0.0f
+                                  << "0.000";
 }
 
 void TestDelayPanel::storedDelayShownInEveryUnit()
 {
+    QFETCH(int, rate);
+    QFETCH(bool, inputView);
+    QFETCH(float, device);
     QFETCH(int, unit);
+    QFETCH(float, stored);
     QFETCH(QString, shown);
-    m_car->setDelay(8, 20.0f, false);
+    selectDelayStep(rate);
+    m_car->setInputAndOutput(inputView);
+    m_car->setDelay(8, device, false);
     m_car->setDelayUnit(unit);
     QCOMPARE(m_car->delayEdit(8)->text(), shown);
-    // 870 steps; the display never changes the stored value.
-    QVERIFY(qAbs(m_car->getDelay(8) - 20.01f) < 1e-4f);
+    // The display never changes the stored value.
+    QVERIFY2(qAbs(m_car->getDelay(8) - stored) < 1e-5f, qPrintable(QString::number(double(m_car->getDelay(8)))));
+    QVERIFY(m_car->getDelay(8) <= (inputView ? 15.0f : 20.0f));
     QVERIFY(m_recorder->requests.isEmpty());
 }
 

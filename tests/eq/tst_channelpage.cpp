@@ -140,6 +140,7 @@ void TestChannelPage::init()
             page->curveConfig()->updateFromDevice(device.bands, 0);
             emit page->evt_freqTypeChanged(page->page(), 6);
             page->passPanel()->updateFromDevice(pagefixture::crossoverRecord(19.6f, 3, 0, 20600.0f, 3, 0));
+            page->curve()->onPainting()->on_hideShowInfoWidget();
         }
         m_sent2->clear();
         m_sent5->clear();
@@ -459,6 +460,8 @@ void TestChannelPage::valuePathsAgree_data()
     QTest::newRow("band 1 dragged to the left edge") << "drag" << 1 << 2.0f << 19.7f << any << 4.3f;
     QTest::newRow("band 31 dragged to the right edge") << "drag" << 31 << 3.0f << 20600.0f << any << 4.3f;
     QTest::newRow("band 10 dragged on the plot") << "drag" << 10 << 4.0f << any << any << 4.3f;
+    // To a pixel whose gain lies from x.x5 up to the next tenth (1.95 dB is shown 2.0).
+    QTest::newRow("dragged between tenths") << "drag tenths" << 14 << 0.0f << 400.0f << any << 4.3f;
     QTest::newRow("Q arrow") << "arrow" << 10 << 0.0f << 160.0f << 0.0f << any;
     QTest::newRow("device record beyond every range") << "device" << 5 << 0.0f << 20600.0f << 12.0f << 15.0f;
 }
@@ -487,6 +490,21 @@ void TestChannelPage::valuePathsAgree()
         const QPoint offsets[] = { { 0, -300 }, { 0, 300 }, { -900, 0 }, { 900, 0 }, { 23, -37 } };
         const QPoint grab = centreOf(handle);
         drag(handle, grab, { grab + offsets[int(input)] / 2, grab + offsets[int(input)] });
+    } else if (path == "drag tenths") {
+        CurveData* data = plot->curveData();
+        const int centreY = handle->anchorPos().y() + handle->height() / 2;
+        const auto above = [&](int dy) {
+            const double tenths = data->yToDb(centreY + dy) * 10;
+            return tenths - std::floor(tenths);
+        };
+        int dy = -1;
+        while (dy > -60 && !(above(dy) >= 0.5 && above(dy) < 0.95))
+            --dy;
+        const QPoint grab = centreOf(handle);
+        drag(handle, grab, { grab + QPoint(0, dy) });
+        const double dB = data->yToDb(handle->anchorPos().y() + handle->height() / 2);
+        QVERIFY2(dB * 10 - std::floor(dB * 10) >= 0.5, qPrintable(QString::number(dB)));
+        gain = float(std::round(dB * 10) / 10);
     } else if (path == "arrow") {
         drag(handle, centreOf(handle), {});
         PushButtonQ* left = plot->infoShowGroup()->leftButton();
@@ -498,6 +516,14 @@ void TestChannelPage::valuePathsAgree()
             device.bands[b].setFrequency(START_HZ[b]);
         device.bands[band - 1] = pagefixture::bandRecord(std::numeric_limits<float>::infinity(), 255, 255);
         m_page2->curveConfig()->updateFromDevice(device.bands, 0);
+        QVERIFY(m_sent2->requests.isEmpty());
+        // Selected, its arrows stand at the highest Q, either side of the handle.
+        drag(handle, centreOf(handle), {});
+        InfoShowGroup* readout = plot->infoShowGroup();
+        QCOMPARE(readout->currentKey(), band);
+        QVERIFY(!readout->leftButton()->isHidden() && !readout->rightButton()->isHidden());
+        QVERIFY(readout->leftButton()->geometry().right() < handle->x());
+        QVERIFY(readout->rightButton()->x() > handle->geometry().right());
         QVERIFY(m_sent2->requests.isEmpty());
         // What the next edit sends.
         QTest::keyClick(row->gainEdit(), Qt::Key_Return);
@@ -598,12 +624,13 @@ void TestChannelPage::crossoverDragsOfChannels13To16()
     QCOMPARE(editOf(panel->lowFrequencyGroup())->text(), QString("100.0Hz"));
 }
 
-// Showing a page, switching pages and views move the handles but select nothing: the
-// readout stays on the band the user chose, or hidden, and never beside a hidden
-// handle.
+// Showing a page, switching pages and views, and a device read-back (or a preset, which
+// comes the same way) move the handles but select nothing: the readout stays on the
+// band the user chose, or hidden, and never beside a hidden handle.
 void TestChannelPage::readoutStaysOnTheSelectedBand()
 {
-    InfoShowGroup* readout = m_page2->curve()->onPainting()->infoShowGroup();
+    WidgetOnPainting* plot = m_page2->curve()->onPainting();
+    InfoShowGroup* readout = plot->infoShowGroup();
     const auto shownOn = [readout]() { return readout->label()->isHidden() ? 0 : readout->currentKey(); };
     const auto switchPages = [this]() {
         m_page2->hide();
@@ -616,6 +643,17 @@ void TestChannelPage::readoutStaysOnTheSelectedBand()
         m_page2->setInputAndOutput(input);
         m_page2->curve()->setInputAndOutput(input);
     };
+    // Band 7 and band 20 read back moved, each time to another place.
+    float readBackHz = 90.0f;
+    const auto readBack = [&]() {
+        pagefixture::DeviceBands device;
+        for (int b = 0; b < 31; ++b)
+            device.bands[b] = pagefixture::bandRecord(START_HZ[b], 120, 43);
+        readBackHz += 10.0f;
+        device.bands[6] = pagefixture::bandRecord(readBackHz, 160, 43);
+        device.bands[19] = pagefixture::bandRecord(readBackHz * 10, 80, 43);
+        m_page2->curveConfig()->updateFromDevice(device.bands, 0);
+    };
 
     // None selected.
     QCOMPARE(shownOn(), 0);
@@ -624,13 +662,26 @@ void TestChannelPage::readoutStaysOnTheSelectedBand()
     switchViews(true);
     switchViews(false);
     QCOMPARE(shownOn(), 0);
+    readBack();
+    QCOMPARE(shownOn(), 0);
+    QVERIFY(readout->leftButton()->isHidden() && readout->rightButton()->isHidden());
 
     // Band 7 selected on the plot, band 20 from its row.
-    PushButtonEQ* seven = m_page2->curve()->onPainting()->handle(7);
+    PushButtonEQ* seven = plot->handle(7);
     drag(seven, centreOf(seven), {});
     QCOMPARE(shownOn(), 7);
     switchPages();
     QCOMPARE(shownOn(), 7);
+    // After a device read-back: beside band 7 where it now stands, with its new values.
+    const QPoint before = seven->pos();
+    readBack();
+    QVERIFY(seven->pos() != before);
+    QCOMPARE(shownOn(), 7);
+    QCOMPARE(readout->currentHandle(), seven);
+    QCOMPARE(readout->label()->text(), QString("F:%1Hz. G:4.0dB. Q:4.3").arg(double(readBackHz), 0, 'f', 1));
+    QVERIFY(readout->leftButton()->geometry().right() < seven->x());
+    QVERIFY(readout->rightButton()->x() > seven->geometry().right());
+    QCOMPARE(readout->leftButton()->y(), seven->y());
     QVERIFY(m_page5->curve()->onPainting()->infoShowGroup()->label()->isHidden());
     switchViews(true);
     QCOMPARE(shownOn(), 7);
@@ -645,9 +696,14 @@ void TestChannelPage::readoutStaysOnTheSelectedBand()
     m_page2->hide();
     m_page2->show();
     QCOMPARE(shownOn(), 0);
+    // Band 20's handle is hidden in the input view: the read-back shows nothing beside it.
+    readBack();
+    QCOMPARE(shownOn(), 0);
+    QVERIFY(readout->leftButton()->isHidden() && readout->rightButton()->isHidden());
     switchViews(false);
     QCOMPARE(shownOn(), 20);
     QVERIFY(!readout->leftButton()->isHidden());
+    QCOMPARE(readout->label()->text(), QString("F:%1Hz. G:-4.0dB. Q:4.3").arg(double(readBackHz * 10), 0, 'f', 1));
 }
 
 // The readout and the handle numbers never overlap each other or the axis labels, on

@@ -8,6 +8,7 @@
 #include "eq/eqglobals.h"
 #include "eq/pagefixture.h"
 #include "eq/widgetpass_2.h"
+#include "support/logcapture.h"
 
 #include <QTranslator>
 #include <QtTest>
@@ -45,6 +46,8 @@ private slots:
     void deviceRecordSetsTheHighPassFloor();
     void speakerTypePresets_data();
     void speakerTypePresets();
+    void speakerTypeConstantsTakenIn_data();
+    void speakerTypeConstantsTakenIn();
     void followsTheDraggedHandles();
     void frequencyEditShowsItsWholeValue_data();
     void frequencyEditShowsItsWholeValue();
@@ -189,30 +192,35 @@ void TestCrossoverPanel::deviceRecord_data()
     QTest::addColumn<int>("highSlopeShown");  // list index, -1 none
     QTest::addColumn<QString>("highText");
     QTest::addColumn<QString>("lowText");
+    QTest::addColumn<bool>("warned");
     QTest::newRow("in range") << pagefixture::crossoverRecord(80.0f, 7, 2, 3000.0f, 0, 1) << 80.0f << 3000.0f << 17
-                              << 7 << "80.0Hz" << "3000.0Hz";
+                              << 7 << "80.0Hz" << "3000.0Hz" << false;
     QTest::newRow("beyond both ends") << pagefixture::crossoverRecord(10.0f, 1, 0, 22000.0f, 1, 0) << 19.6f
-                                      << 20600.0f << 4 << 1 << "OFF" << "OFF";
+                                      << 20600.0f << 4 << 1 << "OFF" << "OFF" << true;
     // An unknown slope leaves the drawn slope; the list shows no entry.
     QTest::newRow("slope 9") << pagefixture::crossoverRecord(100.0f, 9, 5, 5000.0f, 3, 0) << 100.0f << 5000.0f << 6
-                             << -1 << "100.0Hz" << "5000.0Hz";
-    QTest::newRow("garbled frequencies")
-        << pagefixture::crossoverRecord(qQNaN(), 3, 0, qQNaN(), 3, 0) << 19.6f << 20600.0f << 6 << 3 << "OFF" << "OFF";
+                             << -1 << "100.0Hz" << "5000.0Hz" << false;
+    QTest::newRow("garbled frequencies") << pagefixture::crossoverRecord(qQNaN(), 3, 0, qQNaN(), 3, 0) << 19.6f
+                                         << 20600.0f << 6 << 3 << "OFF" << "OFF" << true;
     // Not a finite number above 0: off, like a garbled one.
     const float inf = std::numeric_limits<float>::infinity();
     QTest::newRow("+inf") << pagefixture::crossoverRecord(inf, 3, 0, inf, 3, 0) << 19.6f << 20600.0f << 6 << 3 << "OFF"
-                          << "OFF";
+                          << "OFF" << true;
     QTest::newRow("-inf") << pagefixture::crossoverRecord(-inf, 3, 0, -inf, 3, 0) << 19.6f << 20600.0f << 6 << 3
-                          << "OFF" << "OFF";
+                          << "OFF" << "OFF" << true;
     QTest::newRow("-5 Hz") << pagefixture::crossoverRecord(-5.0f, 3, 0, -5.0f, 3, 0) << 19.6f << 20600.0f << 6 << 3
-                           << "OFF" << "OFF";
+                           << "OFF" << "OFF" << true;
     QTest::newRow("0 Hz") << pagefixture::crossoverRecord(0.0f, 3, 0, 0.0f, 3, 0) << 19.6f << 20600.0f << 6 << 3
-                          << "OFF" << "OFF";
+                          << "OFF" << "OFF" << true;
     // Beyond the other end, and between the edits' tenths.
     QTest::newRow("crossed ends") << pagefixture::crossoverRecord(30000.0f, 3, 0, 5.0f, 3, 0) << 20600.0f << 19.6f << 6
-                                  << 3 << "20600Hz" << "19.6Hz";
+                                  << 3 << "20600Hz" << "19.6Hz" << true;
+    QTest::newRow("one end beyond") << pagefixture::crossoverRecord(80.0f, 3, 0, 30000.0f, 3, 0) << 80.0f << 20600.0f
+                                    << 6 << 3 << "80.0Hz" << "OFF" << true;
+    QTest::newRow("the ends themselves") << pagefixture::crossoverRecord(19.6f, 3, 0, 20600.0f, 3, 0) << 19.6f
+                                         << 20600.0f << 6 << 3 << "OFF" << "OFF" << false;
     QTest::newRow("between tenths") << pagefixture::crossoverRecord(80.04f, 3, 0, 12345.6f, 3, 0) << 80.0f << 12346.0f
-                                    << 6 << 3 << "80.0Hz" << "12346Hz";
+                                    << 6 << 3 << "80.0Hz" << "12346Hz" << false;
 }
 
 void TestCrossoverPanel::deviceRecord()
@@ -224,9 +232,13 @@ void TestCrossoverPanel::deviceRecord()
     QFETCH(int, highSlopeShown);
     QFETCH(QString, highText);
     QFETCH(QString, lowText);
+    QFETCH(bool, warned);
     WidgetPass_2* panel = build(6);
     QSignalSpy moved(panel, &WidgetPass_2::evt_ConfigPFChanged);
+    LogCapture log;
     panel->updateFromDevice(record);
+    // Once for the record, whichever of its frequencies was taken in.
+    QCOMPARE(log.count("Crossover: frequencies out of range"), warned ? 1 : 0);
     QVERIFY(m_sent->requests.isEmpty());
     QCOMPARE(point(HIGH).freq, highHz);
     QCOMPARE(point(LOW).freq, lowHz);
@@ -317,6 +329,47 @@ void TestCrossoverPanel::speakerTypePresets()
     panel->on_freqTypeChanged(5, 2);
     QCOMPARE(point(HIGH).freq, 250.0f);
     QVERIFY(m_sent->requests.isEmpty());
+}
+
+// The constants are the device's: taken in as its records are.
+void TestCrossoverPanel::speakerTypeConstantsTakenIn_data()
+{
+    QTest::addColumn<float>("highConstant");  // of the mid type
+    QTest::addColumn<float>("lowConstant");
+    QTest::addColumn<float>("highHz");
+    QTest::addColumn<float>("lowHz");
+    QTest::addColumn<QString>("texts");
+    QTest::addColumn<bool>("warned");
+    const float inf = std::numeric_limits<float>::infinity();
+    QTest::newRow("between tenths") << 250.04f << 12345.6f << 250.0f << 12346.0f << "250.0Hz 12346Hz" << false;
+    QTest::newRow("beyond the ends") << 10.0f << 30000.0f << 19.6f << 20600.0f << "OFF OFF" << true;
+    QTest::newRow("not numbers") << float(qQNaN()) << inf << 19.6f << 20600.0f << "OFF OFF" << true;
+}
+
+void TestCrossoverPanel::speakerTypeConstantsTakenIn()
+{
+    QFETCH(float, highConstant);
+    QFETCH(float, lowConstant);
+    QFETCH(float, highHz);
+    QFETCH(float, lowHz);
+    QFETCH(QString, texts);
+    QFETCH(bool, warned);
+    WidgetPass_2* panel = build(5);
+    deviceConstants.setCrossoverLimit(4, highConstant);
+    deviceConstants.setCrossoverLimit(5, lowConstant);
+    LogCapture log;
+    panel->on_freqTypeChanged(5, 2);
+    QCOMPARE(log.count("Crossover: frequencies out of range"), warned ? 1 : 0);
+    QCOMPARE(point(HIGH).freq, highHz);
+    QCOMPARE(point(LOW).freq, lowHz);
+    QCOMPARE(editOf(panel->highFrequencyGroup())->text() + ' ' + editOf(panel->lowFrequencyGroup())->text(), texts);
+    QVERIFY(m_sent->requests.isEmpty());
+
+    for (Combobox* list : { panel->highFamilyList(), panel->lowFamilyList() })
+        list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+    QCOMPARE(m_sent->requests.size(), 2);
+    QCOMPARE(m_sent->requests.at(0).frequency(), highHz);
+    QCOMPARE(m_sent->requests.at(1).frequency(), lowHz);
 }
 
 void TestCrossoverPanel::followsTheDraggedHandles()

@@ -292,9 +292,12 @@ void TestResponsePlot::crossoverHandleLimits()
     QCOMPARE(data->getPoint(HIGH_PASS_POINT_KEY)->freq, lowestValue);
 
     drag(high, high->mapToGlobal(QPoint(8, 8)), { high->mapToGlobal(QPoint(8, 8)) + QPoint(900, 0) });
+    // Past the low-pass the right edge is the edit's 20600 Hz, not the plot's 20619 Hz.
     const float reached = data->getPoint(HIGH_PASS_POINT_KEY)->freq;
-    QCOMPARE(reached > 5000.0f, passesLowPass);
-    QVERIFY(reached <= 20600.0f);
+    if (passesLowPass)
+        QCOMPARE(reached, 20600.0f);
+    else
+        QVERIFY(reached <= 5000.0f);
 
     // The low-pass handle to the left edge.
     CurveDataManager::instance()->setPoint(page, HIGH_PASS_POINT_KEY, crossover(6, 100.0f));
@@ -303,6 +306,11 @@ void TestResponsePlot::crossoverHandleLimits()
     const QPoint grabLow = low->mapToGlobal(QPoint(8, 8));
     drag(low, grabLow, { grabLow + QPoint(10, 0), grabLow + QPoint(-900, 0) });
     QCOMPARE(data->getPoint(LOW_PASS_POINT_KEY)->freq, lowPassLowest);
+    // And to the right edge.
+    const QPoint grabRight = low->mapToGlobal(QPoint(8, 8));
+    drag(low, grabRight, { grabRight + QPoint(10, 0), grabRight + QPoint(1200, 0) });
+    QCOMPARE(data->getPoint(LOW_PASS_POINT_KEY)->freq, 20600.0f);
+    QCOMPARE(changed.last().at(0).toInt(), LOW_PASS_POINT_KEY);
 }
 
 void TestResponsePlot::clickingACrossoverHandleLeavesTheReadout()
@@ -333,13 +341,18 @@ void TestResponsePlot::editorAnnouncements()
     QCOMPARE(plot->infoShowGroup()->currentKey(), 9);
     QVERIFY(!plot->infoShowGroup()->label()->isHidden());
 
-    // All bands refreshed from the device: the readout goes, no handle moves.
-    const QPoint before = plot->handle(9)->pos();
+    // All bands refreshed from the device: the handles go to their points, the readout
+    // stays on band 9 and reads its new values.
     manager->setPoint(6, 9, plotfixture::band(2000.0f, 6.0f, 2.0f));
+    manager->setPoint(6, 3, plotfixture::band(50.0f, -3.0f, 2.0f));
     emit curve->evt_ConfigChanged(9999);
-    QVERIFY(plot->infoShowGroup()->label()->isHidden());
-    QVERIFY(plot->infoShowGroup()->leftButton()->isHidden());
-    QCOMPARE(plot->handle(9)->pos(), before);
+    QCOMPARE(plot->handle(9)->pos(), QPoint(int(data->hzToX(2000.0f) - 8), int(data->dbToY(6.0f) - 8)));
+    QCOMPARE(plot->handle(3)->pos(), QPoint(int(data->hzToX(50.0f) - 8), int(data->dbToY(-3.0f) - 8)));
+    QCOMPARE(plot->infoShowGroup()->currentKey(), 9);
+    QVERIFY(!plot->infoShowGroup()->label()->isHidden());
+    QVERIFY(!plot->infoShowGroup()->leftButton()->isHidden());
+    QCOMPARE(plot->infoShowGroup()->label()->text(), QString("F:2000.0Hz. G:6.0dB. Q:2.0"));
+    QVERIFY(plot->infoShowGroup()->rightButton()->x() > plot->handle(9)->geometry().right());
     emit curve->evt_ConfigChanged(77);  // no such handle
 
     manager->setPoint(6, HIGH_PASS_POINT_KEY, crossover(6, 300.0f));

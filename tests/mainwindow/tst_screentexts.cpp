@@ -476,7 +476,7 @@ void TestScreenTexts::checkAllScreens(Program& program, ScreenCheck& check)
         window->on_systemResult(data);
     });
     for (int function : { SYSTEM_FUNCTION_SAVE_PRESET_FILE, SYSTEM_FUNCTION_PRESET_NOT_LOADED }) {
-        for (int reason = 1; reason <= 3; ++reason) {
+        for (int reason = PRESET_FILE_CANNOT_OPEN; reason <= PRESET_FILE_NOT_CONNECTED; ++reason) {
             checkModal(check, QStringLiteral("preset file failure %1/%2").arg(function).arg(reason), [&] {
                 auto* data = new SystemData;
                 data->function = function;

@@ -84,6 +84,8 @@ struct Ending {
     int answers = -1;            // the bootloader falls silent after these
     int vanishAt = -1;           // the bootloader leaves at this report
     bool closeWhileArmed = false;
+    bool clickTwice = false;     // the Upgrade button again while armed
+    bool strayBootloader = false;  // one of our bootloaders present, sorted first
     bool linked = false;         // the device link to the processor is up
 
     QStringList boxes;
@@ -117,6 +119,7 @@ private slots:
     void badFilesRefusedWithNothingSent();
     void endings_data();
     void endings();
+    void destroyingArmedDialogEndsUpgradeMode();
     void presentBootloaderUpgradedDuringTheClick();
     void englishTexts_data();
     void englishTexts();
@@ -356,10 +359,27 @@ void TestDialogUpgrade::endings_data()
         e.bootloaderWaitMs = 300;
         e.boxes = QStringList { "升级失败：设备未进入升级模式!" };
     });
+    row("clicked twice while armed", [&](Ending& e) {
+        e.restarts = false;
+        e.clickTwice = true;
+        e.bootloaderWaitMs = 300;
+        e.boxes = QStringList { "升级失败：设备未进入升级模式!" };
+    });
+    // Not the chosen processor's: it was there before the restart request.
+    row("our bootloader present beside the chosen processor", [&](Ending& e) {
+        written(e);
+        e.strayBootloader = true;
+    });
     row("closed while armed", [&](Ending& e) { e.closeWhileArmed = true; });
     row("upgrade while linked", [&](Ending& e) {
         written(e);
         e.linked = true;
+    });
+    // The restart request was taken: the link loss that follows is the upgrade's.
+    row("bootloader cannot be opened while linked", [&](Ending& e) {
+        e.linked = true;
+        e.loaderOpenFails = true;
+        e.boxes = cannotOpen;
     });
 }
 
@@ -379,6 +399,7 @@ void TestDialogUpgrade::endings()
     const int foreignLoader = e.foreignFirst
         ? bus.addForeignInterface("/sim/foreign", 0x1111, 0x2223, VENDOR_USAGE_PAGE, BOOTLOADER_USAGE)
         : -1;
+    SimulatedBootloader* stray = e.strayBootloader ? bus.addBootloader("/sim/a-stray") : nullptr;
     const int target = qMax(0, e.chosen);
     SimulatedBootloader* loader = bench.loaders.value(target);
     if (e.inBootloader)
@@ -434,6 +455,10 @@ void TestDialogUpgrade::endings()
         QCOMPARE(boxes.texts(), e.boxes);
     } else {
         dialog.upgradeButton()->click();
+        if (e.clickTwice) {
+            QVERIFY(dialog.isArmed());
+            dialog.upgradeButton()->click();
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!boxes.texts().isEmpty(), 20000);
     }
     if (program) {
@@ -473,6 +498,27 @@ void TestDialogUpgrade::endings()
         if (foreign >= 0)
             QVERIFY(!bus.openedPaths().contains(bus.interfaceInfo(foreign).path));
     }
+    if (stray) {
+        QCOMPARE(stray->reportCount(), 0);
+        QVERIFY(!bus.openedPaths().contains(QByteArray("/sim/a-stray")));
+    }
+}
+
+void TestDialogUpgrade::destroyingArmedDialogEndsUpgradeMode()
+{
+    SimulatedHidBus bus;
+    Bench bench(&bus);
+    bus.setBootloaderOf(bench.processorIndex(), -1);
+    MessageBoxCloser boxes;
+    auto dialog = std::make_unique<DialogUpgrade>();
+    openWithGoodFile(dialog.get());
+
+    dialog->upgradeButton()->click();
+    QVERIFY(dialog->isArmed());
+    QVERIFY(UIGlobalConfig::instance()->isUpgradeMode());
+    dialog.reset();
+    QVERIFY(!UIGlobalConfig::instance()->isUpgradeMode());
+    QVERIFY(boxes.texts().isEmpty());
 }
 
 void TestDialogUpgrade::presentBootloaderUpgradedDuringTheClick()
