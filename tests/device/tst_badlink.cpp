@@ -8,6 +8,27 @@
 
 using namespace linktest;
 
+namespace {
+
+// The busy end of a view read comes once, after every record the read took (its
+// re-read included) and before the report of what is still missing.
+bool busyEndsOnceAfterTheReads(const DeviceStack& stack)
+{
+    int busyEnds = 0;
+    bool failureSeen = false;
+    for (const UiEvent& event : stack.events()) {
+        if (event.function() == SYSTEM_FUNCTION_BUSY_END)
+            ++busyEnds;
+        else if (event.function() == SYSTEM_FUNCTION_READ_FAILED)
+            failureSeen = true;
+        if ((event.attrId() == Melkar_System_ReadModule && busyEnds > 0) || (failureSeen && busyEnds == 0))
+            return false;
+    }
+    return busyEnds == 1;
+}
+
+} // namespace
+
 class TestBadLink : public QObject
 {
     Q_OBJECT
@@ -163,6 +184,7 @@ void TestBadLink::viewReadWithDroppedRecords()
     // Read once more, not again and again.
     QCOMPARE(moduleReadsOf(*processor, 5), 2);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 1);
+    QVERIFY(busyEndsOnceAfterTheReads(stack));
 }
 
 // Every reply 150 ms late, past its reply window: the replies fall behind their
@@ -194,6 +216,7 @@ void TestBadLink::lateDevice()
     }
     QCOMPARE(accounted.size(), 17);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 1);
+    QVERIFY(busyEndsOnceAfterTheReads(stack));
 }
 
 QTEST_MAIN(TestBadLink)
