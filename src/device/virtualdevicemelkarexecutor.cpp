@@ -449,9 +449,9 @@ void VirtualDeviceMelkarExecutor::onLinkLost(int connectResult)
     if (m_uploading)
         stopUpload();
     if (m_importTransfer && m_importTransfer->active)
-        stopArchiveTransfer(m_importTransfer, "整机存档传输无应答");
+        stopArchiveTransfer(m_importTransfer, "整机存档传输无应答", true);
     if (m_exportTransfer && m_exportTransfer->active)
-        stopArchiveTransfer(m_exportTransfer, "整机存档传输无应答");
+        stopArchiveTransfer(m_exportTransfer, "整机存档传输无应答", true);
     emitResultValue(SYSTEM_FUNCTION_CONNECT, connectResult);
 }
 
@@ -506,9 +506,9 @@ void VirtualDeviceMelkarExecutor::stopTransferOf(const RequestData* origin)
     if (origin->attrId == Melkar_System_ModeFile && m_uploading)
         stopUpload();
     else if (m_importTransfer && m_importTransfer->awaiting == origin)
-        stopArchiveTransfer(m_importTransfer, "整机存档传输无应答");
+        stopArchiveTransfer(m_importTransfer, "整机存档传输无应答", true);
     else if (m_exportTransfer && m_exportTransfer->awaiting == origin)
-        stopArchiveTransfer(m_exportTransfer, "整机存档传输无应答");
+        stopArchiveTransfer(m_exportTransfer, "整机存档传输无应答", true);
 }
 
 bool VirtualDeviceMelkarExecutor::dispatchReply(RequestData* origin, const ReplyBuffer& reply)
