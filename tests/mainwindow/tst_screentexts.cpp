@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOption>
@@ -72,7 +73,37 @@ QSet<QString> catalogueEnglish()
     }
     translations.subtract(sources);
     translations.remove(QString());
-    return translations;
+    QSet<QString> trimmed;
+    for (const QString& text : qAsConst(translations))
+        trimmed.insert(text.trimmed());
+    return trimmed;
+}
+
+// Latin words that read the same in both languages: units and abbreviations, and the
+// program's own names of inputs, presets, crossover handles and the readout's values.
+const QSet<QString>& languageNeutralWords()
+{
+    static const QSet<QString> words {
+        QStringLiteral("CH"), QStringLiteral("dB"), QStringLiteral("Hz"), QStringLiteral("kHz"), QStringLiteral("ms"),
+        QStringLiteral("cm"), QStringLiteral("Q"), QStringLiteral("PEQ"), QStringLiteral("DSP"), QStringLiteral("OFF"),
+        QStringLiteral("USB"), QStringLiteral("Hi"), QStringLiteral("Low"), QStringLiteral("BT"), QStringLiteral("UDISK"),
+        QStringLiteral("OPT"), QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("H"), QStringLiteral("F"),
+        QStringLiteral("G"),
+    };
+    return words;
+}
+
+// The first Latin word of the text that is not language-neutral; empty when none.
+QString foreignWord(const QString& text)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
+    auto words = word.globalMatch(text);
+    while (words.hasNext()) {
+        const QString found = words.next().captured();
+        if (!languageNeutralWords().contains(found))
+            return found;
+    }
+    return QString();
 }
 
 QString describe(const QWidget* widget)
@@ -266,7 +297,7 @@ public:
         for (QAction* action : menu->actions()) {
             const QString text = action->text();
             // The language menu names each language in its own.
-            if (text.trimmed() != QStringLiteral("中文"))
+            if (text.trimmed() != QStringLiteral("中文") && text.trimmed() != QStringLiteral("English"))
                 checkLanguage(screen, menu, text);
         }
     }
@@ -283,8 +314,16 @@ private:
             return;
         if (m_english && hasChinese(text))
             report(screen, w, text, QStringLiteral("Chinese in the English screens"));
-        if (!m_english && m_catalogueEnglish.contains(text))
+        if (m_english || hasChinese(text))
+            return;
+        // Hard-coded English is caught as well as the catalogue's, padded or not.
+        const QString foreign = foreignWord(text);
+        if (foreign.isEmpty())
+            return;
+        if (m_catalogueEnglish.contains(text.trimmed()))
             report(screen, w, text, QStringLiteral("English in the Chinese screens"));
+        else
+            report(screen, w, text, QStringLiteral("Latin word \"%1\" in the Chinese screens").arg(foreign));
     }
 
     static QRect onWindow(const QWidget* w, const QRect& rect)
