@@ -9,11 +9,9 @@
 Combobox::Combobox(QWidget* parent)
     : QComboBox(parent)
 {
-    // The sheet goes first: a view set before it keeps the default look inside panels
-    // that have style sheets of their own. A list view, unlike the default popup,
-    // takes its items' look from style sheets.
+    // A list view, unlike the default popup, takes its items' look from style sheets.
     setStyleSheet(StyleSheetRegistry::instance()["QComboBoxUniversal"]);
-    setView(new QListView(this));
+    renewView();
     connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Combobox::on_indexChanged);
 }
 
@@ -42,6 +40,31 @@ void Combobox::setCurrentIndexNoEmit(int index)
     if (resulting != currentIndex())
         m_suppressEmit = true;
     setCurrentIndex(index);
+}
+
+// In Qt 5.15 a list view keeps the default white look inside panels that have style
+// sheets of their own unless it is set after the box's sheet; a sheet given to the box
+// later (one cleared and set again, for one) can miss it. So after any change of style
+// the view is set again when the list opens, the one moment the old view can go:
+// nothing of it is in use.
+void Combobox::renewView()
+{
+    setView(new QListView(this));
+    m_viewStale = false;
+}
+
+void Combobox::showPopup()
+{
+    if (m_viewStale)
+        renewView();
+    QComboBox::showPopup();
+}
+
+void Combobox::changeEvent(QEvent* event)
+{
+    QComboBox::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        m_viewStale = true;
 }
 
 void Combobox::on_indexChanged(int index)

@@ -8,7 +8,8 @@
 // Drop-down list with a style-able popup. The user's choice (mouse, wheel, Up and
 // Down keys) and the base setCurrentIndex come out as evt_indexChanged; an index set
 // with setCurrentIndexNoEmit does not. Left and Right move the keyboard focus along
-// the page's focus chain.
+// the page's focus chain. An owner may give the box another style sheet at any time:
+// the list opens in it.
 class Combobox : public QComboBox
 {
     Q_OBJECT
@@ -30,11 +31,17 @@ signals:
 public slots:
     void on_indexChanged(int index);
 
+    void showPopup() override;
+
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void renewView();
+
     bool m_suppressEmit = false;
+    bool m_viewStale = false;  // the style changed since the list view was set
 };
 
 #endif // COMBOBOX_H

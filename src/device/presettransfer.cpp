@@ -194,9 +194,10 @@ bool VirtualDeviceMelkarExecutor::archiveTransferRunning() const
 void VirtualDeviceMelkarExecutor::importAllFile(const QString& path)
 {
     qDebug() << "importAllFile 开始传输";
+    // The progress channel is the running transfer's: a refusal there would read as
+    // its failure.
     if (archiveTransferRunning()) {
         qDebug() << "整机存档传输进行中" << path;
-        reportImportProgress(-2, -2);
         return;
     }
     delete m_importTransfer;
@@ -266,7 +267,7 @@ void VirtualDeviceMelkarExecutor::advanceImport()
     reportImportProgress(transfer.position, transfer.total);
 }
 
-void VirtualDeviceMelkarExecutor::stopArchiveTransfer(ArchiveTransfer* transfer, const char* why)
+void VirtualDeviceMelkarExecutor::stopArchiveTransfer(ArchiveTransfer* transfer, const char* why, bool linkLost)
 {
     // Refused, unanswered or answered with the wrong data: the transfer stops where
     // it is and says so.
@@ -275,8 +276,11 @@ void VirtualDeviceMelkarExecutor::stopArchiveTransfer(ArchiveTransfer* transfer,
     transfer->awaiting = nullptr;
     if (transfer == m_importTransfer) {
         reportImportProgress(-2, -2);
-        const uint8_t off = 0;
-        sendOwnRequest(Melkar_System_TransferControl, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, &off, 1);
+        // Takes the device out of its transfer mode; a lost link would only drop it.
+        if (!linkLost) {
+            const uint8_t off = 0;
+            sendOwnRequest(Melkar_System_TransferControl, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, &off, 1);
+        }
     } else {
         reportExportProgress(-2, -2);
     }
@@ -287,7 +291,6 @@ void VirtualDeviceMelkarExecutor::exportAllFile(const QString& path)
     qDebug() << "启动任务：开始导出";
     if (archiveTransferRunning()) {
         qDebug() << "整机存档传输进行中" << path;
-        reportExportProgress(-2, -2);
         return;
     }
     delete m_exportTransfer;

@@ -303,19 +303,22 @@ void VirtualDeviceMelkarExecutor::noteViewRead(const RequestData* origin, bool s
     if (!stored)
         m_unreadModules.append(read.value());
     m_viewReads.erase(read);
-    if (!m_viewReads.isEmpty() || m_unreadModules.isEmpty())
+    if (!m_viewReads.isEmpty())
         return;
 
     const QList<int> missing = m_unreadModules;
-    if (!m_viewRereading) {
+    if (!missing.isEmpty() && !m_viewRereading) {
         qDebug() << "重新读取模块" << missing;
         m_viewRereading = true;
         readModules(missing);
         return;
     }
-    qDebug() << "读取设备数据失败" << missing;
     m_unreadModules.clear();
     m_viewRereading = false;
+    emitResult(SYSTEM_FUNCTION_BUSY_END);
+    if (missing.isEmpty())
+        return;
+    qDebug() << "读取设备数据失败" << missing;
     auto* result = new SystemData;
     result->function = SYSTEM_FUNCTION_READ_FAILED;
     result->param[READ_FAILED_VIEW_OFFSET] = m_viewReadInput ? 1 : 0;
@@ -446,9 +449,9 @@ void VirtualDeviceMelkarExecutor::onLinkLost(int connectResult)
     if (m_uploading)
         stopUpload();
     if (m_importTransfer && m_importTransfer->active)
-        stopArchiveTransfer(m_importTransfer, "整机存档传输无应答");
+        stopArchiveTransfer(m_importTransfer, "整机存档传输无应答", true);
     if (m_exportTransfer && m_exportTransfer->active)
-        stopArchiveTransfer(m_exportTransfer, "整机存档传输无应答");
+        stopArchiveTransfer(m_exportTransfer, "整机存档传输无应答", true);
     emitResultValue(SYSTEM_FUNCTION_CONNECT, connectResult);
 }
 
@@ -503,9 +506,9 @@ void VirtualDeviceMelkarExecutor::stopTransferOf(const RequestData* origin)
     if (origin->attrId == Melkar_System_ModeFile && m_uploading)
         stopUpload();
     else if (m_importTransfer && m_importTransfer->awaiting == origin)
-        stopArchiveTransfer(m_importTransfer, "整机存档传输无应答");
+        stopArchiveTransfer(m_importTransfer, "整机存档传输无应答", true);
     else if (m_exportTransfer && m_exportTransfer->awaiting == origin)
-        stopArchiveTransfer(m_exportTransfer, "整机存档传输无应答");
+        stopArchiveTransfer(m_exportTransfer, "整机存档传输无应答", true);
 }
 
 bool VirtualDeviceMelkarExecutor::dispatchReply(RequestData* origin, const ReplyBuffer& reply)
@@ -633,7 +636,9 @@ bool VirtualDeviceMelkarExecutor::handleModuleRead(RequestData* origin, const Re
     const bool inputView = inputAndOutputMode.load();
     const int lastModule = inputView ? LAST_INPUT_MODULE
                                      : xmlConfig.GetDevAttributes("Fenlow").Channels;
-    if (asked == lastModule)
+    // A view read ends its busy time once its modules are all accounted for, re-read
+    // included (noteViewRead); a read of the last module on its own ends it here.
+    if (asked == lastModule && !m_viewReads.contains(origin))
         emitResult(SYSTEM_FUNCTION_BUSY_END);
 
     const int module = reply.module();

@@ -100,7 +100,9 @@ private:
     bool archiveTransferRunning() const;
     void continueImport(const ReplyBuffer& reply);
     void advanceImport();
-    void stopArchiveTransfer(ArchiveTransfer* transfer, const char* why);
+    // linkLost: the transfer stops because the link is gone, so nothing more is sent.
+    void stopArchiveTransfer(ArchiveTransfer* transfer, const char* why, bool linkLost = false);
+    // A chunk of a link given up, unanswered or dropped, stops its transfer.
     void stopTransferOf(const RequestData* origin);
     void continueExport(const ReplyBuffer& reply);
     void sendArchiveChunk(ArchiveTransfer& transfer, uint16_t offset, int length, uint8_t modeId, bool write,

@@ -1,6 +1,11 @@
 #include "app/stylesheetregistry.h"
 #include "channels/pushbuttoncar.h"
+#include "channels/widgetchannel.h"
+#include "channels/widgetchannel_2.h"
+#include "channels/widgetchannelitem.h"
+#include "channels/widgetchannelitem_2.h"
 #include "channels/widgetdelaypic.h"
+#include "controls/combobox.h"
 #include "controls/label.h"
 #include "controls/lineeditnum.h"
 #include "controls/pushbuttonchannel.h"
@@ -9,6 +14,7 @@
 #include "controls/pushbuttonswitchtext.h"
 #include "controls/slider.h"
 
+#include <QAbstractItemView>
 #include <QtTest>
 
 #include <functional>
@@ -26,6 +32,8 @@ private slots:
     void initTestCase();
     void keysRestyleTheirControl_data();
     void keysRestyleTheirControl();
+    void stripListsOpenDark_data();
+    void stripListsOpenDark();
 };
 
 void TestChannelStyles::initTestCase()
@@ -90,6 +98,43 @@ void TestChannelStyles::keysRestyleTheirControl()
         widget->setStyleSheet(StyleSheetRegistry::instance()[otherKey]);
         QVERIFY2(widget->grab().toImage() != styled, qPrintable(otherKey));
     }
+}
+
+void TestChannelStyles::stripListsOpenDark_data()
+{
+    QTest::addColumn<Factory>("make");
+    QTest::addColumn<int>("channel");
+
+    QTest::newRow("frequency type") << Factory([] { return new WidgetChannel_2; }) << 3;
+    QTest::newRow("routing") << Factory([] { return new WidgetChannel; }) << 2;
+}
+
+// The strips give their lists a narrower look of their own after the box has set up
+// its list: the list still opens dark, not in the default white.
+void TestChannelStyles::stripListsOpenDark()
+{
+    QFETCH(Factory, make);
+    QFETCH(int, channel);
+
+    QScopedPointer<QWidget> row(make());
+    row->show();
+    QVERIFY(QTest::qWaitForWindowExposed(row.data()));
+    QWidget* strip = nullptr;
+    if (auto* sixteen = qobject_cast<WidgetChannel_2*>(row.data()))
+        strip = sixteen->channelItem(channel);
+    else
+        strip = static_cast<WidgetChannel*>(row.data())->channelItem(channel);
+    auto* box = strip->findChild<Combobox*>();
+    QVERIFY(box);
+    box->setCurrentIndexNoEmit(0);
+    box->showPopup();
+    QTRY_VERIFY(box->view()->isVisible());
+    const QImage list = box->view()->viewport()->grab().toImage();
+    box->hidePopup();
+    // The current item is the first; the second item shows the list's own background.
+    const int secondItem = box->view()->visualRect(box->model()->index(1, 0)).center().y();
+    QCOMPARE(list.pixelColor(list.width() - 3, secondItem), QColor("#1d2733"));
+    QCOMPARE(list.pixelColor(list.width() - 3, 5), QColor(0, 93, 134));
 }
 
 QTEST_MAIN(TestChannelStyles)

@@ -21,6 +21,7 @@ private slots:
     void userChoicesReportOnce();
     void baseSetterReports();
     void leftRightMoveFocus();
+    void popupTakesTheStyleSheet_data();
     void popupTakesTheStyleSheet();
 
 private:
@@ -137,16 +138,49 @@ void TestCombobox::leftRightMoveFocus()
     QCOMPARE(changed.count(), 0);
 }
 
+void TestCombobox::popupTakesTheStyleSheet_data()
+{
+    QTest::addColumn<QString>("laterSheet");  // given to the box after it is built
+    QTest::addColumn<bool>("clearedFirst");
+    QTest::addColumn<bool>("openedBefore");   // the list was open once before the change
+
+    const QString universal = StyleSheetRegistry::instance()["QComboBoxUniversal"];
+    const QString strip = StyleSheetRegistry::instance()["WidgetChannelCombox"];
+    QTest::newRow("as built") << QString() << false << false;
+    QTest::newRow("another sheet later") << strip << false << false;
+    QTest::newRow("sheet cleared, then given again") << universal << true << false;
+    QTest::newRow("sheet cleared and given again after opening") << strip << true << true;
+}
+
 // The list opens dark like the screens, also inside panels that have style sheets of
-// their own (every panel of the program has).
+// their own (every panel of the program has), whatever sheet its owner gives it when.
 void TestCombobox::popupTakesTheStyleSheet()
 {
+    QFETCH(QString, laterSheet);
+    QFETCH(bool, clearedFirst);
+    QFETCH(bool, openedBefore);
+
     QWidget panel;
     panel.setStyleSheet("Label{color:#9fb0c0;}");
     auto* box = new Combobox(&panel);
     box->init(QString(), 0, 0, 80, 22, QString(), {"6dB", "12dB", "18dB"});
+    const auto giveSheet = [&] {
+        if (clearedFirst)
+            box->setStyleSheet(QString());
+        if (!laterSheet.isEmpty())
+            box->setStyleSheet(laterSheet);
+    };
+    // As the panels do it: while they are being built, before anything is shown.
+    if (!openedBefore)
+        giveSheet();
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    if (openedBefore) {
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        box->hidePopup();
+        giveSheet();
+    }
     box->showPopup();
     QTRY_VERIFY(box->view()->isVisible());
     const QImage list = box->view()->viewport()->grab().toImage();
@@ -154,6 +188,8 @@ void TestCombobox::popupTakesTheStyleSheet()
     // Below the last item: the list's own background; the first item is the current one.
     QCOMPARE(list.pixelColor(list.width() - 3, list.height() - 3), QColor("#1d2733"));
     QCOMPARE(list.pixelColor(list.width() / 2, 5), QColor(0, 93, 134));
+    QCOMPARE(box->count(), 3);
+    QCOMPARE(box->view()->model(), box->model());
 }
 
 QTEST_MAIN(TestCombobox)

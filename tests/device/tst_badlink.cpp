@@ -3,10 +3,34 @@
 
 #include "linktest.h"
 
+#include "device/archivetransfer.h"
+
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace linktest;
+
+namespace {
+
+// The busy end of a view read comes once, after every record the read took (its
+// re-read included) and before the report of what is still missing.
+bool busyEndsOnceAfterTheReads(const DeviceStack& stack)
+{
+    int busyEnds = 0;
+    bool failureSeen = false;
+    for (const UiEvent& event : stack.events()) {
+        if (event.function() == SYSTEM_FUNCTION_BUSY_END)
+            ++busyEnds;
+        else if (event.function() == SYSTEM_FUNCTION_READ_FAILED)
+            failureSeen = true;
+        if ((event.attrId() == Melkar_System_ReadModule && busyEnds > 0) || (failureSeen && busyEnds == 0))
+            return false;
+    }
+    return busyEnds == 1;
+}
+
+} // namespace
 
 class TestBadLink : public QObject
 {
@@ -21,6 +45,8 @@ private slots:
     void viewReadWithDroppedRecords_data();
     void viewReadWithDroppedRecords();
     void lateDevice();
+    void archiveImportStopped_data();
+    void archiveImportStopped();
 };
 
 // The manager's own entry runs the command in the device thread, where the fallback
@@ -163,6 +189,7 @@ void TestBadLink::viewReadWithDroppedRecords()
     // Read once more, not again and again.
     QCOMPARE(moduleReadsOf(*processor, 5), 2);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 1);
+    QVERIFY(busyEndsOnceAfterTheReads(stack));
 }
 
 // Every reply 150 ms late, past its reply window: the replies fall behind their
@@ -194,6 +221,53 @@ void TestBadLink::lateDevice()
     }
     QCOMPARE(accounted.size(), 17);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 1);
+    QVERIFY(busyEndsOnceAfterTheReads(stack));
+}
+
+void TestBadLink::archiveImportStopped_data()
+{
+    QTest::addColumn<bool>("silent");
+
+    QTest::newRow("chunk refused") << false;
+    QTest::newRow("device falls silent") << true;
+}
+
+// An import that stops says so once. On a live link the device is taken out of its
+// transfer mode (transfer control 0); a lost link is sent nothing more.
+void TestBadLink::archiveImportStopped()
+{
+    QFETCH(bool, silent);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("archive.bin");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(ARCHIVE_HEADER_SIZE + 2000, 1));
+    file.close();
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    DeviceStack stack;
+    QVERIFY(stack.connectAndWaitForReads());
+    processor->script(SimMatch::write(0, 0xF1), silent ? SimReaction::silent() : SimReaction::refuse(), -1, 1);
+    bus.clearTraffic();
+
+    auto* import = new SystemData;
+    import->function = SYSTEM_FUNCTION_IMPORT_ARCHIVE;
+    setSystemPath(import, path);
+    stack.sendSystem(import);
+    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_IMPORT_ARCHIVE, 1, LINK_TIMEOUT_MS, -2));
+    QTest::qWait(500);
+
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), silent ? 2 : 1);
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_IMPORT_ARCHIVE).last().value(), -2);
+    QList<QByteArray> control;
+    for (const QByteArray& frame : bus.writtenFrames()) {
+        if (uint8_t(frame.at(5)) == 0 && uint8_t(frame.at(6)) == Melkar_System_TransferControl)
+            control.append(frame.mid(7, 1));
+    }
+    const QList<QByteArray> expected = silent ? QList<QByteArray> { QByteArray(1, 1) }
+                                              : QList<QByteArray> { QByteArray(1, 1), QByteArray(1, 0) };
+    QCOMPARE(control, expected);
 }
 
 QTEST_MAIN(TestBadLink)

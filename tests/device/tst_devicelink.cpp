@@ -1,5 +1,8 @@
 #include "linktest.h"
 
+#include "device/channelrecords.h"
+#include "device/replyframe.h"
+
 #include <QtTest>
 
 using namespace linktest;
@@ -10,6 +13,7 @@ class TestDeviceLink : public QObject
 
 private slots:
     void connectSequence();
+    void longSystemRecord();
     void silentHeartbeat();
     void noMatchingDevice_data();
     void noMatchingDevice();
@@ -57,6 +61,33 @@ void TestDeviceLink::connectSequence()
     const QList<UiEvent> beats = stack.updates(Melkar_System_HeartBeat);
     const int kind = beats[0].update->replyKind;
     QCOMPARE(kind, int(REPLY_KIND_HEARTBEAT));
+}
+
+// A system record with the longest text makes a reply longer than a report: the view
+// read takes what the report carries, the rest of the text as zeros, and the link stays.
+void TestDeviceLink::longSystemRecord()
+{
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    SystemRecord record = processor->systemRecord();
+    record.setText(QByteArray(SYSTEM_RECORD_MAX_TEXT, 'T'));
+    processor->setSystemRecord(record);
+    DeviceStack stack;
+    QVERIFY(stack.connectAndWaitForReads());
+    QVERIFY(stack.waitForUpdates(Melkar_System_HeartBeat, 1, LINK_TIMEOUT_MS));
+
+    QCOMPARE(resultOrder(stack).mid(0, 3), (QList<int> { 401, 1100, 1000 }));
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_READ_FAILED).size(), 0);
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 1);
+    const QList<UiEvent> modules = stack.updates(Melkar_System_ReadModule);
+    QCOMPARE(modules.size(), 17);
+    const SystemRecord shown = systemRecordFromBytes(modules.first().update->payload + CARRIED_COPY_OFFSET);
+    // The report carries 254 reply bytes: 7 of the frame header, then the record.
+    const int carried = HID_REPORT_SIZE - 3 - REPLY_VALUE_OFFSET - SystemRecord::TEXT;
+    QCOMPARE(shown.textLength(), uint8_t(SYSTEM_RECORD_MAX_TEXT));
+    QCOMPARE(shown.text(), QByteArray(carried, 'T') + QByteArray(SYSTEM_RECORD_MAX_TEXT - carried, '\0'));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(shown.bytes), SystemRecord::TEXT),
+             QByteArray(reinterpret_cast<const char*>(record.bytes), SystemRecord::TEXT));
 }
 
 void TestDeviceLink::silentHeartbeat()

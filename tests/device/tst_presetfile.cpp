@@ -4,6 +4,7 @@
 #include "device/replyframe.h"
 #include "executorharness.h"
 #include "support/devicestack.h"
+#include "support/logcapture.h"
 #include "support/simulatedhidbus.h"
 
 #include <QTemporaryDir>
@@ -434,18 +435,21 @@ void TestPresetFile::archiveExportBadReplies()
     QVERIFY(harness.outstanding.empty());
 }
 
-// One transfer at a time: a second one is refused and the first goes on; a reply to a
-// request the transfer is not waiting for moves nothing.
+// One transfer at a time: a second one is refused, in the log only, since the progress
+// results are the running transfer's, and the first goes on; a reply to a request the
+// transfer is not waiting for moves nothing.
 void TestPresetFile::archiveTransfersOneAtATime()
 {
+    LogCapture log;
     ExecutorHarness harness;
     const QString path = m_dir.filePath("export.bin");
     harness.system(SYSTEM_FUNCTION_EXPORT_ARCHIVE, path);
     harness.system(SYSTEM_FUNCTION_EXPORT_ARCHIVE, m_dir.filePath("second.bin"));
     QVERIFY(writeBytes(m_dir.filePath("import.bin"), QByteArray(ARCHIVE_HEADER_SIZE + 1000, 1)));
     harness.system(SYSTEM_FUNCTION_IMPORT_ARCHIVE, m_dir.filePath("import.bin"));
-    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_EXPORT_ARCHIVE, -2), 1);
-    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_IMPORT_ARCHIVE, -2), 1);
+    QCOMPARE(log.count("整机存档传输进行中"), 2);
+    QCOMPARE(int(harness.results.size()), 1);  // the export's start
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_EXPORT_ARCHIVE, 0), 1);
     QCOMPARE(int(harness.sent.size()), 1);
 
     harness.answer(archiveChunkReply(0, 240, 1, QByteArray(240, 1)));

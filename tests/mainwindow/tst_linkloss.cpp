@@ -8,6 +8,7 @@
 #include "controls/pushbuttonconnect.h"
 #include "controls/pushbuttonswitch.h"
 #include "device/attributetable.h"
+#include "device/presetfile.h"
 #include "mainwindow/widgetbottom_2.h"
 #include "mainwindow/widgettitle_2.h"
 
@@ -112,9 +113,25 @@ void TestLinkLoss::deviceFallsSilentMidSession()
     QVERIFY(toldOnce(boxes, QStringLiteral("连接超时!")));
     QVERIFY(lastWriteOf(processor, channelAttributeId(2, CHANNEL_MUTE)).isEmpty());
 
+    // Back again, the device answers: the view read of the new link shows what it
+    // holds, on the strip and in what a preset file is made of, and nothing sends the
+    // lost edit after all.
     processor->clearScripts();
+    const int readsBefore = moduleReads(processor).size();
     QVERIFY(connectThroughButton(program));
+    QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).size() >= readsBefore + 17, LINK_TIMEOUT_MS);
     QTRY_COMPARE_WITH_TIMEOUT(row->getChannelMute(2), 0, 5000);
+    QVERIFY(title->isConnected());
+    const auto cachedMute = [&] {
+        ChannelRecord cached;
+        cached.load(program.window->outputCache() + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE);
+        return int(cached.mute());
+    };
+    QVERIFY(program.window->outputCacheComplete());
+    QCOMPARE(cachedMute(), 0);
+    QTest::qWait(1000);
+    QCOMPARE(row->getChannelMute(2), 0);
+    QVERIFY(lastWriteOf(processor, channelAttributeId(2, CHANNEL_MUTE)).isEmpty());
 }
 
 // A link command answered by an empty report is not answered: its four sends end in

@@ -9,6 +9,7 @@
 #include "channels/widgetconnect.h"
 #include "channels/widgetdelaypic.h"
 #include "controls/dialogreset.h"
+#include "controls/label.h"
 #include "controls/pushbuttonswitch.h"
 #include "controls/widgetscroll2.h"
 #include "controls/widgetslidergroup.h"
@@ -33,10 +34,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOption>
 #include <QXmlStreamReader>
+
+#include <iterator>
 
 using namespace mwtest;
 
@@ -72,7 +76,37 @@ QSet<QString> catalogueEnglish()
     }
     translations.subtract(sources);
     translations.remove(QString());
-    return translations;
+    QSet<QString> trimmed;
+    for (const QString& text : qAsConst(translations))
+        trimmed.insert(text.trimmed());
+    return trimmed;
+}
+
+// Latin words that read the same in both languages: units and abbreviations, and the
+// program's own names of inputs, presets, crossover handles and the readout's values.
+const QSet<QString>& languageNeutralWords()
+{
+    static const QSet<QString> words {
+        QStringLiteral("CH"), QStringLiteral("dB"), QStringLiteral("Hz"), QStringLiteral("kHz"), QStringLiteral("ms"),
+        QStringLiteral("cm"), QStringLiteral("Q"), QStringLiteral("PEQ"), QStringLiteral("DSP"), QStringLiteral("OFF"),
+        QStringLiteral("USB"), QStringLiteral("Hi"), QStringLiteral("Low"), QStringLiteral("BT"), QStringLiteral("UDISK"),
+        QStringLiteral("OPT"), QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("H"), QStringLiteral("F"),
+        QStringLiteral("G"),
+    };
+    return words;
+}
+
+// The first Latin word of the text that is not language-neutral; empty when none.
+QString foreignWord(const QString& text)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
+    auto words = word.globalMatch(text);
+    while (words.hasNext()) {
+        const QString found = words.next().captured();
+        if (!languageNeutralWords().contains(found))
+            return found;
+    }
+    return QString();
 }
 
 QString describe(const QWidget* widget)
@@ -261,13 +295,36 @@ public:
         }
     }
 
+    // Each item's text must fit its item less the item padding of the menu's style sheet
+    // and, for an item that opens a menu, the arrow drawn at the right of that room.
     void checkMenu(const QString& screen, QMenu* menu)
     {
+        static const QRegularExpression padding(QStringLiteral("QMenu::item\\s*\\{[^}]*padding:\\s*(\\d+)px\\s+(\\d+)px"));
+        const QRegularExpressionMatch match = padding.match(menu->styleSheet());
+        QVERIFY2(match.hasMatch(), qPrintable(screen + QStringLiteral(": no item padding in the menu's style sheet")));
+        const int vertical = match.captured(1).toInt();
+        const int horizontal = match.captured(2).toInt();
+        menu->ensurePolished();
+        const QFontMetrics metrics(menu->font());
         for (QAction* action : menu->actions()) {
             const QString text = action->text();
+            if (!action->isVisible() || action->isSeparator() || text.isEmpty())
+                continue;
             // The language menu names each language in its own.
-            if (text.trimmed() != QStringLiteral("中文"))
+            if (text.trimmed() != QStringLiteral("中文") && text.trimmed() != QStringLiteral("English"))
                 checkLanguage(screen, menu, text);
+            QRect room = menu->actionGeometry(action).adjusted(horizontal, vertical, -horizontal, -vertical);
+            if (action->menu())
+                room.setRight(room.right() - ((room.height() - 4) / 2 + 3));
+            const QSize size = metrics.size(Qt::TextShowMnemonic, text);
+            if (size.width() > room.width() || size.height() > room.height()) {
+                report(screen, menu, text,
+                       QStringLiteral("needs %1 x %2, has %3 x %4")
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(room.width())
+                           .arg(room.height()));
+            }
         }
     }
 
@@ -283,8 +340,16 @@ private:
             return;
         if (m_english && hasChinese(text))
             report(screen, w, text, QStringLiteral("Chinese in the English screens"));
-        if (!m_english && m_catalogueEnglish.contains(text))
+        if (m_english || hasChinese(text))
+            return;
+        // Hard-coded English is caught as well as the catalogue's, padded or not.
+        const QString foreign = foreignWord(text);
+        if (foreign.isEmpty())
+            return;
+        if (m_catalogueEnglish.contains(text.trimmed()))
             report(screen, w, text, QStringLiteral("English in the Chinese screens"));
+        else
+            report(screen, w, text, QStringLiteral("Latin word \"%1\" in the Chinese screens").arg(foreign));
     }
 
     static QRect onWindow(const QWidget* w, const QRect& rect)
@@ -361,6 +426,7 @@ private slots:
 private:
     void checkAllScreens(Program& program, ScreenCheck& check);
     void checkModal(ScreenCheck& check, const QString& screen, const std::function<void()>& open);
+    void checkUpgradeMessages(ScreenCheck& check, QWidget* window);
 };
 
 void TestScreenTexts::everyScreen_data()
@@ -382,6 +448,37 @@ void TestScreenTexts::checkModal(ScreenCheck& check, const QString& screen, cons
     open();
     // A failed connection's box follows the connect button's change of look.
     QTRY_VERIFY2_WITH_TIMEOUT(seen, qPrintable(screen + QStringLiteral(" did not open")), 10000);
+}
+
+// Every message the upgrade can give, each in the word-wrapped label of the box that
+// an unreadable file opens.
+void TestScreenTexts::checkUpgradeMessages(ScreenCheck& check, QWidget* window)
+{
+    static const char* const messages[] = {
+        "无法读取固件文件!", "固件文件大于8MB!", "固件文件无效!", "升级失败：未找到设备!", "升级失败：无法打开设备!",
+        "升级失败：设备未进入升级模式!", "升级失败：设备已断开!", "升级失败：设备无应答!", "升级失败：设备拒绝了固件!",
+        "升级失败：设备拒收数据!", "升级成功!",
+    };
+    const auto shown = [](const char* message) { return QCoreApplication::translate("DialogUpgrade", message); };
+    DialogUpgrade upgrade(window);
+    upgrade.init(0, 0, 350, 140);
+    int checked = 0;
+    ModalWatcher watcher([&](QDialog* dialog) {
+        Label* label = nullptr;
+        for (Label* candidate : dialog->findChildren<Label*>()) {
+            if (candidate->text() == shown(messages[0]))
+                label = candidate;
+        }
+        QVERIFY(label && label->wordWrap());
+        for (const char* message : messages) {
+            label->setText(shown(message));
+            check.check(QStringLiteral("upgrade message ") + label->text(), dialog);
+            ++checked;
+        }
+        dialog->hide();
+    });
+    upgrade.loadFile(QStringLiteral("absent.fw"));
+    QTRY_COMPARE_WITH_TIMEOUT(checked, int(std::size(messages)), 10000);
 }
 
 void TestScreenTexts::everyScreen()
@@ -438,8 +535,10 @@ void TestScreenTexts::checkAllScreens(Program& program, ScreenCheck& check)
 
     title->optionsMenu()->popup(window->mapToGlobal(QPoint(1020, 51)));
     check.checkMenu(QStringLiteral("options menu"), title->optionsMenu());
-    title->optionsMenu()->hide();
+    title->languageMenu()->popup(window->mapToGlobal(QPoint(1100, 55)));
     check.checkMenu(QStringLiteral("language menu"), title->languageMenu());
+    title->languageMenu()->hide();
+    title->optionsMenu()->hide();
 
     checkModal(check, QStringLiteral("factory reset"), [&] { title->on_action_2(); });
     title->setSourceIndices(0, 2);  // neither source on the high or low level: the warning shows
@@ -453,11 +552,7 @@ void TestScreenTexts::checkAllScreens(Program& program, ScreenCheck& check)
     checkModal(check, QStringLiteral("bridge"), [&] { title->on_pushbuttonBridgeClick(); });
     checkModal(check, QStringLiteral("karaoke"), [&] { title->on_action_KGB(); });
     checkModal(check, QStringLiteral("upgrade"), [&] { title->on_action_5(); });
-    {
-        DialogUpgrade upgrade(window);
-        upgrade.init(0, 0, 350, 140);
-        checkModal(check, QStringLiteral("upgrade message"), [&] { upgrade.loadFile(QStringLiteral("absent.fw")); });
-    }
+    checkUpgradeMessages(check, window);
     checkModal(check, QStringLiteral("EQ reset"), [&] { window->currentPage()->curveConfig()->resetButton()->click(); });
     checkModal(check, QStringLiteral("routing reset"), [&] { window->routeSetting()->on_resetClick(); });
     for (int result : { CONNECT_RESULT_TIMEOUT, CONNECT_RESULT_NOT_FOUND, CONNECT_RESULT_FIRMWARE_MISMATCH }) {

@@ -69,7 +69,8 @@ bool DeviceStack::connectAndWaitForReads(int index, int timeoutMs)
 
 bool DeviceStack::waitForViewRead(int timeoutMs)
 {
-    // The busy end comes just ahead of the last module of the view.
+    // The busy end comes once the view's modules are all accounted for, a re-read
+    // of dropped ones included.
     const int lastChannel = inputAndOutputMode.load() ? INPUT_CHANNEL_COUNT : xmlConfig.GetDevAttributes("Fenlow").Channels;
     return waitForResults(SYSTEM_FUNCTION_BUSY_END, 1, timeoutMs) && waitUntil([&] {
         for (const UiEvent& event : updates(Melkar_System_ReadModule)) {

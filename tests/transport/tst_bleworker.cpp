@@ -121,14 +121,16 @@ void TestBleWorker::notificationFilter_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<bool>("otherCharacteristic");
     QTest::addColumn<bool>("answers");
+    QTest::addColumn<QByteArray>("reply");
 
     const QByteArray reply = deviceReplies().at(1);
-    QTest::newRow("reply") << reply << false << true;
-    QTest::newRow("device message") << hexBytes("BE702200") << false << false;
+    QTest::newRow("reply") << reply << false << true << reply;
+    QTest::newRow("device message") << hexBytes("BE702200") << false << false << QByteArray();
+    QTest::newRow("device message and a reply") << hexBytes("BE702200") + reply << false << true << reply;
     // No frame of the device: taken as it is once nothing more comes.
-    QTest::newRow("device message and one byte") << hexBytes("BE70220001") << false << true;
-    QTest::newRow("first three bytes of it") << hexBytes("BE7022") << false << true;
-    QTest::newRow("other characteristic") << reply << true << false;
+    QTest::newRow("device message and one byte") << hexBytes("BE70220001") << false << true << hexBytes("01");
+    QTest::newRow("first three bytes of it") << hexBytes("BE7022") << false << true << hexBytes("BE7022");
+    QTest::newRow("other characteristic") << reply << true << false << QByteArray();
 }
 
 void TestBleWorker::notificationFilter()
@@ -136,6 +138,7 @@ void TestBleWorker::notificationFilter()
     QFETCH(QByteArray, data);
     QFETCH(bool, otherCharacteristic);
     QFETCH(bool, answers);
+    QFETCH(QByteArray, reply);
 
     BleLink link;
     link.worker.becomeReady();
@@ -146,7 +149,7 @@ void TestBleWorker::notificationFilter()
     if (answers) {
         QTRY_COMPARE_WITH_TIMEOUT(link.replies.count(), 1, REPLY_TIMEOUT_MS);
         QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
-        QCOMPARE(recvBytes(request), data);
+        QCOMPARE(recvBytes(request), reply);
     } else {
         QCOMPARE(link.replies.count(), 0);
         // Still the head: the next reply answers it.

@@ -150,8 +150,8 @@ void TestTcpWorker::requestAnswered()
     QCOMPARE(recvBytes(request), reply);
 }
 
-// BE 70 22 00 alone answers nothing; five bytes that start with it are no frame of
-// the device's and are taken as they are once nothing more comes.
+// BE 70 22 00 alone answers nothing, nor where it starts a longer chunk: the byte
+// after it is no frame of the device's and is taken as it is once nothing more comes.
 void TestTcpWorker::ignoredDeviceMessage()
 {
     LogCapture log;
@@ -172,7 +172,7 @@ void TestTcpWorker::ignoredDeviceMessage()
 
     QCOMPARE(link.transport.replies.count(), 1);
     QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
-    QCOMPARE(recvBytes(request), reply);
+    QCOMPARE(recvBytes(request), hexBytes("01"));
     QCOMPARE(log.count("recv empty"), 0);
 
     link.peer.reply(deviceReplies().at(0));

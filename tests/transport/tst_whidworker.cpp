@@ -45,6 +45,7 @@ private slots:
     void lateReplyCompletesTheResend();
     void lengthField_data();
     void lengthField();
+    void longReplyRunsOnInZeros();
     void replyWithEmptyQueue();
     void frameCutToTheReport_data();
     void frameCutToTheReport();
@@ -185,22 +186,30 @@ void TestWHidWorker::lateReplyCompletesTheResend()
 
 void TestWHidWorker::lengthField_data()
 {
+    QTest::addColumn<bool>("link");
     QTest::addColumn<int>("lengthField");
     QTest::addColumn<bool>("answers");
 
-    QTest::newRow("zero") << 0 << false;
-    QTest::newRow("one byte") << 1 << true;
-    QTest::newRow("within the report") << 12 << true;
-    QTest::newRow("the whole report") << 254 << true;
-    QTest::newRow("beyond the report") << 255 << false;
-    QTest::newRow("largest reply") << 1025 << false;
-    QTest::newRow("largest field") << 0xFFFF << false;
+    for (bool link : { false, true }) {
+        const char* request = link ? "link command" : "read";
+        QTest::addRow("%s: zero", request) << link << 0 << false;
+        QTest::addRow("%s: one byte", request) << link << 1 << true;
+        QTest::addRow("%s: the whole report", request) << link << 254 << true;
+        // The link command's reply is a report at most; any other runs on in zeros.
+        QTest::addRow("%s: beyond the report", request) << link << 255 << !link;
+        QTest::addRow("%s: largest reply", request) << link << 1025 << !link;
+        QTest::addRow("%s: beyond the largest reply", request) << link << 1026 << false;
+        QTest::addRow("%s: largest field", request) << link << 0xFFFF << false;
+    }
 }
 
-// The report carries 254 reply bytes. A report that holds none, or claims more than
-// it carries, is no reply: the request goes out again and times out after four sends.
+// The report carries 254 reply bytes; a longer reply reads on as zeros up to its
+// length. A report that holds no reply or claims more than a reply holds (or, for the
+// link command, more than the report carries) is no reply: the request goes out again
+// and times out after four sends.
 void TestWHidWorker::lengthField()
 {
+    QFETCH(bool, link);
     QFETCH(int, lengthField);
     QFETCH(bool, answers);
 
@@ -215,17 +224,42 @@ void TestWHidWorker::lengthField()
     TransportHarness transport;
     QVERIFY(connectAndWait(transport));
 
-    SystemRequest* request = transport.send(readOf(0, 21));
+    SystemRequest* request = transport.send(link ? linkCommand(0x11) : readOf(0, 21));
     QVERIFY(transport.waitForReplies(1, TIMEOUT_ROUND_MS));
     if (answers) {
         QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
         QCOMPARE(request->sendCount(), 1);
-        QCOMPARE(recvBytes(request), QByteArray(lengthField, char(0x5A)));
+        const int carried = qMin(lengthField, HID_REPORT_SIZE - 3);
+        QCOMPARE(recvBytes(request), QByteArray(carried, char(0x5A)) + QByteArray(lengthField - carried, '\0'));
     } else {
         QCOMPARE(request->status(), int(COMMUNICATION_ERROR_TIMEOUT));
         QCOMPARE(request->sendCount(), 4);
         QVERIFY(log.count("应答长度无效") >= 4);
     }
+}
+
+// A system record with a long text makes a reply longer than a report: it comes up
+// whole as far as the report carries it, then in zeros up to its length.
+void TestWHidWorker::longReplyRunsOnInZeros()
+{
+    SimulatedHidBus bus;
+    SimulatedProcessor* device = bus.addProcessor();
+    SystemRecord record = device->systemRecord();
+    record.setText(QByteArray(200, 'T'));
+    device->setSystemRecord(record);
+    TransportHarness transport;
+    QVERIFY(connectAndWait(transport));
+
+    SystemRequest* request = transport.send(requestData(DEVICE_COMMAND_READ, 0, 4, VALUE_TYPE_BYTE, QByteArray(1, '\0')));
+    QVERIFY(transport.waitForReplies(1));
+
+    const QByteArray frame = SimulatedProcessor::replyFrame(
+        DEVICE_COMMAND_READ, 0, 4, QByteArray(reinterpret_cast<const char*>(record.bytes), record.length()));
+    const int carried = HID_REPORT_SIZE - 3;
+    QVERIFY(frame.size() > carried);
+    QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+    QCOMPARE(request->sendCount(), 1);
+    QCOMPARE(recvBytes(request), frame.left(carried) + QByteArray(frame.size() - carried, '\0'));
 }
 
 // A reply read while nothing is queued is dropped with "recv empty". The queue only

@@ -16,7 +16,7 @@ CommunicationBleWorker::CommunicationBleWorker(QObject* parent)
         emit evt_recvMessage(answered);
         qDebug() << "333";
         funcSendMode();
-    })
+    }, SendPacing::ReplyAssembler::SkipDeviceMessages)
     , m_characteristicUuid(QString::fromLatin1(BleSettings::VENDOR_CHARACTERISTIC_UUID))
 {
     qRegisterMetaType<QBluetoothUuid>();

@@ -20,7 +20,7 @@ CommunicationTcpWorker::CommunicationTcpWorker(QObject* parent)
         emit evt_recvMessage(answered);
         qDebug() << "333";
         funcSendMode();
-    })
+    }, SendPacing::ReplyAssembler::SkipDeviceMessages)
 {
 }
 

@@ -32,6 +32,27 @@ constexpr int STOP_RECV_WAIT_MS = 50;
 constexpr int OPEN_READ_WRITE = 3;
 constexpr int REPORT_FRAME_SIZE = HID_REPORT_SIZE - 1;  // after the report id
 constexpr int REPORT_REPLY_SIZE = HID_REPORT_SIZE - 3;  // after the report id and the length
+// The length field, then room for the longest reply the device layer takes.
+constexpr int RECV_BUFFER_SIZE = 3 + FRAME_BUFFER_SIZE;
+
+// The link command is a write of module 0, address 3. Its reply is one report at
+// most; any other reply may run past the report (a system record with a long text).
+bool isLinkCommand(const SystemRequest& request)
+{
+    const uint8_t* frame = request.sendBuffer();
+    return request.getSendLength() >= 7 && frame[0] == 0xE0 && frame[1] == 0xA2 && frame[4] == 0xB7
+        && frame[5] == 0 && frame[6] == 3;
+}
+
+// A report that holds no reply, or claims more than any reply holds, answers nothing:
+// the request is sent again and times out in turn. So does a link command's reply
+// that claims more than the report carries.
+bool answersRequest(const SystemRequest& request, int length)
+{
+    if (length == 0 || length > FRAME_BUFFER_SIZE)
+        return false;
+    return length <= REPORT_REPLY_SIZE || !isLinkCommand(request);
+}
 
 // Processes this thread's events, at most 10 ms at a time, for up to ms milliseconds
 // or until done() holds. Posted events are sent explicitly: called from a slot, the
@@ -302,7 +323,9 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
 {
     Q_UNUSED(arg)
     qDebug() << "threadFuncRecv begin , threadId = " << QThread::currentThreadId();
-    uint8_t buffer[HID_REPORT_SIZE] = {};
+    // Zero-filled once; a read fills only its first report's worth, so a reply that
+    // claims more than a report carries reads on as zeros up to its length.
+    uint8_t buffer[RECV_BUFFER_SIZE] = {};
 
     do {
         Hid::sleepMs(LOOP_PAUSE_MS);
@@ -323,18 +346,17 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
                         received = Hid::readInputReport(m_hCom, buffer, HID_REPORT_SIZE);
                     }
                     const int length = buffer[1] | (buffer[2] << 8);
-                    // A report that holds no reply, or claims more than a report carries,
-                    // answers nothing: the request is sent again and times out in turn.
-                    if (received && (length == 0 || length > REPORT_REPLY_SIZE)) {
-                        qDebug() << "应答长度无效" << length;
-                        received = false;
-                    }
-                    if (received) {
-                        if (m_sendQueue.isEmpty()) {
-                            qDebug() << "recv empty";
+                    if (received && m_sendQueue.isEmpty()) {
+                        qDebug() << "recv empty";
+                    } else if (received) {
+                        auto* head = static_cast<SystemRequest*>(m_sendQueue.first());
+                        if (answersRequest(*head, length)) {
+                            m_sendQueue.removeFirst();
+                            head->setRecvData(buffer + 3, length);
+                            answered = head;
                         } else {
-                            answered = static_cast<SystemRequest*>(m_sendQueue.takeFirst());
-                            answered->setRecvData(buffer + 3, length);
+                            qDebug() << "应答长度无效" << length;
+                            received = false;
                         }
                     }
                 }

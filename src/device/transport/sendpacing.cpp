@@ -45,10 +45,19 @@ SystemRequest* takeReply(QList<void*>* queue, const QByteArray& reply)
     return head;
 }
 
-bool isIgnoredDeviceMessage(const QByteArray& chunk)
+namespace {
+
+const QByteArray& deviceMessage()
 {
     static const QByteArray message("\xBE\x70\x22\x00", 4);
-    return chunk == message;
+    return message;
+}
+
+} // namespace
+
+bool isIgnoredDeviceMessage(const QByteArray& chunk)
+{
+    return chunk == deviceMessage();
 }
 
 int wholeReplyLength(const QByteArray& bytes)
@@ -63,10 +72,12 @@ int wholeReplyLength(const QByteArray& bytes)
     return (uint8_t(bytes[2]) | (uint8_t(bytes[3]) << 8)) + 4;
 }
 
-ReplyAssembler::ReplyAssembler(QList<void*>* queue, unsigned* tickCount, std::function<void(SystemRequest*)> answered)
+ReplyAssembler::ReplyAssembler(QList<void*>* queue, unsigned* tickCount, std::function<void(SystemRequest*)> answered,
+                               DeviceMessages deviceMessages)
     : m_queue(queue)
     , m_tickCount(tickCount)
     , m_answered(std::move(answered))
+    , m_skipsDeviceMessages(deviceMessages == SkipDeviceMessages)
 {
 }
 
@@ -77,6 +88,10 @@ void ReplyAssembler::takeBytes(const QByteArray& bytes)
     m_bytes += bytes;
     m_quietTicks = 0;
     for (;;) {
+        if (m_skipsDeviceMessages && m_bytes.startsWith(deviceMessage())) {
+            m_bytes.remove(0, deviceMessage().size());
+            continue;
+        }
         const int length = wholeReplyLength(m_bytes);
         if (length <= 0 || length > FRAME_BUFFER_SIZE || m_bytes.size() < length)
             break;

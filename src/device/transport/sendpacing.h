@@ -50,9 +50,14 @@ int wholeReplyLength(const QByteArray& bytes);
 class ReplyAssembler
 {
 public:
+    enum DeviceMessages { KeepDeviceMessages, SkipDeviceMessages };
+
     // answered runs for each request a reply has completed, once it has left the
-    // queue; the tick count starts again from 0 before it runs.
-    ReplyAssembler(QList<void*>* queue, unsigned* tickCount, std::function<void(SystemRequest*)> answered);
+    // queue; the tick count starts again from 0 before it runs. With
+    // SkipDeviceMessages the device's own 4-byte message is dropped where a reply
+    // would start, also when it comes joined to a reply or split over two reads.
+    ReplyAssembler(QList<void*>* queue, unsigned* tickCount, std::function<void(SystemRequest*)> answered,
+                   DeviceMessages deviceMessages = KeepDeviceMessages);
 
     // Bytes as the link delivered them. An empty read answers nothing.
     void takeBytes(const QByteArray& bytes);
@@ -68,6 +73,7 @@ private:
     QList<void*>* m_queue;
     unsigned* m_tickCount;
     std::function<void(SystemRequest*)> m_answered;
+    bool m_skipsDeviceMessages;
     QByteArray m_bytes;       // of the reply coming in
     int m_quietTicks = 0;     // ticks since bytes last came
 };
