@@ -4,9 +4,9 @@
 // the 18 exchanges (device information and 17 modules); every exchange is also held
 // against twice its 35 ms.
 
-#include "app/globalxmlconfiguration.h"
+#include "benchsupport.h"
+
 #include "app/startup.h"
-#include "app/stylesheetregistry.h"
 #include "controls/pushbuttonconnect.h"
 #include "device/attributetable.h"
 #include "device/requestdata.h"
@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLoggingCategory>
 #include <QTest>
 #include <QTimer>
 
@@ -111,10 +110,8 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    xmlConfig.XMLInit1(QStringLiteral(":/res/xml/Fenlow.xml"));
+    bench::loadProgramSettings();
     qRegisterMetaType<SystemRequest*>("SystemRequest*");
-    StyleSheetRegistry::load();
 
     SimulatedHidBus bus;
     bus.addProcessor();

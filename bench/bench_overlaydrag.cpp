@@ -3,8 +3,8 @@
 // the repaint it brings. Against it: the same 17 curves stroked bare with QPainter into
 // an image of the plot's size.
 
-#include "app/globalxmlconfiguration.h"
-#include "app/stylesheetregistry.h"
+#include "benchsupport.h"
+
 #include "controls/pushbuttonswitch.h"
 #include "device/attributetable.h"
 #include "device/channelrecords.h"
@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -90,12 +89,6 @@ QPainterPath pathOf(const CurveData* data)
     return path;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -103,9 +96,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    xmlConfig.XMLInit1(QStringLiteral(":/res/xml/Fenlow.xml"));
-    StyleSheetRegistry::load();
+    bench::loadProgramSettings();
 
     SimulatedHidBus bus;
     const SimulatedProcessor* processor = bus.addProcessor();
@@ -168,8 +159,8 @@ int main(int argc, char* argv[])
         bare.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
 
-    const double frame = median(frames);
-    const double curves = median(bare);
+    const double frame = bench::median(frames);
+    const double curves = bench::median(bare);
     std::printf("drag frame with %d overlays on the main window: median %.2f ms over %d frames (min %.2f, max %.2f)\n",
                 overlayCurveChannels.size(), frame, FRAMES, *std::min_element(frames.begin(), frames.end()),
                 *std::max_element(frames.begin(), frames.end()));

@@ -4,6 +4,8 @@
 // A child notes the monotonic clock and its peak resident memory once its first window
 // has painted and flushed, prints them and ends.
 
+#include "benchsupport.h"
+
 #include "app/startup.h"
 
 #include <QApplication>
@@ -106,12 +108,6 @@ bool runChild(const QString& self, const char* mode, Sample* sample)
     return true;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -148,12 +144,12 @@ int main(int argc, char* argv[])
         std::printf("program %.0f ms %.1f MiB, bare window %.0f ms %.1f MiB\n", program.ms, program.rssMiB, bare.ms,
                     bare.rssMiB);
     }
-    const double time = median(programMs) / median(bareMs);
-    const double memory = median(programRss) / median(bareRss);
-    std::printf("first frame: program %.0f ms, bare window %.0f ms (medians of %d runs)\n", median(programMs),
-                median(bareMs), RUNS);
+    const double time = bench::median(programMs) / bench::median(bareMs);
+    const double memory = bench::median(programRss) / bench::median(bareRss);
+    std::printf("first frame: program %.0f ms, bare window %.0f ms (medians of %d runs)\n", bench::median(programMs),
+                bench::median(bareMs), RUNS);
     std::printf("peak resident memory: program %.1f MiB, bare window %.1f MiB; ratio %.2f (goal: under 1.8)\n",
-                median(programRss), median(bareRss), memory);
+                bench::median(programRss), bench::median(bareRss), memory);
     std::printf("ratio: %.2f (goal: under 2.5)\n", time);
     return 0;
 }
