@@ -107,8 +107,7 @@ void measureExchanges(const SimulatedHidBus& bus, const ReadObserver& observer, 
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     bench::loadProgramSettings();
     qRegisterMetaType<SystemRequest*>("SystemRequest*");
@@ -189,7 +188,7 @@ int main(int argc, char* argv[])
                     static_cast<long long>(run.slowestExchangeMs));
     }
     std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
+    const double median = bench::median(times);
     const double floor = VIEW_EXCHANGES * PACING_MS_PER_EXCHANGE;
     std::printf("connect result to the last module on screen: median %.0f ms over %zu runs (min %.0f, max %.0f)\n",
                 median, times.size(), times.front(), times.back());

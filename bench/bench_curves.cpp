@@ -1,6 +1,8 @@
 // Time of one curve point update and of recomputing and summing a whole page of 33
 // points, at the plot's first layout (970 x 173). A page should take well under 1 ms.
 
+#include "benchsupport.h"
+
 #include "eq/curvedata.h"
 #include "eq/eqpointinfo.h"
 #include "eq/responsemaths.h"
@@ -48,8 +50,7 @@ CurveInfo crossover(int drawType, float freq)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     out.setRealNumberNotation(QTextStream::FixedNotation);

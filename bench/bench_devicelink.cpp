@@ -1,6 +1,8 @@
 // Reading a whole view and dragging one gain, against a simulated processor that
 // answers at once, through the real device layer and USB HID worker.
 
+#include "benchsupport.h"
+
 #include "device/attributetable.h"
 #include "support/devicestack.h"
 #include "support/simulatedhidbus.h"
@@ -68,7 +70,7 @@ int main(int argc, char* argv[])
         times.push_back(ms);
     }
     std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
+    const double median = bench::median(times);
     const double floor = VIEW_REQUESTS * PACING_MS_PER_REQUEST;
     std::printf("whole view read (device information + 17 modules): median %.0f ms over %zu runs (min %.0f, max %.0f)\n",
                 median, times.size(), times.front(), times.back());

@@ -3,6 +3,8 @@
 // crossovers set. A repaint evaluates no filter; a drag step evaluates one point.
 // With a file name as argument the page is also saved there as a picture.
 
+#include "benchsupport.h"
+
 #include "eq/curvedatamanager.h"
 #include "eq/pagefixture.h"
 #include "eq/pushbuttoneq.h"
@@ -20,8 +22,7 @@
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     qputenv("QT_LOGGING_RULES", "*.debug=false");
     QApplication app(argc, argv);
     pagefixture::loadResources();

@@ -1,7 +1,8 @@
 #ifndef BENCHSUPPORT_H
 #define BENCHSUPPORT_H
 
-// What the benchmarks share: the program's own settings, and the median of a run.
+// What the benchmarks share: the platform, the program's own settings, and the median
+// of a run.
 
 #include "app/globalxmlconfiguration.h"
 #include "app/stylesheetregistry.h"
@@ -12,6 +13,13 @@
 #include <vector>
 
 namespace bench {
+
+// Widgets are drawn offscreen unless the environment names a platform.
+inline void offscreenUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 // The configuration and style sheets the program loads at start, with its debug
 // output off (it would be timed too).
