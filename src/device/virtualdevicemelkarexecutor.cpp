@@ -15,8 +15,11 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -36,6 +39,11 @@ int16_t lookupId(int attrId)
     return int16_t(attrId & 0xFFFF);
 }
 
+quint32 thinningKey(const RequestData* data)
+{
+    return quint32(data->command) << 16 | quint32(data->module) << 8 | data->address;
+}
+
 } // namespace
 
 VirtualDeviceMelkarExecutor::VirtualDeviceMelkarExecutor()
@@ -50,7 +58,8 @@ VirtualDeviceMelkarExecutor::~VirtualDeviceMelkarExecutor()
         delete request->origin();
         delete request;
     }
-    delete m_pendingRequest;
+    for (const ParameterHold& hold : qAsConst(m_holds))
+        delete hold.waiting;
     delete m_importTransfer;
     delete m_exportTransfer;
 }
@@ -70,8 +79,20 @@ void VirtualDeviceMelkarExecutor::rebuildAttributes()
 
 void VirtualDeviceMelkarExecutor::followView()
 {
-    if (inputAndOutputMode.load() != m_attributesInputView)
-        rebuildAttributes();
+    followView(inputAndOutputMode.load());
+}
+
+void VirtualDeviceMelkarExecutor::followView(bool inputView)
+{
+    if (inputView == m_attributesInputView)
+        return;
+    rebuildAttributeList(attributes, inputView);
+    m_attributesInputView = inputView;
+}
+
+bool VirtualDeviceMelkarExecutor::idle() const
+{
+    return m_holds.isEmpty() && m_outstanding.isEmpty() && m_viewReads.isEmpty();
 }
 
 UstrelDeviceAttribute* VirtualDeviceMelkarExecutor::findAttribute(short id)
@@ -90,6 +111,7 @@ void VirtualDeviceMelkarExecutor::on_startThread()
     // A coarse timer may fire up to 5 % early; the window is a promise to the device.
     m_limitTimer->setTimerType(Qt::PreciseTimer);
     connect(m_limitTimer, &QTimer::timeout, this, &VirtualDeviceMelkarExecutor::on_limitTimeOut);
+    m_thinningClock.start();
 
     m_disconnectTimer = new QTimer(this);
     m_disconnectTimer->setSingleShot(true);
@@ -104,7 +126,15 @@ void VirtualDeviceMelkarExecutor::on_dataChanged(RequestData* data, bool limitFl
     Q_UNUSED(limitFlag);
     if (!data)
         return;
-    followView();
+    // A request of the user interface goes to the modules of the view it was made in,
+    // whatever the view is by now; the device layer's own follow the view.
+    bool inputView = inputAndOutputMode.load();
+    if (data->replyKind == REPLY_KIND_MADE_IN_INPUT_VIEW)
+        inputView = true;
+    else if (data->replyKind == REPLY_KIND_MADE_IN_OUTPUT_VIEW)
+        inputView = false;
+    data->replyKind = REPLY_KIND_NONE;
+    followView(inputView);
 
     const int attrId = data->attrId;
     UstrelDeviceAttribute* attribute = findAttribute(lookupId(attrId));
@@ -113,59 +143,110 @@ void VirtualDeviceMelkarExecutor::on_dataChanged(RequestData* data, bool limitFl
         delete data;
         return;
     }
+    data->module = attribute->module();
+    data->address = attribute->address();
 
-    if (bypassesThinning(attribute->id())) {
-        data->module = attribute->module();
-        data->address = attribute->address();
+    // A read, a reset or a module read follows every edit made before it. The heartbeat
+    // keeps the windows as they are.
+    const bool bypass = bypassesThinning(attribute->id());
+    if ((bypass || data->command == DEVICE_COMMAND_READ) && attribute->id() != Melkar_System_HeartBeat)
+        flushHeld();
+    if (bypass) {
         addRequest(data, 0);
         return;
     }
 
-    if (attribute->module() == m_lastModule && attribute->address() == m_lastAddress
-        && data->command == m_lastCommand) {
-        if (m_pending) {
-            delete m_pendingRequest;
-            m_pendingRequest = data;
-        } else {
-            m_pendingRequest = data;
-            m_pending = true;
-            m_limitTimer->start(m_thinningWindowMs);
-        }
+    const quint32 key = thinningKey(data);
+    ParameterHold& hold = m_holds[key];
+    if (hold.waiting || hold.framesOut > 0 || m_thinningClock.elapsed() < hold.windowEndMs) {
+        delete hold.waiting;
+        hold.waiting = data;
+        hold.waitingSince = ++m_waitingCount;
+        scheduleHeld();
         return;
     }
-
-    if (m_pending)
-        sendHeld();
-    data->module = attribute->module();
-    data->address = attribute->address();
-    m_lastModule = data->module;
-    m_lastAddress = data->address;
-    m_lastCommand = data->command;
-    addRequest(data, 0);
+    sendThinned(key, data);
 }
 
-void VirtualDeviceMelkarExecutor::sendHeld()
+void VirtualDeviceMelkarExecutor::sendThinned(quint32 key, RequestData* data)
 {
-    RequestData* held = m_pendingRequest;
-    m_pendingRequest = nullptr;
-    m_pending = false;
-    // One window per hold: a flushed hold takes its timer with it, so the next hold
-    // of a parameter waits its full 200 ms.
-    m_limitTimer->stop();
-    if (!held)
+    ParameterHold& hold = m_holds[key];
+    hold.windowEndMs = m_thinningClock.elapsed() + m_thinningWindowMs;
+    ++hold.framesOut;
+    m_thinnedFrames.insert(queueRequest(data, 0), key);
+    scheduleHeld();
+}
+
+void VirtualDeviceMelkarExecutor::releaseHeld(quint32 key)
+{
+    auto hold = m_holds.find(key);
+    if (hold == m_holds.end())
         return;
-    held->module = m_lastModule;
-    held->address = m_lastAddress;
-    addRequest(held, 0);
+    if (hold->framesOut > 0 || m_thinningClock.elapsed() < hold->windowEndMs)
+        return;
+    if (RequestData* waiting = std::exchange(hold->waiting, nullptr)) {
+        sendThinned(key, waiting);
+        return;
+    }
+    // The window has passed with nothing waiting: the next request goes at once.
+    m_holds.erase(hold);
+}
+
+QList<quint32> VirtualDeviceMelkarExecutor::waitingParameters() const
+{
+    QList<QPair<quint64, quint32>> waiting;
+    for (auto it = m_holds.cbegin(); it != m_holds.cend(); ++it) {
+        if (it->waiting)
+            waiting.append({ it->waitingSince, it.key() });
+    }
+    std::sort(waiting.begin(), waiting.end());
+    QList<quint32> keys;
+    for (const auto& entry : qAsConst(waiting))
+        keys.append(entry.second);
+    return keys;
+}
+
+void VirtualDeviceMelkarExecutor::flushHeld()
+{
+    for (quint32 key : waitingParameters()) {
+        if (RequestData* waiting = std::exchange(m_holds[key].waiting, nullptr))
+            sendThinned(key, waiting);
+    }
+}
+
+void VirtualDeviceMelkarExecutor::scheduleHeld()
+{
+    // The nearest window end among the parameters; each passed window is released
+    // then (a frame still out releases its parameter when it comes back).
+    qint64 next = -1;
+    for (const ParameterHold& hold : qAsConst(m_holds)) {
+        if (hold.framesOut == 0 && (next < 0 || hold.windowEndMs < next))
+            next = hold.windowEndMs;
+    }
+    if (next < 0) {
+        m_limitTimer->stop();
+        return;
+    }
+    m_limitTimer->start(int(qMax<qint64>(0, next - m_thinningClock.elapsed())));
 }
 
 void VirtualDeviceMelkarExecutor::on_limitTimeOut()
 {
-    if (m_pending)
-        sendHeld();
+    for (quint32 key : waitingParameters())
+        releaseHeld(key);
+    // Windows that passed with nothing waiting close.
+    const QList<quint32> keys = m_holds.keys();
+    for (quint32 key : keys)
+        releaseHeld(key);
+    scheduleHeld();
 }
 
 void VirtualDeviceMelkarExecutor::addRequest(RequestData* data, int delay)
+{
+    queueRequest(data, delay);
+}
+
+SystemRequest* VirtualDeviceMelkarExecutor::queueRequest(RequestData* data, int delay)
 {
     qDebug() << "addRequest cMoudle = " << data->module << "addr = " << data->address;
     auto* request = new SystemRequest;
@@ -174,6 +255,7 @@ void VirtualDeviceMelkarExecutor::addRequest(RequestData* data, int delay)
     request->setSendLength(encodeRequestFrame(request->sendBuffer(), data));
     m_outstanding.insert(request);
     emit evt_sendMsg(request);
+    return request;
 }
 
 RequestData* VirtualDeviceMelkarExecutor::sendOwnRequest(int attrId, int valueType, uint8_t command,
@@ -462,6 +544,15 @@ void VirtualDeviceMelkarExecutor::on_recvMsg(SystemRequest* request)
     if (!request)
         return;
     m_outstanding.remove(request);
+    const auto thinned = m_thinnedFrames.constFind(request);
+    const bool wasThinned = thinned != m_thinnedFrames.constEnd();
+    const quint32 thinnedKey = wasThinned ? thinned.value() : 0;
+    if (wasThinned) {
+        m_thinnedFrames.erase(thinned);
+        auto hold = m_holds.find(thinnedKey);
+        if (hold != m_holds.end() && hold->framesOut > 0)
+            --hold->framesOut;
+    }
     RequestData* origin = request->origin();
     bool handedBack = false;
     switch (request->status()) {
@@ -496,6 +587,10 @@ void VirtualDeviceMelkarExecutor::on_recvMsg(SystemRequest* request)
     if (!handedBack)
         delete origin;
     delete request;
+    if (wasThinned) {
+        releaseHeld(thinnedKey);
+        scheduleHeld();
+    }
 }
 
 void VirtualDeviceMelkarExecutor::stopTransferOf(const RequestData* origin)
@@ -548,7 +643,7 @@ bool VirtualDeviceMelkarExecutor::dispatchReply(RequestData* origin, const Reply
         }
         return handBackValue(origin, reply, REPLY_KIND_WORD32, 4);
     case Melkar_System_HeartBeat:
-        return handBackValue(origin, reply, REPLY_KIND_HEARTBEAT, HEARTBEAT_STATUS_SIZE);
+        return handBackHeartbeat(origin, reply);
     case Melkar_System_NoiseAuto:
         if (!ack)
             return false;
@@ -608,6 +703,40 @@ bool VirtualDeviceMelkarExecutor::handBackValue(RequestData* origin, const Reply
     std::memcpy(origin->payload, reply.value(), size_t(width));
     handBack(origin);
     return true;
+}
+
+bool VirtualDeviceMelkarExecutor::handBackHeartbeat(RequestData* origin, const ReplyBuffer& reply)
+{
+    if (!reply.holdsReadValue(HEARTBEAT_STATUS_SIZE)) {
+        qDebug() << "应答格式不符" << origin->attrId << reply.receivedLength();
+        return false;
+    }
+    HeartbeatStatus status;
+    status.load(reply.value());
+    // A master volume written after this read went out is newer than the one reported:
+    // the screen keeps the user's value rather than going back to the device's older one.
+    if (writeWaits(Melkar_System_Volume))
+        status.setMasterVolume(std::numeric_limits<float>::quiet_NaN());
+    origin->replyKind = REPLY_KIND_HEARTBEAT;
+    status.store(origin->payload);
+    handBack(origin);
+    return true;
+}
+
+bool VirtualDeviceMelkarExecutor::writeWaits(int attrId) const
+{
+    const auto isWriteOf = [attrId](const RequestData* data) {
+        return data && data->attrId == attrId && data->command == DEVICE_COMMAND_WRITE;
+    };
+    for (const ParameterHold& hold : m_holds) {
+        if (isWriteOf(hold.waiting))
+            return true;
+    }
+    for (const SystemRequest* request : m_outstanding) {
+        if (isWriteOf(request->origin()))
+            return true;
+    }
+    return false;
 }
 
 void VirtualDeviceMelkarExecutor::handleVersion(const ReplyBuffer& reply)

@@ -3,6 +3,7 @@
 
 #include "device/virtualdeviceexecutor.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -35,8 +36,9 @@ public:
     void initAttributes() override;
     void rebuildAttributes() override;
     UstrelDeviceAttribute* findAttribute(short id) override;
-    // Rebuilds the attribute objects only when the view has changed since they were built.
+    // Rebuilds the attribute objects only when they were built for another view.
     void followView();
+    void followView(bool inputView);
     void addRequest(RequestData* data, int delay) override;
     bool writeFile(const QString& path, const uint8_t* data, int length) override;
     bool readFile(const QString& path, uint8_t* destination, int* length) override;
@@ -46,6 +48,8 @@ public:
 
     // Tests of long transfers shorten the 200 ms window; the program never does.
     void setThinningWindow(int ms) { m_thinningWindowMs = ms; }
+    // Nothing waits in the thinning, in the transport or in a read of the view.
+    bool idle() const;
 
 public slots:
     void on_dataChanged(RequestData* data, bool limitFlag) override;
@@ -72,7 +76,14 @@ private:
     // returns it (valid until its reply has been handled).
     RequestData* sendOwnRequest(int attrId, int valueType, uint8_t command, const void* value = nullptr,
                                 int length = 0);
-    void sendHeld();
+    // The parameter's waiting request goes out once its window has passed and its
+    // last frame is back; the window timer is set for the next one due.
+    void releaseHeld(quint32 key);
+    SystemRequest* queueRequest(RequestData* data, int delay);
+    void sendThinned(quint32 key, RequestData* data);
+    // Every waiting request goes now.
+    void flushHeld();
+    void scheduleHeld();
     void readViewModules();
     // The module reads of a view read: those whose records do not come are read once
     // more, and what is still missing then is reported.
@@ -89,6 +100,9 @@ private:
     void handleVersion(const ReplyBuffer& reply);
     // Hands a read's value back when the reply holds one of this width.
     bool handBackValue(RequestData* origin, const ReplyBuffer& reply, int kind, int width);
+    bool handBackHeartbeat(RequestData* origin, const ReplyBuffer& reply);
+    // A write of the attribute waits in the thinning or in the transport.
+    bool writeWaits(int attrId) const;
 
     // Preset files and archive transfer.
     void saveModeData(const QString& path, uint8_t* image);
@@ -121,18 +135,29 @@ private:
     ArchiveTransfer* m_exportTransfer = nullptr;
     ArchiveTransfer* m_importTransfer = nullptr;
     QString m_exportPath;
-    // The thinning keys on command, module and address; the command starts at 0, so
-    // the very first request is never taken for a repeat.
-    uint8_t m_lastModule = 0;
-    uint8_t m_lastAddress = 0;
-    uint8_t m_lastCommand = 0;
-    RequestData* m_pendingRequest = nullptr;
-    bool m_pending = false;
+    // The thinning, per parameter (command, module and address): the first request
+    // goes at once and opens a window; what comes while it is open, or while the
+    // parameter's last frame is still out, waits, the newest replacing the one
+    // before. So a run of edits of many parameters at once (a drag on a linked group)
+    // sends at most one frame per parameter and window, and never queues more than
+    // one frame of a parameter in the transport.
+    struct ParameterHold {
+        qint64 windowEndMs = 0;
+        RequestData* waiting = nullptr;  // owned
+        quint64 waitingSince = 0;        // waiting requests go out in the order they came
+        int framesOut = 0;
+    };
+    // The parameters with a request waiting, the oldest first.
+    QList<quint32> waitingParameters() const;
+    QHash<quint32, ParameterHold> m_holds;
+    QHash<SystemRequest*, quint32> m_thinnedFrames;  // frames of the thinning still out
+    QElapsedTimer m_thinningClock;
+    quint64 m_waitingCount = 0;
     bool m_disconnecting = false;
 
     bool m_attributesInputView = false;
     int m_thinningWindowMs = THINNING_WINDOW_MS;
-    QTimer* m_limitTimer = nullptr;       // the 200 ms window of a held request
+    QTimer* m_limitTimer = nullptr;       // the end of the next window with a request waiting
     QTimer* m_disconnectTimer = nullptr;  // ends a disconnect that got no acknowledgement
     // Requests handed to the transport and not back yet. The transport is taken down
     // before the executor, so those still out at the end are freed here.
