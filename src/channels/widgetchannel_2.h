@@ -40,7 +40,8 @@ public:
     void appendFocusWidgets(QList<QWidget*>& widgets) const;
 
     // Device values; a channel without a strip is ignored.
-    void setChannelGain(int channel, float dB);
+    // True when the gain had to be taken into the range or onto its step.
+    bool setChannelGain(int channel, float dB);
     void setChannelPhase(int channel, uint8_t value);
     void setChannelMute(int channel, uint8_t value);
     void setChannelFreqType(int channel, int type);

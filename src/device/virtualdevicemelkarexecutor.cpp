@@ -460,7 +460,7 @@ void VirtualDeviceMelkarExecutor::connectToDevice(int deviceIndex)
 
     if (!heartbeatTimer) {
         heartbeatTimer = new QTimer(this);
-        heartbeatTimer->setInterval(LINK_PERIOD_MS);
+        heartbeatTimer->setInterval(m_linkPeriodMs);
         connect(heartbeatTimer, &QTimer::timeout, this, &VirtualDeviceMelkarExecutor::on_heartTimeOut);
     }
     m_linked = false;

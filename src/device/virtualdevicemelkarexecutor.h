@@ -46,8 +46,10 @@ public:
     // The latest block of each module (DEVICE_IMAGE_SIZE bytes), for inspection.
     const uint8_t* deviceImageData() const { return deviceImage.get(); }
 
-    // Tests of long transfers shorten the 200 ms window; the program never does.
+    // Tests of long transfers shorten the 200 ms window, and tests of long runs of
+    // edits the link period; the program never does.
     void setThinningWindow(int ms) { m_thinningWindowMs = ms; }
+    void setLinkPeriod(int ms) { m_linkPeriodMs = ms; }
     // Nothing waits in the thinning, in the transport or in a read of the view.
     bool idle() const;
 
@@ -157,6 +159,7 @@ private:
 
     bool m_attributesInputView = false;
     int m_thinningWindowMs = THINNING_WINDOW_MS;
+    int m_linkPeriodMs = LINK_PERIOD_MS;
     QTimer* m_limitTimer = nullptr;       // the end of the next window with a request waiting
     QTimer* m_disconnectTimer = nullptr;  // ends a disconnect that got no acknowledgement
     // Requests handed to the transport and not back yet. The transport is taken down
