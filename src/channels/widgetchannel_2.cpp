@@ -10,8 +10,8 @@
 #include "device/attributetable.h"
 #include "device/requestdata.h"
 #include "eq/curvedatamanager.h"
-#include "eq/eqrequests.h"
 #include "eq/eqglobals.h"
+#include "eq/eqrequests.h"
 #include "platform/hidlayer.h"
 
 #include <QDebug>

@@ -13,6 +13,7 @@
 #include "channels/widgetchannelitem_2.h"
 #include "controls/combobox.h"
 #include "controls/dialog.h"
+#include "controls/dialogreset.h"
 #include "controls/lineeditnum.h"
 #include "controls/pushbutton.h"
 #include "controls/pushbuttonchannel.h"
@@ -453,6 +454,7 @@ class Run
 public:
     explicit Run(quint32 seed)
         : m_program(1)
+        , m_boxes({}, { m_program.window->busyDialog(), m_program.window->transferDialog() })
     {
         speedUp(m_program);
         Random random(seed);
@@ -506,6 +508,9 @@ public:
             toggleView();
         }
         QStringList mismatches;
+        // No edit of these opens a box; one that opened says what went wrong.
+        for (const QStringList& box : m_boxes.boxes)
+            mismatches << "a message box opened: " + box.join(' ');
         const QByteArray file = savePreset(path, &mismatches);
         if (file.isEmpty())
             return mismatches;
@@ -810,6 +815,8 @@ private:
 
     Program m_program;
     Dravin_MainWindow* m_window = nullptr;
+    // Answers any box at once, so that a run never waits on one.
+    ModalWatcher m_boxes;
 };
 
 // ---- Seeds and shrinking --------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include "mainwindowtest.h"
 
+#include "support/logcapture.h"
+
 #include "channels/widgetcar.h"
 #include "channels/widgetchannel_2.h"
 #include "channels/widgetchannelitem_2.h"
@@ -390,8 +392,11 @@ void TestScreenAndDevice::deviceValuesTakenIn()
         processor->setSystemRecord(system);
     }
     processor->setOutputChannel(CHANNEL, record);
+    LogCapture log;
     QVERIFY(run.connect());
     Dravin_MainWindow* window = run.window();
+    // One warning for the record that held it, whatever else repeats the value.
+    const char* warning = what == "volume" ? "Master volume out of range" : "Channel record: values out of range";
 
     if (what == "gain") {
         WidgetChannelItem_2* strip = run.strip(CHANNEL);
@@ -399,6 +404,7 @@ void TestScreenAndDevice::deviceValuesTakenIn()
         QCOMPARE(strip->gainSlider()->displayValue(), held);
         QCOMPARE(strip->gainEdit()->value(), held);
         QCOMPARE(cachedOutput(window, CHANNEL).gain(), held);
+        QCOMPARE(log.count(warning), 1);
     } else if (what == "volume") {
         WidgetMainValume_2* volume = window->bottom()->volumeStrip();
         QCOMPARE(volume->edit()->text(), text);
@@ -407,6 +413,7 @@ void TestScreenAndDevice::deviceValuesTakenIn()
         QTest::qWait(300);
         QCOMPARE(volume->edit()->text(), text);
         QCOMPARE(volume->slider()->displayValue(), held);
+        QCOMPARE(log.count(warning), 1);
     } else {
         WidgetRouteInputItem* cell = nullptr;
         WidgetRouteInputItem* other = nullptr;
@@ -418,6 +425,7 @@ void TestScreenAndDevice::deviceValuesTakenIn()
         }
         QVERIFY(cell && other);
         QCOMPARE(cell->lineEdit()->text(), text);
+        QCOMPARE(log.count(warning), 1);
         QCOMPARE(int(cachedOutput(window, CHANNEL).routing(2)), ROUTE_ROUTED_BIT | int(held));
         // The row goes back whole with the next edit of one of its cells.
         click(window->title()->routeSwitch());
