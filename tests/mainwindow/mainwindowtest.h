@@ -22,6 +22,7 @@
 #include "mainwindow/widgettitle_2.h"
 #include "support/simulatedhidbus.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
 #include <QDialog>
@@ -234,6 +235,17 @@ inline bool connectThroughButton(Program& program, int timeoutMs = 20000)
     WidgetTitle_2* title = program.window->title();
     title->connectButton()->click();
     return QTest::qWaitFor([&] { return title->isConnected() && program.window->outputCacheComplete(); }, timeoutMs);
+}
+
+// A mouse click on a button: nothing on one hidden or disabled, and the focus moves to
+// it first when it takes the focus on a click.
+inline void click(QAbstractButton* button)
+{
+    if (!button || !button->isEnabled() || !button->isVisible())
+        return;
+    if (button->focusPolicy() & Qt::ClickFocus)
+        button->setFocus(Qt::MouseFocusReason);
+    button->click();
 }
 
 inline VirtualDeviceMelkarExecutor* executorOf(const Program& program)

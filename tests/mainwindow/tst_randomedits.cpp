@@ -534,16 +534,6 @@ private:
     bool inputView() const { return inputAndOutputMode.load(); }
     int viewChannels() const { return inputView() ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT; }
 
-    // A mouse click: the focus moves to the button first when it takes focus on a click.
-    static void click(QAbstractButton* button)
-    {
-        if (!button || !button->isEnabled() || !button->isVisible())
-            return;
-        if (button->focusPolicy() & Qt::ClickFocus)
-            button->setFocus(Qt::MouseFocusReason);
-        button->click();
-    }
-
     static void type(LineEditNum* edit, const QString& text)
     {
         if (!edit || !edit->isEnabled() || !edit->isVisible())

@@ -58,6 +58,25 @@ void setOutputLinks(SimulatedProcessor* processor, int leader, uint16_t row)
     processor->setSystemRecord(system);
 }
 
+// A channel of the processor with band b (1 to 31) at the gain code and one crossover
+// side set.
+ChannelRecord tuneOutput(SimulatedProcessor* processor, int channel, int band, uint8_t gainCode, bool highPass,
+                         const CrossoverFilter& filter)
+{
+    ChannelRecord record = processor->outputChannel(channel);
+    EqBandSettings settings = record.band(band - 1);
+    settings.setGainCode(gainCode);
+    record.setBand(band - 1, settings);
+    CrossoverSettings crossover = record.crossover();
+    if (highPass)
+        crossover.setHighPass(filter);
+    else
+        crossover.setLowPass(filter);
+    record.setCrossover(crossover);
+    processor->setOutputChannel(channel, record);
+    return record;
+}
+
 ChannelRecord cachedOutput(Dravin_MainWindow* window, int channel)
 {
     window->on_cacheModeFile();
@@ -74,14 +93,6 @@ QByteArray bytesOf(const ChannelRecord& record)
 QByteArray bytesOf(const EqBandSettings& band)
 {
     return QByteArray(reinterpret_cast<const char*>(band.bytes), EqBandSettings::SIZE);
-}
-
-// A mouse click: the focus goes to the button first when it takes focus on a click.
-void click(QAbstractButton* button)
-{
-    if (button->focusPolicy() & Qt::ClickFocus)
-        button->setFocus(Qt::MouseFocusReason);
-    button->click();
 }
 
 // The writes the processor took for a place, in order.
@@ -147,14 +158,7 @@ void TestScreenAndDevice::linkedChannelsKeepTheirOwnRecords()
 {
     Connected run;
     SimulatedProcessor* processor = run.processor();
-    ChannelRecord ch1 = processor->outputChannel(1);
-    EqBandSettings band5 = ch1.band(4);
-    band5.setGainCode(180);
-    ch1.setBand(4, band5);
-    CrossoverSettings crossover = ch1.crossover();
-    crossover.setHighPass({ 100.0f, 3, 0 });
-    ch1.setCrossover(crossover);
-    processor->setOutputChannel(1, ch1);
+    tuneOutput(processor, 1, 5, 180, true, { 100.0f, 3, 0 });
     setOutputLinks(processor, 1, 0x0003);
     QVERIFY(run.connect());
 
@@ -188,13 +192,7 @@ void TestScreenAndDevice::aJoinWritesWhatTheJoiningChannelNowShows()
 {
     Connected run;
     SimulatedProcessor* processor = run.processor();
-    ChannelRecord ch1 = processor->outputChannel(1);
-    EqBandSettings band3 = ch1.band(2);
-    band3.setGainCode(150);
-    ch1.setBand(2, band3);
-    CrossoverSettings crossover = ch1.crossover();
-    crossover.setLowPass({ 5000.0f, 2, 1 });
-    ch1.setCrossover(crossover);
+    ChannelRecord ch1 = tuneOutput(processor, 1, 3, 150, false, { 5000.0f, 2, 1 });
     ch1.setGain(-6.0f);
     ch1.setEqBypass(1);
     processor->setOutputChannel(1, ch1);
