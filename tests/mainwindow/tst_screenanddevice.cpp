@@ -125,6 +125,7 @@ private slots:
     void deviceValuesTakenIn_data();
     void deviceValuesTakenIn();
     void delayShownAlikeOnStripAndPanel();
+    void resetOfEveryChannelsEqLeavesTheOtherViewStale();
 
 private:
     // The program connected, every read done.
@@ -450,6 +451,26 @@ void TestScreenAndDevice::delayShownAlikeOnStripAndPanel()
     QCOMPARE(car->delayEdit(3)->text(), QStringLiteral("9.996"));
     QCOMPARE(run.strip(3)->delayButton()->text(), QStringLiteral("9.996"));
     QCOMPARE(run.strip(4)->delayButton()->text(), car->delayEdit(4)->text());
+}
+
+// The processor flattens the EQ of both views' channels: the other view's half of the
+// preset file waits for its read, as after a recall.
+void TestScreenAndDevice::resetOfEveryChannelsEqLeavesTheOtherViewStale()
+{
+    Connected run;
+    QVERIFY(run.connect());
+    QVERIFY(run.toggleView());
+    QVERIFY(run.toggleView());
+    WidgetTitle_2* title = run.window()->title();
+    QVERIFY(title->inputCacheComplete() && title->outputCacheComplete());
+
+    run.window()->page(1)->curveConfig()->on_resetAll();
+    QVERIFY(settle(run.program));
+    QVERIFY(title->outputCacheComplete());
+    QVERIFY(!title->inputCacheComplete());
+    QVERIFY(run.toggleView());
+    QVERIFY(title->inputCacheComplete());
+    QCOMPARE(int(run.processor()->inputChannel(1).band(0).gainCode()), 120);
 }
 
 QTEST_MAIN(TestScreenAndDevice)
