@@ -56,6 +56,8 @@ RequestData* channelWrite(int channel, int offset, const QByteArray& value)
     return data;
 }
 
+enum LinkEnding { LinkLost, Disconnected, ConnectedAgain };
+
 SystemData* viewRead()
 {
     auto* read = new SystemData;
@@ -397,10 +399,11 @@ void TestBadLink::refusedSettings()
 
 void TestBadLink::linkEndsDuringTheViewRead_data()
 {
-    QTest::addColumn<bool>("disconnect");
+    QTest::addColumn<int>("ending");
 
-    QTest::newRow("link lost") << false;
-    QTest::newRow("disconnected") << true;
+    QTest::newRow("link lost") << int(LinkLost);
+    QTest::newRow("disconnected") << int(Disconnected);
+    QTest::newRow("connected again") << int(ConnectedAgain);
 }
 
 // However the view read ends, its busy begin gets one busy end, and from the end of
@@ -408,16 +411,28 @@ void TestBadLink::linkEndsDuringTheViewRead_data()
 // an edit made afterwards.
 void TestBadLink::linkEndsDuringTheViewRead()
 {
-    QFETCH(bool, disconnect);
+    QFETCH(int, ending);
 
     SimulatedHidBus bus;
     SimulatedProcessor* processor = bus.addProcessor();
-    if (!disconnect)
+    if (ending == LinkLost)
         processor->script(SimMatch::moduleRead(8), SimReaction::silent(), -1);
     DeviceStack stack;
     stack.connectDevice(0);
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_BUSY_BEGIN, 1, LINK_TIMEOUT_MS));
-    if (disconnect) {
+    QList<int> busy;
+    if (ending == ConnectedAgain) {
+        // The reads of the first link are dropped; the second link reads anew.
+        stack.connectDevice(0);
+        QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_BUSY_END, 2, 2 * LINK_TIMEOUT_MS));
+        for (int function : resultOrder(stack)) {
+            if (function == SYSTEM_FUNCTION_BUSY_BEGIN * 100 || function == SYSTEM_FUNCTION_BUSY_END * 100)
+                busy.append(function / 100);
+        }
+        QCOMPARE(busy, (QList<int> { 11, 10, 11, 10 }));
+        return;
+    }
+    if (ending == Disconnected) {
         stack.disconnectDevice();
         QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_DISCONNECT, 1, LINK_TIMEOUT_MS));
     } else {
@@ -433,9 +448,8 @@ void TestBadLink::linkEndsDuringTheViewRead()
     QCOMPARE(stack.results(SYSTEM_FUNCTION_BUSY_BEGIN).size(), 1);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_BUSY_END).size(), 1);
     QCOMPARE(processor->requests().size(), written);
-    const QList<QByteArray> frames = bus.writtenFrames();
-    if (disconnect) {
-        QCOMPARE(frames.last(), LINK_DOWN);
+    if (ending == Disconnected) {
+        QCOMPARE(bus.writtenFrames().last(), LINK_DOWN);
         QVERIFY(moduleReadsOf(*processor, 16) == 0);
     } else {
         QCOMPARE(resultOrder(stack), (QList<int> { 401, 1100, 1000, 403 }));
