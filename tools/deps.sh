@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, the Debian 12 packages the build needs that are missing.
+# Installs, with apt-get, the Debian 12 packages that are missing: those the build and the
+# tests need; with "package" also those that building the Debian package needs, and with
+# "check" those that checking the package needs as well.
+#     tools/deps.sh [package | check]
 set -euo pipefail
 
 packages=(
@@ -9,6 +12,19 @@ packages=(
   libhidapi-dev fonts-wqy-microhei
   xvfb xauth
 )
+# dpkg-shlibdeps computes the package's dependencies; CPack finds the binaries with file.
+package_packages=(dpkg-dev file)
+check_packages=(desktop-file-utils appstream lintian)
+
+case "${1:-}" in
+  "") ;;
+  package) packages+=("${package_packages[@]}") ;;
+  check) packages+=("${package_packages[@]}" "${check_packages[@]}") ;;
+  *)
+    echo "usage: tools/deps.sh [package | check]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

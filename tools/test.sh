@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: in the normal build
 # and in a build with AddressSanitizer and UndefinedBehaviorSanitizer (leaks checked).
+# Last, builds the Debian package from the normal build and checks it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/deps.sh
+tools/deps.sh check
 
 jobs=$(nproc)
 
@@ -15,3 +16,5 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
   -DCOBRIN_SANITIZE=ON -DCOBRIN_BUILD_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ctest --output-on-failure -j "$jobs")
+
+tools/package-check.sh build

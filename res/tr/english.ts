@@ -818,6 +818,20 @@
             <translation>Reading the device&apos;s settings failed!</translation>
         </message>
         <message>
+            <source>未读取: %1</source>
+            <translation>Not read: %1</translation>
+        </message>
+        <message>
+            <source>系统</source>
+            <translation>System</translation>
+        </message>
+        <message>
+            <source>设备拒绝了设置,
+已显示设备中的值!</source>
+            <translation>The device refused the setting;
+its own value is shown!</translation>
+        </message>
+        <message>
             <source>预设文件保存失败!</source>
             <translation>Preset file not saved!</translation>
         </message>

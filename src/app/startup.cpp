@@ -12,6 +12,16 @@
 #include <QMetaType>
 #include <QTextCodec>
 
+#ifdef Q_OS_UNIX
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 void connectDeviceLayer(CommunicationManager* transport, VirtualDeviceManager* device)
 {
     QObject::connect(transport, SIGNAL(evt_recvMessage(SystemRequest*)), device, SIGNAL(evt_recvMsg(SystemRequest*)),
@@ -34,11 +44,77 @@ void connectMainWindow(Dravin_MainWindow* window, VirtualDeviceManager* device)
     QObject::connect(window, &Dravin_MainWindow::evt_dataChanged, device, &VirtualDeviceManager::rebuildAttributes);
 }
 
+#ifdef Q_OS_UNIX
+namespace {
+
+// The write end of the pipe that carries SIGTERM into the event loop: a signal handler
+// may do no more than write to it.
+int termSignalFd = -1;
+
+void onTermSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(termSignalFd, &byte, 1);
+}
+
+// A desktop session ends its programs with SIGTERM at logout: the event loop ends as if
+// the window were closed, and the shutdown runs in order. The handler that was there
+// before comes back when this goes out of scope.
+class TermSignalQuit
+{
+public:
+    TermSignalQuit()
+    {
+        if (::pipe2(m_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+            m_fds[0] = m_fds[1] = -1;
+            return;
+        }
+        termSignalFd = m_fds[1];
+        m_notifier = std::make_unique<QSocketNotifier>(m_fds[0], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [fd = m_fds[0]] {
+            char byte;
+            while (::read(fd, &byte, 1) > 0) {
+            }
+            QCoreApplication::quit();
+        });
+        struct sigaction action = {};
+        action.sa_handler = onTermSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &action, &m_previous);
+    }
+
+    ~TermSignalQuit()
+    {
+        if (m_fds[0] < 0)
+            return;
+        ::sigaction(SIGTERM, &m_previous, nullptr);
+        termSignalFd = -1;
+        m_notifier.reset();
+        ::close(m_fds[0]);
+        ::close(m_fds[1]);
+    }
+
+    TermSignalQuit(const TermSignalQuit&) = delete;
+    TermSignalQuit& operator=(const TermSignalQuit&) = delete;
+
+private:
+    int m_fds[2];
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    struct sigaction m_previous = {};
+};
+
+} // namespace
+#endif
+
 int runCobrin(int argc, char* argv[])
 {
     xmlConfig.XMLInit1(QStringLiteral(":/res/xml/Fenlow.xml"));
 
     QApplication app(argc, argv);
+#ifdef Q_OS_UNIX
+    const TermSignalQuit termSignalQuit;
+#endif
 #ifdef Q_OS_WIN
     // Local 8-bit texts are GBK on Windows. Elsewhere file names pass through the
     // locale codec, and the system's UTF-8 must stay.

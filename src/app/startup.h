@@ -7,7 +7,7 @@ class VirtualDeviceManager;
 
 // The program from start to end: configuration, application, style sheets, device
 // layer, main window, event loop and the shutdown in order. Returns the event loop's
-// result.
+// result; SIGTERM ends the loop with 0.
 int runCobrin(int argc, char* argv[]);
 
 // The wiring of start-up, also for tests that build the parts themselves: the

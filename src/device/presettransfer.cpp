@@ -93,7 +93,7 @@ bool VirtualDeviceMelkarExecutor::parseFileData(const QString& path)
     }
     // Without a link the upload would wait on a closed transport and fail at the next
     // one: the file is refused at once, the screens keep what they show.
-    if (!m_linked) {
+    if (!linkOpen()) {
         qDebug() << "预设文件未加载: 设备未连接" << path;
         emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_NOT_CONNECTED);
         return false;
@@ -151,7 +151,7 @@ void VirtualDeviceMelkarExecutor::stopUpload()
     qDebug() << "预设文件上传中止" << m_uploadPos << m_uploadSize;
     m_uploading = false;
     // Without a link the reads could only time out; the next link reads anyway.
-    if (m_linked)
+    if (linkOpen())
         readViewModules();
     emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_UPLOAD_STOPPED);
 }
@@ -174,6 +174,15 @@ void VirtualDeviceMelkarExecutor::sendArchiveChunk(ArchiveTransfer& transfer, ui
     transfer.awaiting = data;
     transfer.askedLength = length;
     on_dataChanged(data, false);
+}
+
+// The transfer control brackets the chunks: it goes out at once, after any write the
+// thinning holds, never after a chunk sent behind it.
+void VirtualDeviceMelkarExecutor::sendTransferControl(uint8_t value)
+{
+    RequestData* data = newRequestData(Melkar_System_TransferControl, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE);
+    data->payload[0] = value;
+    sendUnthinned(data);
 }
 
 void VirtualDeviceMelkarExecutor::reportImportProgress(int done, int total)
@@ -202,6 +211,11 @@ void VirtualDeviceMelkarExecutor::importAllFile(const QString& path)
     }
     delete m_importTransfer;
     m_importTransfer = nullptr;
+    if (m_linkClosed) {
+        qDebug() << "整机存档未传输: 设备未连接" << path;
+        reportImportProgress(-2, -2);
+        return;
+    }
 
     // The file must open and fit: the header, then at most the six modes.
     QFile file(path);
@@ -224,8 +238,7 @@ void VirtualDeviceMelkarExecutor::importAllFile(const QString& path)
     transfer->total = int32_t(read);
     m_importTransfer = transfer;
 
-    const uint8_t on = 1;
-    sendOwnRequest(Melkar_System_TransferControl, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, &on, 1);
+    sendTransferControl(1);
     const int total = transfer->total;
     advanceImport();  // may end the transfer at once when there is nothing to move
     qDebug() << "importAllFile path = " << path << "size = " << total;
@@ -244,8 +257,7 @@ void VirtualDeviceMelkarExecutor::advanceImport()
     ArchiveTransfer& transfer = *m_importTransfer;
     if (transfer.position == transfer.total) {
         reportImportProgress(-1, -1);
-        const uint8_t off = 0;
-        sendOwnRequest(Melkar_System_TransferControl, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, &off, 1);
+        sendTransferControl(0);
         delete m_importTransfer;
         m_importTransfer = nullptr;
         readViewModules();
@@ -277,10 +289,8 @@ void VirtualDeviceMelkarExecutor::stopArchiveTransfer(ArchiveTransfer* transfer,
     if (transfer == m_importTransfer) {
         reportImportProgress(-2, -2);
         // Takes the device out of its transfer mode; a lost link would only drop it.
-        if (!linkLost) {
-            const uint8_t off = 0;
-            sendOwnRequest(Melkar_System_TransferControl, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, &off, 1);
-        }
+        if (!linkLost)
+            sendTransferControl(0);
     } else {
         reportExportProgress(-2, -2);
     }
@@ -294,6 +304,12 @@ void VirtualDeviceMelkarExecutor::exportAllFile(const QString& path)
         return;
     }
     delete m_exportTransfer;
+    m_exportTransfer = nullptr;
+    if (m_linkClosed) {
+        qDebug() << "整机存档未传输: 设备未连接" << path;
+        reportExportProgress(-2, -2);
+        return;
+    }
     m_exportTransfer = new ArchiveTransfer;
     m_exportPath = path;
     m_exportTransfer->active = true;

@@ -63,6 +63,7 @@ enum SystemFunction : int32_t {
     SYSTEM_FUNCTION_BUSY_BEGIN = 11,
     SYSTEM_FUNCTION_READ_INPUT_MODULES = 12,
     SYSTEM_FUNCTION_READ_FAILED = 13,       // result: modules of a view read still missing
+    SYSTEM_FUNCTION_WRITE_REFUSED = 14,     // result: the device refused a setting (once per burst)
 };
 
 // Result 13: byte 0 the view (1 the input view), byte 1 the count n, then the n

@@ -67,6 +67,15 @@ public:
     void countSend() { ++sendCounter; }
     int sendCount() const { return sendCounter; }
 
+    // The sender's count of links given up when it made the request; a transport
+    // writes nothing made before the last give-up (CommunicationWorker::expireBefore).
+    int generation() const { return generationStamp; }
+    void setGeneration(int generation) { generationStamp = generation; }
+
+    // Replies that came while the request waited and could not answer it.
+    void countUnmatchedReply() { ++unmatchedCounter; }
+    int unmatchedReplies() const { return unmatchedCounter; }
+
 private:
     int32_t delayMs = 0;
     int32_t sendCounter = 0;
@@ -76,6 +85,8 @@ private:
     int32_t recvLength = 0;
     int32_t sendLength = 0;
     int32_t statusCode = REQUEST_STATUS_ANSWERED;
+    int32_t generationStamp = 0;
+    int32_t unmatchedCounter = 0;
 };
 
 Q_DECLARE_METATYPE(SystemRequest*)

@@ -10,6 +10,7 @@
 #include "device/transport/communicationinfo.h"
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworker.h"
+#include "device/transport/replymatching.h"
 
 #include <QDebug>
 #include <QFile>
@@ -42,6 +43,22 @@ int16_t lookupId(int attrId)
 quint32 thinningKey(const RequestData* data)
 {
     return quint32(data->command) << 16 | quint32(data->module) << 8 | data->address;
+}
+
+// Writes whose refusal the screens would otherwise show as applied. The link command,
+// the preset upload and the archive answer their refusals themselves.
+bool isSettingWrite(const RequestData& data)
+{
+    return data.command == DEVICE_COMMAND_WRITE && data.attrId != Melkar_System_Connect_Status
+        && data.attrId != Melkar_System_ModeFile && data.attrId != Melkar_System_Archive;
+}
+
+// Modules a module read can give back: the system module, the channels of both
+// views and the karaoke blocks.
+bool isReadableModule(int module)
+{
+    return module == 0 || (module >= 1 && module <= OUTPUT_CHANNEL_COUNT)
+        || (module >= 0x80 && module <= LAST_INPUT_MODULE) || (module >= 0xC0 && module <= 0xC2);
 }
 
 } // namespace
@@ -117,6 +134,10 @@ void VirtualDeviceMelkarExecutor::on_startThread()
     m_disconnectTimer->setSingleShot(true);
     m_disconnectTimer->setInterval(DISCONNECT_FALLBACK_MS);
     connect(m_disconnectTimer, &QTimer::timeout, this, &VirtualDeviceMelkarExecutor::finishDisconnect);
+
+    m_refusalBurst = new QTimer(this);
+    m_refusalBurst->setSingleShot(true);
+    m_refusalBurst->setInterval(REFUSAL_BURST_MS);
 }
 
 // ---- Request path ---------------------------------------------------------------------
@@ -124,7 +145,7 @@ void VirtualDeviceMelkarExecutor::on_startThread()
 void VirtualDeviceMelkarExecutor::on_dataChanged(RequestData* data, bool limitFlag)
 {
     Q_UNUSED(limitFlag);
-    if (!data)
+    if (!data || refusedByClosedLink(data))
         return;
     // A request of the user interface goes to the modules of the view it was made in,
     // whatever the view is by now; the device layer's own follow the view.
@@ -241,6 +262,40 @@ void VirtualDeviceMelkarExecutor::on_limitTimeOut()
     scheduleHeld();
 }
 
+void VirtualDeviceMelkarExecutor::dropHeld()
+{
+    m_limitTimer->stop();
+    for (const ParameterHold& hold : qAsConst(m_holds))
+        delete hold.waiting;
+    // Frames still out come back dropped or expired and find no hold.
+    m_holds.clear();
+}
+
+void VirtualDeviceMelkarExecutor::sendUnthinned(RequestData* data)
+{
+    if (refusedByClosedLink(data))
+        return;
+    followView();
+    UstrelDeviceAttribute* attribute = findAttribute(lookupId(data->attrId));
+    if (!attribute) {
+        delete data;
+        return;
+    }
+    data->module = attribute->module();
+    data->address = attribute->address();
+    flushHeld();
+    queueRequest(data, 0);
+}
+
+bool VirtualDeviceMelkarExecutor::refusedByClosedLink(RequestData* data)
+{
+    if (!m_linkClosed)
+        return false;
+    qDebug() << "连接已断开,请求未发送" << data->attrId;
+    delete data;
+    return true;
+}
+
 void VirtualDeviceMelkarExecutor::addRequest(RequestData* data, int delay)
 {
     queueRequest(data, delay);
@@ -253,6 +308,7 @@ SystemRequest* VirtualDeviceMelkarExecutor::queueRequest(RequestData* data, int 
     request->setOrigin(data);
     request->setDelay(delay);
     request->setSendLength(encodeRequestFrame(request->sendBuffer(), data));
+    request->setGeneration(m_generation);
     m_outstanding.insert(request);
     emit evt_sendMsg(request);
     return request;
@@ -262,6 +318,8 @@ RequestData* VirtualDeviceMelkarExecutor::sendOwnRequest(int attrId, int valueTy
                                                         const void* value, int length)
 {
     RequestData* data = newRequestData(attrId, valueType, command);
+    if (refusedByClosedLink(data))
+        return nullptr;
     if (value && length > 0)
         std::memcpy(data->payload, value, size_t(qMin(length, REQUEST_PAYLOAD_SIZE)));
     on_dataChanged(data, false);
@@ -372,8 +430,8 @@ void VirtualDeviceMelkarExecutor::readModules(const QList<int>& modules)
     m_unreadModules.clear();
     for (int module : modules) {
         const uint8_t code = uint8_t(module);
-        m_viewReads.insert(sendOwnRequest(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, &code, 1),
-                           module);
+        if (RequestData* read = sendOwnRequest(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, &code, 1))
+            m_viewReads.insert(read, module);
     }
 }
 
@@ -397,6 +455,7 @@ void VirtualDeviceMelkarExecutor::noteViewRead(const RequestData* origin, bool s
     }
     m_unreadModules.clear();
     m_viewRereading = false;
+    m_busyOpen = false;
     emitResult(SYSTEM_FUNCTION_BUSY_END);
     if (missing.isEmpty())
         return;
@@ -410,6 +469,17 @@ void VirtualDeviceMelkarExecutor::noteViewRead(const RequestData* origin, bool s
         result->param[READ_FAILED_CODES_OFFSET + i] = uint8_t(module >= 0x80 ? module - INPUT_MODULE_SHIFT : module);
     }
     emit evt_systemResult(result);
+}
+
+void VirtualDeviceMelkarExecutor::endViewRead()
+{
+    m_viewReads.clear();
+    m_unreadModules.clear();
+    m_viewRereading = false;
+    if (m_busyOpen) {
+        m_busyOpen = false;
+        emitResult(SYSTEM_FUNCTION_BUSY_END);
+    }
 }
 
 // The modules of the view on screen: the input view reads the input modules.
@@ -451,6 +521,9 @@ void VirtualDeviceMelkarExecutor::connectToDevice(int deviceIndex)
     // A disconnect still waiting for its end is over now: it gets its one result.
     if (m_disconnecting)
         finishDisconnect();
+    // What an earlier link left on its way down goes nowhere.
+    expireRequests();
+    m_linkClosed = false;
 
     auto* info = new HidConnectInfo;
     info->vendorId = DEVICE_VENDOR_ID;
@@ -497,7 +570,15 @@ void VirtualDeviceMelkarExecutor::disconnectDevice()
     m_disconnecting = true;
     if (heartbeatTimer)
         heartbeatTimer->stop();
-    sendOwnRequest(Melkar_System_Connect_Status, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, &LINK_COMMAND_DOWN, 1);
+    // The link-down command is the last request of the link: what waits goes unsent.
+    dropHeld();
+    expireRequests();
+    if (!m_linkClosed) {
+        RequestData* down = newRequestData(Melkar_System_Connect_Status, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE);
+        down->payload[0] = LINK_COMMAND_DOWN;
+        sendUnthinned(down);
+    }
+    closeLink();
     CommunicationManager::instance()->closeCommunication();
     m_disconnectTimer->start();
 }
@@ -524,9 +605,29 @@ void VirtualDeviceMelkarExecutor::onLinkLost(int connectResult)
     m_linked = false;
     heartbeatTimer->stop();
     // What still waits for the lost device would only time out one after the other.
-    CommunicationManager::instance()->clearQueue();
-    m_viewReads.clear();
-    m_unreadModules.clear();
+    expireRequests();
+    closeLink();
+    emitResultValue(SYSTEM_FUNCTION_CONNECT, connectResult);
+}
+
+void VirtualDeviceMelkarExecutor::failVersion()
+{
+    qDebug() << "版本号读取失败";
+    onLinkLost(CONNECT_RESULT_NOT_FOUND);
+    CommunicationManager::instance()->closeCommunication();
+}
+
+void VirtualDeviceMelkarExecutor::expireRequests()
+{
+    ++m_generation;
+    CommunicationManager::instance()->clearQueue(m_generation);
+}
+
+void VirtualDeviceMelkarExecutor::closeLink()
+{
+    m_linkClosed = true;
+    dropHeld();
+    endViewRead();
     // A preset file on its way stops and says so; with the link gone it reads nothing.
     if (m_uploading)
         stopUpload();
@@ -534,7 +635,6 @@ void VirtualDeviceMelkarExecutor::onLinkLost(int connectResult)
         stopArchiveTransfer(m_importTransfer, "整机存档传输无应答", true);
     if (m_exportTransfer && m_exportTransfer->active)
         stopArchiveTransfer(m_exportTransfer, "整机存档传输无应答", true);
-    emitResultValue(SYSTEM_FUNCTION_CONNECT, connectResult);
 }
 
 // ---- Replies --------------------------------------------------------------------------
@@ -559,7 +659,11 @@ void VirtualDeviceMelkarExecutor::on_recvMsg(SystemRequest* request)
     case COMMUNICATION_ERROR_TIMEOUT:
         // Whatever went unanswered, the device has stopped answering: the requests
         // behind it would fare no better.
-        if (linkRunning()) {
+        if (linkRunning() && origin && origin->attrId == Melkar_System_Version && request->unmatchedReplies() > 0
+            && !m_disconnecting) {
+            // Answered, but never with a version.
+            failVersion();
+        } else if (linkRunning()) {
             qDebug() << "请求无应答" << (origin ? origin->attrId : -1);
             onLinkLost(CONNECT_RESULT_TIMEOUT);
         } else {
@@ -570,20 +674,27 @@ void VirtualDeviceMelkarExecutor::on_recvMsg(SystemRequest* request)
     case COMMUNICATION_ERROR_DROPPED:
         qDebug() << "清理垃圾消息";
         stopTransferOf(origin);
-        if (m_viewReads.contains(origin)) {
-            m_viewReads.clear();
-            m_unreadModules.clear();
-        }
+        if (m_viewReads.contains(origin))
+            endViewRead();
         break;
     case REQUEST_STATUS_ANSWERED:
-        if (origin) {
-            handedBack = dispatchReply(origin, ReplyBuffer(*request));
-            noteViewRead(origin, handedBack);
+        if (!origin)
+            break;
+        // Only a version reply answers the version read, whatever the transport.
+        if (origin->attrId == Melkar_System_Version
+            && !replyAnswersRequest(*request, request->recvBuffer(), request->getRecvLength())) {
+            if (linkRunning() && !m_disconnecting)
+                failVersion();
+            break;
         }
+        handedBack = dispatchReply(origin, ReplyBuffer(*request));
+        // The origin is the user interface's once handed back: only its address is used.
+        noteViewRead(origin, handedBack);
         break;
     default:
         break;
     }
+    m_refusalReads.remove(origin);
     if (!handedBack)
         delete origin;
     delete request;
@@ -610,6 +721,10 @@ bool VirtualDeviceMelkarExecutor::dispatchReply(RequestData* origin, const Reply
 {
     const int attrId = origin->attrId;
     const bool ack = reply.isAcknowledgement();
+    if (reply.isRefusal() && isSettingWrite(*origin)) {
+        onWriteRefused(*origin);
+        return false;
+    }
     switch (attrId) {
     case Melkar_System_FactoryReset:
         handBack(origin);
@@ -667,11 +782,8 @@ bool VirtualDeviceMelkarExecutor::dispatchReply(RequestData* origin, const Reply
             qDebug() << (attrId == Melkar_System_MainSource ? "主音源设置成功" : "混音音源设置成功");
             return false;
         }
-        if (!handBackValue(origin, reply, REPLY_KIND_UINT16, 1))
-            return false;
         // The byte widened to 16 bits.
-        origin->payload[1] = 0;
-        return true;
+        return handBackValue(origin, reply, REPLY_KIND_UINT16, 1, 2);
     }
     case Melkar_System_DeviceInfo:
         return handleDeviceInfo(origin, reply);
@@ -691,7 +803,8 @@ bool VirtualDeviceMelkarExecutor::dispatchReply(RequestData* origin, const Reply
     }
 }
 
-bool VirtualDeviceMelkarExecutor::handBackValue(RequestData* origin, const ReplyBuffer& reply, int kind, int width)
+bool VirtualDeviceMelkarExecutor::handBackValue(RequestData* origin, const ReplyBuffer& reply, int kind, int width,
+                                                int carried)
 {
     // A refusal, an acknowledgement or a short reply holds no value: the screens keep
     // what they show.
@@ -700,9 +813,28 @@ bool VirtualDeviceMelkarExecutor::handBackValue(RequestData* origin, const Reply
         return false;
     }
     origin->replyKind = kind;
+    std::memset(origin->payload, 0, size_t(qMax(width, carried)));
     std::memcpy(origin->payload, reply.value(), size_t(width));
     handBack(origin);
     return true;
+}
+
+void VirtualDeviceMelkarExecutor::onWriteRefused(const RequestData& origin)
+{
+    qDebug() << "设备拒绝设置" << origin.attrId << origin.module << origin.address;
+    // One read of the module per refusal still waiting for its read.
+    const int module = origin.module;
+    bool reading = false;
+    for (int asked : qAsConst(m_refusalReads))
+        reading = reading || asked == module;
+    if (isReadableModule(module) && !reading) {
+        const uint8_t code = uint8_t(module);
+        if (RequestData* read = sendOwnRequest(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, &code, 1))
+            m_refusalReads.insert(read, module);
+    }
+    if (!m_refusalBurst->isActive())
+        emitResult(SYSTEM_FUNCTION_WRITE_REFUSED);
+    m_refusalBurst->start();
 }
 
 bool VirtualDeviceMelkarExecutor::handBackHeartbeat(RequestData* origin, const ReplyBuffer& reply)
@@ -744,17 +876,11 @@ void VirtualDeviceMelkarExecutor::handleVersion(const ReplyBuffer& reply)
     // A version reply that arrives after the link was given up starts nothing.
     if (!linkRunning() || m_disconnecting)
         return;
-    // A refusal carries no version: the device will not link.
-    if (reply.isRefusal()) {
-        qDebug() << "版本号读取失败";
-        onLinkLost(CONNECT_RESULT_NOT_FOUND);
-        CommunicationManager::instance()->closeCommunication();
-        return;
-    }
     setDeviceFirmwareVersion(QString::fromLatin1(reply.versionText()));
     qDebug() << "版本号检验通过,成功建立连接";
     m_linked = true;
     emitResultValue(SYSTEM_FUNCTION_CONNECT, CONNECT_RESULT_CONNECTED);
+    m_busyOpen = true;
     emitResult(SYSTEM_FUNCTION_BUSY_BEGIN);
     readViewModules();
 }
@@ -766,8 +892,9 @@ bool VirtualDeviceMelkarExecutor::handleModuleRead(RequestData* origin, const Re
     const int lastModule = inputView ? LAST_INPUT_MODULE
                                      : xmlConfig.GetDevAttributes("Fenlow").Channels;
     // A view read ends its busy time once its modules are all accounted for, re-read
-    // included (noteViewRead); a read of the last module on its own ends it here.
-    if (asked == lastModule && !m_viewReads.contains(origin))
+    // included (noteViewRead); a read of the last module on its own ends it here,
+    // unless a busy time begun is the view read's to end.
+    if (asked == lastModule && !m_viewReads.contains(origin) && !m_refusalReads.contains(origin) && !m_busyOpen)
         emitResult(SYSTEM_FUNCTION_BUSY_END);
 
     const int module = reply.module();

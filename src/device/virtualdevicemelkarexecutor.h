@@ -22,6 +22,8 @@ constexpr int INFO_BLOCK_SIZE = 1024;
 constexpr int UPLOAD_BUFFER_SIZE = 12800;
 constexpr int LINK_PERIOD_MS = 2000;
 constexpr int THINNING_WINDOW_MS = 200;
+// Refusals closer together than this are one burst, told to the user once.
+constexpr int REFUSAL_BURST_MS = 1500;
 // Without an acknowledgement of the link-down command the disconnect still ends.
 constexpr int DISCONNECT_FALLBACK_MS = 1000;
 
@@ -72,7 +74,18 @@ private:
     // Ends a running link once: timer stopped, queue cleared, transfers and view read
     // given up, the result reported.
     void onLinkLost(int connectResult);
+    // The version read got no version: the device will not link.
+    void failVersion();
     bool linkRunning() const;
+    // The link is up and not given up.
+    bool linkOpen() const { return m_linked && !m_linkClosed; }
+    // Requests made so far are not written any more; those queued come back dropped.
+    void expireRequests();
+    // Nothing more is sent on this link: the waiting requests are freed, the view read
+    // and the transfers end.
+    void closeLink();
+    // Frees a request that a closed link will not send; true when it did.
+    bool refusedByClosedLink(RequestData* data);
 
     // Builds a request of the device layer's own and passes it through the request path;
     // returns it (valid until its reply has been handled).
@@ -86,11 +99,20 @@ private:
     // Every waiting request goes now.
     void flushHeld();
     void scheduleHeld();
+    void dropHeld();
+    // Sends now, after every request the thinning holds: for requests whose order with
+    // the ones after them matters.
+    void sendUnthinned(RequestData* data);
     void readViewModules();
     // The module reads of a view read: those whose records do not come are read once
     // more, and what is still missing then is reported.
     void readModules(const QList<int>& modules);
     void noteViewRead(const RequestData* origin, bool stored);
+    // The view read ends without its records; a busy time begun gets its end.
+    void endViewRead();
+    // A refused write: the screens are given what the device holds, the user is told
+    // once per burst.
+    void onWriteRefused(const RequestData& origin);
     void emitResult(int function, int32_t value = 0, bool withValue = false);
     void emitResultValue(int function, int32_t value) { emitResult(function, value, true); }
     void handBack(RequestData* origin) { emit evt_updateUi(origin); }
@@ -100,8 +122,9 @@ private:
     bool handleModuleRead(RequestData* origin, const ReplyBuffer& reply);
     bool handleDeviceInfo(RequestData* origin, const ReplyBuffer& reply);
     void handleVersion(const ReplyBuffer& reply);
-    // Hands a read's value back when the reply holds one of this width.
-    bool handBackValue(RequestData* origin, const ReplyBuffer& reply, int kind, int width);
+    // Hands a read's value back when the reply holds one of this width; the payload
+    // carries it zero-extended to carried bytes.
+    bool handBackValue(RequestData* origin, const ReplyBuffer& reply, int kind, int width, int carried = 0);
     bool handBackHeartbeat(RequestData* origin, const ReplyBuffer& reply);
     // A write of the attribute waits in the thinning or in the transport.
     bool writeWaits(int attrId) const;
@@ -123,6 +146,7 @@ private:
     void continueExport(const ReplyBuffer& reply);
     void sendArchiveChunk(ArchiveTransfer& transfer, uint16_t offset, int length, uint8_t modeId, bool write,
                           const char* logText = "send modeID");
+    void sendTransferControl(uint8_t value);
     void reportImportProgress(int done, int total);
     void reportExportProgress(int done, int total);
 
@@ -156,12 +180,19 @@ private:
     QElapsedTimer m_thinningClock;
     quint64 m_waitingCount = 0;
     bool m_disconnecting = false;
+    // From a link given up or closed until the next connect: nothing is sent.
+    bool m_linkClosed = false;
+    // Stamped on every request; raised when what is under way is no longer to be sent.
+    int m_generation = 0;
+    // A busy begin was reported and its end is still to come.
+    bool m_busyOpen = false;
 
     bool m_attributesInputView = false;
     int m_thinningWindowMs = THINNING_WINDOW_MS;
     int m_linkPeriodMs = LINK_PERIOD_MS;
     QTimer* m_limitTimer = nullptr;       // the end of the next window with a request waiting
     QTimer* m_disconnectTimer = nullptr;  // ends a disconnect that got no acknowledgement
+    QTimer* m_refusalBurst = nullptr;     // runs while refusals come close together
     // Requests handed to the transport and not back yet. The transport is taken down
     // before the executor, so those still out at the end are freed here.
     QSet<SystemRequest*> m_outstanding;
@@ -171,6 +202,8 @@ private:
     QList<int> m_unreadModules;
     bool m_viewReadInput = false;
     bool m_viewRereading = false;
+    // Module reads after a refused write, by request: the module read again.
+    QHash<const RequestData*, int> m_refusalReads;
 };
 
 #endif // VIRTUALDEVICEMELKAREXECUTOR_H

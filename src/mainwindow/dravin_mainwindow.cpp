@@ -48,6 +48,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -392,12 +393,13 @@ DialogReset* Dravin_MainWindow::newMessageBox(Label** label)
     return box;
 }
 
-void Dravin_MainWindow::showMessage(const QString& text, int y, int height)
+void Dravin_MainWindow::showMessage(const QString& text, int y, int height, bool wrap)
 {
     auto* box = new DialogReset(this);
     auto* label = new Label(box);
     label->init(text, 1, y, 315, height, StyleSheetRegistry::instance()["WidgetDlgResetLabel"]);
     label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(wrap);
     box->init(tr("  提示"), 0, 0, 315, 130);
     QPointer<Dravin_MainWindow> self(this);
     const int result = box->exec();
@@ -502,6 +504,11 @@ void Dravin_MainWindow::on_inputAndOutputClicked(bool flag)
     qDebug() << "on_inputAndOutputClicked" << boolText(flag);
     inputAndOutputMode = flag;
     emit inputAndOutputChanged();
+    m_switchPending.clear();
+    if (m_title->isConnected()) {
+        for (int channel = 1; channel <= (flag ? INPUT_VIEW_CHANNELS : OUTPUT_VIEW_CHANNELS); ++channel)
+            m_switchPending.insert(channel);
+    }
 
     for (WidgetTop_2* page : qAsConst(m_pages)) {
         page->setInputAndOutput(flag);
@@ -685,6 +692,11 @@ void Dravin_MainWindow::on_updateUi(RequestData* data)
         qDebug() << "读取模块信息" << module;
         if (!record)
             break;
+        if (!m_cachesSeeded) {
+            fillCache(m_outputCache.get(), OUTPUT_VIEW_CHANNELS, false);
+            fillCache(m_inputCache.get(), INPUT_VIEW_CHANNELS, true);
+            m_cachesSeeded = true;
+        }
         m_unreadChannels[inputAndOutputMode.load() ? 1 : 0].remove(module);
         if (module == 0) {
             applySystemRecord(systemRecordFromBytes(record));
@@ -693,9 +705,11 @@ void Dravin_MainWindow::on_updateUi(RequestData* data)
             channel.load(record);
             applyChannelRecord(module, channel);
             On_chButsChanged();
-            // The modules of a view come in ascending order: the last one completes it.
+            // The modules of a view come in ascending order: the last one completes
+            // it, or the last of those a view switch still waited for.
             const bool input = inputAndOutputMode.load();
-            if (module == (input ? INPUT_VIEW_CHANNELS : OUTPUT_VIEW_CHANNELS))
+            const bool lastPending = m_switchPending.remove(module) && m_switchPending.isEmpty();
+            if (module == (input ? INPUT_VIEW_CHANNELS : OUTPUT_VIEW_CHANNELS) || lastPending)
                 on_cacheModeFile();
         }
         break;
@@ -793,6 +807,9 @@ void Dravin_MainWindow::on_systemResult(SystemData* data)
         break;
     case SYSTEM_FUNCTION_READ_FAILED:
         applyReadFailure(data->param);
+        break;
+    case SYSTEM_FUNCTION_WRITE_REFUSED:
+        showWriteRefused();
         break;
     default:
         qDebug() << "不识别的属性ID" << function;
@@ -900,9 +917,16 @@ void Dravin_MainWindow::applyReadFailure(const uint8_t* param)
     const bool input = param[READ_FAILED_VIEW_OFFSET] != 0;
     const int count = qMin<int>(param[READ_FAILED_COUNT_OFFSET], SYSTEM_PARAM_SIZE - READ_FAILED_CODES_OFFSET);
     QSet<int>& unread = m_unreadChannels[input ? 1 : 0];
-    for (int i = 0; i < count; ++i)
-        unread.insert(param[READ_FAILED_CODES_OFFSET + i]);
+    QList<int> codes;
+    for (int i = 0; i < count; ++i) {
+        const int code = param[READ_FAILED_CODES_OFFSET + i];
+        unread.insert(code);
+        if (!codes.contains(code))
+            codes.append(code);
+    }
+    std::sort(codes.begin(), codes.end());
     qDebug() << "读取设备数据失败" << input << unread;
+    restoreSwitchedChannels(input, codes);
     // Until they are read, a preset file cannot be made from these screens.
     if (input) {
         m_inputCacheComplete = false;
@@ -911,7 +935,54 @@ void Dravin_MainWindow::applyReadFailure(const uint8_t* param)
         m_outputCacheComplete = false;
         m_title->setOutputCacheComplete(false);
     }
-    showMessage(tr("读取设备数据失败!"));
+    QStringList names;
+    for (int i = 0; i < codes.size(); ++i) {
+        const int code = codes.at(i);
+        if (code == 0) {
+            names << tr("系统");
+            continue;
+        }
+        // Three or more channels in a row as a range.
+        int last = i;
+        while (last + 1 < codes.size() && codes.at(last + 1) == codes.at(last) + 1)
+            ++last;
+        if (last - i >= 2) {
+            names << channelLabelText(code, input) + QLatin1Char('~') + channelLabelText(codes.at(last), input);
+            i = last;
+        } else {
+            names << channelLabelText(code, input);
+        }
+    }
+    // The list of channels may take a second line.
+    showMessage(tr("读取设备数据失败!") + QLatin1Char('\n') + tr("未读取: %1").arg(names.join(QStringLiteral(", "))), 40,
+                60, true);
+}
+
+void Dravin_MainWindow::restoreSwitchedChannels(bool input, const QList<int>& codes)
+{
+    if (input != inputAndOutputMode.load() || !m_cachesSeeded)
+        return;
+    const uint8_t* cache = input ? m_inputCache.get() : m_outputCache.get();
+    for (int code : codes) {
+        if (code < 1 || !m_switchPending.remove(code))
+            continue;
+        qDebug() << "恢复通道显示" << code;
+        ChannelRecord record;
+        record.load(cache + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (code - 1));
+        applyChannelRecord(code, record);
+    }
+}
+
+void Dravin_MainWindow::showWriteRefused()
+{
+    // One box at a time: refusals that come while it is open are the same news.
+    if (m_refusalShown)
+        return;
+    m_refusalShown = true;
+    QPointer<Dravin_MainWindow> self(this);
+    showMessage(tr("设备拒绝了设置,\n已显示设备中的值!"), 54, 44);
+    if (self)
+        m_refusalShown = false;
 }
 
 void Dravin_MainWindow::showPresetFileFailure(int function, int reason)
@@ -995,8 +1066,8 @@ void Dravin_MainWindow::fillCache(uint8_t* cache, int channels, bool input)
 void Dravin_MainWindow::on_cacheModeFile()
 {
     const bool input = inputAndOutputMode.load();
-    if (!m_unreadChannels[input ? 1 : 0].isEmpty()) {
-        qDebug() << "缓存略过,设备数据未读全" << m_unreadChannels[input ? 1 : 0];
+    if (!m_unreadChannels[input ? 1 : 0].isEmpty() || !m_switchPending.isEmpty()) {
+        qDebug() << "缓存略过,设备数据未读全" << m_unreadChannels[input ? 1 : 0] << m_switchPending;
         return;
     }
     if (input) {

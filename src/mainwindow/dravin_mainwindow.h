@@ -147,7 +147,7 @@ private:
     void buildToggleColumn();
     DialogReset* newMessageBox(Label** label);
     // A line of the 14px message font needs 18 pixels.
-    void showMessage(const QString& text, int y = 70, int height = 20);
+    void showMessage(const QString& text, int y = 70, int height = 20, bool wrap = false);
     void showTransferBox(int milliseconds);
     static QString dspTipText(int value);
     void connectPanel(Widget* panel);
@@ -160,7 +160,11 @@ private:
     void applyDeviceInfo(const DeviceConstants& constants);
     void applyConnectResult(int result);
     void applyReadFailure(const uint8_t* param);
+    // The channels of the view on screen that kept the other view's settings show
+    // what they showed in this view before.
+    void restoreSwitchedChannels(bool input, const QList<int>& codes);
     void showPresetFileFailure(int function, int reason);
+    void showWriteRefused();
 
     // A preset file must open, be a whole preset file and start "US004"; the reason
     // of a failed check (as the device layer reports it), else 0.
@@ -202,6 +206,13 @@ private:
     // last read of the device could not get: their screens do not hold the device's
     // settings, so that view's cache is not filled from them.
     QSet<int> m_unreadChannels[2];
+    // After a view switch, the channels whose own records have not come yet: their
+    // screens still show the other view's settings.
+    QSet<int> m_switchPending;
+    // Both caches hold the screens as they were before the first device record,
+    // until a view's own screens take their place.
+    bool m_cachesSeeded = false;
+    bool m_refusalShown = false;
     QTimer* m_busyTimer = nullptr;
     bool m_balanceMode = false;
     bool m_pagesScheduled = false;

@@ -41,6 +41,13 @@ public:
             onSend(static_cast<SystemRequest*>(request));
         });
         connect(&executor, &VirtualDeviceExecutor::evt_updateUi, this, [this](RequestData* data) {
+            // As the window's slot does, at once: whatever the executor did with the
+            // record afterwards would touch freed memory.
+            if (freeUpdatesAtOnce) {
+                ++freedUpdates;
+                delete data;
+                return;
+            }
             updates.emplace_back(data);
         });
         connect(&executor, &VirtualDeviceExecutor::evt_systemResult, this, [this](SystemData* data) {
@@ -96,6 +103,8 @@ public:
     }
 
     VirtualDeviceMelkarExecutor executor;
+    bool freeUpdatesAtOnce = false;
+    int freedUpdates = 0;
     std::vector<SentFrame> sent;
     std::vector<SystemRequest*> outstanding;
     std::vector<std::unique_ptr<RequestData>> updates;

@@ -4,6 +4,8 @@
 #include "linktest.h"
 
 #include "device/archivetransfer.h"
+#include "device/virtualdevicemelkarexecutor.h"
+#include "support/testrequests.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -30,7 +32,43 @@ bool busyEndsOnceAfterTheReads(const DeviceStack& stack)
     return busyEnds == 1;
 }
 
+// The modules whose records reached the user interface, each as often as it came.
+QList<int> recordModules(const DeviceStack& stack)
+{
+    QList<int> modules;
+    for (const UiEvent& event : stack.updates(Melkar_System_ReadModule))
+        modules.append(event.update->payload[CARRIED_CODE_OFFSET]);
+    return modules;
+}
+
+ChannelRecord carriedChannel(const UiEvent& event)
+{
+    ChannelRecord record;
+    record.load(event.update->payload + CARRIED_COPY_OFFSET);
+    return record;
+}
+
+RequestData* channelWrite(int channel, int offset, const QByteArray& value)
+{
+    RequestData* data = newRequestData(channelAttributeId(channel, offset), value.size() == 4 ? VALUE_TYPE_FLOAT
+                                                                                              : VALUE_TYPE_BYTE);
+    std::memcpy(data->payload, value.constData(), size_t(value.size()));
+    return data;
+}
+
+enum LinkEnding { LinkLost, Disconnected, ConnectedAgain };
+
+SystemData* viewRead()
+{
+    auto* read = new SystemData;
+    read->function = SYSTEM_FUNCTION_READ_OUTPUT_MODULES;
+    return read;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(SimMatch)
+Q_DECLARE_METATYPE(SimReaction)
 
 class TestBadLink : public QObject
 {
@@ -38,13 +76,20 @@ class TestBadLink : public QObject
 
 private slots:
     void disconnectFromTheGuiThread();
-    void versionRefused();
+    void versionNotAVersion_data();
+    void versionNotAVersion();
     void deviceFallsSilent();
-    void linkCommandAnsweredEmpty_data();
-    void linkCommandAnsweredEmpty();
+    void linkCommandNotAcknowledged_data();
+    void linkCommandNotAcknowledged();
     void viewReadWithDroppedRecords_data();
     void viewReadWithDroppedRecords();
+    void lateReplies_data();
+    void lateReplies();
+    void leftoverRepliesAtConnect();
     void lateDevice();
+    void refusedSettings();
+    void linkEndsDuringTheViewRead_data();
+    void linkEndsDuringTheViewRead();
     void archiveImportStopped_data();
     void archiveImportStopped();
 };
@@ -67,13 +112,31 @@ void TestBadLink::disconnectFromTheGuiThread()
     QCOMPARE(log.lines().filter("another thread"), QStringList());
 }
 
-// A refusal is no version: the connect fails as one without a device does, and
-// nothing is read.
-void TestBadLink::versionRefused()
+void TestBadLink::versionNotAVersion_data()
 {
+    QTest::addColumn<QByteArray>("reply");
+
+    const QByteArray version = SimulatedProcessor::replyFrame(DEVICE_COMMAND_READ, 0, Melkar_System_Version,
+                                                              QByteArray(30, 'V'));
+    QTest::newRow("refused") << QByteArray::fromHex("ee550400b0000999");
+    QTest::newRow("acknowledged") << QByteArray::fromHex("eebb0400b0000999");
+    QTest::newRow("one byte") << version.left(1);
+    QTest::newRow("six bytes") << version.left(6);
+    QTest::newRow("no text") << SimulatedProcessor::replyFrame(DEVICE_COMMAND_READ, 0, Melkar_System_Version,
+                                                               QByteArray(30, '\0'));
+}
+
+// Only a version reply answers the version read: anything else leaves it unanswered,
+// and after its four sends the connect fails once, as a refusal did, with no version
+// and nothing read.
+void TestBadLink::versionNotAVersion()
+{
+    QFETCH(QByteArray, reply);
+
     SimulatedHidBus bus;
     SimulatedProcessor* processor = bus.addProcessor();
-    processor->script(SimMatch::read(0, Melkar_System_Version), SimReaction::refuse(), -1);
+    processor->script(SimMatch::read(0, Melkar_System_Version),
+                      SimReaction::inputReport(SimulatedProcessor::inputReportFor(reply)), -1);
     setDeviceFirmwareVersion(QString());
     DeviceStack stack;
     stack.connectDevice(0);
@@ -83,7 +146,8 @@ void TestBadLink::versionRefused()
 
     QTest::qWait(2600);
     QCOMPARE(resultOrder(stack), (QList<int> { 404 }));
-    QCOMPARE(bus.writtenFrames(), (QList<QByteArray> { LINK_UP, VERSION_READ }));
+    QCOMPARE(bus.writtenFrames(),
+             (QList<QByteArray> { LINK_UP, VERSION_READ, VERSION_READ, VERSION_READ, VERSION_READ }));
 }
 
 // A device that stops answering in the middle of a session: the first request left
@@ -121,23 +185,27 @@ void TestBadLink::deviceFallsSilent()
     }
 }
 
-void TestBadLink::linkCommandAnsweredEmpty_data()
+void TestBadLink::linkCommandNotAcknowledged_data()
 {
-    QTest::addColumn<bool>("overlong");
+    QTest::addColumn<SimReaction>("reaction");
 
-    QTest::newRow("length field 0") << false;
-    QTest::newRow("longer than a report") << true;
+    QTest::newRow("length field 0") << SimReaction::empty();
+    QTest::newRow("longer than a report") << SimReaction::overlong();
+    QTest::newRow("refused") << SimReaction::refuse();
+    const QByteArray data = SimulatedProcessor::replyFrame(DEVICE_COMMAND_READ, 0, Melkar_System_Connect_Status,
+                                                           QByteArray(1, 1));
+    QTest::newRow("a data reply") << SimReaction::inputReport(SimulatedProcessor::inputReportFor(data));
 }
 
-// No answer: the link command's four sends end in the link timeout, reported once.
-void TestBadLink::linkCommandAnsweredEmpty()
+// Only its acknowledgement answers the link command: anything else is no answer, and
+// its four sends end in the link timeout, reported once; nothing is sent after them.
+void TestBadLink::linkCommandNotAcknowledged()
 {
-    QFETCH(bool, overlong);
+    QFETCH(SimReaction, reaction);
 
     SimulatedHidBus bus;
     SimulatedProcessor* processor = bus.addProcessor();
-    processor->script(SimMatch::write(0, Melkar_System_Connect_Status),
-                      overlong ? SimReaction::overlong() : SimReaction::empty(), -1);
+    processor->script(SimMatch::write(0, Melkar_System_Connect_Status), reaction, -1);
     DeviceStack stack;
     stack.connectDevice(0);
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_CONNECT, 1, LINK_TIMEOUT_MS, CONNECT_RESULT_TIMEOUT));
@@ -165,7 +233,8 @@ void TestBadLink::viewReadWithDroppedRecords()
     SimulatedHidBus bus;
     SimulatedProcessor* processor = bus.addProcessor();
     processor->script(SimMatch::moduleRead(5), SimReaction::truncated(100), times);
-    processor->script(SimMatch::moduleRead(0), SimReaction::truncated(100), times);
+    // The system record cut in its text: shorter, it would be no system record at all.
+    processor->script(SimMatch::moduleRead(0), SimReaction::truncated(150), times);
     DeviceStack stack;
     QVERIFY(stack.connectAndWaitForReads());
     QTest::qWait(1500);
@@ -192,10 +261,89 @@ void TestBadLink::viewReadWithDroppedRecords()
     QVERIFY(busyEndsOnceAfterTheReads(stack));
 }
 
-// Every reply 150 ms late, past its reply window: the replies fall behind their
-// requests and the module records answer the wrong reads. The view read takes none
-// of them: each module is either shown from its own record or, after one more read,
-// reported missing, once.
+void TestBadLink::lateReplies_data()
+{
+    QTest::addColumn<SimMatch>("match");
+    QTest::addColumn<int>("lateMs");
+    QTest::addColumn<int>("attrId");
+    QTest::addColumn<QByteArray>("value");
+
+    // The preset-slot store, B7 00 06 83.
+    const QByteArray store(1, char(0x83));
+    QTest::newRow("acknowledgement 150 ms late") << SimMatch::write(0, Melkar_System_Mode) << 150
+                                                 << int(Melkar_System_Mode) << store;
+    QTest::newRow("acknowledgement 300 ms late") << SimMatch::write(0, Melkar_System_Mode) << 300
+                                                 << int(Melkar_System_Mode) << store;
+    QTest::newRow("gain acknowledged 250 ms late") << SimMatch::write(1, CHANNEL_GAIN) << 250
+                                                   << channelAttributeId(1, CHANNEL_GAIN) << floatBytes(-3.0f);
+    QTest::newRow("module record 250 ms late") << SimMatch::moduleRead(3) << 250 << int(Melkar_System_ReadModule)
+                                               << QByteArray(1, 3);
+}
+
+// One reply late, past its window: the request is sent again, the late reply answers
+// it and the replies of its resends are left over. They answer nothing else: the view
+// read that follows is whole, every module from its own record, and the heartbeats
+// after it are heartbeats.
+void TestBadLink::lateReplies()
+{
+    QFETCH(SimMatch, match);
+    QFETCH(int, lateMs);
+    QFETCH(int, attrId);
+    QFETCH(QByteArray, value);
+
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    DeviceStack stack;
+    QVERIFY(stack.connectAndWaitForReads());
+    stack.clearEvents();
+    LogCapture log;
+
+    processor->script(match, SimReaction::late(lateMs), 1);
+    const bool write = match.command == DEVICE_COMMAND_WRITE;
+    RequestData* data = newRequestData(attrId, value.size() == 4 ? VALUE_TYPE_FLOAT : VALUE_TYPE_BYTE,
+                                       write ? DEVICE_COMMAND_WRITE : DEVICE_COMMAND_READ);
+    std::memcpy(data->payload, value.constData(), size_t(value.size()));
+    stack.send(data);
+    stack.sendSystem(viewRead());
+    QVERIFY(stack.waitForViewRead(LINK_TIMEOUT_MS));
+    QVERIFY(stack.waitForUpdates(Melkar_System_HeartBeat, 2, 2 * LINK_TIMEOUT_MS / 3));
+
+    QList<int> modules = recordModules(stack);
+    if (!write)
+        modules.removeOne(3);
+    QList<int> all;
+    for (int module = 0; module <= OUTPUT_CHANNEL_COUNT; ++module)
+        all.append(module);
+    QCOMPARE(modules, all);
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_READ_FAILED).size(), 0);
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 0);
+    QCOMPARE(log.count("模块ID不符"), 0);
+    QCOMPARE(log.count("应答格式不符"), 0);
+    QVERIFY(log.count("应答不符") >= 1);
+}
+
+// Replies left over from an earlier link are no answer to this one's link command or
+// version read: the link comes up with the device's version and reads every module.
+void TestBadLink::leftoverRepliesAtConnect()
+{
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    const QByteArray ack = QByteArray::fromHex("eebb0500b7000683c0");
+    bus.queueStrayReply(0, ack);
+    bus.queueStrayReply(0, ack);
+    setDeviceFirmwareVersion(QString());
+    DeviceStack stack;
+    QVERIFY(stack.connectAndWaitForReads());
+
+    QCOMPARE(resultOrder(stack), (QList<int> { 401, 1100, 1000 }));
+    QCOMPARE(deviceFirmwareVersion(), QString::fromLatin1(processor->versionText()));
+    QCOMPARE(recordModules(stack).size(), 17);
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_READ_FAILED).size(), 0);
+}
+
+// Every reply 150 ms late, past its reply window: each request is sent again and
+// answered by its own reply; the replies of the resends answer nothing. The view
+// read takes every module from its own record.
 void TestBadLink::lateDevice()
 {
     SimulatedHidBus bus;
@@ -203,25 +351,114 @@ void TestBadLink::lateDevice()
     processor->script(SimMatch::any(), SimReaction::late(150), -1);
     DeviceStack stack;
     stack.connectDevice(0);
-    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_BUSY_END, 1, 2 * LINK_TIMEOUT_MS));
-    // Time for the second read of what the first did not get.
-    stack.waitForResults(SYSTEM_FUNCTION_READ_FAILED, 1, LINK_TIMEOUT_MS);
+    QVERIFY(stack.waitForViewRead(2 * LINK_TIMEOUT_MS));
     QTest::qWait(1000);
 
-    QCOMPARE(resultOrder(stack).mid(0, 2), (QList<int> { 401, 1100 }));
-    const QList<UiEvent> failures = stack.results(SYSTEM_FUNCTION_READ_FAILED);
-    QVERIFY(failures.size() <= 1);
-    QSet<int> accounted;
-    for (const UiEvent& event : stack.updates(Melkar_System_ReadModule))
-        accounted.insert(event.update->payload[0]);
-    if (!failures.isEmpty()) {
-        const SystemData& failure = *failures.first().result;
-        for (int i = 0; i < failure.param[READ_FAILED_COUNT_OFFSET]; ++i)
-            accounted.insert(failure.param[READ_FAILED_CODES_OFFSET + i]);
-    }
-    QCOMPARE(accounted.size(), 17);
+    QCOMPARE(resultOrder(stack).mid(0, 3), (QList<int> { 401, 1100, 1000 }));
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_READ_FAILED).size(), 0);
+    QList<int> all;
+    for (int module = 0; module <= OUTPUT_CHANNEL_COUNT; ++module)
+        all.append(module);
+    QCOMPARE(recordModules(stack), all);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 1);
     QVERIFY(busyEndsOnceAfterTheReads(stack));
+}
+
+// A refused setting is not left as sent: its channel's module is read again, so the
+// screens get what the device holds, and the user interface is told once for the
+// refusals that come close together, again for a later one.
+void TestBadLink::refusedSettings()
+{
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    DeviceStack stack;
+    QVERIFY(stack.connectAndWaitForReads());
+    stack.clearEvents();
+    processor->script(SimMatch::write(1, CHANNEL_GAIN), SimReaction::refuse(), -1);
+    processor->script(SimMatch::write(16, CHANNEL_MUTE), SimReaction::refuse(), -1);
+
+    stack.send(channelWrite(1, CHANNEL_GAIN, floatBytes(-3.0f)));
+    stack.send(channelWrite(16, CHANNEL_MUTE, QByteArray(1, 1)));
+    stack.send(channelWrite(1, CHANNEL_GAIN, floatBytes(-4.0f)));
+    QTRY_VERIFY_WITH_TIMEOUT(recordModules(stack).contains(1) && recordModules(stack).contains(16), LINK_TIMEOUT_MS);
+    for (const UiEvent& event : stack.updates(Melkar_System_ReadModule)) {
+        const ChannelRecord shown = carriedChannel(event);
+        QCOMPARE(shown.gain(), 0.0f);
+        QCOMPARE(int(shown.mute()), 0);
+    }
+    QTest::qWait(500);
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_WRITE_REFUSED).size(), 1);
+    // The read of the last module is no view read: it ends no busy time.
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_BUSY_END).size(), 0);
+
+    QTest::qWait(REFUSAL_BURST_MS);
+    stack.send(channelWrite(16, CHANNEL_MUTE, QByteArray(1, 1)));
+    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_WRITE_REFUSED, 2, LINK_TIMEOUT_MS));
+    QCOMPARE(int(processor->outputChannel(16).mute()), 0);
+}
+
+void TestBadLink::linkEndsDuringTheViewRead_data()
+{
+    QTest::addColumn<int>("ending");
+
+    QTest::newRow("link lost") << int(LinkLost);
+    QTest::newRow("disconnected") << int(Disconnected);
+    QTest::newRow("connected again") << int(ConnectedAgain);
+}
+
+// However the view read ends, its busy begin gets one busy end, and from the end of
+// the link on nothing more reaches the device: not the module reads that waited, not
+// an edit made afterwards.
+void TestBadLink::linkEndsDuringTheViewRead()
+{
+    QFETCH(int, ending);
+
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    if (ending == LinkLost)
+        processor->script(SimMatch::moduleRead(8), SimReaction::silent(), -1);
+    DeviceStack stack;
+    stack.connectDevice(0);
+    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_BUSY_BEGIN, 1, LINK_TIMEOUT_MS));
+    QList<int> busy;
+    if (ending == ConnectedAgain) {
+        // The reads of the first link are dropped; the second link reads anew.
+        stack.connectDevice(0);
+        QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_BUSY_END, 2, 2 * LINK_TIMEOUT_MS));
+        for (int function : resultOrder(stack)) {
+            if (function == SYSTEM_FUNCTION_BUSY_BEGIN * 100 || function == SYSTEM_FUNCTION_BUSY_END * 100)
+                busy.append(function / 100);
+        }
+        QCOMPARE(busy, (QList<int> { 11, 10, 11, 10 }));
+        return;
+    }
+    if (ending == Disconnected) {
+        stack.disconnectDevice();
+        QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_DISCONNECT, 1, LINK_TIMEOUT_MS));
+    } else {
+        QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_CONNECT, 2, LINK_TIMEOUT_MS, DeviceStack::ANY_VALUE));
+    }
+    const int written = processor->requests().size();
+    for (int channel = 1; channel <= 5; ++channel) {
+        stack.send(channelWrite(channel, CHANNEL_GAIN, floatBytes(-1.0f)));
+        QTest::qWait(100);
+    }
+    QTest::qWait(1500);
+
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_BUSY_BEGIN).size(), 1);
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_BUSY_END).size(), 1);
+    QCOMPARE(processor->requests().size(), written);
+    if (ending == Disconnected) {
+        QCOMPARE(bus.writtenFrames().last(), LINK_DOWN);
+        QVERIFY(moduleReadsOf(*processor, 16) == 0);
+    } else {
+        QCOMPARE(resultOrder(stack), (QList<int> { 401, 1100, 1000, 403 }));
+        QCOMPARE(moduleReadsOf(*processor, 8), 4);
+        // At most the next one went out before the loss was known; none after it.
+        QVERIFY(moduleReadsOf(*processor, 9) <= 1);
+        for (int module = 10; module <= OUTPUT_CHANNEL_COUNT; ++module)
+            QCOMPARE(moduleReadsOf(*processor, module), 0);
+    }
 }
 
 void TestBadLink::archiveImportStopped_data()

@@ -117,6 +117,7 @@ private slots:
     void loadWithoutALinkIsRefused();
     void archiveRoundTrip();
     void archiveImportRefusals();
+    void archiveImportStartedAgain();
     void archiveExportBadReplies_data();
     void archiveExportBadReplies();
     void archiveTransfersOneAtATime();
@@ -388,6 +389,27 @@ void TestPresetFile::archiveImportRefusals()
     QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_IMPORT_ARCHIVE, -2), 3);
     QCOMPARE(int(harness.results.size()), 3);
     QVERIFY(harness.sent.empty());
+}
+
+// Started again after a refusal, the import still puts the device in its transfer
+// mode before the first chunk: the transfer control is not held back behind the
+// chunk by the window of the one that ended the refused import.
+void TestPresetFile::archiveImportStartedAgain()
+{
+    ExecutorHarness harness;
+    const QString path = m_dir.filePath("again.bin");
+    QVERIFY(writeBytes(path, QByteArray(ARCHIVE_HEADER_SIZE + 2000, 1)));
+    harness.system(SYSTEM_FUNCTION_IMPORT_ARCHIVE, path);
+    harness.answer(QByteArray::fromHex("eebb"));
+    harness.answer(QByteArray::fromHex("ee55"));
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_IMPORT_ARCHIVE, -2), 1);
+    harness.system(SYSTEM_FUNCTION_IMPORT_ARCHIVE, path);
+
+    QList<QByteArray> order;
+    for (const SentFrame& frame : harness.sent)
+        order << frame.frame.mid(6, frame.attrId == Melkar_System_Archive ? 1 : 2).toHex();
+    // Transfer control 1, a chunk, 0 after the refusal; then 1 again before the chunk.
+    QCOMPARE(order, (QList<QByteArray> { "0d01", "f1", "0d00", "0d01", "f1" }));
 }
 
 void TestPresetFile::archiveExportBadReplies_data()

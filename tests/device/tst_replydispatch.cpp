@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <iterator>
+
 namespace {
 
 QByteArray dataReply(uint8_t module, uint8_t address, const QByteArray& value)
@@ -47,6 +49,7 @@ private slots:
     void heartbeatBehindAVolumeWrite();
     void recordsKeepToTheirSlots();
     void handedBackRequestsAreMarked();
+    void handedBackRecordsFreedAtOnce();
     void failedRequestsEndInTheDeviceLayer();
 };
 
@@ -227,9 +230,19 @@ void TestReplyDispatch::deviceInformation()
 void TestReplyDispatch::karaokeValues()
 {
     ExecutorHarness harness;
-    // The value a karaoke write carried is kept whatever the answer.
+    // The value a karaoke write carried is kept once the device has taken it; a refused
+    // one is not, and the block is read again.
+    const float volume = echoState().volume();
     harness.request(700, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(12.5f));
     harness.answer(QByteArray::fromHex("ee55"));
+    QCOMPARE(echoState().volume(), volume);
+    QCOMPARE(harness.sent.back().frame, QByteArray::fromHex("e0a20500b00004c054"));
+    harness.answer(dataReply(0xC0, 4, QByteArray::fromHex("00") + floatBytes(7.0f) + QByteArray::fromHex("640014")));
+    QCOMPARE(echoState().volume(), 7.0f);
+    harness.request(700, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(12.5f));
+    // The same parameter again: it waits out the thinning's window.
+    QTRY_COMPARE(int(harness.outstanding.size()), 1);
+    harness.answer(QByteArray::fromHex("eebb"));
     QCOMPARE(echoState().volume(), 12.5f);
     harness.request(706, 5, DEVICE_COMMAND_WRITE, QByteArray::fromHex("3412"));
     harness.answer(QByteArray::fromHex("eebb"));
@@ -298,6 +311,38 @@ void TestReplyDispatch::handedBackRequestsAreMarked()
     // The results of the device layer never carry the mark.
     for (const auto& result : harness.results)
         QVERIFY(!isHandedBackRequest(result.get()));
+}
+
+// Every kind of record handed back is freed by its receiver at once; the executor
+// touches none of them afterwards (the sanitizer build checks).
+void TestReplyDispatch::handedBackRecordsFreedAtOnce()
+{
+    SimulatedProcessor processor;
+    ExecutorHarness harness(&processor);
+    harness.freeUpdatesAtOnce = true;
+    const QByteArray none;
+    const struct {
+        int attrId;
+        int valueType;
+        uint8_t command;
+        QByteArray payload;
+    } requests[] = {
+        { Melkar_System_FactoryReset, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, QByteArray(1, char(FACTORY_RESET_CONFIRMATION)) },
+        { Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, QByteArray(1, 0) },
+        { Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, QByteArray(1, 1) },
+        { Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, QByteArray(1, char(0x80)) },
+        { Melkar_System_HeartBeat, VALUE_TYPE_NONE, DEVICE_COMMAND_READ, none },
+        { Melkar_System_NoiseGate, VALUE_TYPE_NONE, DEVICE_COMMAND_READ, none },
+        { Melkar_System_NoiseAuto, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, QByteArray(1, 1) },
+        { Melkar_System_DSPEnable, VALUE_TYPE_NONE, DEVICE_COMMAND_READ, none },
+        { Melkar_System_MainSource, VALUE_TYPE_NONE, DEVICE_COMMAND_READ, none },
+        { Melkar_System_MixerSource, VALUE_TYPE_NONE, DEVICE_COMMAND_READ, none },
+        { Melkar_System_DeviceInfo, VALUE_TYPE_NONE, DEVICE_COMMAND_READ, none },
+    };
+    for (const auto& r : requests)
+        harness.request(r.attrId, r.valueType, r.command, r.payload);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.freedUpdates, int(std::size(requests)), 3000);
+    QVERIFY(harness.updates.empty());
 }
 
 void TestReplyDispatch::failedRequestsEndInTheDeviceLayer()

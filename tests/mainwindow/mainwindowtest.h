@@ -289,12 +289,18 @@ inline bool settle(const Program& program, int timeoutMs = 20000)
     }
 }
 
-// Waits a while for boxes after the first: true when a box with the text is the only
-// one shown.
+// Waits a while for boxes after the first: true when a box whose text is or begins
+// with the line given is the only one shown.
 inline bool toldOnce(const ModalWatcher& boxes, const QString& text)
 {
     QTest::qWait(2500);
-    return boxes.count() == 1 && boxes.allTexts().contains(text);
+    if (boxes.count() != 1)
+        return false;
+    for (const QString& shown : boxes.allTexts()) {
+        if (shown == text || shown.startsWith(text + QLatin1Char('\n')))
+            return true;
+    }
+    return false;
 }
 
 // The payload of the last write the processor applied to the attribute's place (of

@@ -250,7 +250,8 @@ void TestDispatch::busyBox()
 }
 
 // Channels the device layer could not read keep the view's cache from being filled
-// from the screens until their records come; the user is told once.
+// from the screens until their records come; the user is told once, with the
+// channels.
 void TestDispatch::readFailure()
 {
     const ChannelRecord record = channelWithGain(-1.0f);
@@ -265,7 +266,7 @@ void TestDispatch::readFailure()
     failure->param[READ_FAILED_CODES_OFFSET + 1] = 5;
     m_window->on_systemResult(failure);
     QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.boxes.at(0).value(0), QStringLiteral("读取设备数据失败!"));
+    QCOMPARE(boxes.boxes.at(0).value(0), QStringLiteral("读取设备数据失败!\n未读取: 系统, CH5"));
     QVERIFY(!m_window->outputCacheComplete());
     QVERIFY(!m_window->title()->outputCacheComplete());
 

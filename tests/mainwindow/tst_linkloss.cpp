@@ -47,6 +47,7 @@ private slots:
     void heartbeatTimeoutInUpgradeModeShowsNoMessage();
     void failedConnectShowsTheMessage();
     void deviceFallsSilentMidSession();
+    void editAfterTheLossIsNotSent();
     void linkCommandAnsweredEmpty();
 };
 
@@ -132,6 +133,26 @@ void TestLinkLoss::deviceFallsSilentMidSession()
     QTest::qWait(1000);
     QCOMPARE(row->getChannelMute(2), 0);
     QVERIFY(lastWriteOf(processor, channelAttributeId(2, CHANNEL_MUTE)).isEmpty());
+}
+
+// From the loss of the link on nothing reaches the device, also while the connect
+// button still waits its second before it shows the loss.
+void TestLinkLoss::editAfterTheLossIsNotSent()
+{
+    Program program;
+    QVERIFY(connectThroughButton(program));
+    ModalWatcher boxes;
+    SimulatedProcessor* processor = program.processor();
+    silenceHeartbeat(processor);
+    QTRY_VERIFY_WITH_TIMEOUT(!UIGlobalConfig::instance()->isLinkUp(), LINK_TIMEOUT_MS);
+    const int written = processor->requests().size();
+
+    WidgetChannel_2* row = program.window->bottom()->channelRow();
+    row->channelItem(3)->muteSwitch()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 5000);
+    QTest::qWait(1000);
+    QCOMPARE(processor->requests().size(), written);
+    QVERIFY(lastWriteOf(processor, channelAttributeId(3, CHANNEL_MUTE)).isEmpty());
 }
 
 // A link command answered by an empty report is not answered: its four sends end in

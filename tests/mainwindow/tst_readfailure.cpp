@@ -4,7 +4,10 @@
 #include "mainwindowtest.h"
 
 #include "channels/widgetchannel_2.h"
+#include "controls/dialogreset.h"
 #include "device/attributetable.h"
+#include "eq/curvedatamanager.h"
+#include "eq/curveinfo.h"
 #include "mainwindow/widgetbottom_2.h"
 #include "mainwindow/widgettitle_2.h"
 
@@ -22,23 +25,29 @@ class TestReadFailure : public QObject
 
 private slots:
     void initTestCase() { loadResources(); }
-    void lateDeviceTellsOnce();
+    void cleanup() { inputAndOutputMode = false; }
+    void lateDeviceReadsWhole();
     void cutRepliesTellOnce();
+    void switchedViewKeepsItsOwnChannels_data();
+    void switchedViewKeepsItsOwnChannels();
 };
 
-// Replies 150 ms late answer the wrong reads, whose records are all dropped: after one
-// more read the user is told, once, and no preset file can be made of the screens.
-void TestReadFailure::lateDeviceTellsOnce()
+// Replies 150 ms late: each request is sent again and taken by its own reply, the
+// replies of the resends by none. Both views read whole, nothing to tell, and a
+// preset file can be made of the screens.
+void TestReadFailure::lateDeviceReadsWhole()
 {
     Program program;
     program.processor()->script(SimMatch::any(), SimReaction::late(150), -1);
-    ModalWatcher boxes;
-    WidgetTitle_2* title = program.window->title();
-    title->connectButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 2 * LINK_TIMEOUT_MS);
-    QVERIFY(toldOnce(boxes, QStringLiteral("读取设备数据失败!")));
-    QVERIFY(!program.window->outputCacheComplete());
-    QVERIFY(!title->outputCacheComplete());
+    Dravin_MainWindow* window = program.window.get();
+    ModalWatcher boxes({}, { window->transferDialog(), window->busyDialog() });
+    QVERIFY(connectThroughButton(program, 2 * LINK_TIMEOUT_MS));
+    window->title()->ioButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), 2 * LINK_TIMEOUT_MS);
+    QTest::qWait(1000);
+    QCOMPARE(boxes.count(), 0);
+    QVERIFY(window->outputCacheComplete());
+    QVERIFY(window->title()->inputCacheComplete() && window->title()->outputCacheComplete());
 }
 
 // Module records cut short: read once more, then the user is told once; the screens
@@ -52,17 +61,71 @@ void TestReadFailure::cutRepliesTellOnce()
     ChannelRecord record = program.processor()->outputChannel(3);
     record.setGain(-7.0f);
     program.processor()->setOutputChannel(3, record);
-    program.processor()->script(SimMatch::read(module, address), SimReaction::truncated(100), -1);
+    // Past the system record's fixed part, short of every channel record.
+    program.processor()->script(SimMatch::read(module, address), SimReaction::truncated(150), -1);
     ModalWatcher boxes;
     WidgetTitle_2* title = program.window->title();
     title->connectButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 2 * LINK_TIMEOUT_MS);
     QVERIFY(toldOnce(boxes, QStringLiteral("读取设备数据失败!")));
+    QCOMPARE(boxes.allTexts().first(), QStringLiteral("读取设备数据失败!\n未读取: 系统, CH1~CH16"));
     QVERIFY(title->isConnected());
     QCOMPARE(program.window->bottom()->channelRow()->getChannelGain(3), 0.0f);
     QVERIFY(!program.window->outputCacheComplete());
     // Every module was read twice, no more.
     QCOMPARE(moduleReads(program.processor()).count(3), 2);
+}
+
+void TestReadFailure::switchedViewKeepsItsOwnChannels_data()
+{
+    QTest::addColumn<bool>("backToOutputs");
+
+    QTest::newRow("back to the outputs, read before") << true;
+    QTest::newRow("to the inputs, never read") << false;
+}
+
+// A channel whose record a view switch could not get does not go on showing the other
+// view's settings: it shows what it showed in this view before (as the screens started,
+// in a view never read), and the box names it.
+void TestReadFailure::switchedViewKeepsItsOwnChannels()
+{
+    QFETCH(bool, backToOutputs);
+
+    Program program;
+    SimulatedProcessor* processor = program.processor();
+    ChannelRecord output = processor->outputChannel(9);
+    output.setGain(-9.5f);
+    processor->setOutputChannel(9, output);
+    ChannelRecord input = processor->inputChannel(9);
+    input.setGain(-9.3f);
+    CrossoverSettings crossover = input.crossover();
+    crossover.setHighPass({ 120.0f, 1, 0 });
+    input.setCrossover(crossover);
+    processor->setInputChannel(9, input);
+
+    Dravin_MainWindow* window = program.window.get();
+    WidgetTitle_2* title = window->title();
+    WidgetChannel_2* row = window->bottom()->channelRow();
+    QVERIFY(connectThroughButton(program));
+    QCOMPARE(row->getChannelGain(9), -9.5f);
+    if (backToOutputs) {
+        title->ioButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), LINK_TIMEOUT_MS);
+        QCOMPARE(row->getChannelGain(9), -9.3f);
+    }
+    // Every read of the channel is cut short from here on.
+    processor->script(SimMatch::moduleRead(backToOutputs ? 9 : 0x88), SimReaction::truncated(100), -1);
+    ModalWatcher boxes({}, { window->transferDialog(), window->busyDialog() });
+    title->ioButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
+
+    QVERIFY(toldOnce(boxes, QStringLiteral("读取设备数据失败!")));
+    QCOMPARE(boxes.allTexts().first(),
+             QStringLiteral("读取设备数据失败!\n未读取: ") + (backToOutputs ? QStringLiteral("CH9") : QStringLiteral("Low-1")));
+    const float shownGain = backToOutputs ? -9.5f : 0.0f;
+    QCOMPARE(row->getChannelGain(9), shownGain);
+    QCOMPARE(CurveDataManager::instance()->getPoint(9, HIGH_PASS_POINT_KEY)->freq, 19.6f);
+    QVERIFY(title->isConnected());
 }
 
 QTEST_MAIN(TestReadFailure)

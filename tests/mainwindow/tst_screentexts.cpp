@@ -570,6 +570,22 @@ void TestScreenTexts::checkAllScreens(Program& program, ScreenCheck& check)
         data->param[READ_FAILED_CODES_OFFSET] = 5;
         window->on_systemResult(data);
     });
+    // The longest list of channels not read: the system and every other input.
+    checkModal(check, QStringLiteral("read failure, scattered inputs"), [&] {
+        auto* data = new SystemData;
+        data->function = SYSTEM_FUNCTION_READ_FAILED;
+        data->param[READ_FAILED_VIEW_OFFSET] = 1;
+        const QList<int> codes { 0, 1, 3, 5, 7, 9, 11, 13 };
+        data->param[READ_FAILED_COUNT_OFFSET] = uint8_t(codes.size());
+        for (int i = 0; i < codes.size(); ++i)
+            data->param[READ_FAILED_CODES_OFFSET + i] = uint8_t(codes.at(i));
+        window->on_systemResult(data);
+    });
+    checkModal(check, QStringLiteral("setting refused"), [&] {
+        auto* data = new SystemData;
+        data->function = SYSTEM_FUNCTION_WRITE_REFUSED;
+        window->on_systemResult(data);
+    });
     for (int function : { SYSTEM_FUNCTION_SAVE_PRESET_FILE, SYSTEM_FUNCTION_PRESET_NOT_LOADED }) {
         for (int reason = PRESET_FILE_CANNOT_OPEN; reason <= PRESET_FILE_NOT_CONNECTED; ++reason) {
             checkModal(check, QStringLiteral("preset file failure %1/%2").arg(function).arg(reason), [&] {

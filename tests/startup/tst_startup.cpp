@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -73,6 +74,7 @@ private slots:
     void startsAndQuitsWithTheLoopsResult();
     void quitsWhileLinked();
     void closingTheWindowWhileLinkedEndsTheProgram();
+    void sigtermWhileLinkedEndsTheProgram();
 };
 
 void TestStartup::startsAndQuitsWithTheLoopsResult()
@@ -141,6 +143,28 @@ void TestStartup::closingTheWindowWhileLinkedEndsTheProgram()
     QVERIFY(closed);
     // The link command, the version, the device information and the 17 module reads.
     QVERIFY(processor->requests().size() >= 20);
+}
+
+void TestStartup::sigtermWhileLinkedEndsTheProgram()
+{
+    struct sigaction before = {};
+    QCOMPARE(sigaction(SIGTERM, nullptr, &before), 0);
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    scenario = [&] {
+        WidgetTitle_2* title = mainWindow()->title();
+        when([title] { return title->connectButton()->isEnabled(); }, [title] {
+            title->connectButton()->click();
+            when([title] { return title->isConnected(); }, [] { std::raise(SIGTERM); });
+        });
+    };
+    QCOMPARE(runProgram(), 0);
+    QVERIFY(processor->linked());
+
+    // The handler that was there before the program is back once it has ended.
+    struct sigaction after = {};
+    QCOMPARE(sigaction(SIGTERM, nullptr, &after), 0);
+    QVERIFY(after.sa_handler == before.sa_handler);
 }
 
 QTEST_APPLESS_MAIN(TestStartup)

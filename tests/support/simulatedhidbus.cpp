@@ -127,6 +127,13 @@ void SimulatedHidBus::setPresent(int index, bool present)
     entry.present = present;
 }
 
+void SimulatedHidBus::queueStrayReply(int index, const QByteArray& frame, int delayMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_interfaces.at(size_t(index))->pending.append({ SimulatedProcessor::inputReportFor(frame),
+                                                     m_clock.elapsed() + delayMs });
+}
+
 bool SimulatedHidBus::isPresent(int index) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

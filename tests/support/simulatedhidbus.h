@@ -65,6 +65,11 @@ public:
     HidInterfaceInfo interfaceInfo(int index) const;
     void setCapabilities(int index, const HidCapabilities& capabilities);
 
+    // A reply frame that the interface delivers with no request for it (a late reply
+    // of an earlier request, say), readable delayMs from now, behind the replies that
+    // already wait.
+    void queueStrayReply(int index, const QByteArray& frame, int delayMs = 0);
+
     // Unplugged interfaces vanish from the enumeration; their open handles fail from
     // then on, also after the interface comes back.
     void setPresent(int index, bool present);

@@ -57,6 +57,20 @@ inline QList<QByteArray> deviceReplies()
     };
 }
 
+// A request that the reply deviceReplies().at(form) answers, its frame made its own
+// by n (up to 130): a write, a read of module 0, a read of module 5.
+inline RequestData requestAnsweredBy(int form, uint8_t n)
+{
+    switch (form) {
+    case 0:
+        return requestData(DEVICE_COMMAND_WRITE, 1, n, VALUE_TYPE_BYTE, QByteArray(1, char(n)));
+    case 1:
+        return readOf(0, uint8_t(100 + n));
+    default:
+        return readOf(5, n);
+    }
+}
+
 // Where to cut a reply in two: at every byte of a short one; in a long one at every
 // byte of the header and the first value byte, in the middle and before the checksum.
 inline QList<int> replyCuts(const QByteArray& reply)

@@ -127,9 +127,10 @@ void TestBleWorker::notificationFilter_data()
     QTest::newRow("reply") << reply << false << true << reply;
     QTest::newRow("device message") << hexBytes("BE702200") << false << false << QByteArray();
     QTest::newRow("device message and a reply") << hexBytes("BE702200") + reply << false << true << reply;
-    // No frame of the device: taken as it is once nothing more comes.
-    QTest::newRow("device message and one byte") << hexBytes("BE70220001") << false << true << hexBytes("01");
-    QTest::newRow("first three bytes of it") << hexBytes("BE7022") << false << true << hexBytes("BE7022");
+    // Bytes that start no frame of the device's are dropped.
+    QTest::newRow("device message and one byte") << hexBytes("BE70220001") << false << false << QByteArray();
+    QTest::newRow("first three bytes of it") << hexBytes("BE7022") << false << false << QByteArray();
+    QTest::newRow("a stray byte, then a reply") << hexBytes("01") + reply << false << true << reply;
     QTest::newRow("other characteristic") << reply << true << false << QByteArray();
 }
 
@@ -275,7 +276,7 @@ void TestBleWorker::emptyQueueAndOversizedReply()
 
     SystemRequest* request = link.send(frameOfLength(9));
     link.worker.notify(QByteArray());
-    link.worker.notify(QByteArray(FRAME_BUFFER_SIZE + 1, char(0x5A)));
+    link.worker.notify(hexBytes("E0A2") + QByteArray(FRAME_BUFFER_SIZE, char(0x5A)));
     link.worker.notify(hexBytes("E0A2FFFF"));
     QVERIFY(link.replies.wait(TIMEOUT_ROUND_MS));
     QCOMPARE(request->status(), int(COMMUNICATION_ERROR_TIMEOUT));

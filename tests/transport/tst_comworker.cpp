@@ -278,7 +278,7 @@ void TestComWorker::replyHandsBackTheHead()
     QVERIFY(link.open());
 
     const RequestData firstData = readOf(0, 9);
-    const RequestData secondData = readOf(0, 21);
+    const RequestData secondData = requestAnsweredBy(2, 0);
     const QByteArray firstReply = deviceReplies().at(1);
     const QByteArray secondReply = deviceReplies().at(2);
     link.terminal.answer(frameOf(firstData), 1, firstReply);
@@ -312,9 +312,11 @@ void TestComWorker::splitRepliesCompleteOnce()
     SerialLink link;
     QVERIFY(link.open());
     int address = 0;
-    for (const QByteArray& reply : deviceReplies()) {
+    const QList<QByteArray> replies = deviceReplies();
+    for (int form = 0; form < replies.size(); ++form) {
+        const QByteArray& reply = replies.at(form);
         for (int cut : replyCuts(reply)) {
-            const RequestData data = readOf(0, uint8_t(address++));
+            const RequestData data = requestAnsweredBy(form, uint8_t(address++));
             link.terminal.answerInPieces(frameOf(data), 1, { reply.left(cut), reply.mid(cut) });
             SystemRequest* request = link.transport.send(data);
             QVERIFY(link.transport.waitForReplies(address));
@@ -332,7 +334,7 @@ void TestComWorker::twoRepliesInOneRead()
     SerialLink link;
     QVERIFY(link.open());
     const QList<QByteArray> replies = deviceReplies();
-    const RequestData firstData = readOf(0, 9);
+    const RequestData firstData = requestAnsweredBy(2, 0);
     link.terminal.answer(frameOf(firstData), 1, replies.at(2) + replies.at(0));
     SystemRequest* first = link.transport.send(firstData);
     SystemRequest* second = link.transport.send(linkCommand(0x11));

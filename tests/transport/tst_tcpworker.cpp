@@ -151,7 +151,7 @@ void TestTcpWorker::requestAnswered()
 }
 
 // BE 70 22 00 alone answers nothing, nor where it starts a longer chunk: the byte
-// after it is no frame of the device's and is taken as it is once nothing more comes.
+// after it is no frame of the device's and is dropped; the reply after it answers.
 void TestTcpWorker::ignoredDeviceMessage()
 {
     LogCapture log;
@@ -166,13 +166,15 @@ void TestTcpWorker::ignoredDeviceMessage()
     QVERIFY(link.peer.waitForBytes(frameOf(data).size()));
     link.peer.reply(IGNORED_MESSAGE);
     QTRY_COMPARE_WITH_TIMEOUT(log.count("on_recvMessage"), 2, REPLY_TIMEOUT_MS);
-    const QByteArray reply = IGNORED_MESSAGE + hexBytes("01");
+    link.peer.reply(IGNORED_MESSAGE + hexBytes("01"));
+    QTRY_COMPARE_WITH_TIMEOUT(log.count("丢弃无效字节"), 1, REPLY_TIMEOUT_MS);
+    const QByteArray reply = deviceReplies().at(1);
     link.peer.reply(reply);
     QVERIFY(link.transport.waitForReplies(1));
 
     QCOMPARE(link.transport.replies.count(), 1);
     QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
-    QCOMPARE(recvBytes(request), hexBytes("01"));
+    QCOMPARE(recvBytes(request), reply);
     QCOMPARE(log.count("recv empty"), 0);
 
     link.peer.reply(deviceReplies().at(0));
@@ -186,9 +188,11 @@ void TestTcpWorker::splitRepliesCompleteOnce()
     TcpLink link;
     QVERIFY(link.connect());
     int address = 0;
-    for (const QByteArray& reply : deviceReplies()) {
+    const QList<QByteArray> replies = deviceReplies();
+    for (int form = 0; form < replies.size(); ++form) {
+        const QByteArray& reply = replies.at(form);
         for (int cut : replyCuts(reply)) {
-            const RequestData data = readOf(0, uint8_t(address++));
+            const RequestData data = requestAnsweredBy(form, uint8_t(address++));
             const int before = link.peer.received().size();
             SystemRequest* request = link.transport.send(data);
             QVERIFY(link.peer.waitForBytes(before + frameOf(data).size()));
@@ -209,9 +213,9 @@ void TestTcpWorker::twoRepliesInOneChunk()
     TcpLink link;
     QVERIFY(link.connect());
     const QList<QByteArray> replies = deviceReplies();
-    const RequestData firstData = readOf(0, 9);
+    const RequestData firstData = linkCommand(0x11);
     SystemRequest* first = link.transport.send(firstData);
-    SystemRequest* second = link.transport.send(linkCommand(0x11));
+    SystemRequest* second = link.transport.send(requestAnsweredBy(2, 0));
     QVERIFY(link.peer.waitForBytes(frameOf(firstData).size()));
     link.peer.reply(replies.at(0) + replies.at(2));
     QVERIFY(link.transport.waitForReplies(2));
@@ -297,7 +301,7 @@ void TestTcpWorker::lostConnectionMadeAgain()
     QVERIFY(link.peer.accept(RECONNECT_PERIOD_MS / 2));
     QVERIFY(link.waitConnected());
 
-    const RequestData data = readOf(0, 21);
+    const RequestData data = requestAnsweredBy(2, 0);
     SystemRequest* request = link.transport.send(data);
     QVERIFY(link.peer.waitForBytes(frameOf(data).size()));
     link.peer.reply(deviceReplies().at(2));

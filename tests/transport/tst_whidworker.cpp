@@ -47,6 +47,8 @@ private slots:
     void lengthField();
     void longReplyRunsOnInZeros();
     void replyWithEmptyQueue();
+    void strayReplyAnswersNothing_data();
+    void strayReplyAnswersNothing();
     void frameCutToTheReport_data();
     void frameCutToTheReport();
     void deviceIndex_data();
@@ -191,9 +193,10 @@ void TestWHidWorker::lengthField_data()
     QTest::addColumn<bool>("answers");
 
     for (bool link : { false, true }) {
-        const char* request = link ? "link command" : "read";
+        const char* request = link ? "link command" : "write";
         QTest::addRow("%s: zero", request) << link << 0 << false;
-        QTest::addRow("%s: one byte", request) << link << 1 << true;
+        QTest::addRow("%s: one byte, no acknowledgement", request) << link << 1 << false;
+        QTest::addRow("%s: two bytes", request) << link << 2 << true;
         QTest::addRow("%s: the whole report", request) << link << 254 << true;
         // The link command's reply is a report at most; any other runs on in zeros.
         QTest::addRow("%s: beyond the report", request) << link << 255 << !link;
@@ -213,10 +216,13 @@ void TestWHidWorker::lengthField()
     QFETCH(int, lengthField);
     QFETCH(bool, answers);
 
+    // An acknowledgement, then filler.
     QByteArray report(HID_REPORT_SIZE, char(0x5A));
     report[0] = 0;
     report[1] = char(lengthField & 0xFF);
     report[2] = char(lengthField >> 8);
+    report[3] = char(0xEE);
+    report[4] = char(0xBB);
     LogCapture log;
     SimulatedHidBus bus;
     SimulatedProcessor* device = bus.addProcessor();
@@ -224,17 +230,19 @@ void TestWHidWorker::lengthField()
     TransportHarness transport;
     QVERIFY(connectAndWait(transport));
 
-    SystemRequest* request = transport.send(link ? linkCommand(0x11) : readOf(0, 21));
+    const RequestData write = requestData(DEVICE_COMMAND_WRITE, 1, 3, VALUE_TYPE_FLOAT, floatBytes(-3.0f));
+    SystemRequest* request = transport.send(link ? linkCommand(0x11) : write);
     QVERIFY(transport.waitForReplies(1, TIMEOUT_ROUND_MS));
     if (answers) {
         QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
         QCOMPARE(request->sendCount(), 1);
         const int carried = qMin(lengthField, HID_REPORT_SIZE - 3);
-        QCOMPARE(recvBytes(request), QByteArray(carried, char(0x5A)) + QByteArray(lengthField - carried, '\0'));
+        QCOMPARE(recvBytes(request), (hexBytes("eebb") + QByteArray(carried - 2, char(0x5A))
+                                      + QByteArray(lengthField - carried, '\0')));
     } else {
         QCOMPARE(request->status(), int(COMMUNICATION_ERROR_TIMEOUT));
         QCOMPARE(request->sendCount(), 4);
-        QVERIFY(log.count("应答长度无效") >= 4);
+        QVERIFY(log.count("应答长度无效") + log.count("应答不符") >= 4);
     }
 }
 
@@ -288,6 +296,46 @@ void TestWHidWorker::replyWithEmptyQueue()
         QCOMPARE(transport.replies.count(), 1);
     }
     QVERIFY(seen);
+}
+
+void TestWHidWorker::strayReplyAnswersNothing_data()
+{
+    QTest::addColumn<bool>("forARead");
+
+    QTest::newRow("while nothing waits") << false;
+    QTest::newRow("for a read") << true;
+}
+
+// A reply of no request waiting is dropped where it comes, and one that cannot answer
+// the request waiting is dropped in its window, the request sent again: the write
+// after it gets its own reply, a refusal, and not the stray acknowledgement.
+void TestWHidWorker::strayReplyAnswersNothing()
+{
+    QFETCH(bool, forARead);
+
+    LogCapture log;
+    SimulatedHidBus bus;
+    SimulatedProcessor* device = bus.addProcessor();
+    TransportHarness transport;
+    QVERIFY(connectAndWait(transport));
+    const QByteArray stray = QByteArray::fromHex("eebb0400b7010397");
+    if (forARead) {
+        device->script(SimMatch::read(0, 9), SimReaction::inputReport(SimulatedProcessor::inputReportFor(stray)));
+        SystemRequest* read = transport.send(readOf(0, 9));
+        QVERIFY(transport.waitForReplies(1));
+        QCOMPARE(read->sendCount(), 2);
+        QCOMPARE(recvBytes(read).mid(7, 10), QByteArray("V1.2.9-SIM"));
+        QCOMPARE(read->unmatchedReplies(), 1);
+    } else {
+        bus.queueStrayReply(0, stray);
+        QVERIFY(log.waitFor("recv empty", REPLY_TIMEOUT_MS));
+    }
+
+    device->script(SimMatch::write(1, 3), SimReaction::refuse());
+    SystemRequest* write = transport.send(requestData(DEVICE_COMMAND_WRITE, 1, 3, VALUE_TYPE_FLOAT, floatBytes(-3.0f)));
+    QVERIFY(transport.waitForReplies(forARead ? 2 : 1));
+    QCOMPARE(write->status(), int(REQUEST_STATUS_ANSWERED));
+    QCOMPARE(recvBytes(write).left(2), hexBytes("ee55"));
 }
 
 void TestWHidWorker::frameCutToTheReport_data()

@@ -1,6 +1,6 @@
-// Build-time tool: renders an SVG picture of the resource tree into the PNG file the
-// program embeds, at the picture's own size.
-//     cobrin_svgtopng <input.svg> <output.png>
+// Build-time tool: renders an SVG picture into a PNG file, at the picture's own size
+// (the resources the program embeds) or at the size given (the installed icon's sizes).
+//     cobrin_svgtopng <input.svg> <output.png> [<width>x<height>]
 
 #include <QGuiApplication>
 #include <QImage>
@@ -15,17 +15,29 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: cobrin_svgtopng <input.svg> <output.png>\n");
+    if (args.size() != 3 && args.size() != 4) {
+        std::fprintf(stderr, "usage: cobrin_svgtopng <input.svg> <output.png> [<width>x<height>]\n");
         return 2;
     }
 
     QSvgRenderer renderer(args.at(1));
-    const QSize size = renderer.defaultSize();
+    QSize size = renderer.defaultSize();
     if (!renderer.isValid() || size.isEmpty()) {
         std::fprintf(stderr, "cobrin_svgtopng: %s is not a valid SVG picture with a size\n",
                      qPrintable(args.at(1)));
         return 1;
+    }
+    if (args.size() == 4) {
+        const QStringList sides = args.at(3).split(QLatin1Char('x'));
+        bool widthOk = false;
+        bool heightOk = false;
+        if (sides.size() == 2)
+            size = QSize(sides.at(0).toInt(&widthOk), sides.at(1).toInt(&heightOk));
+        if (!widthOk || !heightOk || size.isEmpty()) {
+            std::fprintf(stderr, "cobrin_svgtopng: %s is not a size of the form <width>x<height>\n",
+                         qPrintable(args.at(3)));
+            return 2;
+        }
     }
 
     QImage image(size, QImage::Format_ARGB32_Premultiplied);

@@ -145,7 +145,10 @@ void CommunicationBleWorker::writePiece(const QByteArray& piece)
 
 void CommunicationBleWorker::funcSendMode()
 {
-    if (!m_ready || m_sendQueue.isEmpty())
+    if (!m_ready)
+        return;
+    handBackDropped(takeExpired());
+    if (m_sendQueue.isEmpty())
         return;
     SystemRequest* timedOut = SendPacing::sendHead(&m_sendQueue, [this](const QByteArray& frame) {
         for (int at = 0; at < frame.size(); at += BleSettings::WRITE_PIECE_SIZE)

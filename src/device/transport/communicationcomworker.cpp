@@ -134,6 +134,7 @@ void CommunicationComWorker::funcSendMode()
 {
     if (!m_serialPort || !m_serialPort->isOpen())
         return;
+    handBackDropped(takeExpired());
     if (m_sendQueue.isEmpty()) {
         qDebug() << "send queue is empty";
         return;

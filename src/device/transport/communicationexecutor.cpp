@@ -95,8 +95,11 @@ void CommunicationExecutor::closeCommunication()
     emit evt_closeCommunication();
 }
 
-void CommunicationExecutor::clearQueue()
+void CommunicationExecutor::clearQueue(int liveGeneration)
 {
+    // At once, so that nothing made before is written while the clear is on its way.
+    if (m_worker)
+        m_worker->expireBefore(liveGeneration);
     emit evt_clearQueue();
 }
 

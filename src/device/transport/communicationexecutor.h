@@ -31,7 +31,7 @@ public:
     bool isConnected();
     QList<QString> portNames() const;
     void closeCommunication();
-    void clearQueue();
+    void clearQueue(int liveGeneration);
     bool sendPacket(void* requestData);
     void recvMessage(SystemRequest* request);
 

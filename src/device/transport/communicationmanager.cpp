@@ -71,7 +71,7 @@ void CommunicationManager::closeCommunication()
     m_executor->closeCommunication();
 }
 
-void CommunicationManager::clearQueue()
+void CommunicationManager::clearQueue(int liveGeneration)
 {
-    m_executor->clearQueue();
+    m_executor->clearQueue(liveGeneration);
 }

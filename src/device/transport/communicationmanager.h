@@ -30,8 +30,10 @@ public:
     bool isConnected();
     QList<QString> portNames() const;
     void closeCommunication();
-    // Hands every request still queued back as dropped, without sending it.
-    void clearQueue();
+    // Hands every request still queued back as dropped, without sending it; from now
+    // on nothing stamped with a generation below liveGeneration is written, also what
+    // is still on its way down.
+    void clearQueue(int liveGeneration);
 
     CommunicationExecutor* executor() const { return m_executor; }
 

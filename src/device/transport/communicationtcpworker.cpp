@@ -173,7 +173,10 @@ void CommunicationTcpWorker::on_reconnect()
 
 void CommunicationTcpWorker::funcSendMode()
 {
-    if (!m_socket || !m_socket->isOpen() || !m_connected || m_sendQueue.isEmpty())
+    if (!m_socket || !m_socket->isOpen() || !m_connected)
+        return;
+    handBackDropped(takeExpired());
+    if (m_sendQueue.isEmpty())
         return;
     SystemRequest* timedOut = SendPacing::sendHead(&m_sendQueue, [this](const QByteArray& frame) {
         m_socket->write(frame);

@@ -1,6 +1,7 @@
 #include "device/transport/communicationwhidworker.h"
 
 #include "device/transport/communicationinfo.h"
+#include "device/transport/replymatching.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -35,18 +36,10 @@ constexpr int REPORT_REPLY_SIZE = HID_REPORT_SIZE - 3;  // after the report id a
 // The length field, then room for the longest reply the device layer takes.
 constexpr int RECV_BUFFER_SIZE = 3 + FRAME_BUFFER_SIZE;
 
-// The link command is a write of module 0, address 3. Its reply is one report at
-// most; any other reply may run past the report (a system record with a long text).
-bool isLinkCommand(const SystemRequest& request)
-{
-    const uint8_t* frame = request.sendBuffer();
-    return request.getSendLength() >= 7 && frame[0] == 0xE0 && frame[1] == 0xA2 && frame[4] == 0xB7
-        && frame[5] == 0 && frame[6] == 3;
-}
-
 // A report that holds no reply, or claims more than any reply holds, answers nothing:
 // the request is sent again and times out in turn. So does a link command's reply
-// that claims more than the report carries.
+// that claims more than the report carries; any other reply may run past the report
+// (a system record with a long text).
 bool answersRequest(const SystemRequest& request, int length)
 {
     if (length == 0 || length > FRAME_BUFFER_SIZE)
@@ -286,9 +279,11 @@ void CommunicationWHidWorker::threadFuncSend(void* arg)
         }
 
         SystemRequest* timedOut = nullptr;
+        QList<void*> expired;
         bool sent = false;
         {
             std::lock_guard<std::mutex> lock(m_queueMutex);
+            expired = takeExpired();
             if (m_isOpen && !m_sendQueue.isEmpty()) {
                 auto* head = static_cast<SystemRequest*>(m_sendQueue.first());
                 if (head->sendCount() < MAX_SENDS) {
@@ -307,6 +302,7 @@ void CommunicationWHidWorker::threadFuncSend(void* arg)
                 }
             }
         }
+        handBackDropped(expired);
         if (sent) {
             t_sendSem.release();
             t_recvSem.acquire();
@@ -349,14 +345,18 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
                     if (received && m_sendQueue.isEmpty()) {
                         qDebug() << "recv empty";
                     } else if (received) {
+                        // A report that cannot answer the head is dropped; the window
+                        // goes on for the head's own reply.
                         auto* head = static_cast<SystemRequest*>(m_sendQueue.first());
-                        if (answersRequest(*head, length)) {
+                        if (!answersRequest(*head, length)) {
+                            qDebug() << "应答长度无效" << length;
+                            received = false;
+                        } else if (!acceptReply(*head, buffer + 3, length)) {
+                            received = false;
+                        } else {
                             m_sendQueue.removeFirst();
                             head->setRecvData(buffer + 3, length);
                             answered = head;
-                        } else {
-                            qDebug() << "应答长度无效" << length;
-                            received = false;
                         }
                     }
                 }
@@ -367,8 +367,23 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
                 Hid::sleepMs(LOOP_PAUSE_MS);
             }
             t_recvSem.release();
+        } else {
+            dropIdleReport(buffer);
         }
         Hid::sleepMs(RECV_PAUSE_MS);
     } while (m_recvRun);
     m_recvExited = true;
+}
+
+// A report that comes while no request is on the wire (late, or of a request taken
+// out of the queue) answers nothing: it is read and dropped before the next request
+// could take it.
+void CommunicationWHidWorker::dropIdleReport(uint8_t* buffer)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (!m_isOpen || !m_sendQueue.isEmpty() || t_sendSem.available() > 0)
+        return;
+    buffer[0] = 0;
+    if (Hid::readInputReport(m_hCom, buffer, HID_REPORT_SIZE))
+        qDebug() << "recv empty";
 }

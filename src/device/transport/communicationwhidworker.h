@@ -49,6 +49,8 @@ public slots:
 private:
     bool openDevice(int type);
     void connectDevice();
+    // Receive loop, between windows.
+    void dropIdleReport(uint8_t* buffer);
 
     std::atomic<bool> m_recvRun { false };
     std::atomic<bool> m_sendRun { false };

@@ -1,5 +1,4 @@
 #include "device/transport/communicationworker.h"
-#include <mutex>
 
 
 CommunicationWorker::CommunicationWorker(QObject* parent)
@@ -40,4 +39,15 @@ void CommunicationWorker::handBackDropped(const QList<void*>& requests)
         request->setStatus(COMMUNICATION_ERROR_DROPPED);
         emit evt_recvMessage(request);
     }
+}
+
+// Requests reach the queue in the order they were made, so the expired ones are
+// those in front.
+QList<void*> CommunicationWorker::takeExpired()
+{
+    QList<void*> expired;
+    const int live = m_liveGeneration;
+    while (!m_sendQueue.isEmpty() && static_cast<SystemRequest*>(m_sendQueue.first())->generation() < live)
+        expired.append(m_sendQueue.takeFirst());
+    return expired;
 }

@@ -4,9 +4,11 @@
 #include "device/systemrequest.h"
 
 #include <QList>
-#include <mutex>
 #include <QObject>
 #include <QString>
+
+#include <atomic>
+#include <mutex>
 
 // What connectionState() reports to the link supervision.
 enum ConnectionState : int {
@@ -34,6 +36,10 @@ public:
 
     QList<QString> portNames() const;
 
+    // Any thread, at once: requests stamped with an earlier generation are not
+    // written any more; a backend hands them back as dropped where it would write them.
+    void expireBefore(int generation) { m_liveGeneration = generation; }
+
 public slots:
     virtual void on_startThread() = 0;
     virtual void on_sendPacket(void* requestData) = 0;
@@ -49,9 +55,13 @@ signals:
 protected:
     // Hands the requests back as dropped, in order.
     void handBackDropped(const QList<void*>& requests);
+    // Takes the expired requests from the front of the queue, to be handed back as
+    // dropped; the caller holds whatever guards the queue.
+    QList<void*> takeExpired();
     void setPortNames(const QList<QString>& names);
 
     QList<void*> m_sendQueue;  // SystemRequest pointers in arrival order
+    std::atomic<int> m_liveGeneration { 0 };
 
 private:
     mutable std::mutex m_portNamesMutex;  // guards m_portNames: the manager copies it from another thread

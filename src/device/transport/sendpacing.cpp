@@ -1,5 +1,6 @@
 #include "device/transport/sendpacing.h"
 
+#include "device/transport/replymatching.h"
 #include "platform/hidlayer.h"
 
 #include <QDebug>
@@ -39,8 +40,12 @@ SystemRequest* takeReply(QList<void*>* queue, const QByteArray& reply)
         qDebug() << "recv empty";
         return nullptr;
     }
-    auto* head = static_cast<SystemRequest*>(queue->takeFirst());
-    head->setRecvData(reinterpret_cast<const uint8_t*>(reply.constData()), reply.size());
+    auto* head = static_cast<SystemRequest*>(queue->first());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(reply.constData());
+    if (!acceptReply(*head, bytes, reply.size()))
+        return nullptr;
+    queue->removeFirst();
+    head->setRecvData(bytes, reply.size());
     qDebug() << "recv len = " << reply.size();
     return head;
 }
@@ -51,6 +56,27 @@ const QByteArray& deviceMessage()
 {
     static const QByteArray message("\xBE\x70\x22\x00", 4);
     return message;
+}
+
+bool startsReply(uint8_t first, uint8_t second)
+{
+    return (first == 0xE0 && second == 0xA2) || (first == 0xEE && (second == 0xBB || second == 0x55));
+}
+
+// Drops the bytes before the first that can start a reply (a last 0xE0 or 0xEE may
+// be the start of one whose second byte is still to come); returns how many.
+int skipToReplyStart(QByteArray* bytes)
+{
+    int at = 0;
+    for (; at < bytes->size(); ++at) {
+        const uint8_t first = uint8_t(bytes->at(at));
+        if (first != 0xE0 && first != 0xEE)
+            continue;
+        if (at + 1 == bytes->size() || startsReply(first, uint8_t(bytes->at(at + 1))))
+            break;
+    }
+    bytes->remove(0, at);
+    return at;
 }
 
 } // namespace
@@ -64,10 +90,7 @@ int wholeReplyLength(const QByteArray& bytes)
 {
     if (bytes.size() < 4)
         return 0;
-    const uint8_t first = uint8_t(bytes[0]);
-    const uint8_t second = uint8_t(bytes[1]);
-    const bool frame = (first == 0xE0 && second == 0xA2) || (first == 0xEE && (second == 0xBB || second == 0x55));
-    if (!frame)
+    if (!startsReply(uint8_t(bytes[0]), uint8_t(bytes[1])))
         return -1;
     return (uint8_t(bytes[2]) | (uint8_t(bytes[3]) << 8)) + 4;
 }
@@ -81,23 +104,50 @@ ReplyAssembler::ReplyAssembler(QList<void*>* queue, unsigned* tickCount, std::fu
 {
 }
 
+SystemRequest* ReplyAssembler::waitingRequest() const
+{
+    if (m_queue->isEmpty())
+        return nullptr;
+    auto* head = static_cast<SystemRequest*>(m_queue->first());
+    return head->sendCount() > 0 ? head : nullptr;
+}
+
+void ReplyAssembler::forgetStaleBytes()
+{
+    if (!m_bytes.isEmpty() && m_gatheringFor != waitingRequest()) {
+        qDebug() << "recv empty" << m_bytes.size();
+        m_bytes.clear();
+    }
+}
+
 void ReplyAssembler::takeBytes(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return;
+    forgetStaleBytes();
     m_bytes += bytes;
+    m_gatheringFor = waitingRequest();
     m_quietTicks = 0;
-    for (;;) {
+    while (!m_bytes.isEmpty()) {
+        if (!m_gatheringFor) {
+            qDebug() << "recv empty" << m_bytes.size();
+            m_bytes.clear();
+            break;
+        }
         if (m_skipsDeviceMessages && m_bytes.startsWith(deviceMessage())) {
             m_bytes.remove(0, deviceMessage().size());
             continue;
         }
+        if (const int skipped = skipToReplyStart(&m_bytes))
+            qDebug() << "丢弃无效字节" << skipped;
         const int length = wholeReplyLength(m_bytes);
         if (length <= 0 || length > FRAME_BUFFER_SIZE || m_bytes.size() < length)
             break;
         const QByteArray reply = m_bytes.left(length);
         m_bytes.remove(0, length);
         complete(reply);
+        // What follows is for the request waiting now.
+        m_gatheringFor = waitingRequest();
     }
     // More than any reply can hold: nothing of it answers a request.
     if (m_bytes.size() > FRAME_BUFFER_SIZE) {
@@ -108,6 +158,7 @@ void ReplyAssembler::takeBytes(const QByteArray& bytes)
 
 bool ReplyAssembler::tick()
 {
+    forgetStaleBytes();
     if (isGathering() && ++m_quietTicks >= STALLED_TICKS) {
         QByteArray stalled;
         stalled.swap(m_bytes);

@@ -31,7 +31,8 @@ bool actingTick(unsigned* tickCount);
 SystemRequest* sendHead(QList<void*>* queue, const std::function<void(const QByteArray& frame)>& write);
 
 // Stores the reply as the head's and takes the head out; null, with "recv empty"
-// logged, when nothing is queued.
+// logged, when nothing is queued, and null, logged, when the reply cannot answer the
+// head (replymatching.h), which goes on waiting.
 SystemRequest* takeReply(QList<void*>* queue, const QByteArray& reply);
 
 // A 4-byte message the device sends on its own; it answers nothing.
@@ -45,8 +46,10 @@ int wholeReplyLength(const QByteArray& bytes);
 // The receiving half: a link delivers a reply in pieces (a serial line in several
 // reads, Bluetooth LE in 20-byte notifications) or several replies in one piece. The
 // bytes are gathered until a whole reply has arrived, which answers the head of the
-// queue; bytes after it start the next reply. A reply that stops coming in for two
-// whole timer periods is taken as it is, and the device layer's checks judge it.
+// queue if it can; bytes after it start the next reply. Bytes that start no reply are
+// dropped up to the next that can, and bytes that come while no request is on the
+// wire (none queued, or the head not written yet) are dropped. A reply that stops
+// coming in for two whole timer periods is taken as it is, and judged as any other.
 class ReplyAssembler
 {
 public:
@@ -69,12 +72,17 @@ public:
 
 private:
     void complete(const QByteArray& reply);
+    // The head if it has been written, else null.
+    SystemRequest* waitingRequest() const;
+    // Drops what was gathered for a request that no longer waits.
+    void forgetStaleBytes();
 
     QList<void*>* m_queue;
     unsigned* m_tickCount;
     std::function<void(SystemRequest*)> m_answered;
     bool m_skipsDeviceMessages;
     QByteArray m_bytes;       // of the reply coming in
+    const SystemRequest* m_gatheringFor = nullptr;  // the request waiting when they came
     int m_quietTicks = 0;     // ticks since bytes last came
 };
 

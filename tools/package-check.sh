@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build tree that is already built, and checks it from
+# its own files, installing nothing: the control fields and the contents list, the desktop
+# entry and the metainfo as installed, the installed program starting (offscreen) and
+# ending with status 0 on SIGTERM, and lintian.
+#     tools/package-check.sh <build-dir>
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:?usage: tools/package-check.sh <build-dir>}
+
+rm -f "$build"/cobrin_*.deb
+(cd "$build" && cpack -G DEB)
+debs=("$build"/cobrin_*.deb)
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  echo "package-check: expected one package in $build, found: ${debs[*]}" >&2
+  exit 1
+fi
+deb=${debs[0]}
+echo "package-check: $deb"
+
+passed=0
+failed=0
+# check <what> <command>...: runs the command and counts it as passed or failed.
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    echo "package-check: FAIL: $what" >&2
+    failed=$((failed + 1))
+  fi
+}
+
+# Control fields: dependencies computed from the binary, and the udev scripts.
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libqt5widgets5 libhidapi-hidraw0; do
+  check "Depends names $lib: $depends" grep -q "\b$lib\b" <<<"$depends"
+done
+for script in postinst postrm; do
+  check "$script reloads udev" grep -q "udevadm control --reload-rules" <(dpkg-deb -I "$deb" "$script")
+done
+
+contents=$(dpkg-deb --fsys-tarfile "$deb" | tar -t)
+expected=(
+  ./usr/bin/cobrin
+  ./usr/share/applications/cobrin.desktop
+  ./usr/share/metainfo/org.cobrin.Cobrin.metainfo.xml
+  ./usr/share/icons/hicolor/scalable/apps/cobrin.svg
+  ./usr/lib/udev/rules.d/70-cobrin-dsp.rules
+  ./usr/share/doc/cobrin/copyright
+  ./usr/share/doc/cobrin/changelog.gz
+)
+for size in 16 22 24 32 48 64 128 256; do
+  expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/cobrin.png")
+done
+for path in "${expected[@]}"; do
+  check "the package holds $path" grep -qxF "$path" <<<"$contents"
+done
+
+root=$(mktemp -d)
+log=$(mktemp)
+trap 'rm -rf "$root" "$log"' EXIT
+dpkg-deb -x "$deb" "$root"
+
+check "desktop-file-validate" desktop-file-validate "$root/usr/share/applications/cobrin.desktop"
+check "appstreamcli validate" \
+  appstreamcli validate --no-net "$root/usr/share/metainfo/org.cobrin.Cobrin.metainfo.xml"
+check "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$root"
+
+# The program handles SIGTERM once its application object exists; from then on the
+# signal ends its event loop, at once or as soon as the loop runs.
+sigterm_caught() {
+  local mask
+  mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
+  [ -n "$mask" ] && (((0x$mask >> 14) & 1))
+}
+
+# Waits up to a minute for the process to end; false if it is still running.
+ends_within_a_minute() {
+  for _ in $(seq 600); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  ! kill -0 "$1" 2>/dev/null
+}
+
+starts_and_ends_on_sigterm() {
+  QT_QPA_PLATFORM=offscreen "$root/usr/bin/cobrin" >"$log" 2>&1 &
+  local pid=$! status=0
+  for _ in $(seq 600); do
+    if sigterm_caught "$pid" || ! kill -0 "$pid" 2>/dev/null; then
+      break
+    fi
+    sleep 0.1
+  done
+  sleep 2
+  if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid" || status=$?
+    echo "package-check: the program ended by itself with status $status" >&2
+  elif ! sigterm_caught "$pid"; then
+    kill -KILL "$pid"
+    wait "$pid" || true
+    echo "package-check: the program did not start within a minute" >&2
+    status=1
+  else
+    kill -TERM "$pid"
+    if ends_within_a_minute "$pid"; then
+      wait "$pid" || status=$?
+      [ "$status" -eq 0 ] || echo "package-check: the program ended with status $status" >&2
+    else
+      kill -KILL "$pid"
+      wait "$pid" || true
+      echo "package-check: the program did not end within a minute of SIGTERM" >&2
+      status=1
+    fi
+  fi
+  if [ "$status" -ne 0 ]; then
+    echo "package-check: the program's output, last lines:" >&2
+    tail -n 40 "$log" >&2
+  fi
+  return "$status"
+}
+check "the installed program starts and ends with status 0 on SIGTERM" starts_and_ends_on_sigterm
+
+check "lintian reports no error" lintian --fail-on error "$deb"
+
+echo "package-check: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
