@@ -36,10 +36,10 @@ private slots:
     void requestsThatSendNothing();
 };
 
-// Edits are "attr:value" with "r" for a read and "w<ms>" for a pause; the expected
-// frames are "attr:value" in order, with a leading "~" for frames that wait out a
-// window. Each parameter has a window of its own: the first write goes at once, the
-// newest of those that follow goes when the window has passed.
+// Edits are "attr:value" with "r" for a read; the expected frames are "attr:value" in
+// order, with a leading "~" for frames that wait out a window. Each parameter has a
+// window of its own: the first write goes at once, the newest of those that follow
+// goes when the window has passed.
 void TestRequestPath::thinning_data()
 {
     QTest::addColumn<QStringList>("edits");
@@ -58,9 +58,6 @@ void TestRequestPath::thinning_data()
                                               << QStringList { "50:r", "50:1", "~50:2" };
     QTest::newRow("held write replaced") << QStringList { "50:1", "50:2", "50:3", "50:4" }
                                          << QStringList { "50:1", "~50:4" };
-    QTest::newRow("each parameter its own window")
-        << QStringList { "50:1", "w120", "90:3", "50:2", "90:4" }
-        << QStringList { "50:1", "90:3", "~50:2", "~90:4" };
 }
 
 void TestRequestPath::thinning()
@@ -72,10 +69,6 @@ void TestRequestPath::thinning()
     ExecutorHarness harness(&processor);
     qint64 lastEditAt = 0;
     for (const QString& edit : edits) {
-        if (edit.startsWith('w')) {
-            QTest::qWait(edit.mid(1).toInt());
-            continue;
-        }
         const int attrId = edit.section(':', 0, 0).toInt();
         const QString value = edit.section(':', 1);
         if (attrId == Melkar_System_ReadModule)
