@@ -146,6 +146,7 @@ void TestRequestPath::dragOfAGroup()
         if (!harness.outstanding.empty())
             harness.answer(QByteArray::fromHex("eebb"));
     }
+    const qint64 dragMs = harness.clock.elapsed();
     // The rest answered as they come: every member ends with the last value.
     QTRY_VERIFY_WITH_TIMEOUT([&] {
         while (!harness.outstanding.empty())
@@ -156,7 +157,8 @@ void TestRequestPath::dragOfAGroup()
         const std::vector<SentFrame> frames = harness.framesOf(channelAttributeId(channel, CHANNEL_GAIN));
         QVERIFY(!frames.empty());
         QCOMPARE(frameFloat(frames.back()), -20.0f);
-        QVERIFY2(frames.size() <= 6, qPrintable(QString::number(frames.size())));
+        // The first at once, then at most one per window while the drag lasted, and the last.
+        QVERIFY2(qint64(frames.size()) <= dragMs / 200 + 2, qPrintable(QString::number(frames.size())));
     }
 }
 
