@@ -87,6 +87,13 @@ void WidgetChannel_2::on_channelChecked(int num)
     makeCurrent(item, true);
 }
 
+void WidgetChannel_2::selectChannel(int channel)
+{
+    WidgetChannelItem_2* item = channelItem(channel);
+    if (item && item != m_currentItem)
+        makeCurrent(item, true);
+}
+
 // The car picture selects a channel without making it its group's leader.
 void WidgetChannel_2::on_carChecked(int num)
 {

@@ -51,6 +51,9 @@ public:
     int getChannelFreqType(int channel) const;
     int getChannelPhase(int channel) const;
 
+    // Makes the channel current as a click on its strip's channel button does.
+    void selectChannel(int channel);
+
     // Strip of channel 1 to 16, or null.
     WidgetChannelItem_2* channelItem(int channel) const { return m_mapChannelItem.value(channel, nullptr); }
     int currentChannel() const;

@@ -517,6 +517,10 @@ void Dravin_MainWindow::on_inputAndOutputClicked(bool flag)
     m_bottom->setInputAndOutput(flag);
     if (m_routeSetting)
         m_routeSetting->setInputAndOutput(flag);
+    // CH15 and CH16 have no input: their page would write to, and read back, modules the
+    // device does not have. Channel 1 becomes current, as its strip's click makes it.
+    if (flag && m_currentChannel > INPUT_VIEW_CHANNELS)
+        m_bottom->channelRow()->selectChannel(1);
 
     for (int i = 0; i < m_chButs.size(); ++i) {
         PushButtonSwitch* toggle = m_chButs.at(i);

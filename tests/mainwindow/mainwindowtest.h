@@ -8,6 +8,7 @@
 #include "app/globalxmlconfiguration.h"
 #include "app/startup.h"
 #include "app/stylesheetregistry.h"
+#include "controls/dialogreset.h"
 #include "controls/label.h"
 #include "controls/pushbuttonconnect.h"
 #include "device/attributetable.h"

@@ -13,7 +13,6 @@
 #include "channels/widgetchannelitem_2.h"
 #include "controls/combobox.h"
 #include "controls/dialog.h"
-#include "controls/dialogreset.h"
 #include "controls/lineeditnum.h"
 #include "controls/pushbutton.h"
 #include "controls/pushbuttonchannel.h"
@@ -488,6 +487,16 @@ public:
             qWarning() << "the device layer did not settle";
     }
 
+    // No edit of these opens a box; one that opened (the link lost, a read failed)
+    // says what went wrong, and the run goes no further.
+    QStringList boxesOpened() const
+    {
+        QStringList opened;
+        for (const QStringList& box : m_boxes.boxes)
+            opened << "a message box opened: " + box.join(' ');
+        return opened;
+    }
+
     void apply(const Action& action)
     {
         perform(action);
@@ -507,10 +516,9 @@ public:
             toggleView();
             toggleView();
         }
-        QStringList mismatches;
-        // No edit of these opens a box; one that opened says what went wrong.
-        for (const QStringList& box : m_boxes.boxes)
-            mismatches << "a message box opened: " + box.join(' ');
+        QStringList mismatches = boxesOpened();
+        if (!mismatches.isEmpty())
+            return mismatches;
         const QByteArray file = savePreset(path, &mismatches);
         if (file.isEmpty())
             return mismatches;
@@ -817,8 +825,11 @@ QStringList runSequence(quint32 seed, const QList<Action>& actions, const QStrin
     QString why;
     if (!run.start(&why))
         return { why };
-    for (const Action& action : actions)
+    for (const Action& action : actions) {
         run.apply(action);
+        if (!run.boxesOpened().isEmpty())
+            return run.boxesOpened();
+    }
     return run.check(path);
 }
 

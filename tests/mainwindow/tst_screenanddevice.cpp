@@ -6,6 +6,7 @@
 
 #include "support/logcapture.h"
 
+#include "app/uiglobalconfig.h"
 #include "channels/widgetcar.h"
 #include "channels/widgetchannel_2.h"
 #include "channels/widgetchannelitem_2.h"
@@ -126,6 +127,7 @@ private slots:
     void deviceValuesTakenIn();
     void delayShownAlikeOnStripAndPanel();
     void resetOfEveryChannelsEqLeavesTheOtherViewStale();
+    void theInputViewLeavesChannel16();
 
 private:
     // The program connected, every read done.
@@ -471,6 +473,30 @@ void TestScreenAndDevice::resetOfEveryChannelsEqLeavesTheOtherViewStale()
     QVERIFY(run.toggleView());
     QVERIFY(title->inputCacheComplete());
     QCOMPARE(int(run.processor()->inputChannel(1).band(0).gainCode()), 120);
+}
+
+// CH16 current when the view goes to the inputs: its page has no input module to write
+// to or read back (module 0x8F), so CH1 becomes current.
+void TestScreenAndDevice::theInputViewLeavesChannel16()
+{
+    Connected run;
+    QVERIFY(run.connect());
+    Dravin_MainWindow* window = run.window();
+    click(run.strip(16)->channelButton());
+    QCOMPARE(window->currentChannel(), 16);
+    QVERIFY(run.toggleView());
+    QCOMPARE(window->currentChannel(), 1);
+    QCOMPARE(window->bottom()->channelRow()->currentChannel(), 1);
+    QCOMPARE(CurveDataManager::instance()->currentPage(), 1);
+
+    ModalWatcher boxes({}, { window->busyDialog(), window->transferDialog() });
+    window->currentPage()->curveConfig()->on_resetCurrent();
+    QVERIFY(settle(run.program));
+    QCOMPARE(moduleReads(run.processor()).last(), 0x80);
+    // The link holds.
+    QTest::qWait(500);
+    QVERIFY(UIGlobalConfig::instance()->isLinkUp());
+    QCOMPARE(boxes.count(), 0);
 }
 
 QTEST_MAIN(TestScreenAndDevice)
