@@ -396,8 +396,11 @@ void TestScreenAndDevice::deviceValuesTakenIn()
     LogCapture log;
     QVERIFY(run.connect());
     Dravin_MainWindow* window = run.window();
-    // One warning for the record that held it, whatever else repeats the value.
+    // One warning for each record that held it (a slow start may read the view twice),
+    // whatever else repeats the value.
     const char* warning = what == "volume" ? "Master volume out of range" : "Channel record: values out of range";
+    const int records = int(moduleReads(processor).count(CHANNEL));
+    QVERIFY(records >= 1);
 
     if (what == "gain") {
         WidgetChannelItem_2* strip = run.strip(CHANNEL);
@@ -405,7 +408,7 @@ void TestScreenAndDevice::deviceValuesTakenIn()
         QCOMPARE(strip->gainSlider()->displayValue(), held);
         QCOMPARE(strip->gainEdit()->value(), held);
         QCOMPARE(cachedOutput(window, CHANNEL).gain(), held);
-        QCOMPARE(log.count(warning), 1);
+        QCOMPARE(log.count(warning), records);
     } else if (what == "volume") {
         WidgetMainValume_2* volume = window->bottom()->volumeStrip();
         QCOMPARE(volume->edit()->text(), text);
@@ -426,7 +429,7 @@ void TestScreenAndDevice::deviceValuesTakenIn()
         }
         QVERIFY(cell && other);
         QCOMPARE(cell->lineEdit()->text(), text);
-        QCOMPARE(log.count(warning), 1);
+        QCOMPARE(log.count(warning), records);
         QCOMPARE(int(cachedOutput(window, CHANNEL).routing(2)), ROUTE_ROUTED_BIT | int(held));
         // The row goes back whole with the next edit of one of its cells.
         click(window->title()->routeSwitch());
