@@ -135,6 +135,10 @@
             <source>升级失败：设备未进入升级模式!</source>
             <translation>Upgrade failed: the device did not enter its upgrade mode!</translation>
         </message>
+        <message>
+            <source>升级进行中，请勿关闭!</source>
+            <translation>Upgrading, please do not close!</translation>
+        </message>
     </context>
     <context>
         <name>WidgetCar</name>

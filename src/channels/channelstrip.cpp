@@ -47,10 +47,15 @@ float ChannelStrip::sliderValue() const
     return m_gainSlider->value();
 }
 
-void ChannelStrip::setGain(float dB)
+bool ChannelStrip::setGain(float dB)
 {
-    m_gainSlider->setDisplayValue(dB);
-    m_gainEdit->setDisplayValue(dB);
+    // The slider, the edit and the preset image hold one value: a gain beyond the range
+    // or between two steps is taken in, not merely shown clamped.
+    bool changed = false;
+    const float shown = valueOnRecordStep(channelGainAttribute(m_attributeBase + 3, 0.0f), dB, &changed);
+    m_gainSlider->setDisplayValue(shown);
+    m_gainEdit->setDisplayValue(shown);
+    return changed;
 }
 
 void ChannelStrip::setChannelButtonEnabled(bool enabled)

@@ -26,12 +26,18 @@ public:
     void setPhase(uint8_t value);
     float gain() const;
     float sliderValue() const;
-    void setGain(float dB);
+    // The device's gain, taken into the range and onto the 0.1 dB step; true when it
+    // had to be.
+    bool setGain(float dB);
     void setChannelButtonEnabled(bool enabled);
     void lockChannelButton();
     void unlockChannelButton();
     bool isChannelButtonLocked() const;
     void appendFocusWidget(QList<QWidget*>& widgets) const;
+
+    Slider* gainSlider() const { return m_gainSlider; }
+    LineEditNum* gainEdit() const { return m_gainEdit; }
+    PushButtonSwitchText* phaseSwitch() const { return m_phaseSwitch; }
 
     // The EQ bypass switch of this channel's page. Not owned.
     void setPassSwitch(PushButtonSwitch* passSwitch) { m_passSwitch = passSwitch; }

@@ -88,14 +88,18 @@ struct UnitRule {
     int stepIndex;
     float perMs;
     float (*toMs)(float value);
+    // The edits' maxima; 0: the largest ms step within the ms maximum, in this unit.
     int outputMax;
     int inputMax;
 };
 
+// An inch maximum of its own (267 in is 19.946 ms) would stop short of the largest
+// stored delay (19.987 ms at 0.023 ms steps), which would then show as the maximum
+// instead of its own inches.
 const UnitRule UNIT_RULES[] = {
-    { 3, DELAY_STEP_MS, 1.0f, [](float ms) { return ms; }, 20, 15 },
+    { DELAY_MS_DECIMALS, DELAY_STEP_MS, 1.0f, [](float ms) { return ms; }, 20, 15 },
     { 2, DELAY_STEP_CM, CM_PER_MS, cmToMs, 680, 510 },
-    { 2, DELAY_STEP_IN, INCH_PER_MS, inchToMs, 267, 200 },
+    { 2, DELAY_STEP_IN, INCH_PER_MS, inchToMs, 0, 0 },
 };
 
 // nullptr for a unit this panel does not know.
@@ -104,18 +108,22 @@ const UnitRule* unitRule(int unit)
     return unit >= UNIT_MS && unit <= UNIT_IN ? &UNIT_RULES[unit] : nullptr;
 }
 
-int viewMax(const UnitRule& rule, bool inputView)
-{
-    return inputView ? rule.inputMax : rule.outputMax;
-}
-
 // The largest multiple of the ms step that an edit of the unit can show within its
 // maximum: the nearest step above it would be sent beyond the device's maximum.
-float largestDelay(const UnitRule& rule, int max)
+float largestDelay(const UnitRule& rule, float max)
 {
     const float step = delayStep[DELAY_STEP_MS];
     // A maximum that is a whole number of steps stays reachable despite rounding.
-    return step * std::floor(float(max) / rule.perMs / step + 1e-4f);
+    return step * std::floor(max / rule.perMs / step + 1e-4f);
+}
+
+float viewMax(const UnitRule& rule, bool inputView)
+{
+    const int max = inputView ? rule.inputMax : rule.outputMax;
+    if (max > 0)
+        return float(max);
+    const UnitRule& msRule = UNIT_RULES[UNIT_MS];
+    return largestDelay(msRule, viewMax(msRule, inputView)) * rule.perMs;
 }
 
 } // namespace
@@ -153,11 +161,11 @@ WidgetCar::WidgetCar(QWidget* parent)
     m_carPicture->init("", 245, 105, 100, 200, channelSheet("WidgetCarLabelCar"));
 
     ValueAttribute delayAttr;
-    delayAttr.max = float(UNIT_RULES[UNIT_MS].outputMax);
+    delayAttr.max = viewMax(UNIT_RULES[UNIT_MS], false);
     delayAttr.min = 0.0f;
     delayAttr.value = 0.0f;
     delayAttr.step = delayStep[DELAY_STEP_MS];
-    delayAttr.decimals = 3;
+    delayAttr.decimals = DELAY_MS_DECIMALS;
     delayAttr.valueType = VALUE_TYPE_FLOAT;
     const QString editStyle = channelSheet("WidgetCarLineEdit");
     const QString circleOn = channelSheet("WidgetCarCircle_ON");
@@ -221,10 +229,10 @@ void WidgetCar::on_LineEditChanged(float value)
     emit evt_dataChanged1(index, q);
 }
 
-void WidgetCar::setDelay(int n, float ms, bool send)
+bool WidgetCar::setDelay(int n, float ms, bool send)
 {
     if (n < 1 || n > CHANNEL_COUNT)
-        return;
+        return false;
     // Capped in ms whatever the display unit, so that the value goes back to the device
     // (or into a preset file) as it came whenever it lies within the maximum.
     const UnitRule& msRule = UNIT_RULES[UNIT_MS];
@@ -235,6 +243,8 @@ void WidgetCar::setDelay(int n, float ms, bool send)
         sendDelay(n, q);
     refreshDelayDisplay(m_unit);
     emit evt_dataChanged1(n - 1, q);
+    // Within a rounding of the step's float: the device's own steps come back as they went.
+    return !(std::fabs(q - ms) <= 1e-4f);
 }
 
 float WidgetCar::getDelay(int n) const
@@ -247,12 +257,12 @@ void WidgetCar::refreshDelayDisplay(int unit)
     const UnitRule* rule = unitRule(unit);
     if (!rule)
         return;
-    const int max = viewMax(*rule, m_inputView);
+    const float max = viewMax(*rule, m_inputView);
     for (int i = 0; i < m_delayEdits.size(); ++i) {
         LineEditNum* edit = m_delayEdits.at(i);
         edit->setDecimals(rule->decimals);
         edit->setStep(delayStep[rule->stepIndex]);
-        edit->setRange(float(max), 0.0f);
+        edit->setRange(max, 0.0f);
         edit->on_updateUi(m_delayMs[i] * rule->perMs);
     }
 }

@@ -15,6 +15,8 @@ class PushButtonChoose;
 constexpr float CM_PER_MS = 34.0f;
 constexpr float INCH_PER_MS = 13.3858f;
 constexpr float CM_PER_INCH = 2.54f;
+// Delays in ms show three decimals, wherever they are shown.
+constexpr int DELAY_MS_DECIMALS = 3;
 
 // The nearest multiple of the current ms step (delayStep), halves upward.
 float quantizeDelayMs(float ms);
@@ -40,8 +42,9 @@ public:
     ~WidgetCar() override;
 
     // The device's delay of channel n (1 to 16), quantised and taken into 0 to the
-    // largest step within the view's maximum; sent back only when send is true.
-    void setDelay(int n, float ms, bool send);
+    // largest step within the view's maximum; sent back only when send is true. True
+    // when the delay had to be taken in.
+    bool setDelay(int n, float ms, bool send);
     // The device's display unit; nothing is sent.
     void setDelayUnit(int unit);
     // The stored delay of channel n in ms, as the device holds it; 0 outside 1 to 16.

@@ -417,10 +417,10 @@ void WidgetChannel::appendFocusWidgets(QList<QWidget*>& widgets) const
         item->appendFocusWidget(widgets);
 }
 
-void WidgetChannel::setChannelGain(int channel, float dB)
+bool WidgetChannel::setChannelGain(int channel, float dB)
 {
-    if (WidgetChannelItem* item = channelItem(channel))
-        item->setGain(dB);
+    WidgetChannelItem* item = channelItem(channel);
+    return item && item->setGain(dB);
 }
 
 float WidgetChannel::getChannelGain(int channel) const

@@ -46,7 +46,8 @@ public:
     void retranslateUi(int language);
     void appendFocusWidgets(QList<QWidget*>& widgets) const;
 
-    void setChannelGain(int channel, float dB);
+    // True when the gain had to be taken into the range or onto its step.
+    bool setChannelGain(int channel, float dB);
     float getChannelGain(int channel) const;
     void setChannelMute(int channel, uint8_t value);
     void setChannelPhase(int channel, uint8_t value);

@@ -3,6 +3,7 @@
 #include "channels/channelcontrols.h"
 #include "channels/channelrequest.h"
 #include "channels/eqbypass.h"
+#include "channels/widgetcar.h"
 #include "channels/widgetchannelitem_2.h"
 #include "controls/pushbuttonchannel.h"
 #include "controls/pushbuttonswitch.h"
@@ -10,6 +11,7 @@
 #include "device/requestdata.h"
 #include "eq/curvedatamanager.h"
 #include "eq/eqglobals.h"
+#include "eq/eqrequests.h"
 #include "platform/hidlayer.h"
 
 #include <QDebug>
@@ -85,6 +87,13 @@ void WidgetChannel_2::on_channelChecked(int num)
     makeCurrent(item, true);
 }
 
+void WidgetChannel_2::selectChannel(int channel)
+{
+    WidgetChannelItem_2* item = channelItem(channel);
+    if (item && item != m_currentItem)
+        makeCurrent(item, true);
+}
+
 // The car picture selects a channel without making it its group's leader.
 void WidgetChannel_2::on_carChecked(int num)
 {
@@ -129,13 +138,20 @@ void WidgetChannel_2::on_linkChanged(int value)
         if (model->linkGroup(c) == 0)
             model->setLinkGroup(c, c);
         const int group = model->linkGroup(c);
+        // The joining channel takes over the group's points, gain and bypass on its
+        // screens, and the device gets each of them that changed, so that it holds
+        // what the channel now shows.
+        const QMap<int, CurveInfo> before = pagePoints(s);
         // A current page without curve data has no group to join.
         if (group > 0)
             model->setLinkGroup(s, group);
         refreshCurrentLinkUi();
-        // The joining channel takes over the group's gain and bypass on the screen;
-        // only a differing bypass is written to the device.
+        for (RequestData* data : newChangedPointWrites(s, before))
+            emit evt_dataChanged(data);
+        const float gain = sender->gain();
         sender->on_updateUi(m_currentItem->gain());
+        if (sender->gain() != gain)
+            sendChannelDB(s, sender->gain());
         PushButtonSwitch* joining = sender->passSwitch();
         PushButtonSwitch* current = m_currentItem->passSwitch();
         if (joining && current && joining->value() != current->value())
@@ -184,13 +200,14 @@ void WidgetChannel_2::setLinkData(const LinkMatrix& matrix)
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
         const uint16_t row = m_linkMatrix[size_t(i)];
         const int leader = i + 1;
+        // The device's links: each channel keeps what its own record holds.
         for (int k = 1; k <= CHANNEL_COUNT; ++k) {
             if ((row & channelBit(k)) && k != leader)
-                model->setLinkGroup(k, leader);
+                model->joinGroupAsIs(k, leader);
         }
         // The leader joins after its members, whether or not its own bit is set.
         if (bitCount(row) > 1)
-            model->setLinkGroup(leader, leader);
+            model->joinGroupAsIs(leader, leader);
     }
     refreshCurrentLinkUi();
 }
@@ -216,12 +233,14 @@ void WidgetChannel_2::on_valueChanged(float value)
         sendChannelDB(sender->channel(), value);
         return;
     }
-    // One write for the whole group; the device applies it to every member.
+    // Every member shows the gain and gets it as its own write: a device applies a
+    // write to the channel it addresses.
     for (int page : linked) {
-        if (WidgetChannelItem_2* item = channelItem(page))
+        if (WidgetChannelItem_2* item = channelItem(page)) {
             item->on_updateUi(value);
+            sendChannelDB(page, value);
+        }
     }
-    sendChannelDB(linked.first(), value);
 }
 
 void WidgetChannel_2::sendChannelDB(int channel, float dB)
@@ -342,10 +361,11 @@ void WidgetChannel_2::setInputAndOutput(bool input)
     }
 }
 
+// The delay panel's own text of the value in ms, so that both show one number.
 void WidgetChannel_2::on_valueChanged1(int index, float value)
 {
     if (WidgetChannelItem_2* item = channelItem(index + 1))
-        item->delayButton()->setText(QString::number(double(value), 'f', 2));
+        item->delayButton()->setText(QString::number(double(value), 'f', DELAY_MS_DECIMALS));
 }
 
 void WidgetChannel_2::on_freqTypeChanged(int index, int value)
@@ -368,10 +388,10 @@ void WidgetChannel_2::appendFocusWidgets(QList<QWidget*>& widgets) const
 
 // ---- Device values and the preset image ----------------------------------------------
 
-void WidgetChannel_2::setChannelGain(int channel, float dB)
+bool WidgetChannel_2::setChannelGain(int channel, float dB)
 {
-    if (WidgetChannelItem_2* item = channelItem(channel))
-        item->setGain(dB);
+    WidgetChannelItem_2* item = channelItem(channel);
+    return item && item->setGain(dB);
 }
 
 void WidgetChannel_2::setChannelPhase(int channel, uint8_t value)

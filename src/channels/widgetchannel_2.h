@@ -40,7 +40,8 @@ public:
     void appendFocusWidgets(QList<QWidget*>& widgets) const;
 
     // Device values; a channel without a strip is ignored.
-    void setChannelGain(int channel, float dB);
+    // True when the gain had to be taken into the range or onto its step.
+    bool setChannelGain(int channel, float dB);
     void setChannelPhase(int channel, uint8_t value);
     void setChannelMute(int channel, uint8_t value);
     void setChannelFreqType(int channel, int type);
@@ -49,6 +50,9 @@ public:
     float getChannelGain(int channel) const;
     int getChannelFreqType(int channel) const;
     int getChannelPhase(int channel) const;
+
+    // Makes the channel current as a click on its strip's channel button does.
+    void selectChannel(int channel);
 
     // Strip of channel 1 to 16, or null.
     WidgetChannelItem_2* channelItem(int channel) const { return m_mapChannelItem.value(channel, nullptr); }

@@ -89,8 +89,10 @@ void WidgetChannelItem_2::init(const QStringList& typeNames, int channel, float 
 
     m_delayCaption->init(tr("延时"), 34, 110, 32, 20, channelSheet("WidgetChannelLabelText"));
     m_delayCaption->setAlignment(Qt::AlignCenter);
-    const QString delayStyle = channelSheet("WidgetChannelButton");
-    m_delayButton->init("0.00", 34, 130, 30, 20, delayStyle, delayStyle, delayStyle, nullptr);
+    // The delay panel's three decimals: "19.992" needs 30 pixels of the 10px font, so the
+    // button takes the column's width, as the phase switch above it does.
+    const QString delayStyle = channelSheet("WidgetChannelButton") + QStringLiteral("PushButtonChannel{font-size:10px;}");
+    m_delayButton->init("0.000", 34, 130, 32, 20, delayStyle, delayStyle, delayStyle, nullptr);
     connect(m_delayButton, &PushButtonChannel::evt_click, this, &WidgetChannelItem_2::on_channelChecked1);
 }
 

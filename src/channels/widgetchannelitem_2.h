@@ -49,6 +49,7 @@ public:
     PushButtonSwitch* soloSwitch() const { return m_soloSwitch; }
     PushButtonSwitch* linkSwitch() const { return m_linkSwitch; }
     PushButtonChannel* delayButton() const { return m_delayButton; }
+    Combobox* freqTypeCombo() const { return m_freqTypeCombo; }
 
 signals:
     void evt_SoloChanged();

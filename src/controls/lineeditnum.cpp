@@ -8,6 +8,19 @@
 #include <cfloat>
 #include <cmath>
 
+namespace {
+
+// A value that rounds to zero shows no sign: "-0.0" would read as a value of its own.
+QString numberText(float v, int decimals)
+{
+    QString text = QString::number(double(v), 'f', decimals);
+    if (text.startsWith(QLatin1Char('-')) && text.toDouble() == 0.0)
+        text.remove(0, 1);
+    return text;
+}
+
+} // namespace
+
 LineEditNum::LineEditNum(QWidget* parent)
     : LineEdit(parent)
 {
@@ -82,7 +95,9 @@ void LineEditNum::showValue(float v, bool withinLimits, bool asShown)
     v = clampValue(v, withinLimits);
     // What the user typed or stepped to is the number the field shows.
     if (asShown)
-        v = clampValue(QString::number(double(v), 'f', decimalsFor(v)).toFloat(), withinLimits);
+        v = clampValue(numberText(v, decimalsFor(v)).toFloat(), withinLimits);
+    if (v == 0.0f)
+        v = 0.0f;  // no negative zero
     // The end texts follow the range, not the limits.
     QString text;
     if (v >= m_max && !m_maxText.isEmpty())
@@ -90,7 +105,7 @@ void LineEditNum::showValue(float v, bool withinLimits, bool asShown)
     else if (v <= m_min && !m_minText.isEmpty())
         text = m_minText;
     else
-        text = QString::number(v, 'f', decimalsFor(v)) + m_unit;
+        text = numberText(v, decimalsFor(v)) + m_unit;
     m_shownText = text;
     setText(text);
     m_value = v;
@@ -236,13 +251,19 @@ void LineEditNum::focusInEvent(QFocusEvent* event)
 void LineEditNum::focusOutEvent(QFocusEvent* event)
 {
     LineEdit::focusOutEvent(event);
+    commitPending();
+    emit evt_itemActivate(false);
+}
+
+void LineEditNum::commitPending()
+{
     if (m_skipCommit) {
         m_skipCommit = false;
-    } else {
-        const float before = m_value;
-        const Commit result = commit();
-        if (result == COMMIT_END_TEXT || (result == COMMIT_NUMBER && m_value != before))
-            emit evt_valueChanged(m_value);
+        return;
     }
-    emit evt_itemActivate(false);
+    // Only a value that changed goes out: a box showing an end text ("OFF") may be
+    // left, or the view changed under it, without anything being sent.
+    const float before = m_value;
+    if (commit() != COMMIT_NOTHING && m_value != before)
+        emit evt_valueChanged(m_value);
 }

@@ -9,7 +9,8 @@
 // Numeric edit: a clamped float with fixed decimals and a unit, or a fixed text at
 // either end of its range. The user's value comes out as evt_valueChanged on Enter,
 // on a focus-out that changes it, and on each wheel or Up/Down step, as the number the
-// field then shows; values shown by code (on_updateUi, setDisplayValue) never do.
+// field then shows; values shown by code (on_updateUi, setDisplayValue) never do. A
+// negative zero is shown without its sign.
 // Left and Right move the keyboard focus along the page's focus chain.
 class LineEditNum : public LineEdit
 {
@@ -41,6 +42,10 @@ public:
     void setLimitMin(float x);
     void setLimitMax(float x);
     void setLimits(float lo, float hi);
+
+    // Commits what was typed and not yet committed, as a focus-out does: reported only
+    // when the value changes.
+    void commitPending();
 
     // The next focus-out commits nothing (the slider group arms it when its slider is
     // pressed, as the edit already shows the slider's value); typing disarms it.

@@ -44,6 +44,10 @@ enum ReplyKind : int32_t {
     REPLY_KIND_UINT16 = 5,
     REPLY_KIND_RECORD = 25,
     REPLY_KIND_HEARTBEAT = 28,
+    // Until the device thread resolves a request of the user interface: the view it was
+    // made in, stamped as it left the user interface.
+    REPLY_KIND_MADE_IN_OUTPUT_VIEW = -1,
+    REPLY_KIND_MADE_IN_INPUT_VIEW = -2,
 };
 
 enum SystemFunction : int32_t {

@@ -1,5 +1,6 @@
 #include "device/virtualdevicemanager.h"
 
+#include "device/attributetable.h"
 #include "device/virtualdevicemelkarexecutor.h"
 
 #include <QCoreApplication>
@@ -54,12 +55,16 @@ VirtualDeviceManager::~VirtualDeviceManager()
         managerInstance = nullptr;
 }
 
-void VirtualDeviceManager::rebuildAttributes()
+void VirtualDeviceManager::rebuildAttributes(RequestData* data)
 {
     // Every request of the user interface asks for this; the objects are built anew only
     // when the view has changed. The manager only ever makes the Melkar executor.
+    const bool inputView = inputAndOutputMode.load();
+    if (data)
+        data->replyKind = inputView ? REPLY_KIND_MADE_IN_INPUT_VIEW : REPLY_KIND_MADE_IN_OUTPUT_VIEW;
     auto* executor = static_cast<VirtualDeviceMelkarExecutor*>(m_executor);
-    QMetaObject::invokeMethod(executor, [executor] { executor->followView(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(executor, [executor, inputView] { executor->followView(inputView); },
+                              Qt::QueuedConnection);
 }
 
 // The executor lives in the device thread: the command takes the queued road of the

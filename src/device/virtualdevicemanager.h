@@ -19,7 +19,10 @@ public:
     static VirtualDeviceManager* instance();
     ~VirtualDeviceManager() override;
 
-    void rebuildAttributes();
+    // Runs in the thread of the user interface as each of its requests leaves it: stamps
+    // the request with the view it was made in (the view may change before the device
+    // thread resolves it) and has the attribute objects follow that view.
+    void rebuildAttributes(RequestData* data);
     bool systemFunc(SystemData* data, bool isEmit);
     void stopDeviceThread();
 

@@ -16,8 +16,11 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -35,6 +38,11 @@ constexpr int LAST_INPUT_MODULE = 0x80 + INPUT_CHANNEL_COUNT - 1;  // 141
 int16_t lookupId(int attrId)
 {
     return int16_t(attrId & 0xFFFF);
+}
+
+quint32 thinningKey(const RequestData* data)
+{
+    return quint32(data->command) << 16 | quint32(data->module) << 8 | data->address;
 }
 
 // Writes whose refusal the screens would otherwise show as applied. The link command,
@@ -67,7 +75,8 @@ VirtualDeviceMelkarExecutor::~VirtualDeviceMelkarExecutor()
         delete request->origin();
         delete request;
     }
-    delete m_pendingRequest;
+    for (const ParameterHold& hold : qAsConst(m_holds))
+        delete hold.waiting;
     delete m_importTransfer;
     delete m_exportTransfer;
 }
@@ -87,8 +96,20 @@ void VirtualDeviceMelkarExecutor::rebuildAttributes()
 
 void VirtualDeviceMelkarExecutor::followView()
 {
-    if (inputAndOutputMode.load() != m_attributesInputView)
-        rebuildAttributes();
+    followView(inputAndOutputMode.load());
+}
+
+void VirtualDeviceMelkarExecutor::followView(bool inputView)
+{
+    if (inputView == m_attributesInputView)
+        return;
+    rebuildAttributeList(attributes, inputView);
+    m_attributesInputView = inputView;
+}
+
+bool VirtualDeviceMelkarExecutor::idle() const
+{
+    return m_holds.isEmpty() && m_outstanding.isEmpty() && m_viewReads.isEmpty();
 }
 
 UstrelDeviceAttribute* VirtualDeviceMelkarExecutor::findAttribute(short id)
@@ -107,6 +128,7 @@ void VirtualDeviceMelkarExecutor::on_startThread()
     // A coarse timer may fire up to 5 % early; the window is a promise to the device.
     m_limitTimer->setTimerType(Qt::PreciseTimer);
     connect(m_limitTimer, &QTimer::timeout, this, &VirtualDeviceMelkarExecutor::on_limitTimeOut);
+    m_thinningClock.start();
 
     m_disconnectTimer = new QTimer(this);
     m_disconnectTimer->setSingleShot(true);
@@ -125,7 +147,15 @@ void VirtualDeviceMelkarExecutor::on_dataChanged(RequestData* data, bool limitFl
     Q_UNUSED(limitFlag);
     if (!data || refusedByClosedLink(data))
         return;
-    followView();
+    // A request of the user interface goes to the modules of the view it was made in,
+    // whatever the view is by now; the device layer's own follow the view.
+    bool inputView = inputAndOutputMode.load();
+    if (data->replyKind == REPLY_KIND_MADE_IN_INPUT_VIEW)
+        inputView = true;
+    else if (data->replyKind == REPLY_KIND_MADE_IN_OUTPUT_VIEW)
+        inputView = false;
+    data->replyKind = REPLY_KIND_NONE;
+    followView(inputView);
 
     const int attrId = data->attrId;
     UstrelDeviceAttribute* attribute = findAttribute(lookupId(attrId));
@@ -134,69 +164,111 @@ void VirtualDeviceMelkarExecutor::on_dataChanged(RequestData* data, bool limitFl
         delete data;
         return;
     }
+    data->module = attribute->module();
+    data->address = attribute->address();
 
-    if (bypassesThinning(attribute->id())) {
-        data->module = attribute->module();
-        data->address = attribute->address();
+    // A read, a reset or a module read follows every edit made before it. The heartbeat
+    // keeps the windows as they are.
+    const bool bypass = bypassesThinning(attribute->id());
+    if ((bypass || data->command == DEVICE_COMMAND_READ) && attribute->id() != Melkar_System_HeartBeat)
+        flushHeld();
+    if (bypass) {
         addRequest(data, 0);
         return;
     }
 
-    if (attribute->module() == m_lastModule && attribute->address() == m_lastAddress
-        && data->command == m_lastCommand) {
-        if (m_pending) {
-            delete m_pendingRequest;
-            m_pendingRequest = data;
-        } else {
-            m_pendingRequest = data;
-            m_pending = true;
-            m_limitTimer->start(m_thinningWindowMs);
-        }
+    const quint32 key = thinningKey(data);
+    ParameterHold& hold = m_holds[key];
+    if (hold.waiting || hold.framesOut > 0 || m_thinningClock.elapsed() < hold.windowEndMs) {
+        delete hold.waiting;
+        hold.waiting = data;
+        hold.waitingSince = ++m_waitingCount;
+        scheduleHeld();
         return;
     }
-
-    sendAfterHeld(data, *attribute);
+    sendThinned(key, data);
 }
 
-void VirtualDeviceMelkarExecutor::sendAfterHeld(RequestData* data, const UstrelDeviceAttribute& attribute)
+void VirtualDeviceMelkarExecutor::sendThinned(quint32 key, RequestData* data)
 {
-    if (m_pending)
-        sendHeld();
-    data->module = attribute.module();
-    data->address = attribute.address();
-    m_lastModule = data->module;
-    m_lastAddress = data->address;
-    m_lastCommand = data->command;
-    addRequest(data, 0);
+    ParameterHold& hold = m_holds[key];
+    hold.windowEndMs = m_thinningClock.elapsed() + m_thinningWindowMs;
+    ++hold.framesOut;
+    m_thinnedFrames.insert(queueRequest(data, 0), key);
+    scheduleHeld();
 }
 
-void VirtualDeviceMelkarExecutor::sendHeld()
+void VirtualDeviceMelkarExecutor::releaseHeld(quint32 key)
 {
-    RequestData* held = m_pendingRequest;
-    m_pendingRequest = nullptr;
-    m_pending = false;
-    // One window per hold: a flushed hold takes its timer with it, so the next hold
-    // of a parameter waits its full 200 ms.
-    m_limitTimer->stop();
-    if (!held)
+    auto hold = m_holds.find(key);
+    if (hold == m_holds.end())
         return;
-    held->module = m_lastModule;
-    held->address = m_lastAddress;
-    addRequest(held, 0);
+    if (hold->framesOut > 0 || m_thinningClock.elapsed() < hold->windowEndMs)
+        return;
+    if (RequestData* waiting = std::exchange(hold->waiting, nullptr)) {
+        sendThinned(key, waiting);
+        return;
+    }
+    // The window has passed with nothing waiting: the next request goes at once.
+    m_holds.erase(hold);
+}
+
+QList<quint32> VirtualDeviceMelkarExecutor::waitingParameters() const
+{
+    QList<QPair<quint64, quint32>> waiting;
+    for (auto it = m_holds.cbegin(); it != m_holds.cend(); ++it) {
+        if (it->waiting)
+            waiting.append({ it->waitingSince, it.key() });
+    }
+    std::sort(waiting.begin(), waiting.end());
+    QList<quint32> keys;
+    for (const auto& entry : qAsConst(waiting))
+        keys.append(entry.second);
+    return keys;
+}
+
+void VirtualDeviceMelkarExecutor::flushHeld()
+{
+    for (quint32 key : waitingParameters()) {
+        if (RequestData* waiting = std::exchange(m_holds[key].waiting, nullptr))
+            sendThinned(key, waiting);
+    }
+}
+
+void VirtualDeviceMelkarExecutor::scheduleHeld()
+{
+    // The nearest window end among the parameters; each passed window is released
+    // then (a frame still out releases its parameter when it comes back).
+    qint64 next = -1;
+    for (const ParameterHold& hold : qAsConst(m_holds)) {
+        if (hold.framesOut == 0 && (next < 0 || hold.windowEndMs < next))
+            next = hold.windowEndMs;
+    }
+    if (next < 0) {
+        m_limitTimer->stop();
+        return;
+    }
+    m_limitTimer->start(int(qMax<qint64>(0, next - m_thinningClock.elapsed())));
 }
 
 void VirtualDeviceMelkarExecutor::on_limitTimeOut()
 {
-    if (m_pending)
-        sendHeld();
+    for (quint32 key : waitingParameters())
+        releaseHeld(key);
+    // Windows that passed with nothing waiting close.
+    const QList<quint32> keys = m_holds.keys();
+    for (quint32 key : keys)
+        releaseHeld(key);
+    scheduleHeld();
 }
 
 void VirtualDeviceMelkarExecutor::dropHeld()
 {
     m_limitTimer->stop();
-    delete m_pendingRequest;
-    m_pendingRequest = nullptr;
-    m_pending = false;
+    for (const ParameterHold& hold : qAsConst(m_holds))
+        delete hold.waiting;
+    // Frames still out come back dropped or expired and find no hold.
+    m_holds.clear();
 }
 
 void VirtualDeviceMelkarExecutor::sendUnthinned(RequestData* data)
@@ -209,7 +281,10 @@ void VirtualDeviceMelkarExecutor::sendUnthinned(RequestData* data)
         delete data;
         return;
     }
-    sendAfterHeld(data, *attribute);
+    data->module = attribute->module();
+    data->address = attribute->address();
+    flushHeld();
+    queueRequest(data, 0);
 }
 
 bool VirtualDeviceMelkarExecutor::refusedByClosedLink(RequestData* data)
@@ -223,6 +298,11 @@ bool VirtualDeviceMelkarExecutor::refusedByClosedLink(RequestData* data)
 
 void VirtualDeviceMelkarExecutor::addRequest(RequestData* data, int delay)
 {
+    queueRequest(data, delay);
+}
+
+SystemRequest* VirtualDeviceMelkarExecutor::queueRequest(RequestData* data, int delay)
+{
     qDebug() << "addRequest cMoudle = " << data->module << "addr = " << data->address;
     auto* request = new SystemRequest;
     request->setOrigin(data);
@@ -231,6 +311,7 @@ void VirtualDeviceMelkarExecutor::addRequest(RequestData* data, int delay)
     request->setGeneration(m_generation);
     m_outstanding.insert(request);
     emit evt_sendMsg(request);
+    return request;
 }
 
 RequestData* VirtualDeviceMelkarExecutor::sendOwnRequest(int attrId, int valueType, uint8_t command,
@@ -452,7 +533,7 @@ void VirtualDeviceMelkarExecutor::connectToDevice(int deviceIndex)
 
     if (!heartbeatTimer) {
         heartbeatTimer = new QTimer(this);
-        heartbeatTimer->setInterval(LINK_PERIOD_MS);
+        heartbeatTimer->setInterval(m_linkPeriodMs);
         connect(heartbeatTimer, &QTimer::timeout, this, &VirtualDeviceMelkarExecutor::on_heartTimeOut);
     }
     m_linked = false;
@@ -563,6 +644,15 @@ void VirtualDeviceMelkarExecutor::on_recvMsg(SystemRequest* request)
     if (!request)
         return;
     m_outstanding.remove(request);
+    const auto thinned = m_thinnedFrames.constFind(request);
+    const bool wasThinned = thinned != m_thinnedFrames.constEnd();
+    const quint32 thinnedKey = wasThinned ? thinned.value() : 0;
+    if (wasThinned) {
+        m_thinnedFrames.erase(thinned);
+        auto hold = m_holds.find(thinnedKey);
+        if (hold != m_holds.end() && hold->framesOut > 0)
+            --hold->framesOut;
+    }
     RequestData* origin = request->origin();
     bool handedBack = false;
     switch (request->status()) {
@@ -608,6 +698,10 @@ void VirtualDeviceMelkarExecutor::on_recvMsg(SystemRequest* request)
     if (!handedBack)
         delete origin;
     delete request;
+    if (wasThinned) {
+        releaseHeld(thinnedKey);
+        scheduleHeld();
+    }
 }
 
 void VirtualDeviceMelkarExecutor::stopTransferOf(const RequestData* origin)
@@ -664,7 +758,7 @@ bool VirtualDeviceMelkarExecutor::dispatchReply(RequestData* origin, const Reply
         }
         return handBackValue(origin, reply, REPLY_KIND_WORD32, 4);
     case Melkar_System_HeartBeat:
-        return handBackValue(origin, reply, REPLY_KIND_HEARTBEAT, HEARTBEAT_STATUS_SIZE);
+        return handBackHeartbeat(origin, reply);
     case Melkar_System_NoiseAuto:
         if (!ack)
             return false;
@@ -741,6 +835,40 @@ void VirtualDeviceMelkarExecutor::onWriteRefused(const RequestData& origin)
     if (!m_refusalBurst->isActive())
         emitResult(SYSTEM_FUNCTION_WRITE_REFUSED);
     m_refusalBurst->start();
+}
+
+bool VirtualDeviceMelkarExecutor::handBackHeartbeat(RequestData* origin, const ReplyBuffer& reply)
+{
+    if (!reply.holdsReadValue(HEARTBEAT_STATUS_SIZE)) {
+        qDebug() << "应答格式不符" << origin->attrId << reply.receivedLength();
+        return false;
+    }
+    HeartbeatStatus status;
+    status.load(reply.value());
+    // A master volume written after this read went out is newer than the one reported:
+    // the screen keeps the user's value rather than going back to the device's older one.
+    if (writeWaits(Melkar_System_Volume))
+        status.setMasterVolume(std::numeric_limits<float>::quiet_NaN());
+    origin->replyKind = REPLY_KIND_HEARTBEAT;
+    status.store(origin->payload);
+    handBack(origin);
+    return true;
+}
+
+bool VirtualDeviceMelkarExecutor::writeWaits(int attrId) const
+{
+    const auto isWriteOf = [attrId](const RequestData* data) {
+        return data && data->attrId == attrId && data->command == DEVICE_COMMAND_WRITE;
+    };
+    for (const ParameterHold& hold : m_holds) {
+        if (isWriteOf(hold.waiting))
+            return true;
+    }
+    for (const SystemRequest* request : m_outstanding) {
+        if (isWriteOf(request->origin()))
+            return true;
+    }
+    return false;
 }
 
 void VirtualDeviceMelkarExecutor::handleVersion(const ReplyBuffer& reply)

@@ -3,6 +3,7 @@
 
 #include "device/virtualdeviceexecutor.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -21,10 +22,10 @@ constexpr int INFO_BLOCK_SIZE = 1024;
 constexpr int UPLOAD_BUFFER_SIZE = 12800;
 constexpr int LINK_PERIOD_MS = 2000;
 constexpr int THINNING_WINDOW_MS = 200;
-// Without an acknowledgement of the link-down command the disconnect still ends.
-constexpr int DISCONNECT_FALLBACK_MS = 1000;
 // Refusals closer together than this are one burst, told to the user once.
 constexpr int REFUSAL_BURST_MS = 1500;
+// Without an acknowledgement of the link-down command the disconnect still ends.
+constexpr int DISCONNECT_FALLBACK_MS = 1000;
 
 class VirtualDeviceMelkarExecutor : public VirtualDeviceExecutor
 {
@@ -37,8 +38,9 @@ public:
     void initAttributes() override;
     void rebuildAttributes() override;
     UstrelDeviceAttribute* findAttribute(short id) override;
-    // Rebuilds the attribute objects only when the view has changed since they were built.
+    // Rebuilds the attribute objects only when they were built for another view.
     void followView();
+    void followView(bool inputView);
     void addRequest(RequestData* data, int delay) override;
     bool writeFile(const QString& path, const uint8_t* data, int length) override;
     bool readFile(const QString& path, uint8_t* destination, int* length) override;
@@ -46,8 +48,12 @@ public:
     // The latest block of each module (DEVICE_IMAGE_SIZE bytes), for inspection.
     const uint8_t* deviceImageData() const { return deviceImage.get(); }
 
-    // Tests of long transfers shorten the 200 ms window; the program never does.
+    // Tests of long transfers shorten the 200 ms window, and tests of long runs of
+    // edits the link period; the program never does.
     void setThinningWindow(int ms) { m_thinningWindowMs = ms; }
+    void setLinkPeriod(int ms) { m_linkPeriodMs = ms; }
+    // Nothing waits in the thinning, in the transport or in a read of the view.
+    bool idle() const;
 
 public slots:
     void on_dataChanged(RequestData* data, bool limitFlag) override;
@@ -75,8 +81,8 @@ private:
     bool linkOpen() const { return m_linked && !m_linkClosed; }
     // Requests made so far are not written any more; those queued come back dropped.
     void expireRequests();
-    // Nothing more is sent on this link: the held request is freed, the view read and
-    // the transfers end.
+    // Nothing more is sent on this link: the waiting requests are freed, the view read
+    // and the transfers end.
     void closeLink();
     // Frees a request that a closed link will not send; true when it did.
     bool refusedByClosedLink(RequestData* data);
@@ -85,12 +91,16 @@ private:
     // returns it (valid until its reply has been handled).
     RequestData* sendOwnRequest(int attrId, int valueType, uint8_t command, const void* value = nullptr,
                                 int length = 0);
-    void sendHeld();
-    // Sends at once, the request held for another parameter first, and makes this one
-    // the last parameter.
-    void sendAfterHeld(RequestData* data, const UstrelDeviceAttribute& attribute);
+    // The parameter's waiting request goes out once its window has passed and its
+    // last frame is back; the window timer is set for the next one due.
+    void releaseHeld(quint32 key);
+    SystemRequest* queueRequest(RequestData* data, int delay);
+    void sendThinned(quint32 key, RequestData* data);
+    // Every waiting request goes now.
+    void flushHeld();
+    void scheduleHeld();
     void dropHeld();
-    // Sends now, after the request the thinning holds: for requests whose order with
+    // Sends now, after every request the thinning holds: for requests whose order with
     // the ones after them matters.
     void sendUnthinned(RequestData* data);
     void readViewModules();
@@ -115,6 +125,9 @@ private:
     // Hands a read's value back when the reply holds one of this width; the payload
     // carries it zero-extended to carried bytes.
     bool handBackValue(RequestData* origin, const ReplyBuffer& reply, int kind, int width, int carried = 0);
+    bool handBackHeartbeat(RequestData* origin, const ReplyBuffer& reply);
+    // A write of the attribute waits in the thinning or in the transport.
+    bool writeWaits(int attrId) const;
 
     // Preset files and archive transfer.
     void saveModeData(const QString& path, uint8_t* image);
@@ -148,13 +161,24 @@ private:
     ArchiveTransfer* m_exportTransfer = nullptr;
     ArchiveTransfer* m_importTransfer = nullptr;
     QString m_exportPath;
-    // The thinning keys on command, module and address; the command starts at 0, so
-    // the very first request is never taken for a repeat.
-    uint8_t m_lastModule = 0;
-    uint8_t m_lastAddress = 0;
-    uint8_t m_lastCommand = 0;
-    RequestData* m_pendingRequest = nullptr;
-    bool m_pending = false;
+    // The thinning, per parameter (command, module and address): the first request
+    // goes at once and opens a window; what comes while it is open, or while the
+    // parameter's last frame is still out, waits, the newest replacing the one
+    // before. So a run of edits of many parameters at once (a drag on a linked group)
+    // sends at most one frame per parameter and window, and never queues more than
+    // one frame of a parameter in the transport.
+    struct ParameterHold {
+        qint64 windowEndMs = 0;
+        RequestData* waiting = nullptr;  // owned
+        quint64 waitingSince = 0;        // waiting requests go out in the order they came
+        int framesOut = 0;
+    };
+    // The parameters with a request waiting, the oldest first.
+    QList<quint32> waitingParameters() const;
+    QHash<quint32, ParameterHold> m_holds;
+    QHash<SystemRequest*, quint32> m_thinnedFrames;  // frames of the thinning still out
+    QElapsedTimer m_thinningClock;
+    quint64 m_waitingCount = 0;
     bool m_disconnecting = false;
     // From a link given up or closed until the next connect: nothing is sent.
     bool m_linkClosed = false;
@@ -165,7 +189,8 @@ private:
 
     bool m_attributesInputView = false;
     int m_thinningWindowMs = THINNING_WINDOW_MS;
-    QTimer* m_limitTimer = nullptr;       // the 200 ms window of a held request
+    int m_linkPeriodMs = LINK_PERIOD_MS;
+    QTimer* m_limitTimer = nullptr;       // the end of the next window with a request waiting
     QTimer* m_disconnectTimer = nullptr;  // ends a disconnect that got no acknowledgement
     QTimer* m_refusalBurst = nullptr;     // runs while refusals come close together
     // Requests handed to the transport and not back yet. The transport is taken down

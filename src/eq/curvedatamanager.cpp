@@ -1,6 +1,7 @@
 #include "eq/curvedatamanager.h"
 
 #include "eq/curvedata.h"
+#include "eq/eqpointinfo.h"
 
 #include <QDebug>
 #include <QFontMetrics>
@@ -103,18 +104,37 @@ CurveInfo* CurveDataManager::getPoint(int page, int key) const
 
 void CurveDataManager::setPoint(int page, int key, const CurveInfo& info)
 {
-    CurveData* data = curveData(page);
-    if (!data)
-        return;
-    data->updatePoint(key, info);
     // The other members get the write even when this page's point is frozen.
+    for (int reached : reachedPages(page, key))
+        curveData(reached)->updatePoint(key, info);
+}
+
+QList<int> CurveDataManager::reachedPages(int page, int key) const
+{
+    const CurveData* data = curveData(page);
+    if (!data)
+        return {};
+    const auto takes = [key](const CurveData* member) {
+        const EQPointInfo* point = member->pointInfo(key);
+        return point && !point->isFrozen();
+    };
+    QList<int> pages;
+    if (takes(data))
+        pages.append(page);
     const int group = data->linkGroup();
     if (group == 0)
-        return;
-    for (CurveData* member : m_linkGroups.value(group)) {
-        if (member != data)
-            member->updatePoint(key, info);
+        return pages;
+    for (const CurveData* member : m_linkGroups.value(group)) {
+        if (member != data && takes(member))
+            pages.append(member->widgetNum());
     }
+    return pages;
+}
+
+void CurveDataManager::setOwnPoint(int page, int key, const CurveInfo& info)
+{
+    if (CurveData* data = curveData(page))
+        data->updatePoint(key, info);
 }
 
 void CurveDataManager::freezePoint(int page, int key)
@@ -163,6 +183,16 @@ QList<int> CurveDataManager::linkedPages(int page) const
 
 void CurveDataManager::setLinkGroup(int page, int group)
 {
+    moveToGroup(page, group, true);
+}
+
+void CurveDataManager::joinGroupAsIs(int page, int group)
+{
+    moveToGroup(page, group, false);
+}
+
+void CurveDataManager::moveToGroup(int page, int group, bool takeOver)
+{
     CurveData* data = curveData(page);
     if (!data)
         return;
@@ -181,7 +211,8 @@ void CurveDataManager::setLinkGroup(int page, int group)
     }
     if (group != 0) {
         data->setLinkGroup(group);
-        copyPoints(group, page);
+        if (takeOver)
+            copyPoints(group, page);
         m_linkGroups[group].append(data);
     }
 }

@@ -51,9 +51,17 @@ public:
     int linkGroup(int page) const;
 
     CurveInfo* getPoint(int page, int key) const;
-    // Writes the page and every other page of its group; each page's frozen points
-    // keep their values.
+    // An edit: writes the page and every other page of its group; each page's frozen
+    // points keep their values.
     void setPoint(int page, int key, const CurveInfo& info);
+    // The pages that an edit of the page's point through setPoint reaches: the page,
+    // then the other members of its group in their order, each one whose point is
+    // there and not frozen. Each of them holds the edit afterwards and is written to
+    // the device.
+    QList<int> reachedPages(int page, int key) const;
+    // What the device holds for the page (a channel record): the page alone, frozen
+    // points excepted; the group is not written.
+    void setOwnPoint(int page, int key, const CurveInfo& info);
     void freezePoint(int page, int key);
     void unfreezePoint(int page, int key);
     void copyPoints(int fromPage, int toPage);
@@ -62,10 +70,12 @@ public:
     // The page's whole group, itself included; empty when not linked.
     QList<int> linkedPages(int page) const;
 
-    // Moves the page from its group into group (0: into none). A group left with one
-    // member is dissolved; when the key page leaves, two or more remaining members
-    // are re-keyed under the first of them.
+    // Moves the page from its group into group (0: into none), taking over the points
+    // of the group's key page. A group left with one member is dissolved; when the key
+    // page leaves, two or more remaining members are re-keyed under the first of them.
     void setLinkGroup(int page, int group);
+    // The same as the device reports a link: the page keeps its own points.
+    void joinGroupAsIs(int page, int group);
     // Re-keys the page's group to the page.
     void makeGroupLeader(int page);
     // Takes the page out of its group; two or more remaining members are re-keyed
@@ -87,6 +97,7 @@ public:
                                  QString text);
 
 private:
+    void moveToGroup(int page, int group, bool takeOver);
     // The pages of leaving that the group lists leave it; two or more remaining
     // members are re-keyed under the first, a single one is unlinked.
     void leaveGroup(int group, const QList<CurveData*>& leaving);

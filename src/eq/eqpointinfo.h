@@ -25,6 +25,7 @@ public:
 
     void freeze() { m_frozen = true; }
     void unfreeze() { m_frozen = false; }
+    bool isFrozen() const { return m_frozen; }
 
     bool plotPointsBuilt() const { return m_built; }
     int plotPointCount() const { return int(m_plotPoints.size()); }

@@ -157,8 +157,14 @@ void WidgetCurveConfigBase::updateFromDevice(const EqBandSettings* bands, uint8_
         CurveInfo info;
         if (!bandFromRecord(bands[it.key() - 1], current ? current->freq : BAND_FREQ_MIN_HZ, &info))
             takenIn.append(it.key());
-        // A switched-off band's frozen point keeps its flat values.
-        manager->setPoint(m_page, it.key(), info);
+        // A switched-off band keeps its flat point while the device holds just that; a
+        // device that holds anything else (another processor, another preset) has the
+        // band on.
+        if (it.value()->isSwitchedOff() && current
+            && (current->freq != info.freq || current->gain != info.gain || current->Q != info.Q))
+            it.value()->resetSwitch();
+        // The channel's own record: the other pages of its link group keep theirs.
+        manager->setOwnPoint(m_page, it.key(), info);
         it.value()->on_CurveChanged(false);
         emit evt_ConfigRefreshed(it.key());
         emit evt_drawOnPainting();

@@ -18,7 +18,6 @@ namespace {
 
 // The controls carry the band's id with value type 12; they send nothing themselves.
 constexpr int CONTROL_VALUE_TYPE = 12;
-constexpr float ZERO_DB_GAIN_CODE = float(BAND_GAIN_CODE_ZERO_DB);
 
 ValueAttribute bandAttribute(int itemId, float max, float min, float value, float factor, float offset)
 {
@@ -152,8 +151,16 @@ void WidgetCurveConfigItem::storeRow()
     storePoint(m_qEdit->value(), m_gainEdit->value(), m_freqEdit->value());
     emit evt_ConfigChanged(m_band);
     emit evt_drawOnPainting();
-    if (!m_switchedOff)
-        sendBand();
+    sendEdit();
+}
+
+// Every page of the link group that took the edit gets it as its own write, so that
+// each channel holds what its page shows; a switched-off band's frozen point took
+// nothing and sends nothing.
+void WidgetCurveConfigItem::sendEdit()
+{
+    for (RequestData* data : newEditWrites(m_page, m_band, m_itemId))
+        emitWrite(data);
 }
 
 void WidgetCurveConfigItem::on_LineEditQChanged(double value)
@@ -189,8 +196,9 @@ void WidgetCurveConfigItem::on_CurveChanged(bool isSend)
     if (!point)
         return;
     showBand(point->Q, point->gain, point->freq);
-    if (isSend && !m_switchedOff)
-        sendBand();
+    // The plot has stored the dragged point through the model.
+    if (isSend)
+        sendEdit();
 }
 
 void WidgetCurveConfigItem::on_checkSwitchChanged()
@@ -204,14 +212,15 @@ void WidgetCurveConfigItem::on_checkSwitchChanged()
         storePoint(m_qEdit->value(), m_gainEdit->value(), m_freqEdit->value());
         emit evt_ConfigChanged(m_band);
         emit evt_drawOnPainting();
-        sendBand();
+        sendEdit();
     } else {
-        // The edits keep the band's gain for when it is switched on again.
+        // The edits keep the band's gain for when it is switched on again; the device
+        // gets the band at 0 dB (code 120).
         m_switchedOff = 1;
         storePoint(m_qEdit->value(), 0.0f, m_freqEdit->value());
         emit evt_ConfigChanged(m_band);
         emit evt_drawOnPainting();
-        sendBandGainCode(ZERO_DB_GAIN_CODE);
+        sendEdit();
         m_manager->freezePoint(m_page, m_band);
     }
 }
@@ -261,6 +270,11 @@ void WidgetCurveConfigItem::emitBand(const EqBandSettings& band)
 {
     RequestData* data = newEqBandRequest(m_itemId, band);
     data->valueType = m_valueType;
+    emitWrite(data);
+}
+
+void WidgetCurveConfigItem::emitWrite(RequestData* data)
+{
     // Before the editor has connected the row (the start values of init) the write
     // has no receiver.
     if (isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_dataChanged)))

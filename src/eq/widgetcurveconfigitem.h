@@ -6,6 +6,7 @@
 #include <QList>
 
 class CurveDataManager;
+struct RequestData;
 struct EqBandSettings;
 class Label;
 class LineEditNum;
@@ -76,7 +77,10 @@ private:
     // model, plot, device.
     void storeRow();
     void storePoint(float q, float gain, float freq);
+    // The writes of the band to every page the last edit reached.
+    void sendEdit();
     void emitBand(const EqBandSettings& band);
+    void emitWrite(RequestData* data);
 
     Slider* m_slider = nullptr;
     LineEditNum* m_qEdit = nullptr;

@@ -196,7 +196,7 @@ QList<QWidget*> WidgetPass_2::focusWidgets()
     return widgets;
 }
 
-void WidgetPass_2::storePoint(int key, float drawType, float q, float freq, int family, int slope)
+void WidgetPass_2::storePoint(int key, float drawType, float q, float freq, int family, int slope, bool ownOnly)
 {
     CurveInfo info;
     info.drawType = int(drawType);
@@ -205,7 +205,19 @@ void WidgetPass_2::storePoint(int key, float drawType, float q, float freq, int 
     info.freq = freq;
     info.family = family;
     info.slope = slope;
-    m_manager->setPoint(m_page, key, info);
+    if (ownOnly)
+        m_manager->setOwnPoint(m_page, key, info);
+    else
+        m_manager->setPoint(m_page, key, info);
+}
+
+// Every page of the link group holds the edit now and gets it as its own write.
+void WidgetPass_2::sendEdit(int key)
+{
+    for (RequestData* data : newEditWrites(m_page, key, key == HIGH_PASS_POINT_KEY ? m_firstId : m_firstId + 1)) {
+        data->valueType = m_valueType;
+        emit evt_dataChanged(data);
+    }
 }
 
 CrossoverFilter WidgetPass_2::highPassFilter() const
@@ -223,7 +235,7 @@ void WidgetPass_2::passHighDataChanged()
     qDebug() << "passHighDataChanged Q" << m_highQ << "freq" << m_highFreq << "point" << int(m_highDrawType);
     storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, m_highFreq, m_highFamilyIndex, m_highSlopeIndex);
     emit evt_drawOnPainting();
-    sendHighPass();
+    sendEdit(HIGH_PASS_POINT_KEY);
 }
 
 void WidgetPass_2::passLowDataChanged()
@@ -231,7 +243,7 @@ void WidgetPass_2::passLowDataChanged()
     qDebug() << "passLowDataChanged Q" << m_lowQ << "freq" << m_lowFreq << "point" << int(m_lowDrawType);
     storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, m_lowFreq, m_lowFamilyIndex, m_lowSlopeIndex);
     emit evt_drawOnPainting();
-    sendLowPass();
+    sendEdit(LOW_PASS_POINT_KEY);
 }
 
 void WidgetPass_2::sendHighPass()
@@ -349,13 +361,13 @@ void WidgetPass_2::on_CurvePFChanged(int num)
         m_lowGroup->on_curveChanged(m_lowFreq);
         m_highGroup->setLimitMax(m_lowFreq);
         qDebug() << "on_CurvePFChanged" << num << m_lowFreq;
-        sendLowPass();
+        sendEdit(LOW_PASS_POINT_KEY);
     } else if (num == HIGH_PASS_POINT_KEY) {
         m_highFreq = point->freq;
         m_highGroup->on_curveChanged(m_highFreq);
         m_lowGroup->setLimitMin(m_highFreq);
         qDebug() << "on_CurvePFChanged" << num << m_highFreq;
-        sendHighPass();
+        sendEdit(HIGH_PASS_POINT_KEY);
     }
 }
 
@@ -425,8 +437,9 @@ void WidgetPass_2::updateFromDevice(const CrossoverSettings& settings)
         qWarning() << "Crossover: frequencies out of range taken as off or to the nearest end, page" << m_page
                    << "high-pass" << high.frequency << "low-pass" << low.frequency;
 
-    storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, highFreq, m_highFamilyIndex, m_highSlopeIndex);
-    storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, lowFreq, m_lowFamilyIndex, m_lowSlopeIndex);
+    // The channel's own record: the other pages of its link group keep theirs.
+    storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, highFreq, m_highFamilyIndex, m_highSlopeIndex, true);
+    storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, lowFreq, m_lowFamilyIndex, m_lowSlopeIndex, true);
     m_highFreq = highFreq;
     m_lowFreq = lowFreq;
     showFilters();
@@ -439,8 +452,8 @@ void WidgetPass_2::on_freqTypeChanged(int index, int value)
         return;
     qDebug() << "on_freqTypeChanged" << index << value;
     {
-        // The preset moves the filters without sending: a limit that pushes a filter
-        // must not report it as the user's change.
+        // A limit that pushes a filter must not report it as the user's change: the
+        // preset's filters are sent below, once.
         const QSignalBlocker blockHigh(m_highGroup);
         const QSignalBlocker blockLow(m_lowGroup);
         m_highGroup->setLimitMax(limit(LIMIT_OFF_HIGH));
@@ -495,6 +508,10 @@ void WidgetPass_2::on_freqTypeChanged(int index, int value)
     m_lowGroup->on_curveChanged(lowFreq);
     m_highFreq = highFreq;
     m_lowFreq = lowFreq;
+    // The device gets the preset's filters too, so that it holds what the page shows
+    // whether or not it applies speaker-type presets of its own.
+    sendEdit(LOW_PASS_POINT_KEY);
+    sendEdit(HIGH_PASS_POINT_KEY);
     announceBoth();
 }
 

@@ -85,7 +85,9 @@ private:
     void stepList(Combobox* list, int delta);
     CrossoverFilter highPassFilter() const;
     CrossoverFilter lowPassFilter() const;
-    void storePoint(int key, float drawType, float q, float freq, int family, int slope);
+    // ownOnly: a device record, which is not written to the link group.
+    void storePoint(int key, float drawType, float q, float freq, int family, int slope, bool ownOnly = false);
+    void sendEdit(int key);
     // Both filters on their groups, with the pair limits set from them.
     void showFilters();
     void announceBoth();

@@ -8,9 +8,11 @@
 #include "channels/widgetcar.h"
 #include "channels/widgetchannel_2.h"
 #include "channels/widgetchannelitem_2.h"
+#include "controls/combobox.h"
 #include "controls/dialog.h"
 #include "controls/dialogreset.h"
 #include "controls/label.h"
+#include "controls/lineeditnum.h"
 #include "controls/pushbutton.h"
 #include "controls/pushbuttonconnect.h"
 #include "controls/pushbuttonswitch.h"
@@ -38,6 +40,7 @@
 #include "routing/widgetrouteinput.h"
 #include "routing/widgetroutesetting.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -128,6 +131,9 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     connect(m_title, &WidgetTitle_2::evt_inputAndOutputClicked, this, &Dravin_MainWindow::on_inputAndOutputClicked);
     connect(m_title->connectButton(), &PushButtonConnect::evt_statusShown, this,
             &Dravin_MainWindow::on_connectStatusShown);
+    // The box reports only the user's choices; its refills are silent.
+    connect(m_title->usbCombo(), &Combobox::evt_indexChanged, this,
+            [this](int index) { m_chosenProcessor = m_processorPaths.value(index); });
 
     // Every channel's curve data exists from the start, so that what is set on it
     // (links above all) waits for a page that is built later.
@@ -243,6 +249,9 @@ void Dravin_MainWindow::buildPage(int n)
     connectPanel(page);
     connect(page, &WidgetTop_2::evt_balanceClicked, this, &Dravin_MainWindow::on_balanceClicked);
     connect(page, &WidgetTop_2::sigClearZT, this, &Dravin_MainWindow::slotClearZT);
+    // The EQ of every channel was reset, of the other view's channels too: that half of
+    // the preset file is stale until the view is read again, as after a recall.
+    connect(page, &WidgetTop_2::sigClearZT, m_title, &WidgetTitle_2::markCachesAfterLoad);
     m_pages.insert(n, page);
     if (!later)
         return;
@@ -482,7 +491,14 @@ void Dravin_MainWindow::on_soundSourceChanged(int value)
 
 void Dravin_MainWindow::on_inputAndOutputClicked(bool flag)
 {
+    // What is typed in a box and not committed yet belongs to the view it was typed in.
+    if (auto* edit = qobject_cast<LineEditNum*>(QApplication::focusWidget()))
+        edit->commitPending();
     on_cacheModeFile();
+    // A switched-off band is one channel's of one view: the other view's channel of the
+    // same page shows its own records. The switched-off bands of the view left are
+    // switched on again, as a recall does; their device values stay as they are.
+    slotClearZT();
     if (m_title->isConnected())
         showTransferBox(VIEW_TOGGLE_BOX_MS);
     qDebug() << "on_inputAndOutputClicked" << boolText(flag);
@@ -501,6 +517,10 @@ void Dravin_MainWindow::on_inputAndOutputClicked(bool flag)
     m_bottom->setInputAndOutput(flag);
     if (m_routeSetting)
         m_routeSetting->setInputAndOutput(flag);
+    // CH15 and CH16 have no input: their page would write to, and read back, modules the
+    // device does not have. Channel 1 becomes current, as its strip's click makes it.
+    if (flag && m_currentChannel > INPUT_VIEW_CHANNELS)
+        m_bottom->channelRow()->selectChannel(1);
 
     for (int i = 0; i < m_chButs.size(); ++i) {
         PushButtonSwitch* toggle = m_chButs.at(i);
@@ -811,12 +831,19 @@ void Dravin_MainWindow::applyChannelRecord(int channel, const ChannelRecord& rec
     for (int b = 0; b < EQ_BAND_COUNT; ++b)
         bands[b] = record.band(b);
     page->curveConfig()->updateFromDevice(bands, record.eqBypass());
-    routeSetting()->routeInput()->updateRow(channel, record.bytes + ChannelRecord::ROUTING);
+    QStringList takenIn;
+    if (routeSetting()->routeInput()->updateRow(channel, record.bytes + ChannelRecord::ROUTING))
+        takenIn << QStringLiteral("routing levels");
     row->setChannelFreqType(channel, record.freqType());
     row->setChannelMute(channel, record.mute());
     row->setChannelPhase(channel, record.phase());
-    row->setChannelGain(channel, record.gain());
-    m_bottom->car()->setDelay(channel, record.delay(), false);
+    if (row->setChannelGain(channel, record.gain()))
+        takenIn << QStringLiteral("gain %1").arg(double(record.gain()));
+    if (m_bottom->car()->setDelay(channel, record.delay(), false))
+        takenIn << QStringLiteral("delay %1").arg(double(record.delay()));
+    if (!takenIn.isEmpty())
+        qWarning() << "Channel record: values out of range or between steps taken in, channel" << channel
+                   << takenIn.join(QStringLiteral(", "));
     page->passPanel()->updateFromDevice(record.crossover());
 }
 
@@ -1136,18 +1163,25 @@ void Dravin_MainWindow::scanHidDevices()
         m_hDevice = HID_INVALID_HANDLE;
     }
     m_interfaces = Hid::enumerate();
+    m_processorPaths.clear();
     for (const HidInterfaceInfo& info : qAsConst(m_interfaces)) {
         m_interfaceData = info;
         if (openHidInterface(3)) {
             m_usbFound = true;
             m_title->setConnectEnabled(true);
             ++m_index;
+            m_processorPaths.append(info.path);
             qDebug() << "connect success";
         }
     }
     qDebug() << "m_index = " << m_index;
     if (m_index >= 1) {
-        m_title->setUsbDeviceCount(m_index);
+        // The first processor found is the choice until the user makes one. A chosen one
+        // that is gone leaves the first in the box and is taken again when it is back
+        // (a processor restarts into its bootloader for an upgrade, and returns).
+        if (m_chosenProcessor.isEmpty())
+            m_chosenProcessor = m_processorPaths.first();
+        m_title->setUsbDeviceCount(m_index, qMax(0, m_processorPaths.indexOf(m_chosenProcessor)));
     } else {
         m_title->setConnectEnabled(false);
         m_title->setUsbDeviceCount(0);

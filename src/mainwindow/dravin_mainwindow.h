@@ -177,6 +177,10 @@ private:
     HidHandle m_hDevice = HID_INVALID_HANDLE;
     int m_index = 0;
     QList<HidInterfaceInfo> m_interfaces;
+    // The processors of the last scan, in the USB box's order, and the one chosen: the
+    // box keeps it through every scan that finds it, whatever comes or goes beside it.
+    QList<QByteArray> m_processorPaths;
+    QByteArray m_chosenProcessor;
     HidDeviceWatch m_deviceWatch;
     WidgetTitle_2* m_title = nullptr;
     int m_currentChannel = 1;

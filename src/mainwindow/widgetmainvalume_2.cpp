@@ -10,10 +10,28 @@
 
 #include <QDebug>
 
+#include <cmath>
+
 constexpr int STRIP_WIDTH = 50;
 
 // Attribute 13 of the system module is the master mute.
 constexpr uint16_t MASTER_MUTE_ATTRIBUTE_ID = Melkar_System_TransferControl;
+
+namespace {
+
+ValueAttribute volumeAttribute()
+{
+    ValueAttribute volume;
+    volume.max = 6.0f;
+    volume.min = -60.0f;
+    volume.step = 0.1f;
+    volume.decimals = 1;
+    volume.attributeId = Melkar_System_Volume;
+    volume.valueType = VALUE_TYPE_FLOAT;
+    return volume;
+}
+
+} // namespace
 
 WidgetMainValume_2::WidgetMainValume_2(QWidget* parent)
     : Widget(parent)
@@ -26,13 +44,7 @@ WidgetMainValume_2::WidgetMainValume_2(QWidget* parent)
     m_titleLabel->init(tr("总音量"), 0, 5, STRIP_WIDTH, 15, styles["WidgetMainValumeLabelText"]);
     m_titleLabel->setAlignment(Qt::AlignCenter);
 
-    ValueAttribute volume;
-    volume.max = 6.0f;
-    volume.min = -60.0f;
-    volume.step = 0.1f;
-    volume.decimals = 1;
-    volume.attributeId = Melkar_System_Volume;
-    volume.valueType = VALUE_TYPE_FLOAT;
+    const ValueAttribute volume = volumeAttribute();
 
     m_slider = new Slider(this);
     m_slider->init(3, 25, 45, 117, styles["WidgetMainValumeSlider"], volume, styles["WidgetMainValumeSlider_ON"]);
@@ -102,10 +114,21 @@ void WidgetMainValume_2::setMute(uint8_t value)
 
 void WidgetMainValume_2::setVolume(float value)
 {
-    if (m_edit->displayValue() == value)
+    // Not a number: the device layer has a newer write of the user's on its way.
+    if (std::isnan(value))
         return;
-    m_slider->setDisplayValue(value);
-    m_edit->setDisplayValue(value);
+    // The slider and the edit hold one value: one beyond the range or between two steps
+    // is taken in. The heartbeat repeats the device's value, which is told once.
+    bool changed = false;
+    const float shown = valueOnRecordStep(volumeAttribute(), value, &changed);
+    if (changed && !(value == m_lastTakenIn)) {
+        qWarning() << "Master volume out of range or between steps taken in:" << value << "->" << shown;
+        m_lastTakenIn = value;
+    }
+    if (m_edit->displayValue() == shown)
+        return;
+    m_slider->setDisplayValue(shown);
+    m_edit->setDisplayValue(shown);
 }
 
 void WidgetMainValume_2::appendFocusWidgets(QList<QWidget*>& widgets) const

@@ -50,6 +50,7 @@ private:
     LineEditNum* m_edit = nullptr;
     PushButtonSwitch* m_muteSwitch = nullptr;
     Label* m_linkLabel = nullptr;
+    float m_lastTakenIn = 0.0f;  // the last device value that had to be taken in
 };
 
 #endif // WIDGETMAINVALUME_2_H

@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QSignalBlocker>
 #include <QFileDialog>
 #include <QImage>
 #include <QMenu>
@@ -365,15 +366,20 @@ void WidgetTitle_2::setConnectEnabled(bool enabled)
     m_connectButton->setEnabled(enabled);
 }
 
-void WidgetTitle_2::setUsbDeviceCount(int count)
+void WidgetTitle_2::setUsbDeviceCount(int count, int current)
 {
-    // Clearing and filling move the current index, which reaches on_ComboboxUSBIndex
-    // as a choice: after a refill the first device (or none) is the chosen one.
-    m_usbCombo->clear();
-    QStringList items;
-    for (int n = 1; n <= count; ++n)
-        items << QStringLiteral("USB%1").arg(n);
-    m_usbCombo->addItems(items);
+    // The refill passes through other indexes on its way: none of them is a choice.
+    {
+        const QSignalBlocker blocker(m_usbCombo);
+        m_usbCombo->clear();
+        QStringList items;
+        for (int n = 1; n <= count; ++n)
+            items << QStringLiteral("USB%1").arg(n);
+        m_usbCombo->addItems(items);
+        m_usbCombo->setCurrentIndex(count > 0 ? qBound(0, current, count - 1) : -1);
+    }
+    qDebug() << "on_ComboboxUSBIndex" << m_usbCombo->currentIndex();
+    UIGlobalConfig::instance()->setUsbIndex(m_usbCombo->currentIndex());
 }
 
 void WidgetTitle_2::on_ComboboxUSBIndex(int index)

@@ -49,7 +49,10 @@ public:
     void setConnectStatus(bool connected);
     bool isConnected() const;
     void setConnectEnabled(bool enabled);
-    void setUsbDeviceCount(int count);
+    // Refills the USB box with "USB1" to "USBn" and makes entry current (0-based) the
+    // chosen one, stored as the USB index (-1 for an empty box); a choice by the user
+    // is reported by the box's evt_indexChanged.
+    void setUsbDeviceCount(int count, int current = 0);
     void setSourceIndices(int mainIndex, int mixerIndex);
     void setMainSourceIndex(int index);
     void setMixerSourceIndex(int index);

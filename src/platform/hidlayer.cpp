@@ -11,6 +11,11 @@
 
 HidBackend::~HidBackend() = default;
 
+void HidBackend::sleepMs(int ms)
+{
+    QThread::msleep(unsigned(ms));
+}
+
 namespace {
 
 HidBackend* hidapiBackend()
@@ -110,7 +115,7 @@ bool writeFeatureReport(HidHandle handle, const uint8_t* report, int length)
 void sleepMs(int ms)
 {
     if (ms > 0)
-        QThread::msleep(unsigned(ms));
+        backend()->sleepMs(ms);
 }
 
 HidBackend* setBackend(HidBackend* replacement)

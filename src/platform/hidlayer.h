@@ -59,6 +59,8 @@ public:
     virtual int readInputReport(HidHandle handle, uint8_t* report, int length) = 0;
     virtual bool capabilities(HidHandle handle, HidCapabilities* capabilities) = 0;
     virtual bool writeFeatureReport(HidHandle handle, const uint8_t* report, int length) = 0;
+    // The pauses of the layer's callers; a backend standing in for the bus may shorten them.
+    virtual void sleepMs(int ms);
 };
 
 namespace Hid {

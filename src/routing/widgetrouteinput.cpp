@@ -52,13 +52,23 @@ WidgetRouteInputItem* WidgetRouteInput::item(int row, int column) const
     return column >= 0 && column < cells.size() ? cells.at(column) : nullptr;
 }
 
-void WidgetRouteInput::updateRow(int channel, const uint8_t* row)
+bool WidgetRouteInput::updateRow(int channel, const uint8_t* row)
 {
     if (channel < 1 || channel > ROUTE_OUTPUT_ROWS || !row)
-        return;
-    std::memcpy(routeTable[channel - 1].data(), row, ROUTE_INPUT_SLOTS);
+        return false;
+    RouteRow& stored = routeTable[channel - 1];
+    std::memcpy(stored.data(), row, ROUTE_INPUT_SLOTS);
+    bool takenIn = false;
+    for (int slot : routeColumnInputs) {
+        uint8_t& byte = stored[size_t(slot)];
+        if ((byte & ROUTE_LEVEL_MASK) > ROUTE_LEVEL_MAX) {
+            byte = uint8_t((byte & ROUTE_ROUTED_BIT) | ROUTE_LEVEL_MAX);
+            takenIn = true;
+        }
+    }
     for (WidgetRouteInputItem* cell : m_mapItem.value(channel - 1))
         cell->updateFromTable();
+    return takenIn;
 }
 
 void WidgetRouteInput::updateAllCells()

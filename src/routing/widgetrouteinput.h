@@ -19,8 +19,10 @@ public:
     explicit WidgetRouteInput(QWidget* parent = nullptr);
 
     // Stores the 28 bytes of a routing row of channel 1..16 and shows them; any other
-    // channel changes nothing.
-    void updateRow(int channel, const uint8_t* row);
+    // channel changes nothing. A level beyond 100 in a slot the page shows is taken to
+    // 100 (the routed flag kept), so that the cell, the table and later writes hold the
+    // value shown; returns whether one was. Slots without a column travel as they came.
+    bool updateRow(int channel, const uint8_t* row);
     // Follows the mixer source (0 high level, 1 low level, others digital) while the
     // source priority is 1 or 2: picks the focus chain of that group and enables the
     // high- and low-level columns only for those two sources.

@@ -124,6 +124,8 @@ bool BootloaderExchange::receive()
                 return false;
             }
         }
+        if (m_wait)
+            m_wait();
         Hid::sleepMs(READ_RETRY_MS);
     }
     m_outcome.status = m_device->isPresent() ? Status::NoAnswer : Status::Disconnected;
@@ -137,6 +139,8 @@ bool BootloaderExchange::sendStream(qint64 offset, uint32_t length, QSaveFile* c
         if (!sendBlock(offset + qint64(block) * BOOTLOADER_BLOCK_SIZE, copy) || !receiveAcknowledgement())
             return false;
         progress(int(block * 100 / fullBlocks));
+        if (m_wait)
+            m_wait();
     }
     if (length % BOOTLOADER_BLOCK_SIZE == 0)
         return true;

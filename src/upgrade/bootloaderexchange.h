@@ -54,6 +54,9 @@ public:
     void setCodeCopyPath(const QString& path) { m_codeCopyPath = path; }
     // Called with 0 to 100 as the streams advance.
     void setProgressHandler(std::function<void(int)> handler) { m_progress = std::move(handler); }
+    // Called while the exchange waits for an answer and after each block, so that the
+    // caller can keep its window answering.
+    void setWaitHandler(std::function<void()> handler) { m_wait = std::move(handler); }
 
     Outcome run();
 
@@ -77,6 +80,7 @@ private:
     int m_answerTimeoutMs = DEFAULT_ANSWER_TIMEOUT_MS;
     QString m_codeCopyPath = QStringLiteral("code.bin");
     std::function<void(int)> m_progress;
+    std::function<void()> m_wait;
     // The packet buffer of the exchange: the headers and the closing packet are
     // written over the last report read and keep its other bytes.
     uint8_t m_packet[BOOTLOADER_PACKET_SIZE] = {};

@@ -12,6 +12,8 @@
 #include "upgrade/bootloaderprotocol.h"
 #include "upgrade/firmwarelayout.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileDialog>
 #include <QHideEvent>
@@ -47,6 +49,12 @@ DialogUpgrade::DialogUpgrade(QWidget* parent)
     m_progressBar->setValue(0);
     m_progressBar->setAlignment(Qt::AlignHCenter);
     m_progressBar->setStyleSheet(QString::fromUtf8(PROGRESS_STYLE));
+
+    // Between the path and the progress bar, in the dialog's 12px white text.
+    m_noteLabel = new Label(this);
+    m_noteLabel->init(QString(), 30, 65, 280, 15, styles["WidgetDlgResetLabel"] + QStringLiteral("Label{font-size:11px;}"));
+    m_noteLabel->setAlignment(Qt::AlignCenter);
+    m_noteLabel->hide();
 
     // The path field would take the focus first and show its path selected.
     m_fileChooseButton->setFocus();
@@ -252,8 +260,11 @@ bool DialogUpgrade::startTransfer()
     m_bootloaderWait.stop();
     m_transferring = true;
     m_upgradeButton->setEnabled(false);
+    m_fileChooseButton->setEnabled(false);
     runTransfer();
+    m_fileChooseButton->setEnabled(true);
     m_upgradeButton->setEnabled(true);
+    m_noteLabel->hide();
     m_transferring = false;
     return true;
 }
@@ -286,6 +297,9 @@ void DialogUpgrade::runTransfer()
     BootloaderExchange exchange(&m_bootloader, m_image, layout);
     exchange.setAnswerTimeoutMs(m_answerTimeoutMs);
     exchange.setProgressHandler([this](int percent) { m_progressBar->setValue(percent); });
+    // The dialog keeps answering the user (a close click is answered at once); the
+    // buttons that would start anything are disabled meanwhile.
+    exchange.setWaitHandler([] { QCoreApplication::processEvents(); });
     const BootloaderExchange::Outcome outcome = exchange.run();
     m_bootloader.close();
 
@@ -325,6 +339,41 @@ void DialogUpgrade::onDeviceRemoved(const HidInterfaceInfo& info)
 {
     qDebug() << "设备移除";
     qDebug().noquote() << QString::asprintf("out %04X %04X\n", info.vendorId, info.productId);
+}
+
+void DialogUpgrade::setVisible(bool visible)
+{
+    if (!visible && m_transferring) {
+        answerCloseDuringTransfer();
+        return;
+    }
+    Dialog::setVisible(visible);
+}
+
+void DialogUpgrade::done(int result)
+{
+    if (m_transferring) {
+        answerCloseDuringTransfer();
+        return;
+    }
+    Dialog::done(result);
+}
+
+void DialogUpgrade::closeEvent(QCloseEvent* event)
+{
+    if (m_transferring) {
+        event->ignore();
+        answerCloseDuringTransfer();
+        return;
+    }
+    Dialog::closeEvent(event);
+}
+
+void DialogUpgrade::answerCloseDuringTransfer()
+{
+    qDebug() << "升级进行中,不能关闭";
+    m_noteLabel->setText(tr("升级进行中，请勿关闭!"));
+    m_noteLabel->show();
 }
 
 void DialogUpgrade::showMessage(const QString& text)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 
+class Label;
 class LineEdit;
 class ProgressBar;
 class PushButtonSystem;
@@ -61,6 +62,14 @@ public:
     PushButtonSystem* cancelButton() const { return m_cancelButton; }
     LineEdit* pathEdit() const { return m_pathEdit; }
     ProgressBar* progressBar() const { return m_progressBar; }
+    // The line that answers a close during the transfer; hidden otherwise.
+    Label* noteLabel() const { return m_noteLabel; }
+    bool isTransferring() const { return m_transferring; }
+
+    // While the transfer runs the dialog stays: a close (its close button, Cancel,
+    // Escape) is answered by a line in the dialog, and the transfer goes on.
+    void setVisible(bool visible) override;
+    void done(int result) override;
     HidDeviceWatch* deviceWatch() { return &m_deviceWatch; }
     QString filePath() const { return m_filePath; }
     int imageLength() const { return m_image.length(); }
@@ -76,6 +85,7 @@ private slots:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void requestBootloader(HidHandle processor, const QList<QByteArray>& bootloadersPresent);
@@ -88,6 +98,7 @@ private:
     // cannot be opened.
     void transferNow();
     void rejectFile(const QString& message);
+    void answerCloseDuringTransfer();
     void showMessage(const QString& text);
 
     PushButtonSystem* m_fileChooseButton;
@@ -95,6 +106,7 @@ private:
     PushButtonSystem* m_cancelButton;
     LineEdit* m_pathEdit;
     ProgressBar* m_progressBar;
+    Label* m_noteLabel;
     QString m_filePath;
     bool m_armed = false;
     HidBootloaderDevice m_bootloader;

@@ -37,8 +37,8 @@ private slots:
     void linkClicks_data();
     void linkClicks();
     void joiningChannelTakesGainAndBypass();
-    void gainGoesOncePerGroup_data();
-    void gainGoesOncePerGroup();
+    void gainGoesToEveryMember_data();
+    void gainGoesToEveryMember();
     void deviceLinkMatrixBuildsGroups_data();
     void deviceLinkMatrixBuildsGroups();
     void bypassFollowsTheCurrentGroup();
@@ -264,45 +264,44 @@ void TestChannelRow::joiningChannelTakesGainAndBypass()
 
     run("link 2, link 3");
 
-    // Only a differing bypass is written, before the matrix; the gain is only shown.
-    QCOMPARE(m_events, (QStringList { "bypass 2=1", "request 33", "request 33" }));
+    // What the joining channel takes over and did not hold is written to it, before the
+    // matrix: CH2 the gain and the bypass, CH3 the gain only.
+    QCOMPARE(m_events, (QStringList { "request 90", "bypass 2=1", "request 33", "request 130", "request 33" }));
     QCOMPARE(m_row->getChannelGain(2), -12.0f);
     QCOMPARE(m_row->getChannelGain(3), -12.0f);
     QCOMPARE(pages.at(1)->passSwitch->value(), 1);
 }
 
-void TestChannelRow::gainGoesOncePerGroup_data()
+void TestChannelRow::gainGoesToEveryMember_data()
 {
     QTest::addColumn<QString>("links");
     QTest::addColumn<int>("edited");
-    QTest::addColumn<int>("attribute");
-    QTest::addColumn<QList<int>>("following");
-    QTest::newRow("unlinked CH5") << "" << 5 << 210 << QList<int> {};
-    QTest::newRow("CH16") << "" << 16 << 650 << QList<int> {};
-    QTest::newRow("member CH3 of CH1's group") << "link 2, link 3" << 3 << 50 << QList<int> { 1, 2 };
-    QTest::newRow("leader re-keyed, first member still CH1")
-        << "link 2, link 3, sel 3" << 2 << 50 << QList<int> { 1, 3 };
-    QTest::newRow("group founded by CH4") << "sel 4, link 6" << 6 << 170 << QList<int> { 4 };
+    QTest::addColumn<QList<int>>("written");  // in the group's order
+    QTest::newRow("unlinked CH5") << "" << 5 << QList<int> { 5 };
+    QTest::newRow("CH16") << "" << 16 << QList<int> { 16 };
+    QTest::newRow("member CH3 of CH1's group") << "link 2, link 3" << 3 << QList<int> { 1, 2, 3 };
+    QTest::newRow("leader re-keyed") << "link 2, link 3, sel 3" << 2 << QList<int> { 1, 2, 3 };
+    QTest::newRow("group founded by CH4") << "sel 4, link 6" << 6 << QList<int> { 4, 6 };
 }
 
-void TestChannelRow::gainGoesOncePerGroup()
+// Every member shows the gain and gets its own write: a device applies a write to the
+// channel it addresses.
+void TestChannelRow::gainGoesToEveryMember()
 {
     QFETCH(QString, links);
     QFETCH(int, edited);
-    QFETCH(int, attribute);
-    QFETCH(QList<int>, following);
+    QFETCH(QList<int>, written);
     run(links);
     m_recorder->clear();
 
     m_row->channelItem(edited)->findChild<Slider*>()->setValue(-1530);
 
-    QCOMPARE(m_recorder->texts(), QStringList { QString("{3, %1, 0xb7, -15.3}").arg(attribute) });
-    for (int channel : following)
-        QCOMPARE(m_row->getChannelGain(channel), -15.3f);
-    for (int channel = 1; channel <= 16; ++channel) {
-        if (channel != edited && !following.contains(channel))
-            QCOMPARE(m_row->getChannelGain(channel), 0.0f);
-    }
+    QStringList expected;
+    for (int channel : written)
+        expected << QString("{3, %1, 0xb7, -15.3}").arg(channelAttributeId(channel, CHANNEL_GAIN));
+    QCOMPARE(m_recorder->texts(), expected);
+    for (int channel = 1; channel <= 16; ++channel)
+        QCOMPARE(m_row->getChannelGain(channel), written.contains(channel) ? -15.3f : 0.0f);
 }
 
 void TestChannelRow::deviceLinkMatrixBuildsGroups_data()
@@ -534,9 +533,10 @@ void TestChannelRow::delayReadout()
     m_row->on_valueChanged1(15, 19.987f);
     m_row->on_valueChanged1(16, 3.0f);
     m_row->on_valueChanged1(-1, 3.0f);
-    QCOMPARE(m_row->channelItem(1)->delayButton()->text(), QString("1.50"));
-    QCOMPARE(m_row->channelItem(16)->delayButton()->text(), QString("19.99"));
-    QCOMPARE(m_row->channelItem(2)->delayButton()->text(), QString("0.00"));
+    // The delay panel's text of the value in ms.
+    QCOMPARE(m_row->channelItem(1)->delayButton()->text(), QString("1.500"));
+    QCOMPARE(m_row->channelItem(16)->delayButton()->text(), QString("19.987"));
+    QCOMPARE(m_row->channelItem(2)->delayButton()->text(), QString("0.000"));
 
     QSignalSpy opened(m_row.get(), &WidgetChannel_2::evt_channelChecked1);
     m_row->channelItem(7)->delayButton()->click();

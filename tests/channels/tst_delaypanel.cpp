@@ -87,11 +87,14 @@ void TestDelayPanel::typedDelay_data()
     QTest::newRow("679 cm") << false << int(UNIT_CM) << "679" << 19.964f << "678.78";
     QTest::newRow("above the maximum is clamped first") << false << int(UNIT_CM) << "900" << 19.987f << "679.56";
     QTest::newRow("267 inch") << false << int(UNIT_IN) << "267" << 19.941f << "266.93";
+    // The inch edit ends at the inches of the last step.
+    QTest::newRow("the inch maximum") << false << int(UNIT_IN) << "267.54" << 19.987f << "267.54";
+    QTest::newRow("300 inch") << false << int(UNIT_IN) << "300" << 19.987f << "267.54";
     QTest::newRow("266.5 inch") << false << int(UNIT_IN) << "266.5" << 19.918f << "266.62";
     QTest::newRow("15 ms of an input") << true << int(UNIT_MS) << "15" << 14.996f << "14.996";
     QTest::newRow("510 cm of an input") << true << int(UNIT_CM) << "510" << 14.996f << "509.86";
-    // 200 inch is 649.6 steps: the nearest step would show above 200.
-    QTest::newRow("200 inch of an input") << true << int(UNIT_IN) << "200" << 14.927f << "199.81";
+    QTest::newRow("200 inch of an input") << true << int(UNIT_IN) << "200" << 14.95f << "200.12";
+    QTest::newRow("the inch maximum of an input") << true << int(UNIT_IN) << "201" << 14.996f << "200.73";
 }
 
 void TestDelayPanel::typedDelay()
@@ -159,8 +162,9 @@ void TestDelayPanel::storedDelayShownInEveryUnit_data()
     // 20 ms is 869.6 steps of 0.023: the nearest step (20.01) would go back above 20 ms.
     QTest::newRow("20 ms in ms") << 1 << false << 20.0f << int(UNIT_MS) << 19.987f << "19.987";
     QTest::newRow("20 ms in cm") << 1 << false << 20.0f << int(UNIT_CM) << 19.987f << "679.56";
-    // The inch edit ends at 267 in (19.946 ms).
-    QTest::newRow("20 ms in inch") << 1 << false << 20.0f << int(UNIT_IN) << 19.987f << "267.00";
+    // The inch edit ends at the inches of the last step: the stored maximum shows its own.
+    QTest::newRow("20 ms in inch") << 1 << false << 20.0f << int(UNIT_IN) << 19.987f << "267.54";
+    QTest::newRow("20 ms in inch, steps of 0.01") << 3 << false << 20.0f << int(UNIT_IN) << 20.0f << "267.72";
     QTest::newRow("the last step kept") << 1 << false << 19.987f << int(UNIT_MS) << 19.987f << "19.987";
     QTest::newRow("above the maximum") << 1 << false << 25.0f << int(UNIT_MS) << 19.987f << "19.987";
     QTest::newRow("20 ms in steps of 0.01") << 3 << false << 20.0f << int(UNIT_MS) << 20.0f << "20.000";
@@ -275,7 +279,7 @@ void TestDelayPanel::inputView()
     m_car->setDelayUnit(UNIT_CM);
     QCOMPARE(m_car->delayEdit(1)->text(), QString("510.00"));
     m_car->setDelayUnit(UNIT_IN);
-    QCOMPARE(m_car->delayEdit(1)->text(), QString("200.00"));
+    QCOMPARE(m_car->delayEdit(1)->text(), QString("200.73"));
 
     m_car->setInputAndOutput(false);
     QCOMPARE(m_car->channelLabel(9)->text(), QString("CH9"));
@@ -316,10 +320,12 @@ void TestDelayPanel::speakersAndTheStripRow()
     m_car->on_channelChecked(20);
     QVERIFY(m_car->speakerButton(9)->isSelected());
 
+    // The strip shows the delay as the panel does in ms.
     m_car->setDelay(3, 1.0f, false);
-    QCOMPARE(row.channelItem(3)->delayButton()->text(), QString("0.99"));
+    QCOMPARE(row.channelItem(3)->delayButton()->text(), QString("0.989"));
+    QCOMPARE(row.channelItem(3)->delayButton()->text(), m_car->delayEdit(3)->text());
     type(12, "2");
-    QCOMPARE(row.channelItem(12)->delayButton()->text(), QString("2.00"));
+    QCOMPARE(row.channelItem(12)->delayButton()->text(), QString("2.001"));
 }
 
 QTEST_MAIN(TestDelayPanel)

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using namespace controltest;
 
 namespace {
@@ -51,7 +53,10 @@ private slots:
     void endTextFollowsRangeNotLimits();
     void enterAlwaysReports();
     void leavingUnchangedFieldReportsNothing();
-    void leavingEndTextReportsItAgain();
+    void leavingEndText();
+    void pendingTextCommittedOnRequest();
+    void noNegativeZero_data();
+    void noNegativeZero();
     void shownDecimalsDoNotMoveTheValue();
     void stepsByKeysAndWheel();
     void userValuesStayInsideRangeAndLimits();
@@ -217,13 +222,69 @@ void TestLineEditNum::leavingUnchangedFieldReportsNothing()
     QCOMPARE(changed.count(), 0);
 }
 
-void TestLineEditNum::leavingEndTextReportsItAgain()
+// An end text left as it was reports nothing, as any unchanged field; one typed over
+// another value reports the end's value.
+void TestLineEditNum::leavingEndText()
 {
     m_edit->on_updateUi(19.6f);
     m_edit->setFocus();
     QSignalSpy changed(m_edit, &LineEdit::evt_valueChanged);
     m_other->setFocus();
+    QVERIFY(changed.isEmpty());
+    m_edit->commitPending();
+    QVERIFY(changed.isEmpty());
+
+    m_edit->on_updateUi(158.0f);
+    m_edit->setFocus();
+    m_edit->selectAll();
+    QTest::keyClicks(m_edit, "OFF");
+    m_other->setFocus();
     QCOMPARE(values(changed), QList<float>{19.6f});
+}
+
+// What is typed and not committed is committed on request, once.
+void TestLineEditNum::pendingTextCommittedOnRequest()
+{
+    m_edit->setFocus();
+    m_edit->selectAll();
+    QTest::keyClicks(m_edit, "300");
+    QSignalSpy changed(m_edit, &LineEdit::evt_valueChanged);
+    m_edit->commitPending();
+    QCOMPARE(values(changed), QList<float>{300.0f});
+    m_other->setFocus();
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestLineEditNum::noNegativeZero_data()
+{
+    QTest::addColumn<QString>("typed");  // empty: shown by code
+    QTest::addColumn<float>("value");
+    QTest::newRow("typed -0.01") << "-0.01" << 0.0f;
+    QTest::newRow("typed -0") << "-0" << 0.0f;
+    QTest::newRow("shown -0.04") << "" << -0.04f;
+    QTest::newRow("shown -0.0") << "" << -0.0f;
+}
+
+void TestLineEditNum::noNegativeZero()
+{
+    QFETCH(QString, typed);
+    QFETCH(float, value);
+    ValueAttribute attr;
+    attr.max = 6.0f;
+    attr.min = -60.0f;
+    attr.step = 0.1f;
+    attr.decimals = 1;
+    m_edit->init(0, 0, 80, 20, QString(), attr);
+    if (typed.isEmpty()) {
+        m_edit->on_updateUi(value);
+    } else {
+        m_edit->setFocus();
+        m_edit->selectAll();
+        QTest::keyClicks(m_edit, typed);
+        QTest::keyClick(m_edit, Qt::Key_Return);
+        QVERIFY(!std::signbit(m_edit->value()));
+    }
+    QCOMPARE(m_edit->text(), QString("0.0"));
 }
 
 void TestLineEditNum::shownDecimalsDoNotMoveTheValue()

@@ -46,6 +46,7 @@ private slots:
     void deviceInformation_data();
     void deviceInformation();
     void karaokeValues();
+    void heartbeatBehindAVolumeWrite();
     void recordsKeepToTheirSlots();
     void handedBackRequestsAreMarked();
     void handedBackRecordsFreedAtOnce();
@@ -122,6 +123,30 @@ void TestReplyDispatch::valueReplies()
         QCOMPARE(replyKind, kind);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(data.payload), payload.size()).toHex(), payload.toHex());
     }
+}
+
+// A heartbeat answered while a master volume write waits behind it reports a volume
+// the device is about to leave: the screen keeps the user's.
+void TestReplyDispatch::heartbeatBehindAVolumeWrite()
+{
+    ExecutorHarness harness;
+    const QByteArray status = QByteArray::fromHex("00020300007a44");  // 1000 dB, any value
+    const auto heartbeatVolume = [&harness]() {
+        HeartbeatStatus handed;
+        handed.load(harness.updates.back()->payload);
+        return handed.masterVolume();
+    };
+    harness.request(Melkar_System_HeartBeat, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
+    harness.request(Melkar_System_Volume, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(-20.0f));
+    harness.answer(dataReply(0, 21, status));
+    QCOMPARE(int(harness.updates.size()), 1);
+    QVERIFY(std::isnan(heartbeatVolume()));
+
+    harness.answer(QByteArray::fromHex("eebb0800b7000c") + floatBytes(-20.0f));
+    harness.request(Melkar_System_HeartBeat, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
+    harness.answer(dataReply(0, 21, status));
+    QCOMPARE(int(harness.updates.size()), 2);
+    QCOMPARE(heartbeatVolume(), 1000.0f);
 }
 
 void TestReplyDispatch::moduleReads_data()

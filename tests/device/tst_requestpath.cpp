@@ -29,33 +29,35 @@ private slots:
     void thinning_data();
     void thinning();
     void dragOfOneControl();
+    void dragOfAGroup();
     void inputViewFromTheFirstRequest();
+    void requestsGoToTheViewTheyWereMadeIn();
     void readAllModulesTwice();
     void requestsThatSendNothing();
 };
 
-// Edits are "attr:value" with "r" for a read and "w<ms>" for a pause; the expected
-// frames are "attr:value" in order, with a leading "~" for frames that wait out the
-// window.
+// Edits are "attr:value" with "r" for a read; the expected frames are "attr:value" in
+// order, with a leading "~" for frames that wait out a window. Each parameter has a
+// window of its own: the first write goes at once, the newest of those that follow
+// goes when the window has passed.
 void TestRequestPath::thinning_data()
 {
     QTest::addColumn<QStringList>("edits");
     QTest::addColumn<QStringList>("frames");
 
-    QTest::newRow("A, A, B") << QStringList { "50:1", "50:2", "90:3" } << QStringList { "50:1", "50:2", "90:3" };
+    QTest::newRow("A, A, B") << QStringList { "50:1", "50:2", "90:3" } << QStringList { "50:1", "90:3", "~50:2" };
     QTest::newRow("A, B, A, B") << QStringList { "50:1", "90:2", "50:3", "90:4" }
-                                << QStringList { "50:1", "90:2", "50:3", "90:4" };
+                                << QStringList { "50:1", "90:2", "~50:3", "~90:4" };
     QTest::newRow("held write and a module read") << QStringList { "50:1", "50:2", "4:5" }
-                                                  << QStringList { "50:1", "4:5", "~50:2" };
+                                                  << QStringList { "50:1", "50:2", "4:5" };
     QTest::newRow("write held, then a read of it") << QStringList { "50:1", "50:2", "50:r" }
                                                    << QStringList { "50:1", "50:2", "50:r" };
+    QTest::newRow("held writes, then a read of another") << QStringList { "50:1", "50:2", "90:1", "90:2", "18:r" }
+                                                         << QStringList { "50:1", "90:1", "50:2", "90:2", "18:r" };
     QTest::newRow("read, then a write of it") << QStringList { "50:r", "50:1", "50:2" }
                                               << QStringList { "50:r", "50:1", "~50:2" };
     QTest::newRow("held write replaced") << QStringList { "50:1", "50:2", "50:3", "50:4" }
                                          << QStringList { "50:1", "~50:4" };
-    QTest::newRow("a later hold waits its own window")
-        << QStringList { "50:1", "50:2", "90:3", "w100", "90:4" }
-        << QStringList { "50:1", "50:2", "90:3", "~90:4" };
 }
 
 void TestRequestPath::thinning()
@@ -63,15 +65,10 @@ void TestRequestPath::thinning()
     QFETCH(QStringList, edits);
     QFETCH(QStringList, frames);
 
-    ExecutorHarness harness;
-    QElapsedTimer clock;
-    clock.start();
+    SimulatedProcessor processor;
+    ExecutorHarness harness(&processor);
     qint64 lastEditAt = 0;
     for (const QString& edit : edits) {
-        if (edit.startsWith('w')) {
-            QTest::qWait(edit.mid(1).toInt());
-            continue;
-        }
         const int attrId = edit.section(':', 0, 0).toInt();
         const QString value = edit.section(':', 1);
         if (attrId == Melkar_System_ReadModule)
@@ -84,6 +81,7 @@ void TestRequestPath::thinning()
     }
     QTRY_COMPARE_WITH_TIMEOUT(int(harness.sent.size()), frames.size(), 2000);
     QTest::qWait(250);  // and nothing more comes after the last window
+    QTRY_VERIFY_WITH_TIMEOUT(harness.executor.idle(), 2000);
 
     QStringList seen;
     for (const SentFrame& frame : harness.sent) {
@@ -95,7 +93,7 @@ void TestRequestPath::thinning()
         else
             text += QString::number(double(frameFloat(frame)));
         // A frame sent only after the window is marked.
-        if (frame.atMs >= lastEditAt + 150)
+        if (frame.atMs >= lastEditAt + 60)
             text.prepend('~');
         seen.append(text);
     }
@@ -104,7 +102,8 @@ void TestRequestPath::thinning()
 
 void TestRequestPath::dragOfOneControl()
 {
-    ExecutorHarness harness;
+    SimulatedProcessor processor;
+    ExecutorHarness harness(&processor);
     // 60 edits 5 ms apart: the first goes at once, then one frame per window, the last
     // value always last.
     for (int i = 1; i <= 60; ++i) {
@@ -129,6 +128,40 @@ void TestRequestPath::dragOfOneControl()
     }
 }
 
+// A drag on a linked group writes every member in turn: each member's gain is thinned
+// on its own, so the frames stay few, and while a member's frame is out its next write
+// waits rather than queueing behind it. A slow transport sees the same.
+void TestRequestPath::dragOfAGroup()
+{
+    ExecutorHarness harness;  // answers only when asked
+    constexpr int MEMBERS = 16;
+    for (int step = 1; step <= 20; ++step) {
+        for (int channel = 1; channel <= MEMBERS; ++channel)
+            harness.request(channelAttributeId(channel, CHANNEL_GAIN), VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE,
+                            floatBytes(float(-step)));
+        QTest::qWait(15);
+        // One frame per member at most waits in the transport.
+        QVERIFY2(int(harness.outstanding.size()) <= MEMBERS, qPrintable(QString::number(harness.outstanding.size())));
+        // A slow transport: one answer every step.
+        if (!harness.outstanding.empty())
+            harness.answer(QByteArray::fromHex("eebb"));
+    }
+    const qint64 dragMs = harness.clock.elapsed();
+    // The rest answered as they come: every member ends with the last value.
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        while (!harness.outstanding.empty())
+            harness.answer(QByteArray::fromHex("eebb"));
+        return harness.executor.idle();
+    }(), 5000);
+    for (int channel = 1; channel <= MEMBERS; ++channel) {
+        const std::vector<SentFrame> frames = harness.framesOf(channelAttributeId(channel, CHANNEL_GAIN));
+        QVERIFY(!frames.empty());
+        QCOMPARE(frameFloat(frames.back()), -20.0f);
+        // The first at once, then at most one per window while the drag lasted, and the last.
+        QVERIFY2(qint64(frames.size()) <= dragMs / 200 + 2, qPrintable(QString::number(frames.size())));
+    }
+}
+
 void TestRequestPath::inputViewFromTheFirstRequest()
 {
     ExecutorHarness harness;
@@ -142,21 +175,44 @@ void TestRequestPath::inputViewFromTheFirstRequest()
     QCOMPARE(harness.sent[1].module(), uint8_t(1));
 }
 
+// The view may change between a request leaving the user interface and the device
+// thread resolving it: the stamp of the view it was made in decides.
+void TestRequestPath::requestsGoToTheViewTheyWereMadeIn()
+{
+    ExecutorHarness harness;
+    const auto stamped = [&harness](int attrId, int kind) {
+        RequestData* data = newRequestData(attrId, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE);
+        std::memcpy(data->payload, floatBytes(-3.0f).constData(), 4);
+        data->replyKind = kind;
+        harness.executor.on_dataChanged(data, false);
+    };
+    inputAndOutputMode = true;
+    stamped(GAIN_1, REPLY_KIND_MADE_IN_OUTPUT_VIEW);
+    stamped(GAIN_2, REPLY_KIND_MADE_IN_INPUT_VIEW);
+    inputAndOutputMode = false;
+    stamped(channelAttributeId(3, CHANNEL_GAIN), REPLY_KIND_MADE_IN_INPUT_VIEW);
+    harness.request(channelAttributeId(4, CHANNEL_GAIN), VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(-3.0f));
+    QCOMPARE(int(harness.sent.size()), 4);
+    QCOMPARE(harness.sent[0].module(), uint8_t(1));
+    QCOMPARE(harness.sent[1].module(), uint8_t(0x81));
+    QCOMPARE(harness.sent[2].module(), uint8_t(0x82));
+    // Unstamped, as the device layer's own: the view of the moment.
+    QCOMPARE(harness.sent[3].module(), uint8_t(4));
+}
+
 void TestRequestPath::readAllModulesTwice()
 {
     ExecutorHarness harness;
     harness.system(SYSTEM_FUNCTION_READ_OUTPUT_MODULES);
     harness.system(SYSTEM_FUNCTION_READ_OUTPUT_MODULES);
-    QCOMPARE(int(harness.sent.size()), 35);
-    // The device information first, then modules 0..16; the second device-information
-    // read waits out the window behind the second pass.
-    QCOMPARE(harness.sent[0].frame.toHex(), QByteArray("e0a20400b000f080"));
-    for (int i = 0; i < 17; ++i) {
-        QCOMPARE(harness.sent[1 + i].payload(), QByteArray(1, char(i)));
-        QCOMPARE(harness.sent[18 + i].payload(), QByteArray(1, char(i)));
+    // Each pass reads the device information, then modules 0..16; the second pass's
+    // information read, held in its window, goes ahead of the module reads that follow.
+    QCOMPARE(int(harness.sent.size()), 36);
+    for (int pass = 0; pass < 2; ++pass) {
+        QCOMPARE(harness.sent[size_t(18 * pass)].frame.toHex(), QByteArray("e0a20400b000f080"));
+        for (int i = 0; i < 17; ++i)
+            QCOMPARE(harness.sent[size_t(18 * pass + 1 + i)].payload(), QByteArray(1, char(i)));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(int(harness.sent.size()), 36, 2000);
-    QCOMPARE(harness.sent.back().attrId, int(Melkar_System_DeviceInfo));
 
     ExecutorHarness input;
     input.system(SYSTEM_FUNCTION_READ_INPUT_MODULES);

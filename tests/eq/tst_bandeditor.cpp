@@ -278,7 +278,10 @@ void TestBandEditor::switchingABandOffAndOn()
 
 void TestBandEditor::deviceRecordSendsNothing()
 {
-    m_editor->row(9)->onOffSwitch()->click();  // switched off before the record
+    // Switched off before the record: band 9, which the device holds flat as the switch
+    // left it, and band 7, which the device holds otherwise.
+    m_editor->row(9)->onOffSwitch()->click();
+    m_editor->row(7)->onOffSwitch()->click();
     m_sent->clear();
     QSignalSpy changed(m_editor.get(), &WidgetCurveConfig::evt_ConfigChanged);
     QSignalSpy refreshed(m_editor.get(), &WidgetCurveConfig::evt_ConfigRefreshed);
@@ -286,7 +289,8 @@ void TestBandEditor::deviceRecordSendsNothing()
 
     pagefixture::DeviceBands device;
     device.bands[1] = pagefixture::bandRecord(250.0f, 150, 0);
-    device.bands[8] = pagefixture::bandRecord(4000.0f, 60, 20);
+    device.bands[6] = pagefixture::bandRecord(4000.0f, 60, 20);
+    device.bands[8] = pagefixture::bandRecord(125.0f, 120, 43);
     m_editor->updateFromDevice(device.bands, 1);
 
     QVERIFY(m_sent->requests.isEmpty());
@@ -296,11 +300,18 @@ void TestBandEditor::deviceRecordSendsNothing()
     QCOMPARE(m_editor->row(2)->qEdit()->text(), QString("0.4"));
     QCOMPARE(m_editor->row(2)->gainEdit()->text(), QString("3.0"));
     QCOMPARE(m_editor->row(2)->freqEdit()->text(), QString("250.0"));
-    // The switched-off band keeps its flat point and stays off.
+    // A switched-off band the device holds flat stays off; one the device holds
+    // otherwise is on and shows what the device holds.
     QCOMPARE(point(9).gain, 0.0f);
     QCOMPARE(point(9).freq, 125.0f);
     QVERIFY(!m_editor->row(9)->onOffSwitch()->isOn());
+    QVERIFY(m_editor->row(9)->isSwitchedOff());
     QCOMPARE(m_editor->row(9)->gainEdit()->text(), QString("0.0"));
+    QVERIFY(m_editor->row(7)->onOffSwitch()->isOn());
+    QVERIFY(!m_editor->row(7)->isSwitchedOff());
+    QCOMPARE(point(7).gain, -6.0f);
+    QCOMPARE(point(7).freq, 4000.0f);
+    QCOMPARE(m_editor->row(7)->gainEdit()->text(), QString("-6.0"));
 
     QCOMPARE(m_editor->passValue(), 1);
     QCOMPARE(bypass.count(), 1);

@@ -290,8 +290,11 @@ void TestChannelPage::speakerTypeReachesOnlyItsChannel()
     QCOMPARE(manager->getPoint(2, LOW_PASS_POINT_KEY)->freq, 20600.0f);
     WidgetOnPainting* plot = m_page5->curve()->onPainting();
     QCOMPARE(plot->handle(HIGH_PASS_POINT_KEY)->x(), int(plot->curveData()->hzToX(300.0f) - 8));
+    // Page 5 sends its preset's filters, low-pass first: the device holds what it shows.
     QVERIFY(m_sent2->requests.isEmpty());
-    QVERIFY(m_sent5->requests.isEmpty());
+    QCOMPARE(m_sent5->requests.size(), 2);
+    QCOMPARE(m_sent5->requests.at(0).attrId, channelAttributeId(5, CHANNEL_LOW_PASS));
+    QCOMPARE(m_sent5->requests.at(1).attrId, channelAttributeId(5, CHANNEL_HIGH_PASS));
 }
 
 void TestChannelPage::linkedPagesShareTheCurve()
@@ -305,9 +308,15 @@ void TestChannelPage::linkedPagesShareTheCurve()
     drag(handle, grab, { grab + QPoint(20, -30) });
     m_page2->passPanel()->highSlopeList()->setCurrentIndex(5);
 
-    // Each page sends only itself; the linked page's model has the same points.
-    QCOMPARE(m_sent2->requests.size(), 2);
+    // The edited page sends the writes of both, its own first: the linked page's model
+    // has the same points, and so has its channel.
+    QCOMPARE(m_sent2->requests.size(), 4);
     QVERIFY(m_sent5->requests.isEmpty());
+    const QList<int> written = { m_sent2->requests.at(0).attrId, m_sent2->requests.at(1).attrId,
+                                 m_sent2->requests.at(2).attrId, m_sent2->requests.at(3).attrId };
+    QCOMPARE(written, (QList<int> { channelAttributeId(2, CHANNEL_EQ_BAND_FIRST + 6),
+                                    channelAttributeId(5, CHANNEL_EQ_BAND_FIRST + 6),
+                                    channelAttributeId(2, CHANNEL_HIGH_PASS), channelAttributeId(5, CHANNEL_HIGH_PASS) }));
     const CurveInfo* own = manager->getPoint(2, 7);
     const CurveInfo* linked = manager->getPoint(5, 7);
     QCOMPARE(linked->freq, own->freq);

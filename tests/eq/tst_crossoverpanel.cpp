@@ -151,7 +151,8 @@ void TestCrossoverPanel::frequencyEditsPushTheOtherFilter()
 {
     WidgetPass_2* panel = build(5);
     emit panel->on_freqTypeChanged(5, 2);  // high-pass 300 Hz, low-pass 2200 Hz
-    QVERIFY(m_sent->requests.isEmpty());
+    QCOMPARE(m_sent->requests.size(), 2);
+    m_sent->clear();
 
     type(editOf(panel->highFrequencyGroup()), "5000");
     QVERIFY(m_sent->requests.size() >= 2);
@@ -316,7 +317,15 @@ void TestCrossoverPanel::speakerTypePresets()
     QCOMPARE(moved.count(), 0);
 
     panel->on_freqTypeChanged(5, type);
-    QVERIFY(m_sent->requests.isEmpty());
+    // The preset's filters go to the device, low-pass first, so that it holds them
+    // whether or not it applies presets of its own.
+    QCOMPARE(m_sent->requests.size(), 2);
+    QCOMPARE(m_sent->requests.at(0).attrId, 213);
+    QCOMPARE(m_sent->requests.at(0).frequency(), lowHz);
+    QCOMPARE(m_sent->requests.at(1).attrId, 212);
+    QCOMPARE(m_sent->requests.at(1).frequency(), highHz);
+    QCOMPARE(m_sent->requests.at(1).byte(4), 3);
+    m_sent->clear();
     QCOMPARE(point(HIGH).freq, highHz);
     QCOMPARE(point(LOW).freq, lowHz);
     QCOMPARE(panel->highPassFrequency(), highHz);
@@ -328,7 +337,8 @@ void TestCrossoverPanel::speakerTypePresets()
     deviceConstants.setCrossoverLimit(4, 250.0f);
     panel->on_freqTypeChanged(5, 2);
     QCOMPARE(point(HIGH).freq, 250.0f);
-    QVERIFY(m_sent->requests.isEmpty());
+    QCOMPARE(m_sent->requests.size(), 2);
+    QCOMPARE(m_sent->requests.at(1).frequency(), 250.0f);
 }
 
 // The constants are the device's: taken in as its records are.
@@ -363,7 +373,11 @@ void TestCrossoverPanel::speakerTypeConstantsTakenIn()
     QCOMPARE(point(HIGH).freq, highHz);
     QCOMPARE(point(LOW).freq, lowHz);
     QCOMPARE(editOf(panel->highFrequencyGroup())->text() + ' ' + editOf(panel->lowFrequencyGroup())->text(), texts);
-    QVERIFY(m_sent->requests.isEmpty());
+    // Sent as taken in.
+    QCOMPARE(m_sent->requests.size(), 2);
+    QCOMPARE(m_sent->requests.at(0).frequency(), lowHz);
+    QCOMPARE(m_sent->requests.at(1).frequency(), highHz);
+    m_sent->clear();
 
     for (Combobox* list : { panel->highFamilyList(), panel->lowFamilyList() })
         list->setCurrentIndex((list->currentIndex() + 1) % list->count());

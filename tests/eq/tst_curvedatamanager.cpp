@@ -60,6 +60,10 @@ void run(CurveDataManager& manager, const QString& operation)
     const QString& verb = words.first();
     if (verb == "link")
         manager.setLinkGroup(arg(1), arg(2));
+    else if (verb == "join")
+        manager.joinGroupAsIs(arg(1), arg(2));
+    else if (verb == "own")
+        manager.setOwnPoint(arg(1), arg(2), plotfixture::band(1000.0f, float(arg(3)), 4.3f));
     else if (verb == "unlink")
         manager.unlinkPage(arg(1));
     else if (verb == "pair")
@@ -86,6 +90,7 @@ private slots:
     void linkGroups_data();
     void linkGroups();
     void pagesWithoutCurveData();
+    void reachedPages();
     void typesAndCurrentPage();
     void recreatedPageLeavesItsGroups();
     void instanceIsShared();
@@ -164,6 +169,11 @@ void TestCurveDataManager::linkGroups_data()
     QTest::newRow("leader on an unlinked page changes nothing")
         << group357 + QStringList { "leader 9" } << "3:3,5,7" << QStringList {};
 
+    // The device's links and records: each page keeps its own points.
+    QTest::newRow("a device link keeps the pages' points")
+        << QStringList { "join 5 3", "join 3 3" } << "3:5,3" << QStringList { "5:7=5", "3:7=3", "5:2049=5000" };
+    QTest::newRow("a device record writes its page alone")
+        << group357 + QStringList { "own 5 7 9" } << "3:3,5,7" << QStringList { "5:7=9", "3:7=3", "7:7=3" };
     QTest::newRow("clear unlinks every page")
         << group357 + QStringList { "link 9 9", "link 10 9", "clear" } << "" << QStringList {};
     QTest::newRow("pages without curve data are ignored")
@@ -216,6 +226,22 @@ void TestCurveDataManager::pagesWithoutCurveData()
     manager.setLinkGroup(1, 1);
     manager.setLinkGroup(2, 1);
     QCOMPARE(manager.firstEmptyGroup(), 2);
+}
+
+// The pages an edit reaches, each written to the device: the page, then its group in
+// order, frozen points left out.
+void TestCurveDataManager::reachedPages()
+{
+    CurveDataManager manager;
+    buildPages(manager);
+    for (const QString& operation : { "link 3 3", "link 5 3", "link 7 3", "freeze 5 7" })
+        run(manager, operation);
+    QCOMPARE(manager.reachedPages(3, 7), (QList<int> { 3, 7 }));
+    QCOMPARE(manager.reachedPages(5, 7), (QList<int> { 3, 7 }));
+    QCOMPARE(manager.reachedPages(7, 8), (QList<int> { 7, 3, 5 }));
+    QCOMPARE(manager.reachedPages(9, 7), QList<int> { 9 });
+    QCOMPARE(manager.reachedPages(3, 40), QList<int> {});
+    QCOMPARE(manager.reachedPages(17, 7), QList<int> {});
 }
 
 void TestCurveDataManager::typesAndCurrentPage()

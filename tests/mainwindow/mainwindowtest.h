@@ -8,6 +8,7 @@
 #include "app/globalxmlconfiguration.h"
 #include "app/startup.h"
 #include "app/stylesheetregistry.h"
+#include "controls/dialogreset.h"
 #include "controls/label.h"
 #include "controls/pushbuttonconnect.h"
 #include "device/attributetable.h"
@@ -17,13 +18,16 @@
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworkerfactory.h"
 #include "device/virtualdevicemanager.h"
+#include "device/virtualdevicemelkarexecutor.h"
 #include "mainwindow/dravin_mainwindow.h"
 #include "mainwindow/widgettitle_2.h"
 #include "support/simulatedhidbus.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -232,6 +236,58 @@ inline bool connectThroughButton(Program& program, int timeoutMs = 20000)
     WidgetTitle_2* title = program.window->title();
     title->connectButton()->click();
     return QTest::qWaitFor([&] { return title->isConnected() && program.window->outputCacheComplete(); }, timeoutMs);
+}
+
+// A mouse click on a button: nothing on one hidden or disabled, and the focus moves to
+// it first when it takes the focus on a click.
+inline void click(QAbstractButton* button)
+{
+    if (!button || !button->isEnabled() || !button->isVisible())
+        return;
+    if (button->focusPolicy() & Qt::ClickFocus)
+        button->setFocus(Qt::MouseFocusReason);
+    button->click();
+}
+
+inline VirtualDeviceMelkarExecutor* executorOf(const Program& program)
+{
+    return static_cast<VirtualDeviceMelkarExecutor*>(program.device->executor());
+}
+
+// For long runs of edits: faster than the program, alike in order. The transport's
+// pauses last a millisecond, the thinning window 20 ms, the link period 100 ms (the
+// link comes up sooner and the heartbeat comes more often).
+inline void speedUp(Program& program)
+{
+    program.bus.setPauseCap(1);
+    VirtualDeviceMelkarExecutor* device = executorOf(program);
+    QMetaObject::invokeMethod(device, [device] {
+        device->setThinningWindow(20);
+        device->setLinkPeriod(100);
+    }, Qt::BlockingQueuedConnection);
+}
+
+// Waits until nothing waits in the device layer (thinning, transport, a read of the
+// view) and every reply has reached the screens.
+inline bool settle(const Program& program, int timeoutMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    VirtualDeviceMelkarExecutor* device = executorOf(program);
+    for (;;) {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        bool idle = false;
+        QMetaObject::invokeMethod(device, [device, &idle] { idle = device->idle(); }, Qt::BlockingQueuedConnection);
+        if (idle) {
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            return true;
+        }
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(1);
+    }
 }
 
 // Waits a while for boxes after the first: true when a box whose text is or begins

@@ -3,6 +3,8 @@
 
 #include "mainwindowtest.h"
 
+#include "support/logcapture.h"
+
 #include "app/uiglobalconfig.h"
 #include "channels/channelglobals.h"
 #include "channels/widgetcar.h"
@@ -50,6 +52,7 @@ private slots:
     void initTestCase() { loadResources(); }
     void watchListsTheProcessors();
     void watchFollowsArrivalAndRemoval();
+    void usbBoxKeepsTheChosenProcessor();
     void moduleReadsFillTheScreens();
     void pagesBuiltAfterTheFirstFrameLoseNothing();
     void linksSetBeforeAPageIsBuiltHold();
@@ -84,6 +87,38 @@ void TestConnection::watchFollowsArrivalAndRemoval()
     QTRY_VERIFY_WITH_TIMEOUT(!title->connectButton()->isEnabled(), 5000);
     QCOMPARE(title->usbCombo()->count(), 0);
     QCOMPARE(UIGlobalConfig::instance()->usbIndex(), -1);
+}
+
+// The USB box follows the processor the user chose, by its path, whatever comes and
+// goes beside it; while it is gone the first one stands in, and it is chosen again
+// when it is back (a processor leaves for its bootloader during an upgrade).
+void TestConnection::usbBoxKeepsTheChosenProcessor()
+{
+    Program program(2);
+    WidgetTitle_2* title = program.window->title();
+    Dravin_MainWindow* window = program.window.get();
+    window->scanHidDevices();
+    title->usbCombo()->setCurrentIndex(1);  // the user's choice: /sim/hidraw1
+    QCOMPARE(UIGlobalConfig::instance()->usbIndex(), 1);
+
+    const auto rescan = [&](const std::function<void()>& change) {
+        change();
+        window->scanHidDevices();
+        return UIGlobalConfig::instance()->usbIndex();
+    };
+    QCOMPARE(rescan([&] { program.bus.addProcessor("/sim/a-first"); }), 2);
+    QCOMPARE(comboItems(title->usbCombo()), QStringList({ "USB1", "USB2", "USB3" }));
+    QCOMPARE(rescan([&] { program.bus.addForeignInterface("/sim/0-keyboard", 0x046D, 0xC31C); }), 2);
+    QCOMPARE(rescan([&] { program.bus.setPresent(0, false); }), 1);  // /sim/hidraw0 leaves
+    QCOMPARE(rescan([&] { program.bus.setPresent(1, false); }), 0);  // the chosen one leaves
+    QCOMPARE(rescan([&] { program.bus.setPresent(1, true); }), 1);   // and is back
+    QCOMPARE(title->usbCombo()->currentIndex(), 1);
+
+    // A refill passes through no other choice on its way.
+    LogCapture log;
+    window->scanHidDevices();
+    QCOMPARE(log.count("on_ComboboxUSBIndex"), 1);
+    QCOMPARE(log.count("on_ComboboxUSBIndex 1"), 1);
 }
 
 void TestConnection::moduleReadsFillTheScreens()

@@ -151,7 +151,7 @@ void TestEditing::eqValuesAgreeOnScreenDeviceAndCache()
     crossover.setLowPass({ -5.0f, 3, 0 });
     record.setCrossover(crossover);
     processor->setOutputChannel(1, record);
-    page->curveConfig()->on_resetCurrent();  // reads the channel back
+    window->on_inputAndOutputClicked(false);  // reads the output modules back
     WidgetCurveConfigItem* row5 = page->curveConfig()->row(5);
     QTRY_COMPARE_WITH_TIMEOUT(row5->freqEdit()->text(), QStringLiteral("20600"), 10000);
     QCOMPARE(row5->gainEdit()->text(), QStringLiteral("12.0"));

@@ -296,9 +296,16 @@ void TestPanels::volumeStrip()
     WidgetMainValume_2 strip;
     Recorder sent(&strip);
     strip.setVolume(0.0f);
-    strip.setVolume(10.0f);  // out of range: the edit clamps, the slider stays
+    // Out of range or between steps: taken in, the edit and the slider alike.
+    strip.setVolume(10.0f);
     QCOMPARE(strip.edit()->displayValue(), 6.0f);
-    QCOMPARE(strip.getVolume(), 0.0f);
+    QCOMPARE(strip.getVolume(), 6.0f);
+    strip.setVolume(-12.26f);
+    QCOMPARE(strip.edit()->text(), QString("-12.3"));
+    QCOMPARE(strip.getVolume(), -12.3f);
+    // Not a number (a newer write on its way) changes nothing.
+    strip.setVolume(std::numeric_limits<float>::quiet_NaN());
+    QCOMPARE(strip.getVolume(), -12.3f);
     strip.setVolume(-20.0f);
     QCOMPARE(strip.getVolume(), -20.0f);
     strip.setMute(2);

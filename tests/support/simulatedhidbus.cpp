@@ -356,3 +356,9 @@ bool SimulatedHidBus::writeFeatureReport(HidHandle handle, const uint8_t* report
     }
     return true;
 }
+
+void SimulatedHidBus::sleepMs(int ms)
+{
+    const int cap = m_pauseCap.load();
+    HidBackend::sleepMs(cap > 0 ? qMin(ms, cap) : ms);
+}

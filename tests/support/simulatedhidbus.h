@@ -16,6 +16,7 @@
 #include <mutex>
 #include <condition_variable>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,10 @@ public:
     // Feature reports to the interface fail (and are recorded as not accepted).
     void setFeatureFails(int index, bool fails);
 
+    // Every pause taken through the HID layer (the transport's loops above all) lasts
+    // at most ms; 0 keeps them as they are. Long runs of traffic go faster so.
+    void setPauseCap(int ms) { m_pauseCap = ms; }
+
     QList<SimTraffic> traffic() const;
     // The frames of the accepted output reports, to one interface or (-1) to all.
     QList<QByteArray> writtenFrames(int index = -1) const;
@@ -97,6 +102,7 @@ public:
     int readInputReport(HidHandle handle, uint8_t* report, int length) override;
     bool capabilities(HidHandle handle, HidCapabilities* capabilities) override;
     bool writeFeatureReport(HidHandle handle, const uint8_t* report, int length) override;
+    void sleepMs(int ms) override;
 
 private:
     struct PendingReport {
@@ -121,6 +127,7 @@ private:
     void record(SimTraffic::Kind kind, int index, const uint8_t* report, int length, bool accepted);
 
     HidBackend* m_previous;
+    std::atomic<int> m_pauseCap { 0 };
     QElapsedTimer m_clock;
     mutable std::mutex m_mutex;  // guards everything below
     mutable std::condition_variable m_outputWritten;

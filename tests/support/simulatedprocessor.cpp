@@ -7,6 +7,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -18,10 +19,12 @@ constexpr uint8_t WRITE = 0xB7;
 constexpr uint8_t SYSTEM_MODULE = 0;
 
 // Module-0 addresses the processor treats specially.
+constexpr uint8_t ADDRESS_CHANNEL_RESET = 2;
 constexpr uint8_t ADDRESS_LINK = 3;
 constexpr uint8_t ADDRESS_READ_MODULE = 4;
 constexpr uint8_t ADDRESS_MODE_FILE = 5;
 constexpr uint8_t ADDRESS_MODE = 6;
+constexpr uint8_t ADDRESS_EQ_RESET = 7;
 constexpr uint8_t ADDRESS_VERSION = 9;
 constexpr uint8_t ADDRESS_HEARTBEAT = 21;
 constexpr uint8_t ADDRESS_NOISE_AUTO = 24;
@@ -64,11 +67,36 @@ QByteArray frameWith(uint8_t marker0, uint8_t marker1, uint8_t command, uint8_t 
     return frame;
 }
 
+// The routing of a fresh processor, and what the routing reset to the default gives:
+// output n takes input slot n - 1 at full level.
+RouteRow defaultRouting(int channel, bool output)
+{
+    RouteRow row {};
+    if (output && channel - 1 < ROUTE_INPUT_SLOTS)
+        row[size_t(channel - 1)] = ROUTE_ROUTED_BIT | 100;
+    return row;
+}
+
+// What the EQ reset leaves: every band flat at its ISO frequency, Q 4.3.
+void resetBands(ChannelRecord* record)
+{
+    static const float isoFrequencies[EQ_BAND_COUNT] = {
+        20,   25,   31.5f, 40,   50,   63,   80,   100,  125,   160,   200,   250,   315,   400,   500,  630,
+        800,  1000, 1250,  1600, 2000, 2500, 3150, 4000, 5000,  6300,  8000,  10000, 12500, 16000, 20000,
+    };
+    for (int band = 0; band < EQ_BAND_COUNT; ++band) {
+        EqBandSettings settings;
+        settings.setFrequency(isoFrequencies[band]);
+        settings.setGainCode(120);
+        settings.setQCode(43);
+        record->setBand(band, settings);
+    }
+}
+
 ChannelRecord defaultChannel(int channel, bool output)
 {
     ChannelRecord record;
-    if (output && channel - 1 < ROUTE_INPUT_SLOTS)
-        record.setRouting(channel - 1, ROUTE_ROUTED_BIT | 100);
+    record.setRoutingRow(defaultRouting(channel, output));
     record.setGain(0.0f);
     record.setDelay(0.0f);
     CrossoverSettings crossover;
@@ -102,6 +130,9 @@ SimulatedProcessor::SimulatedProcessor()
         m_outputs[i] = defaultChannel(i + 1, true);
     for (int i = 0; i < INPUT_CHANNEL_COUNT; ++i)
         m_inputs[i] = defaultChannel(i + 1, false);
+
+    for (int slot = 1; slot <= PRESET_SLOT_COUNT; ++slot)
+        storePresetSlot(slot);
 
     m_system.setCurrentPreset(1);
     m_system.setMasterVolume(20.0f);
@@ -367,6 +398,14 @@ bool SimulatedProcessor::applyWrite(const SimRequest& request, QByteArray* ackVa
     const QByteArray& payload = request.payload;
     if (request.module == SYSTEM_MODULE) {
         switch (request.address) {
+        case ADDRESS_CHANNEL_RESET:
+            if (!payload.isEmpty())
+                applyChannelReset(uint8_t(payload[0]));
+            break;
+        case ADDRESS_EQ_RESET:
+            if (!payload.isEmpty())
+                applyEqReset(uint8_t(payload[0]));
+            break;
         case ADDRESS_LINK:
             if (!payload.isEmpty() && uint8_t(payload[0]) == LINK_COMMAND_UP)
                 m_linked = true;
@@ -385,9 +424,8 @@ bool SimulatedProcessor::applyWrite(const SimRequest& request, QByteArray* ackVa
             *ackValue = valueBytes(m_system.noiseGate());
             break;
         case ADDRESS_MODE:
-            // n recalls built-in preset n; 0x80 + n only stores into slot n.
-            if (!payload.isEmpty() && uint8_t(payload[0]) >= 1 && uint8_t(payload[0]) <= 6)
-                m_system.setCurrentPreset(uint8_t(payload[0]));
+            if (!payload.isEmpty())
+                applyPresetSlot(uint8_t(payload[0]));
             m_writes.insert(request.module << 8 | request.address, payload);
             return true;
         default:
@@ -433,6 +471,45 @@ void SimulatedProcessor::applyPresetFile()
         m_outputs[i].load(file + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * i);
     for (int i = 0; i < INPUT_CHANNEL_COUNT; ++i)
         m_inputs[i].load(file + PRESET_INPUT_OFFSET + ChannelRecord::SIZE * i);
+}
+
+// 0xC0 clears the routing of every output, 0xC1 gives it its default.
+void SimulatedProcessor::applyChannelReset(uint8_t value)
+{
+    if (value != 0xC0 && value != 0xC1)
+        return;
+    for (int i = 0; i < OUTPUT_CHANNEL_COUNT; ++i)
+        m_outputs[i].setRoutingRow(value == 0xC0 ? RouteRow {} : defaultRouting(i + 1, true));
+}
+
+// 0xFF flattens the EQ of every channel module, a module code that of its module.
+void SimulatedProcessor::applyEqReset(uint8_t value)
+{
+    if (value == 0xFF) {
+        for (ChannelRecord& record : m_outputs)
+            resetBands(&record);
+        for (ChannelRecord& record : m_inputs)
+            resetBands(&record);
+    } else if (ChannelRecord* record = channelModule(value)) {
+        resetBands(record);
+    }
+}
+
+// n (1 to 6) recalls slot n, 0x80 + n stores the channel modules into it.
+void SimulatedProcessor::applyPresetSlot(uint8_t value)
+{
+    const int slot = value & 0x7F;
+    if (slot < 1 || slot > PRESET_SLOT_COUNT)
+        return;
+    ChannelRecord* stored = m_slots[slot - 1];
+    if (value & 0x80) {
+        std::copy(m_outputs, m_outputs + OUTPUT_CHANNEL_COUNT, stored);
+        std::copy(m_inputs, m_inputs + INPUT_CHANNEL_COUNT, stored + OUTPUT_CHANNEL_COUNT);
+        return;
+    }
+    std::copy(stored, stored + OUTPUT_CHANNEL_COUNT, m_outputs);
+    std::copy(stored + OUTPUT_CHANNEL_COUNT, stored + OUTPUT_CHANNEL_COUNT + INPUT_CHANNEL_COUNT, m_inputs);
+    m_system.setCurrentPreset(uint8_t(slot));
 }
 
 bool SimulatedProcessor::applyArchiveWrite(const QByteArray& payload)
@@ -617,6 +694,12 @@ void SimulatedProcessor::setVersionText(const QByteArray& text)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_version = text;
+}
+
+void SimulatedProcessor::storePresetSlot(int slot)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    applyPresetSlot(uint8_t(0x80 | qBound(1, slot, PRESET_SLOT_COUNT)));
 }
 
 DeviceConstants SimulatedProcessor::deviceConstants() const

@@ -131,6 +131,10 @@ public:
     void setKaraokeBlock(uint8_t module, const QByteArray& block);
     QByteArray versionText() const;
     void setVersionText(const QByteArray& text);
+    // The six preset slots hold every channel module: a store (0x80 + n) copies the
+    // modules into slot n, a recall (n) copies slot n into the modules. This stores
+    // the modules as they are now into a slot, as a store would.
+    void storePresetSlot(int slot);
     DeviceConstants deviceConstants() const;
     // The device information reply: n, the n leading bytes, the 44 constants.
     void setDeviceInfo(const QByteArray& leading, const DeviceConstants& constants);
@@ -171,6 +175,9 @@ private:
     bool applyWrite(const SimRequest& request, QByteArray* ackValue);
     void applyUpload(const QByteArray& payload);
     void applyPresetFile();
+    void applyChannelReset(uint8_t value);
+    void applyEqReset(uint8_t value);
+    void applyPresetSlot(uint8_t value);
     bool applyArchiveWrite(const QByteArray& payload);
     QByteArray archiveRead(const QByteArray& header, bool* ok);
     Field field(uint8_t module, uint8_t address);
@@ -180,6 +187,8 @@ private:
     ChannelRecord m_outputs[OUTPUT_CHANNEL_COUNT];
     ChannelRecord m_inputs[INPUT_CHANNEL_COUNT];
     SystemRecord m_system;
+    static constexpr int PRESET_SLOT_COUNT = 6;
+    ChannelRecord m_slots[PRESET_SLOT_COUNT][OUTPUT_CHANNEL_COUNT + INPUT_CHANNEL_COUNT];
     uint8_t m_echo[ECHO_BLOCK_SIZE] = {};
     uint8_t m_reverb[REVERB_BLOCK_SIZE] = {};
     uint8_t m_directVolume[DIRECT_VOLUME_BLOCK_SIZE] = {};

@@ -121,6 +121,8 @@ private slots:
     void endings();
     void destroyingArmedDialogEndsUpgradeMode();
     void presentBootloaderUpgradedDuringTheClick();
+    void closeDuringTheTransferIsAnswered_data();
+    void closeDuringTheTransferIsAnswered();
     void englishTexts_data();
     void englishTexts();
 
@@ -548,6 +550,60 @@ void TestDialogUpgrade::presentBootloaderUpgradedDuringTheClick()
     QVERIFY(bench.traffic(SimTraffic::Feature).isEmpty());
 }
 
+void TestDialogUpgrade::closeDuringTheTransferIsAnswered_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close button") << "close";
+    QTest::newRow("cancel button") << "cancel";
+    QTest::newRow("escape") << "escape";
+}
+
+// The transfer runs on while the user tries to close the dialog; the dialog says so at
+// once and stays.
+void TestDialogUpgrade::closeDuringTheTransferIsAnswered()
+{
+    QFETCH(QString, how);
+    SimulatedHidBus bus;
+    Bench bench(&bus);
+    bench.toBootloader();
+    UIGlobalConfig::instance()->setUsbIndex(-1);
+    MessageBoxCloser boxes;
+    DialogUpgrade dialog;
+    connect(dialog.cancelButton(), &QPushButton::clicked, &dialog, &QDialog::reject);
+    openWithGoodFile(&dialog);
+    dialog.show();
+
+    bool tried = false;
+    bool answeredWhileTransferring = false;
+    connect(dialog.progressBar(), &QProgressBar::valueChanged, this, [&](int value) {
+        if (tried || value == 0)
+            return;
+        tried = true;
+        // As a click waiting in the queue while the transfer runs.
+        QTimer::singleShot(0, &dialog, [&] {
+            if (how == "close")
+                dialog.closeButton()->click();
+            else if (how == "cancel")
+                dialog.cancelButton()->click();
+            else
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            answeredWhileTransferring = dialog.isTransferring() && dialog.noteLabel()->isVisible()
+                && dialog.noteLabel()->text() == QStringLiteral("升级进行中，请勿关闭!");
+        });
+    });
+    dialog.upgradeButton()->click();
+
+    QVERIFY(tried);
+    QVERIFY(answeredWhileTransferring);
+    QCOMPARE(bench.loaders[0]->finalStatus(), QByteArray("ok"));
+    QCOMPARE(boxes.texts(), QStringList { "升级成功!" });
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.noteLabel()->isVisible());
+    // Once the transfer is over the dialog closes as ever.
+    dialog.closeButton()->click();
+    QVERIFY(!dialog.isVisible());
+}
+
 void TestDialogUpgrade::englishTexts_data()
 {
     QTest::addColumn<QString>("chinese");
@@ -569,6 +625,7 @@ void TestDialogUpgrade::englishTexts_data()
         { "升级失败：未找到设备!", "Upgrade failed: no device found!" },
         { "升级失败：设备拒绝了固件!", "Upgrade failed: the device refused the firmware!" },
         { "升级失败：设备未进入升级模式!", "Upgrade failed: the device did not enter its upgrade mode!" },
+        { "升级进行中，请勿关闭!", "Upgrading, please do not close!" },
     };
     for (const auto& text : texts)
         QTest::newRow(qPrintable(text.second)) << text.first << text.second;

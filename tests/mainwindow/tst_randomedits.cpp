@@ -1,0 +1,913 @@
+// Seeded random sequences of a user's edits on the running program, against the
+// simulated processor: afterwards the preset file of both views holds, field by field,
+// what the processor holds, and reading both views again changes nothing. A failing
+// seed prints its actions, shrunk to the shortest list that still fails.
+//
+// COBRIN_RANDOM_SEEDS sets how many seeds run (20 by default), COBRIN_RANDOM_FIRST_SEED
+// the first of them (1), COBRIN_RANDOM_ACTIONS the actions of each (50).
+
+#include "mainwindowtest.h"
+
+#include "channels/widgetcar.h"
+#include "channels/widgetchannel_2.h"
+#include "channels/widgetchannelitem_2.h"
+#include "controls/combobox.h"
+#include "controls/dialog.h"
+#include "controls/lineeditnum.h"
+#include "controls/pushbutton.h"
+#include "controls/pushbuttonchannel.h"
+#include "controls/pushbuttonchoose.h"
+#include "controls/pushbuttonswitch.h"
+#include "controls/pushbuttonswitchtext.h"
+#include "controls/slider.h"
+#include "controls/widgetslidergroup.h"
+#include "eq/curvedatamanager.h"
+#include "eq/eqvalues.h"
+#include "eq/pagefixture.h"
+#include "eq/pushbuttoneq.h"
+#include "eq/widgetcurve.h"
+#include "eq/widgetcurveconfig.h"
+#include "eq/widgetcurveconfigitem.h"
+#include "eq/widgetonpainting.h"
+#include "eq/widgetpass_2.h"
+#include "eq/widgettop_2.h"
+#include "mainwindow/widgetbottom_2.h"
+#include "mainwindow/widgetmainvalume_2.h"
+#include "routing/routeglobals.h"
+#include "routing/widgetrouteinput.h"
+#include "routing/widgetrouteinputitem.h"
+#include "routing/widgetroutesetting.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <functional>
+#include <random>
+
+using namespace mwtest;
+
+namespace {
+
+// ---- Random values --------------------------------------------------------------------
+
+class Random
+{
+public:
+    explicit Random(quint32 seed)
+        : m_engine(seed)
+    {
+    }
+    int range(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_engine); }
+    bool chance(int percent) { return range(1, 100) <= percent; }
+    // A frequency spread evenly over the decades.
+    float logFrequency(float lo, float hi)
+    {
+        const double t = std::uniform_real_distribution<double>(0.0, 1.0)(m_engine);
+        return float(lo * std::pow(double(hi / lo), t));
+    }
+
+private:
+    std::mt19937 m_engine;
+};
+
+// The slots of the routing page's columns.
+bool slotHasColumn(int slot)
+{
+    for (int column = 0; column < ROUTE_COLUMN_COUNT; ++column) {
+        if (routeColumnInputs[column] == slot)
+            return true;
+    }
+    return false;
+}
+
+constexpr float DELAY_STEP = 0.021f;  // the simulated processor reports sample-rate code 2
+
+// A channel tuned at random, every value on the step the screens show it at.
+ChannelRecord randomChannel(Random& random, bool output)
+{
+    ChannelRecord record;
+    for (int slot = 0; slot < ROUTE_INPUT_SLOTS; ++slot) {
+        if (slotHasColumn(slot) && random.chance(40))
+            record.setRouting(slot, uint8_t((random.chance(80) ? ROUTE_ROUTED_BIT : 0) | random.range(0, 100)));
+    }
+    record.setMute(random.chance(20) ? 1 : 0);
+    record.setPhase(random.chance(20) ? 1 : 0);
+    record.setGain(float(random.range(-600, 0)) / 10.0f);
+    record.setDelay(DELAY_STEP * float(random.range(0, output ? 952 : 714)));
+    const float high = random.chance(30) ? CROSSOVER_OFF_HIGH_PASS_HZ
+                                         : quantisedCrossoverFrequency(random.logFrequency(19.6f, 20600.0f));
+    const float low = random.chance(30) ? CROSSOVER_OFF_LOW_PASS_HZ
+                                        : quantisedCrossoverFrequency(random.logFrequency(high, 20600.0f));
+    CrossoverSettings crossover;
+    crossover.setHighPass({ high, uint8_t(random.range(0, 7)), uint8_t(random.range(0, 2)) });
+    crossover.setLowPass({ low, uint8_t(random.range(0, 7)), uint8_t(random.range(0, 2)) });
+    record.setCrossover(crossover);
+    record.setEqBypass(random.chance(15) ? 1 : 0);
+    record.setFreqType(uint8_t(random.range(1, 6)));
+    for (int band = 0; band < EQ_BAND_COUNT; ++band) {
+        EqBandSettings settings;
+        settings.setFrequency(quantisedBandFrequency(random.logFrequency(19.7f, 20600.0f)));
+        settings.setGainCode(uint8_t(random.chance(50) ? 120 : random.range(0, 240)));
+        settings.setQCode(uint8_t(random.range(4, 150)));
+        record.setBand(band, settings);
+    }
+    return record;
+}
+
+// A few groups of channels, each linked under its first member, of one frequency type.
+LinkMatrix randomLinks(Random& random, int channels, ChannelRecord* records)
+{
+    LinkMatrix matrix {};
+    for (int row = 0; row < CHANNEL_MATRIX_ROWS; ++row)
+        matrix[size_t(row)] = uint16_t(1u << row);
+    QList<int> free;
+    for (int channel = 1; channel <= channels; ++channel)
+        free.append(channel);
+    const int groups = random.range(0, 3);
+    for (int g = 0; g < groups && free.size() >= 2; ++g) {
+        const int size = qMin(free.size(), random.range(2, 4));
+        QList<int> members;
+        for (int i = 0; i < size; ++i)
+            members.append(free.takeAt(random.range(0, free.size() - 1)));
+        const int leader = members.first();
+        for (int member : qAsConst(members)) {
+            matrix[size_t(leader - 1)] |= uint16_t(1u << (member - 1));
+            records[member - 1].setFreqType(records[leader - 1].freqType());
+        }
+    }
+    return matrix;
+}
+
+void seedProcessor(SimulatedProcessor* processor, Random& random)
+{
+    ChannelRecord outputs[OUTPUT_CHANNEL_COUNT];
+    ChannelRecord inputs[INPUT_CHANNEL_COUNT];
+    const auto tuneAll = [&] {
+        for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n)
+            processor->setOutputChannel(n, outputs[n - 1] = randomChannel(random, true));
+        for (int n = 1; n <= INPUT_CHANNEL_COUNT; ++n)
+            processor->setInputChannel(n, inputs[n - 1] = randomChannel(random, false));
+    };
+    for (int slot = 1; slot <= 6; ++slot) {
+        tuneAll();
+        processor->storePresetSlot(slot);
+    }
+    tuneAll();
+    SystemRecord system = processor->systemRecord();
+    system.setLinkMatrixOutput(randomLinks(random, OUTPUT_CHANNEL_COUNT, outputs));
+    system.setLinkMatrixInput(randomLinks(random, INPUT_CHANNEL_COUNT, inputs));
+    for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n)
+        processor->setOutputChannel(n, outputs[n - 1]);
+    for (int n = 1; n <= INPUT_CHANNEL_COUNT; ++n)
+        processor->setInputChannel(n, inputs[n - 1]);
+    system.setMasterVolume(float(random.range(-600, 60)) / 10.0f);
+    system.setMasterMute(random.chance(20) ? 1 : 0);
+    system.setDelayUnit(uint8_t(random.range(0, 2)));
+    processor->setSystemRecord(system);
+}
+
+// ---- Actions --------------------------------------------------------------------------
+
+enum class Kind {
+    StripGain, Mute, Phase, FreqType, BandTyped, BandSlider, BandDrag, BandSwitch, Bypass, CrossoverTyped,
+    CrossoverStep, CrossoverDrag, Delay, Link, SelectStrip, SelectSpeaker, ViewToggle, RouteCell, MasterVolume,
+    SlotStore, SlotRecall, EqResetAll, EqResetCurrent, RoutingReset,
+};
+
+// One user action with every choice made when it is drawn, so that a list of them
+// replays alike; an action whose control is not there (disabled, hidden in the view)
+// does nothing, as the user cannot do it.
+struct Action {
+    Kind kind = Kind::Mute;
+    int channel = 1;   // strip, page or routing row
+    int index = 0;     // band, field, list, unit, slot, column ...
+    int mode = 0;      // slider or edit, high-pass or low-pass, ...
+    float value = 0.0f;
+    QVector<int> path;  // slider positions or drag offsets
+    bool quick = false;  // the next action follows at once
+
+    QString text() const;
+};
+
+QString Action::text() const
+{
+    const QString v = QString::number(double(value));
+    QString steps;
+    for (int p : path)
+        steps += QString::number(p) + QLatin1Char(' ');
+    QString t;
+    switch (kind) {
+    case Kind::StripGain: t = QString("gain of strip %1 %2 %3").arg(channel).arg(mode ? "typed" : "slid to").arg(mode ? v : steps); break;
+    case Kind::Mute: t = QString("mute of strip %1 clicked").arg(channel); break;
+    case Kind::Phase: t = QString("phase of strip %1 clicked").arg(channel); break;
+    case Kind::FreqType: t = QString("frequency type of strip %1 set to %2").arg(channel).arg(index + 1); break;
+    case Kind::BandTyped: t = QString("band %1 %2 typed %3").arg(index).arg(QStringList{ "Q", "gain", "frequency" }.at(mode)).arg(v); break;
+    case Kind::BandSlider: t = QString("band %1 gain slid to %2").arg(index).arg(steps); break;
+    case Kind::BandDrag: t = QString("band %1 handle dragged by %2").arg(index).arg(steps); break;
+    case Kind::BandSwitch: t = QString("band %1 switched").arg(index); break;
+    case Kind::Bypass: t = QString("EQ bypass clicked"); break;
+    case Kind::CrossoverTyped: t = QString("%1 typed %2").arg(mode ? "low-pass" : "high-pass").arg(v); break;
+    case Kind::CrossoverStep: t = QString("crossover step button %1 clicked").arg(index); break;
+    case Kind::CrossoverDrag: t = QString("%1 %2 %3").arg(mode % 2 ? "low-pass" : "high-pass").arg(mode >= 2 ? "slid to" : "handle dragged by").arg(steps); break;
+    case Kind::Delay: t = QString("delay of CH%1 typed %2 in %3").arg(channel).arg(v).arg(QStringList{ "ms", "cm", "inch" }.at(index)); break;
+    case Kind::Link: t = QString("link switch of strip %1 clicked").arg(channel); break;
+    case Kind::SelectStrip: t = QString("strip %1 selected").arg(channel); break;
+    case Kind::SelectSpeaker: t = QString("speaker %1 selected on the car").arg(channel); break;
+    case Kind::ViewToggle: t = QString("view toggled"); break;
+    case Kind::RouteCell: t = QString("routing CH%1 column %2 typed %3").arg(channel).arg(index).arg(v); break;
+    case Kind::MasterVolume: t = QString("master volume %1 %2").arg(mode ? "typed" : "slid to").arg(mode ? v : steps); break;
+    case Kind::SlotStore: t = QString("stored into slot %1").arg(index); break;
+    case Kind::SlotRecall: t = QString("slot %1 recalled").arg(index); break;
+    case Kind::EqResetAll: t = QString("EQ of all channels reset"); break;
+    case Kind::EqResetCurrent: t = QString("EQ of the current channel reset"); break;
+    case Kind::RoutingReset: t = QString("routing reset to %1").arg(mode ? "default" : "clear"); break;
+    }
+    return quick ? t + " (quick)" : t;
+}
+
+QVector<int> randomPath(Random& random, int count, int lo, int hi)
+{
+    QVector<int> path;
+    for (int i = 0; i < count; ++i)
+        path.append(random.range(lo, hi));
+    return path;
+}
+
+float tenths(Random& random, int lo, int hi)
+{
+    return float(random.range(lo, hi)) / 10.0f;
+}
+
+Action randomAction(Random& random)
+{
+    struct Weighted {
+        Kind kind;
+        int weight;
+    };
+    static const Weighted weights[] = {
+        { Kind::StripGain, 8 }, { Kind::Mute, 3 }, { Kind::Phase, 3 }, { Kind::FreqType, 4 }, { Kind::BandTyped, 8 },
+        { Kind::BandSlider, 5 }, { Kind::BandDrag, 5 }, { Kind::BandSwitch, 5 }, { Kind::Bypass, 3 },
+        { Kind::CrossoverTyped, 5 }, { Kind::CrossoverStep, 4 }, { Kind::CrossoverDrag, 4 }, { Kind::Delay, 5 },
+        { Kind::Link, 9 }, { Kind::SelectStrip, 7 }, { Kind::SelectSpeaker, 2 }, { Kind::ViewToggle, 4 },
+        { Kind::RouteCell, 5 }, { Kind::MasterVolume, 4 }, { Kind::SlotStore, 1 }, { Kind::SlotRecall, 2 },
+        { Kind::EqResetAll, 1 }, { Kind::EqResetCurrent, 1 }, { Kind::RoutingReset, 1 },
+    };
+    int total = 0;
+    for (const Weighted& w : weights)
+        total += w.weight;
+    int pick = random.range(1, total);
+    Action action;
+    for (const Weighted& w : weights) {
+        pick -= w.weight;
+        if (pick <= 0) {
+            action.kind = w.kind;
+            break;
+        }
+    }
+    action.channel = random.range(1, 16);
+    switch (action.kind) {
+    case Kind::StripGain:
+        action.mode = random.range(0, 1);
+        action.value = tenths(random, -650, 30);
+        action.path = randomPath(random, random.range(1, 4), -6000, 0);
+        break;
+    case Kind::FreqType:
+        action.index = random.range(0, 5);
+        break;
+    case Kind::BandTyped:
+        action.index = random.range(1, 31);
+        action.mode = random.range(0, 2);
+        action.value = action.mode == 0 ? tenths(random, 2, 160)
+                     : action.mode == 1 ? tenths(random, -130, 130)
+                                        : std::round(random.logFrequency(15.0f, 21000.0f) * 10.0f) / 10.0f;
+        break;
+    case Kind::BandSlider:
+        action.index = random.range(1, 31);
+        action.path = randomPath(random, random.range(1, 4), -1200, 1200);
+        break;
+    case Kind::BandDrag:
+        action.index = random.range(1, 31);
+        action.path = randomPath(random, 2 * random.range(1, 3), -120, 120);
+        break;
+    case Kind::BandSwitch:
+        action.index = random.range(1, 31);
+        break;
+    case Kind::CrossoverTyped:
+        action.mode = random.range(0, 1);
+        action.value = std::round(random.logFrequency(10.0f, 22000.0f) * 10.0f) / 10.0f;
+        break;
+    case Kind::CrossoverStep:
+        action.index = random.range(0, 7);
+        break;
+    case Kind::CrossoverDrag:
+        action.mode = random.range(0, 3);
+        action.path = action.mode >= 2 ? randomPath(random, random.range(1, 4), 1960, 2060000)
+                                       : randomPath(random, random.range(1, 3), -300, 300);
+        break;
+    case Kind::Delay:
+        action.index = random.range(0, 2);
+        action.value = action.index == 0 ? float(random.range(0, 21000)) / 1000.0f
+                     : action.index == 1 ? float(random.range(0, 70000)) / 100.0f
+                                         : float(random.range(0, 28000)) / 100.0f;
+        break;
+    case Kind::RouteCell:
+        action.index = random.range(0, ROUTE_COLUMN_COUNT - 1);
+        action.value = random.chance(10) ? 49.6f : float(random.range(0, 110));
+        break;
+    case Kind::MasterVolume:
+        action.mode = random.range(0, 1);
+        action.value = tenths(random, -650, 80);
+        action.path = randomPath(random, random.range(1, 4), -6000, 600);
+        break;
+    case Kind::SlotStore:
+    case Kind::SlotRecall:
+        action.index = random.range(1, 6);
+        break;
+    case Kind::RoutingReset:
+        action.mode = random.range(0, 1);
+        break;
+    default:
+        break;
+    }
+    const bool edit = action.kind != Kind::ViewToggle && action.kind != Kind::SlotRecall
+        && action.kind != Kind::EqResetAll && action.kind != Kind::EqResetCurrent && action.kind != Kind::RoutingReset;
+    action.quick = edit && random.chance(25);
+    return action;
+}
+
+QList<Action> randomActions(quint32 seed, int count)
+{
+    Random random(seed * 7919u + 17u);
+    QList<Action> actions;
+    for (int i = 0; i < count; ++i)
+        actions.append(randomAction(random));
+    return actions;
+}
+
+// ---- Comparing records ----------------------------------------------------------------
+
+void compareRecords(const QString& where, const ChannelRecord& file, const ChannelRecord& device, QStringList* out)
+{
+    const auto differ = [&](const QString& field, const QString& a, const QString& b) {
+        if (a != b)
+            out->append(QString("%1 %2: file %3, device %4").arg(where, field, a, b));
+    };
+    const auto number = [](float v) { return QString::number(double(v), 'g', 9); };
+    for (int slot = 0; slot < ROUTE_INPUT_SLOTS; ++slot)
+        differ(QString("routing slot %1").arg(slot), QString::number(file.routing(slot), 16),
+               QString::number(device.routing(slot), 16));
+    differ("mute", QString::number(file.mute()), QString::number(device.mute()));
+    differ("phase", QString::number(file.phase()), QString::number(device.phase()));
+    differ("gain", number(file.gain()), number(device.gain()));
+    differ("delay", number(file.delay()), number(device.delay()));
+    const CrossoverSettings fc = file.crossover();
+    const CrossoverSettings dc = device.crossover();
+    const auto filter = [&](const char* name, const CrossoverFilter& a, const CrossoverFilter& b) {
+        differ(QString("%1 frequency").arg(name), number(a.frequency), number(b.frequency));
+        differ(QString("%1 slope").arg(name), QString::number(a.slope), QString::number(b.slope));
+        differ(QString("%1 family").arg(name), QString::number(a.family), QString::number(b.family));
+    };
+    filter("high-pass", fc.highPass(), dc.highPass());
+    filter("low-pass", fc.lowPass(), dc.lowPass());
+    differ("EQ bypass", QString::number(file.eqBypass()), QString::number(device.eqBypass()));
+    differ("frequency type", QString::number(file.freqType()), QString::number(device.freqType()));
+    for (int band = 0; band < EQ_BAND_COUNT; ++band) {
+        const EqBandSettings a = file.band(band);
+        const EqBandSettings b = device.band(band);
+        differ(QString("band %1 frequency").arg(band + 1), number(a.frequency()), number(b.frequency()));
+        differ(QString("band %1 gain code").arg(band + 1), QString::number(a.gainCode()), QString::number(b.gainCode()));
+        differ(QString("band %1 Q code").arg(band + 1), QString::number(a.qCode()), QString::number(b.qCode()));
+    }
+}
+
+// The channels linked together, as sets, from a link matrix read the way the program
+// reads it (a row of several bits leads a group; a later row takes a channel over).
+QList<QList<int>> groupsOfMatrix(const LinkMatrix& matrix, int channels)
+{
+    QMap<int, int> groupOf;
+    for (int row = 0; row < CHANNEL_MATRIX_ROWS; ++row) {
+        const uint16_t bits = matrix[size_t(row)];
+        if (qPopulationCount(bits) < 2)
+            continue;
+        for (int k = 1; k <= CHANNEL_MATRIX_ROWS; ++k) {
+            if (bits & (1u << (k - 1)))
+                groupOf[k] = row + 1;
+        }
+        groupOf[row + 1] = row + 1;
+    }
+    QMap<int, QList<int>> groups;
+    for (auto it = groupOf.cbegin(); it != groupOf.cend(); ++it) {
+        if (it.key() <= channels)
+            groups[it.value()].append(it.key());
+    }
+    QList<QList<int>> result;
+    for (const QList<int>& members : qAsConst(groups)) {
+        if (members.size() > 1)
+            result.append(members);
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+QList<QList<int>> groupsOnScreen(int channels)
+{
+    CurveDataManager* model = CurveDataManager::instance();
+    QSet<int> seen;
+    QList<QList<int>> result;
+    for (int channel = 1; channel <= channels; ++channel) {
+        if (seen.contains(channel))
+            continue;
+        QList<int> members;
+        for (int page : model->linkedPages(channel)) {
+            if (page <= channels)
+                members.append(page);
+        }
+        std::sort(members.begin(), members.end());
+        for (int member : qAsConst(members))
+            seen.insert(member);
+        if (members.size() > 1)
+            result.append(members);
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+QString groupsText(const QList<QList<int>>& groups)
+{
+    QStringList parts;
+    for (const QList<int>& members : groups) {
+        QStringList names;
+        for (int member : members)
+            names << QString::number(member);
+        parts << "(" + names.join(' ') + ")";
+    }
+    return parts.join(' ');
+}
+
+// ---- The program under test -----------------------------------------------------------
+
+class Run
+{
+public:
+    explicit Run(quint32 seed)
+        : m_program(1)
+        , m_boxes({}, { m_program.window->busyDialog(), m_program.window->transferDialog() })
+    {
+        speedUp(m_program);
+        Random random(seed);
+        seedProcessor(processor(), random);
+        m_window = m_program.window.get();
+        QApplication::setActiveWindow(m_window);
+    }
+
+    ~Run() { inputAndOutputMode = false; }
+
+    SimulatedProcessor* processor() const { return m_program.processor(); }
+    // Connects and reads the input view once, so that both halves of the preset file
+    // come from the device.
+    bool start(QString* why)
+    {
+        // The button shows the link a second later; nothing here waits for its look.
+        m_window->title()->connectButton()->click();
+        if (!QTest::qWaitFor([this] { return m_window->outputCacheComplete(); }, 20000)) {
+            *why = "no connection";
+            return false;
+        }
+        settle();
+        toggleView();
+        toggleView();
+        return true;
+    }
+
+    void settle()
+    {
+        if (!mwtest::settle(m_program))
+            qWarning() << "the device layer did not settle";
+    }
+
+    // No edit of these opens a box; one that opened (the link lost, a read failed)
+    // says what went wrong, and the run goes no further.
+    QStringList boxesOpened() const
+    {
+        QStringList opened;
+        for (const QStringList& box : m_boxes.boxes)
+            opened << "a message box opened: " + box.join(' ');
+        return opened;
+    }
+
+    void apply(const Action& action)
+    {
+        perform(action);
+        if (!action.quick)
+            settle();
+    }
+
+    // What the preset file of both views and the screens show against what the
+    // processor holds; empty when they agree.
+    QStringList check(const QString& path)
+    {
+        settle();
+        closeDelayDialog();
+        WidgetTitle_2* title = m_window->title();
+        // The Save dialog offers the file only with both halves current.
+        if (!title->inputCacheComplete() || !title->outputCacheComplete()) {
+            toggleView();
+            toggleView();
+        }
+        QStringList mismatches = boxesOpened();
+        if (!mismatches.isEmpty())
+            return mismatches;
+        const QByteArray file = savePreset(path, &mismatches);
+        if (file.isEmpty())
+            return mismatches;
+        compareFile(file, "", &mismatches);
+        compareScreens(&mismatches);
+
+        toggleView();
+        toggleView();
+        const QByteArray again = savePreset(path, &mismatches);
+        if (!again.isEmpty() && again != file) {
+            QStringList afterRead;
+            compareFile(again, "after reading both views again: ", &afterRead);
+            mismatches << "reading both views again changed the preset file";
+            mismatches << afterRead;
+        }
+        return mismatches;
+    }
+
+private:
+    WidgetChannelItem_2* strip(int channel) const { return m_window->bottom()->channelRow()->channelItem(channel); }
+    bool inputView() const { return inputAndOutputMode.load(); }
+    int viewChannels() const { return inputView() ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT; }
+
+    static void type(LineEditNum* edit, const QString& text)
+    {
+        if (!edit || !edit->isEnabled() || !edit->isVisible())
+            return;
+        pagefixture::type(edit, text);
+    }
+
+    static void slide(Slider* slider, const QVector<int>& positions)
+    {
+        if (!slider || !slider->isEnabled() || !slider->isVisible())
+            return;
+        slider->setFocus(Qt::MouseFocusReason);
+        for (int position : positions) {
+            slider->setSliderPosition(position);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    void showChannelPage()
+    {
+        if (m_window->routeSetting()->isVisible())
+            click(m_window->title()->routeSwitch());
+    }
+
+    WidgetTop_2* currentPage()
+    {
+        showChannelPage();
+        return m_window->currentPage();
+    }
+
+    void toggleView()
+    {
+        closeDelayDialog();
+        click(m_window->title()->ioButton());
+        settle();
+    }
+
+    Dialog* openDelayDialog(int channel)
+    {
+        Dialog* dialog = m_window->bottom()->delayDialog();
+        if (!dialog->isVisible()) {
+            WidgetChannelItem_2* item = strip(channel);
+            click(item ? item->delayButton() : nullptr);
+        }
+        if (dialog->isVisible())
+            QApplication::setActiveWindow(dialog);
+        return dialog->isVisible() ? dialog : nullptr;
+    }
+
+    void closeDelayDialog()
+    {
+        Dialog* dialog = m_window->bottom()->delayDialog();
+        if (dialog->isVisible()) {
+            click(dialog->closeButton());
+            QApplication::setActiveWindow(m_window);
+        }
+    }
+
+    // A handle of the current page's plot, pressed at its middle and dragged by the
+    // offsets (x and y in turn).
+    void dragHandle(int key, const QVector<int>& offsets, bool vertical)
+    {
+        WidgetOnPainting* plot = currentPage()->curve()->onPainting();
+        PushButtonEQ* handle = plot->handle(key);
+        if (!handle || !handle->isVisible() || !handle->isEnabled())
+            return;
+        const QPoint grab = handle->mapToGlobal(handle->rect().center());
+        QVector<QPoint> steps;
+        QPoint at = grab;
+        for (int i = 0; i + (vertical ? 1 : 0) < offsets.size(); i += vertical ? 2 : 1) {
+            at += QPoint(offsets.at(i), vertical ? offsets.at(i + 1) : 0);
+            steps.append(at);
+        }
+        pagefixture::drag(handle, grab, steps);
+    }
+
+    WidgetRouteInputItem* routeCell(int row, int column) const
+    {
+        const int slot = routeColumnInputs[column];
+        for (WidgetRouteInputItem* cell : m_window->routeSetting()->routeInput()->findChildren<WidgetRouteInputItem*>()) {
+            if (cell->row() == row - 1 && cell->slot() == slot)
+                return cell;
+        }
+        return nullptr;
+    }
+
+    void perform(const Action& a)
+    {
+        WidgetChannelItem_2* item = strip(a.channel);
+        switch (a.kind) {
+        case Kind::StripGain:
+            if (a.mode)
+                type(item->gainEdit(), QString::number(double(a.value), 'f', 1));
+            else
+                slide(item->gainSlider(), a.path);
+            break;
+        case Kind::Mute:
+            click(item->muteSwitch());
+            break;
+        case Kind::Phase:
+            click(item->phaseSwitch());
+            break;
+        case Kind::FreqType:
+            if (item->freqTypeCombo()->isEnabled())
+                item->freqTypeCombo()->setCurrentIndex(a.index);
+            break;
+        case Kind::BandTyped: {
+            WidgetCurveConfigItem* row = currentPage()->curveConfig()->row(a.index);
+            LineEditNum* edits[3] = { row->qEdit(), row->gainEdit(), row->freqEdit() };
+            type(edits[a.mode], QString::number(double(a.value)));
+            break;
+        }
+        case Kind::BandSlider:
+            slide(currentPage()->curveConfig()->row(a.index)->slider(), a.path);
+            break;
+        case Kind::BandDrag:
+            dragHandle(a.index, a.path, true);
+            break;
+        case Kind::BandSwitch:
+            click(currentPage()->curveConfig()->row(a.index)->onOffSwitch());
+            break;
+        case Kind::Bypass:
+            click(currentPage()->curveConfig()->passSwitch());
+            break;
+        case Kind::CrossoverTyped: {
+            WidgetPass_2* pass = currentPage()->passPanel();
+            type(pagefixture::editOf(a.mode ? pass->lowFrequencyGroup() : pass->highFrequencyGroup()),
+                 QString::number(double(a.value)));
+            break;
+        }
+        case Kind::CrossoverStep:
+            click(currentPage()->passPanel()->stepButton(a.index));
+            break;
+        case Kind::CrossoverDrag:
+            if (a.mode >= 2) {
+                WidgetPass_2* pass = currentPage()->passPanel();
+                WidgetSliderGroup* group = a.mode == 3 ? pass->lowFrequencyGroup() : pass->highFrequencyGroup();
+                slide(group->findChild<Slider*>(), a.path);
+            } else {
+                dragHandle(a.mode ? LOW_PASS_POINT_KEY : HIGH_PASS_POINT_KEY, a.path, false);
+            }
+            break;
+        case Kind::Delay: {
+            if (!openDelayDialog(a.channel))
+                break;
+            WidgetCar* car = m_window->bottom()->car();
+            if (car->unit() != a.index)
+                click(car->unitButton(a.index));
+            type(car->delayEdit(a.channel), QString::number(double(a.value)));
+            closeDelayDialog();
+            break;
+        }
+        case Kind::Link:
+            click(item->linkSwitch());
+            break;
+        case Kind::SelectStrip:
+            click(item->channelButton());
+            break;
+        case Kind::SelectSpeaker:
+            if (openDelayDialog(a.channel)) {
+                click(m_window->bottom()->car()->speakerButton(a.channel));
+                closeDelayDialog();
+            }
+            break;
+        case Kind::ViewToggle:
+            toggleView();
+            break;
+        case Kind::RouteCell: {
+            if (inputView())
+                break;
+            if (!m_window->routeSetting()->isVisible())
+                click(m_window->title()->routeSwitch());
+            if (WidgetRouteInputItem* cell = routeCell(a.channel, a.index))
+                type(cell->lineEdit(), QString::number(double(a.value)));
+            break;
+        }
+        case Kind::MasterVolume: {
+            WidgetMainValume_2* volume = m_window->bottom()->volumeStrip();
+            if (a.mode)
+                type(volume->edit(), QString::number(double(a.value), 'f', 1));
+            else
+                slide(volume->slider(), a.path);
+            break;
+        }
+        case Kind::SlotStore:
+            m_window->title()->on_SaveModeClick(a.index);
+            break;
+        case Kind::SlotRecall:
+            m_window->title()->on_CallModeClick(a.index);
+            break;
+        case Kind::EqResetAll:
+            currentPage()->curveConfig()->on_resetAll();
+            break;
+        case Kind::EqResetCurrent:
+            currentPage()->curveConfig()->on_resetCurrent();
+            break;
+        case Kind::RoutingReset:
+            // The routing page's reset, which the input view does not offer.
+            if (inputView())
+                break;
+            if (!m_window->routeSetting()->isVisible())
+                click(m_window->title()->routeSwitch());
+            if (a.mode)
+                m_window->routeSetting()->on_resetDefault();
+            else
+                m_window->routeSetting()->on_resetClear();
+            break;
+        }
+    }
+
+    QByteArray savePreset(const QString& path, QStringList* mismatches)
+    {
+        QFile::remove(path);
+        m_window->title()->on_SaveClick(path);
+        const bool saved = QTest::qWaitFor([&] { return QFileInfo(path).size() == PRESET_FILE_SIZE; }, 10000);
+        QFile file(path);
+        if (!saved || !file.open(QIODevice::ReadOnly)) {
+            mismatches->append("no preset file was saved");
+            return {};
+        }
+        QTest::qWait(1);
+        return file.readAll();
+    }
+
+    void compareFile(const QByteArray& file, const QString& prefix, QStringList* mismatches) const
+    {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(file.constData());
+        for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n) {
+            ChannelRecord record;
+            record.load(bytes + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (n - 1));
+            compareRecords(QString("%1output CH%2").arg(prefix).arg(n), record, processor()->outputChannel(n), mismatches);
+        }
+        for (int n = 1; n <= INPUT_CHANNEL_COUNT; ++n) {
+            ChannelRecord record;
+            record.load(bytes + PRESET_INPUT_OFFSET + ChannelRecord::SIZE * (n - 1));
+            compareRecords(QString("%1input %2").arg(prefix).arg(n), record, processor()->inputChannel(n), mismatches);
+        }
+    }
+
+    // What the file does not hold: the master volume and mute, the delay unit and the
+    // link groups of the view shown; and every gain edit agreeing with its slider.
+    void compareScreens(QStringList* mismatches) const
+    {
+        const SystemRecord system = processor()->systemRecord();
+        WidgetMainValume_2* volume = m_window->bottom()->volumeStrip();
+        if (!inputView() && volume->edit()->value() != system.masterVolume())
+            mismatches->append(QString("master volume: screen %1, device %2")
+                                   .arg(double(volume->edit()->value())).arg(double(system.masterVolume())));
+        if (volume->slider()->displayValue() != volume->edit()->value())
+            mismatches->append(QString("master volume: slider %1, edit %2")
+                                   .arg(double(volume->slider()->displayValue())).arg(double(volume->edit()->value())));
+        if (volume->getMute() != system.masterMute())
+            mismatches->append(QString("master mute: screen %1, device %2").arg(volume->getMute()).arg(system.masterMute()));
+        if (m_window->bottom()->car()->unit() != system.delayUnit())
+            mismatches->append(QString("delay unit: screen %1, device %2")
+                                   .arg(m_window->bottom()->car()->unit()).arg(system.delayUnit()));
+        const QList<QList<int>> device = groupsOfMatrix(system.linkMatrix(inputView()), viewChannels());
+        const QList<QList<int>> screen = groupsOnScreen(viewChannels());
+        if (device != screen)
+            mismatches->append(QString("link groups: screen %1, device %2").arg(groupsText(screen), groupsText(device)));
+        for (int n = 1; n <= viewChannels(); ++n) {
+            WidgetChannelItem_2* item = strip(n);
+            const QString text = item->gainEdit()->text();
+            if (item->gainSlider()->displayValue() != item->gainEdit()->value() || text == "-0.0")
+                mismatches->append(QString("strip %1 gain: slider %2, edit %3")
+                                       .arg(n).arg(double(item->gainSlider()->displayValue())).arg(text));
+        }
+    }
+
+    Program m_program;
+    Dravin_MainWindow* m_window = nullptr;
+    // Answers any box at once, so that a run never waits on one.
+    ModalWatcher m_boxes;
+};
+
+// ---- Seeds and shrinking --------------------------------------------------------------
+
+QStringList runSequence(quint32 seed, const QList<Action>& actions, const QString& path)
+{
+    Run run(seed);
+    QString why;
+    if (!run.start(&why))
+        return { why };
+    for (const Action& action : actions) {
+        run.apply(action);
+        if (!run.boxesOpened().isEmpty())
+            return run.boxesOpened();
+    }
+    return run.check(path);
+}
+
+// Drops actions, in ever smaller pieces, as long as the seed still fails.
+QList<Action> shrink(quint32 seed, QList<Action> actions, const QString& path, QStringList* failure)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int piece = qMax(1, actions.size() / 2); piece >= 1; piece /= 2) {
+        // Within the test function's own time limit.
+        for (int at = 0; at < actions.size() && clock.elapsed() < 150000;) {
+            QList<Action> shorter = actions;
+            shorter.erase(shorter.begin() + at, shorter.begin() + qMin(at + piece, shorter.size()));
+            const QStringList result = runSequence(seed, shorter, path);
+            if (!result.isEmpty()) {
+                actions = shorter;
+                *failure = result;
+            } else {
+                at += piece;
+            }
+        }
+    }
+    return actions;
+}
+
+int envNumber(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+} // namespace
+
+class TestRandomEdits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { loadResources(); }
+    void cleanup() { inputAndOutputMode = false; }
+    void screensAndPresetFileHoldWhatTheDeviceHolds_data();
+    void screensAndPresetFileHoldWhatTheDeviceHolds();
+};
+
+void TestRandomEdits::screensAndPresetFileHoldWhatTheDeviceHolds_data()
+{
+    QTest::addColumn<int>("seed");
+    const int seeds = envNumber("COBRIN_RANDOM_SEEDS", 20);
+    const int first = envNumber("COBRIN_RANDOM_FIRST_SEED", 1);
+    for (int seed = first; seed < first + seeds; ++seed)
+        QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed;
+}
+
+void TestRandomEdits::screensAndPresetFileHoldWhatTheDeviceHolds()
+{
+    QFETCH(int, seed);
+    const int count = envNumber("COBRIN_RANDOM_ACTIONS", 50);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("check.dat");
+
+    const QList<Action> actions = randomActions(quint32(seed), count);
+    QStringList mismatches = runSequence(quint32(seed), actions, path);
+    if (mismatches.isEmpty())
+        return;
+    const QList<Action> shortest = shrink(quint32(seed), actions, path, &mismatches);
+    QStringList report;
+    report << QString("seed %1 fails after %2 of its %3 actions:").arg(seed).arg(shortest.size()).arg(actions.size());
+    for (const Action& action : shortest)
+        report << "    " + action.text();
+    report << "  mismatches:";
+    for (const QString& mismatch : mismatches.mid(0, 20))
+        report << "    " + mismatch;
+    if (mismatches.size() > 20)
+        report << QString("    ... %1 more").arg(mismatches.size() - 20);
+    QFAIL(qPrintable(report.join('\n')));
+}
+
+QTEST_MAIN(TestRandomEdits)
+#include "tst_randomedits.moc"
