@@ -792,6 +792,7 @@ void Dravin_MainWindow::on_systemResult(SystemData* data)
         break;
     case SYSTEM_FUNCTION_DISCONNECT:
         UIGlobalConfig::instance()->setLinkUp(false);
+        restorePendingChannels();
         m_title->setConnectStatus(false);
         break;
     case SYSTEM_FUNCTION_BUSY_END:
@@ -904,6 +905,7 @@ void Dravin_MainWindow::applyConnectResult(int result)
     UIGlobalConfig* ui = UIGlobalConfig::instance();
     const bool quiet = ui->isUpgradeMode();
     ui->setLinkUp(false);
+    restorePendingChannels();
     // The box follows the connect button's change of look, one second from now.
     m_connectFailureText = quiet ? QString() : text;
     m_title->setConnectStatus(false);
@@ -975,6 +977,12 @@ void Dravin_MainWindow::restoreSwitchedChannels(bool input, const QList<int>& co
         record.load(cache + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (code - 1));
         applyChannelRecord(code, record);
     }
+}
+
+void Dravin_MainWindow::restorePendingChannels()
+{
+    restoreSwitchedChannels(inputAndOutputMode.load(), m_switchPending.values());
+    m_switchPending.clear();
 }
 
 void Dravin_MainWindow::showWriteRefused()

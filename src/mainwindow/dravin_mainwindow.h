@@ -163,6 +163,8 @@ private:
     // The channels of the view on screen that kept the other view's settings show
     // what they showed in this view before.
     void restoreSwitchedChannels(bool input, const QList<int>& codes);
+    // The end of the link cut the view read off: the channels it had not read yet.
+    void restorePendingChannels();
     void showPresetFileFailure(int function, int reason);
     void showWriteRefused();
 

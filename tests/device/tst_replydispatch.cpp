@@ -314,10 +314,12 @@ void TestReplyDispatch::handedBackRequestsAreMarked()
 }
 
 // Every kind of record handed back is freed by its receiver at once; the executor
-// touches none of them afterwards (the sanitizer build checks).
+// touches none of them afterwards (the sanitizer build checks): the replies one by
+// one, the reads of both views with their ends, and the read after a refused write.
 void TestReplyDispatch::handedBackRecordsFreedAtOnce()
 {
     SimulatedProcessor processor;
+    processor.script(SimMatch::write(1, CHANNEL_GAIN), SimReaction::refuse(), -1);
     ExecutorHarness harness(&processor);
     harness.freeUpdatesAtOnce = true;
     const QByteArray none;
@@ -342,6 +344,21 @@ void TestReplyDispatch::handedBackRecordsFreedAtOnce()
     for (const auto& r : requests)
         harness.request(r.attrId, r.valueType, r.command, r.payload);
     QTRY_COMPARE_WITH_TIMEOUT(harness.freedUpdates, int(std::size(requests)), 3000);
+
+    // The device information and the modules of each view.
+    harness.system(SYSTEM_FUNCTION_READ_OUTPUT_MODULES);
+    int expected = harness.freedUpdates + 1 + 1 + OUTPUT_CHANNEL_COUNT;
+    QTRY_COMPARE_WITH_TIMEOUT(harness.freedUpdates, expected, 3000);
+    inputAndOutputMode = true;
+    harness.system(SYSTEM_FUNCTION_READ_INPUT_MODULES);
+    expected += 1 + 1 + INPUT_CHANNEL_COUNT;
+    QTRY_COMPARE_WITH_TIMEOUT(harness.freedUpdates, expected, 3000);
+    inputAndOutputMode = false;
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_BUSY_END, 0), 2);
+
+    harness.request(channelAttributeId(1, CHANNEL_GAIN), VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(-3.0f));
+    QTRY_COMPARE_WITH_TIMEOUT(harness.freedUpdates, expected + 1, 3000);
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_WRITE_REFUSED, 0), 1);
     QVERIFY(harness.updates.empty());
 }
 

@@ -79,17 +79,21 @@ void TestReadFailure::cutRepliesTellOnce()
 void TestReadFailure::switchedViewKeepsItsOwnChannels_data()
 {
     QTest::addColumn<bool>("backToOutputs");
+    QTest::addColumn<bool>("linkLost");  // the device falls silent at the channel
 
-    QTest::newRow("back to the outputs, read before") << true;
-    QTest::newRow("to the inputs, never read") << false;
+    QTest::newRow("back to the outputs, read before") << true << false;
+    QTest::newRow("to the inputs, never read") << false << false;
+    QTest::newRow("back to the outputs, link lost") << true << true;
 }
 
 // A channel whose record a view switch could not get does not go on showing the other
 // view's settings: it shows what it showed in this view before (as the screens started,
-// in a view never read), and the box names it.
+// in a view never read), and the box names it. A link lost in the read leaves the
+// channels not read so too, and its own box tells of it.
 void TestReadFailure::switchedViewKeepsItsOwnChannels()
 {
     QFETCH(bool, backToOutputs);
+    QFETCH(bool, linkLost);
 
     Program program;
     SimulatedProcessor* processor = program.processor();
@@ -113,19 +117,24 @@ void TestReadFailure::switchedViewKeepsItsOwnChannels()
         QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), LINK_TIMEOUT_MS);
         QCOMPARE(row->getChannelGain(9), -9.3f);
     }
-    // Every read of the channel is cut short from here on.
-    processor->script(SimMatch::moduleRead(backToOutputs ? 9 : 0x88), SimReaction::truncated(100), -1);
+    // Every read of the channel is cut short, or left unanswered, from here on.
+    processor->script(SimMatch::moduleRead(backToOutputs ? 9 : 0x88),
+                      linkLost ? SimReaction::silent() : SimReaction::truncated(100), -1);
     ModalWatcher boxes({}, { window->transferDialog(), window->busyDialog() });
     title->ioButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
 
-    QVERIFY(toldOnce(boxes, QStringLiteral("读取设备数据失败!")));
-    QCOMPARE(boxes.allTexts().first(),
-             QStringLiteral("读取设备数据失败!\n未读取: ") + (backToOutputs ? QStringLiteral("CH9") : QStringLiteral("Low-1")));
+    if (linkLost) {
+        QVERIFY(toldOnce(boxes, QStringLiteral("连接超时!")));
+    } else {
+        QVERIFY(toldOnce(boxes, QStringLiteral("读取设备数据失败!")));
+        QCOMPARE(boxes.allTexts().first(), QStringLiteral("读取设备数据失败!\n未读取: ")
+                                               + (backToOutputs ? QStringLiteral("CH9") : QStringLiteral("Low-1")));
+    }
     const float shownGain = backToOutputs ? -9.5f : 0.0f;
     QCOMPARE(row->getChannelGain(9), shownGain);
     QCOMPARE(CurveDataManager::instance()->getPoint(9, HIGH_PASS_POINT_KEY)->freq, 19.6f);
-    QVERIFY(title->isConnected());
+    QCOMPARE(title->isConnected(), !linkLost);
 }
 
 QTEST_MAIN(TestReadFailure)

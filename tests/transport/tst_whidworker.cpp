@@ -49,6 +49,7 @@ private slots:
     void replyWithEmptyQueue();
     void strayReplyAnswersNothing_data();
     void strayReplyAnswersNothing();
+    void replyOfARequestTakenOut();
     void frameCutToTheReport_data();
     void frameCutToTheReport();
     void deviceIndex_data();
@@ -336,6 +337,39 @@ void TestWHidWorker::strayReplyAnswersNothing()
     QVERIFY(transport.waitForReplies(forARead ? 2 : 1));
     QCOMPARE(write->status(), int(REQUEST_STATUS_ANSWERED));
     QCOMPARE(recvBytes(write).left(2), hexBytes("ee55"));
+}
+
+// A request taken out of the queue while it is on the wire (the queue cleared as a
+// link is given up) leaves its reply window open; a request queued meanwhile is not on
+// the wire yet, so the late reply is no answer to it: it goes out and gets its own.
+// The clear has to land before the reply comes: tried a few times on a busy machine.
+void TestWHidWorker::replyOfARequestTakenOut()
+{
+    bool seen = false;
+    for (int attempt = 0; attempt < 5 && !seen; ++attempt) {
+        SimulatedHidBus bus;
+        SimulatedProcessor* device = bus.addProcessor();
+        device->script(SimMatch::write(1, 3), SimReaction::late(70), 1);
+        device->script(SimMatch::write(2, 3), SimReaction::refuse(), -1);
+        TransportHarness transport;
+        QVERIFY(connectAndWait(transport));
+
+        SystemRequest* taken = transport.send(requestData(DEVICE_COMMAND_WRITE, 1, 3, VALUE_TYPE_FLOAT, floatBytes(-3.0f)));
+        QVERIFY(bus.waitForOutputs(1, REPLY_TIMEOUT_MS));
+        SystemRequest* next = transport.newRequest(requestData(DEVICE_COMMAND_WRITE, 2, 3, VALUE_TYPE_FLOAT, floatBytes(-4.0f)));
+        transport.manager->clearQueue(0);
+        // Behind the clear, in the worker thread: the request of the next link.
+        CommunicationWorker* worker = transport.manager->executor()->worker();
+        QMetaObject::invokeMethod(worker, [worker, next] { worker->on_sendPacket(next); }, Qt::QueuedConnection);
+        QVERIFY(transport.waitForReplies(2));
+
+        QCOMPARE(transport.returned(), (QList<SystemRequest*> { taken, next }));
+        seen = taken->status() == COMMUNICATION_ERROR_DROPPED;
+        QCOMPARE(next->status(), int(REQUEST_STATUS_ANSWERED));
+        QCOMPARE(next->sendCount(), 1);
+        QCOMPARE(recvBytes(next).left(2), hexBytes("ee55"));
+    }
+    QVERIFY(seen);
 }
 
 void TestWHidWorker::frameCutToTheReport_data()

@@ -342,12 +342,14 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
                         received = Hid::readInputReport(m_hCom, buffer, HID_REPORT_SIZE);
                     }
                     const int length = buffer[1] | (buffer[2] << 8);
-                    if (received && m_sendQueue.isEmpty()) {
+                    // The request of this window may have been taken out; one queued
+                    // since is not on the wire yet.
+                    SystemRequest* head = received ? waitingRequest(m_sendQueue) : nullptr;
+                    if (received && !head) {
                         qDebug() << "recv empty";
                     } else if (received) {
                         // A report that cannot answer the head is dropped; the window
                         // goes on for the head's own reply.
-                        auto* head = static_cast<SystemRequest*>(m_sendQueue.first());
                         if (!answersRequest(*head, length)) {
                             qDebug() << "应答长度无效" << length;
                             received = false;
@@ -376,12 +378,13 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
 }
 
 // A report that comes while no request is on the wire (late, or of a request taken
-// out of the queue) answers nothing: it is read and dropped before the next request
-// could take it.
+// out of the queue or timed out) answers nothing: it is read and dropped before the
+// next request could take it. One of a request written and still waiting is left for
+// its next window.
 void CommunicationWHidWorker::dropIdleReport(uint8_t* buffer)
 {
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    if (!m_isOpen || !m_sendQueue.isEmpty() || t_sendSem.available() > 0)
+    if (!m_isOpen || waitingRequest(m_sendQueue) || t_sendSem.available() > 0)
         return;
     buffer[0] = 0;
     if (Hid::readInputReport(m_hCom, buffer, HID_REPORT_SIZE))

@@ -61,6 +61,14 @@ bool holdsSystemValue(uint8_t address, const uint8_t* reply, int length)
 
 } // namespace
 
+SystemRequest* waitingRequest(const QList<void*>& queue)
+{
+    if (queue.isEmpty())
+        return nullptr;
+    auto* head = static_cast<SystemRequest*>(queue.first());
+    return head->sendCount() > 0 ? head : nullptr;
+}
+
 bool isLinkCommand(const SystemRequest& request)
 {
     const uint8_t* frame = request.sendBuffer();

@@ -8,6 +8,8 @@
 
 #include "device/systemrequest.h"
 
+#include <QList>
+
 // An acknowledgement (EE BB) answers a write, a refusal (EE 55) a write other than
 // the link command. Anything else is a data reply: it answers a read of the module it
 // names at byte 5 (for a module read the module asked for) and, for the reads of
@@ -20,6 +22,10 @@ bool replyAnswersRequest(const SystemRequest& request, const uint8_t* reply, int
 // The same test for a reply that has come for the request; one that cannot answer it
 // is logged and counted on the request.
 bool acceptReply(SystemRequest& request, const uint8_t* reply, int length);
+
+// The request a reply that comes now can answer: the head of the queue once it has
+// been written. Bytes that come while none waits answer nothing.
+SystemRequest* waitingRequest(const QList<void*>& queue);
 
 // The link command: a write of module 0, address 3.
 bool isLinkCommand(const SystemRequest& request);

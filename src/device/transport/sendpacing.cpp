@@ -104,17 +104,9 @@ ReplyAssembler::ReplyAssembler(QList<void*>* queue, unsigned* tickCount, std::fu
 {
 }
 
-SystemRequest* ReplyAssembler::waitingRequest() const
-{
-    if (m_queue->isEmpty())
-        return nullptr;
-    auto* head = static_cast<SystemRequest*>(m_queue->first());
-    return head->sendCount() > 0 ? head : nullptr;
-}
-
 void ReplyAssembler::forgetStaleBytes()
 {
-    if (!m_bytes.isEmpty() && m_gatheringFor != waitingRequest()) {
+    if (!m_bytes.isEmpty() && m_gatheringFor != waitingRequest(*m_queue)) {
         qDebug() << "recv empty" << m_bytes.size();
         m_bytes.clear();
     }
@@ -126,7 +118,7 @@ void ReplyAssembler::takeBytes(const QByteArray& bytes)
         return;
     forgetStaleBytes();
     m_bytes += bytes;
-    m_gatheringFor = waitingRequest();
+    m_gatheringFor = waitingRequest(*m_queue);
     m_quietTicks = 0;
     while (!m_bytes.isEmpty()) {
         if (!m_gatheringFor) {
@@ -147,7 +139,7 @@ void ReplyAssembler::takeBytes(const QByteArray& bytes)
         m_bytes.remove(0, length);
         complete(reply);
         // What follows is for the request waiting now.
-        m_gatheringFor = waitingRequest();
+        m_gatheringFor = waitingRequest(*m_queue);
     }
     // More than any reply can hold: nothing of it answers a request.
     if (m_bytes.size() > FRAME_BUFFER_SIZE) {

@@ -72,8 +72,6 @@ public:
 
 private:
     void complete(const QByteArray& reply);
-    // The head if it has been written, else null.
-    SystemRequest* waitingRequest() const;
     // Drops what was gathered for a request that no longer waits.
     void forgetStaleBytes();
 
