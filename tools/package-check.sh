@@ -63,7 +63,15 @@ log=$(mktemp)
 trap 'rm -rf "$root" "$log"' EXIT
 dpkg-deb -x "$deb" "$root"
 
-check "desktop-file-validate" desktop-file-validate "$root/usr/share/applications/cobrin.desktop"
+desktop=$root/usr/share/applications/cobrin.desktop
+check "desktop-file-validate" desktop-file-validate "$desktop"
+# The menu starts the program the package installs, with the icon it installs.
+exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+is_program() { [ -f "$1" ] && [ -x "$1" ]; }
+check "the desktop entry starts usr/bin/$exec_program" is_program "$root/usr/bin/$exec_program"
+check "the desktop entry's icon $icon is in the package" \
+  test -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg"
 check "appstreamcli validate" \
   appstreamcli validate --no-net "$root/usr/share/metainfo/org.cobrin.Cobrin.metainfo.xml"
 check "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$root"

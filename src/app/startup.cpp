@@ -15,6 +15,8 @@
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <memory>
 
@@ -48,13 +50,17 @@ void connectMainWindow(Dravin_MainWindow* window, VirtualDeviceManager* device)
 namespace {
 
 // The write end of the pipe that carries SIGTERM into the event loop: a signal handler
-// may do no more than write to it.
-int termSignalFd = -1;
+// may do no more than write to it. Atomic, as the signal may arrive on any thread.
+std::atomic<int> termSignalFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may use only lock-free atomics");
 
 void onTermSignal(int)
 {
+    // The interrupted code may be about to read errno.
+    const int savedErrno = errno;
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(termSignalFd, &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(termSignalFd.load(), &byte, 1);
+    errno = savedErrno;
 }
 
 // A desktop session ends its programs with SIGTERM at logout: the event loop ends as if
