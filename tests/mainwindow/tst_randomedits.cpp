@@ -996,6 +996,20 @@ int envNumber(const char* name, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
+int seedCount()
+{
+    return envNumber("COBRIN_RANDOM_SEEDS", 20);
+}
+
+// Qt Test's watchdog may miss the end of a short row and carry its time over into the
+// next, so that many seeds add up to its five minutes: its limit covers the whole run,
+// a minute a seed and the shrinking of one, unless one is given.
+const bool watchdogCoversTheRun = [] {
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(60000LL * seedCount() + 300000LL));
+    return true;
+}();
+
 } // namespace
 
 class TestRandomEdits : public QObject
@@ -1012,7 +1026,7 @@ private slots:
 void TestRandomEdits::screensAndPresetFileHoldWhatTheDeviceHolds_data()
 {
     QTest::addColumn<int>("seed");
-    const int seeds = envNumber("COBRIN_RANDOM_SEEDS", 20);
+    const int seeds = seedCount();
     const int first = envNumber("COBRIN_RANDOM_FIRST_SEED", 1);
     for (int seed = first; seed < first + seeds; ++seed)
         QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed;
