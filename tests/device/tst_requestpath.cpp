@@ -141,7 +141,12 @@ void TestRequestPath::dragOfAGroup()
                             floatBytes(float(-step)));
         QTest::qWait(15);
         // One frame per member at most waits in the transport.
-        QVERIFY2(int(harness.outstanding.size()) <= MEMBERS, qPrintable(QString::number(harness.outstanding.size())));
+        QSet<int> outstanding;
+        for (SystemRequest* request : harness.outstanding) {
+            const int attrId = request->origin()->attrId;
+            QVERIFY2(!outstanding.contains(attrId), qPrintable(QString("two frames of %1 in the transport").arg(attrId)));
+            outstanding.insert(attrId);
+        }
         // A slow transport: one answer every step.
         if (!harness.outstanding.empty())
             harness.answer(QByteArray::fromHex("eebb"));

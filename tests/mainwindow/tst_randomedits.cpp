@@ -41,6 +41,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <functional>
@@ -173,8 +174,11 @@ void seedProcessor(SimulatedProcessor* processor, Random& random)
 enum class Kind {
     StripGain, Mute, Phase, FreqType, BandTyped, BandSlider, BandDrag, BandSwitch, Bypass, CrossoverTyped,
     CrossoverStep, CrossoverDrag, Delay, Link, SelectStrip, SelectSpeaker, ViewToggle, RouteCell, MasterVolume,
-    SlotStore, SlotRecall, EqResetAll, EqResetCurrent, RoutingReset,
+    SlotStore, SlotRecall, EqResetAll, EqResetCurrent, RoutingReset, Stepped,
 };
+
+// The edits that Stepped steps with the Up and Down keys or the wheel.
+enum StepTarget { STEP_GAIN, STEP_BAND, STEP_CROSSOVER, STEP_DELAY, STEP_VOLUME, STEP_ROUTE, STEP_TARGETS };
 
 // One user action with every choice made when it is drawn, so that a list of them
 // replays alike; an action whose control is not there (disabled, hidden in the view)
@@ -185,8 +189,10 @@ struct Action {
     int index = 0;     // band, field, list, unit, slot, column ...
     int mode = 0;      // slider or edit, high-pass or low-pass, ...
     float value = 0.0f;
-    QVector<int> path;  // slider positions or drag offsets
+    int sub = 0;       // which edit of a band row, wheel or keys
+    QVector<int> path;  // slider positions, drag offsets or steps
     bool quick = false;  // the next action follows at once
+    bool enter = true;   // a typed value ends with Enter, else it waits for the focus to leave
 
     QString text() const;
 };
@@ -223,7 +229,19 @@ QString Action::text() const
     case Kind::EqResetAll: t = QString("EQ of all channels reset"); break;
     case Kind::EqResetCurrent: t = QString("EQ of the current channel reset"); break;
     case Kind::RoutingReset: t = QString("routing reset to %1").arg(mode ? "default" : "clear"); break;
+    case Kind::Stepped: {
+        const QString what = mode == STEP_GAIN ? QString("gain of strip %1").arg(channel)
+                           : mode == STEP_BAND ? QString("band %1 %2").arg(index).arg(QStringList{ "Q", "gain", "frequency" }.at(sub % 3))
+                           : mode == STEP_CROSSOVER ? QString(index ? "low-pass" : "high-pass")
+                           : mode == STEP_DELAY ? QString("delay of CH%1 in %2").arg(channel).arg(QStringList{ "ms", "cm", "inch" }.at(index))
+                           : mode == STEP_VOLUME ? QString("master volume")
+                                                 : QString("routing CH%1 column %2").arg(channel).arg(index);
+        t = QString("%1 stepped %2 by %3").arg(what, sub >= 3 ? "with the wheel" : "with the keys", steps);
+        break;
     }
+    }
+    if (!enter)
+        t += " (no Enter)";
     return quick ? t + " (quick)" : t;
 }
 
@@ -252,7 +270,7 @@ Action randomAction(Random& random)
         { Kind::CrossoverTyped, 5 }, { Kind::CrossoverStep, 4 }, { Kind::CrossoverDrag, 4 }, { Kind::Delay, 5 },
         { Kind::Link, 9 }, { Kind::SelectStrip, 7 }, { Kind::SelectSpeaker, 2 }, { Kind::ViewToggle, 4 },
         { Kind::RouteCell, 5 }, { Kind::MasterVolume, 4 }, { Kind::SlotStore, 1 }, { Kind::SlotRecall, 2 },
-        { Kind::EqResetAll, 1 }, { Kind::EqResetCurrent, 1 }, { Kind::RoutingReset, 1 },
+        { Kind::EqResetAll, 1 }, { Kind::EqResetCurrent, 1 }, { Kind::RoutingReset, 1 }, { Kind::Stepped, 8 },
     };
     int total = 0;
     for (const Weighted& w : weights)
@@ -328,9 +346,24 @@ Action randomAction(Random& random)
     case Kind::RoutingReset:
         action.mode = random.range(0, 1);
         break;
+    case Kind::Stepped:
+        action.mode = random.range(0, STEP_TARGETS - 1);
+        action.index = action.mode == STEP_BAND ? random.range(1, 31)
+                     : action.mode == STEP_CROSSOVER ? random.range(0, 1)
+                     : action.mode == STEP_DELAY ? random.range(0, 2)
+                     : action.mode == STEP_ROUTE ? random.range(0, ROUTE_COLUMN_COUNT - 1) : 0;
+        action.sub = random.range(0, 5);
+        action.path = randomPath(random, random.range(1, 6), 0, 1);
+        for (int& step : action.path)
+            step = step ? 1 : -1;
+        break;
     default:
         break;
     }
+    const bool typed = (action.kind == Kind::StripGain && action.mode) || action.kind == Kind::BandTyped
+        || action.kind == Kind::CrossoverTyped || action.kind == Kind::Delay || action.kind == Kind::RouteCell
+        || (action.kind == Kind::MasterVolume && action.mode);
+    action.enter = !typed || !random.chance(25);
     const bool edit = action.kind != Kind::ViewToggle && action.kind != Kind::SlotRecall
         && action.kind != Kind::EqResetAll && action.kind != Kind::EqResetCurrent && action.kind != Kind::RoutingReset;
     action.quick = edit && random.chance(25);
@@ -453,7 +486,9 @@ class Run
 public:
     explicit Run(quint32 seed)
         : m_program(1)
-        , m_boxes({}, { m_program.window->busyDialog(), m_program.window->transferDialog() })
+        // The delay dialog is the user's own, open while its delays are edited.
+        , m_boxes({}, { m_program.window->busyDialog(), m_program.window->transferDialog(),
+                        m_program.window->bottom()->delayDialog() })
     {
         speedUp(m_program);
         Random random(seed);
@@ -508,6 +543,8 @@ public:
     // processor holds; empty when they agree.
     QStringList check(const QString& path)
     {
+        // The Save dialog takes the focus: what waits in an edit is committed.
+        leaveFocus();
         settle();
         closeDelayDialog();
         WidgetTitle_2* title = m_window->title();
@@ -542,18 +579,61 @@ private:
     bool inputView() const { return inputAndOutputMode.load(); }
     int viewChannels() const { return inputView() ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT; }
 
-    static void type(LineEditNum* edit, const QString& text)
+    // Without Enter the text waits in the edit until the focus leaves it.
+    static void type(LineEditNum* edit, const QString& text, bool enter)
     {
         if (!edit || !edit->isEnabled() || !edit->isVisible())
             return;
-        pagefixture::type(edit, text);
+        takeFocus(edit);
+        if (enter) {
+            pagefixture::type(edit, text);
+            return;
+        }
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    // Up and Down in the edit, which takes the focus first, or the wheel over it.
+    static void step(LineEditNum* edit, const QVector<int>& steps, bool wheel)
+    {
+        if (!edit || !edit->isEnabled() || !edit->isVisible())
+            return;
+        if (!wheel)
+            takeFocus(edit);
+        for (int s : steps) {
+            if (wheel) {
+                const QPoint at = edit->rect().center();
+                QWheelEvent event(QPointF(at), QPointF(edit->mapToGlobal(at)), QPoint(), QPoint(0, 120 * s), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(edit, &event);
+            } else {
+                QTest::keyClick(edit, s > 0 ? Qt::Key_Up : Qt::Key_Down);
+            }
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // A click into a control activates its window (a box shown meanwhile may have taken
+    // that) and gives it the focus.
+    static void takeFocus(QWidget* widget)
+    {
+        QApplication::setActiveWindow(widget->window());
+        widget->setFocus(Qt::MouseFocusReason);
+    }
+
+    // What a click on a button leaves as it was: the buttons take no focus. Only a
+    // dialog that opens, or a control that takes the focus, moves it.
+    static void leaveFocus()
+    {
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
     }
 
     static void slide(Slider* slider, const QVector<int>& positions)
     {
         if (!slider || !slider->isEnabled() || !slider->isVisible())
             return;
-        slider->setFocus(Qt::MouseFocusReason);
+        takeFocus(slider);
         for (int position : positions) {
             slider->setSliderPosition(position);
             QCoreApplication::processEvents();
@@ -608,6 +688,7 @@ private:
         PushButtonEQ* handle = plot->handle(key);
         if (!handle || !handle->isVisible() || !handle->isEnabled())
             return;
+        QApplication::setActiveWindow(m_window);
         const QPoint grab = handle->mapToGlobal(handle->rect().center());
         QVector<QPoint> steps;
         QPoint at = grab;
@@ -634,7 +715,7 @@ private:
         switch (a.kind) {
         case Kind::StripGain:
             if (a.mode)
-                type(item->gainEdit(), QString::number(double(a.value), 'f', 1));
+                type(item->gainEdit(), QString::number(double(a.value), 'f', 1), a.enter);
             else
                 slide(item->gainSlider(), a.path);
             break;
@@ -645,13 +726,15 @@ private:
             click(item->phaseSwitch());
             break;
         case Kind::FreqType:
-            if (item->freqTypeCombo()->isEnabled())
+            if (item->freqTypeCombo()->isEnabled()) {
+                takeFocus(item->freqTypeCombo());
                 item->freqTypeCombo()->setCurrentIndex(a.index);
+            }
             break;
         case Kind::BandTyped: {
             WidgetCurveConfigItem* row = currentPage()->curveConfig()->row(a.index);
             LineEditNum* edits[3] = { row->qEdit(), row->gainEdit(), row->freqEdit() };
-            type(edits[a.mode], QString::number(double(a.value)));
+            type(edits[a.mode], QString::number(double(a.value)), a.enter);
             break;
         }
         case Kind::BandSlider:
@@ -669,7 +752,7 @@ private:
         case Kind::CrossoverTyped: {
             WidgetPass_2* pass = currentPage()->passPanel();
             type(pagefixture::editOf(a.mode ? pass->lowFrequencyGroup() : pass->highFrequencyGroup()),
-                 QString::number(double(a.value)));
+                 QString::number(double(a.value)), a.enter);
             break;
         }
         case Kind::CrossoverStep:
@@ -690,7 +773,7 @@ private:
             WidgetCar* car = m_window->bottom()->car();
             if (car->unit() != a.index)
                 click(car->unitButton(a.index));
-            type(car->delayEdit(a.channel), QString::number(double(a.value)));
+            type(car->delayEdit(a.channel), QString::number(double(a.value)), a.enter);
             closeDelayDialog();
             break;
         }
@@ -715,27 +798,32 @@ private:
             if (!m_window->routeSetting()->isVisible())
                 click(m_window->title()->routeSwitch());
             if (WidgetRouteInputItem* cell = routeCell(a.channel, a.index))
-                type(cell->lineEdit(), QString::number(double(a.value)));
+                type(cell->lineEdit(), QString::number(double(a.value)), a.enter);
             break;
         }
         case Kind::MasterVolume: {
             WidgetMainValume_2* volume = m_window->bottom()->volumeStrip();
             if (a.mode)
-                type(volume->edit(), QString::number(double(a.value), 'f', 1));
+                type(volume->edit(), QString::number(double(a.value), 'f', 1), a.enter);
             else
                 slide(volume->slider(), a.path);
             break;
         }
+        // Each of these is chosen in a dialog, which takes the focus from the window.
         case Kind::SlotStore:
+            leaveFocus();
             m_window->title()->on_SaveModeClick(a.index);
             break;
         case Kind::SlotRecall:
+            leaveFocus();
             m_window->title()->on_CallModeClick(a.index);
             break;
         case Kind::EqResetAll:
+            leaveFocus();
             currentPage()->curveConfig()->on_resetAll();
             break;
         case Kind::EqResetCurrent:
+            leaveFocus();
             currentPage()->curveConfig()->on_resetCurrent();
             break;
         case Kind::RoutingReset:
@@ -744,10 +832,56 @@ private:
                 break;
             if (!m_window->routeSetting()->isVisible())
                 click(m_window->title()->routeSwitch());
+            leaveFocus();
             if (a.mode)
                 m_window->routeSetting()->on_resetDefault();
             else
                 m_window->routeSetting()->on_resetClear();
+            break;
+        case Kind::Stepped:
+            stepEdit(a);
+            break;
+        }
+    }
+
+    void stepEdit(const Action& a)
+    {
+        const bool wheel = a.sub >= 3;
+        switch (a.mode) {
+        case STEP_GAIN:
+            step(strip(a.channel)->gainEdit(), a.path, wheel);
+            break;
+        case STEP_BAND: {
+            WidgetCurveConfigItem* row = currentPage()->curveConfig()->row(a.index);
+            LineEditNum* edits[3] = { row->qEdit(), row->gainEdit(), row->freqEdit() };
+            step(edits[a.sub % 3], a.path, wheel);
+            break;
+        }
+        case STEP_CROSSOVER: {
+            WidgetPass_2* pass = currentPage()->passPanel();
+            step(pagefixture::editOf(a.index ? pass->lowFrequencyGroup() : pass->highFrequencyGroup()), a.path, wheel);
+            break;
+        }
+        case STEP_DELAY: {
+            if (!openDelayDialog(a.channel))
+                break;
+            WidgetCar* car = m_window->bottom()->car();
+            if (car->unit() != a.index)
+                click(car->unitButton(a.index));
+            step(car->delayEdit(a.channel), a.path, wheel);
+            closeDelayDialog();
+            break;
+        }
+        case STEP_VOLUME:
+            step(m_window->bottom()->volumeStrip()->edit(), a.path, wheel);
+            break;
+        case STEP_ROUTE:
+            if (inputView())
+                break;
+            if (!m_window->routeSetting()->isVisible())
+                click(m_window->title()->routeSwitch());
+            if (WidgetRouteInputItem* cell = routeCell(a.channel, a.index))
+                step(cell->lineEdit(), a.path, wheel);
             break;
         }
     }
@@ -862,6 +996,20 @@ int envNumber(const char* name, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
+int seedCount()
+{
+    return envNumber("COBRIN_RANDOM_SEEDS", 20);
+}
+
+// Qt Test's watchdog may miss the end of a short row and carry its time over into the
+// next, so that many seeds add up to its five minutes: its limit covers the whole run,
+// a minute a seed and the shrinking of one, unless one is given.
+const bool watchdogCoversTheRun = [] {
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(60000LL * seedCount() + 300000LL));
+    return true;
+}();
+
 } // namespace
 
 class TestRandomEdits : public QObject
@@ -878,7 +1026,7 @@ private slots:
 void TestRandomEdits::screensAndPresetFileHoldWhatTheDeviceHolds_data()
 {
     QTest::addColumn<int>("seed");
-    const int seeds = envNumber("COBRIN_RANDOM_SEEDS", 20);
+    const int seeds = seedCount();
     const int first = envNumber("COBRIN_RANDOM_FIRST_SEED", 1);
     for (int seed = first; seed < first + seeds; ++seed)
         QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed;

@@ -369,6 +369,9 @@ void TestScreenAndDevice::deviceValuesTakenIn_data()
     QTest::newRow("master volume above the range") << "volume" << 7.5f << "6.0" << 6.0f;
     QTest::newRow("master volume between two steps") << "volume" << -20.04f << "-20.0" << -20.0f;
     QTest::newRow("routing level above 100") << "level" << 127.0f << "100" << 100.0f;
+    // The processor's steps are 0.021 ms.
+    QTest::newRow("delay beyond the maximum") << "delay" << 25.0f << "19.992" << 19.992f;
+    QTest::newRow("delay between two steps") << "delay" << 10.0f << "9.996" << 9.996f;
 }
 
 // The edit, the slider, the preset image and the next write hold one value.
@@ -384,6 +387,11 @@ void TestScreenAndDevice::deviceValuesTakenIn()
     ChannelRecord record = processor->outputChannel(CHANNEL);
     if (what == "gain") {
         record.setGain(device);
+    } else if (what == "delay") {
+        record.setDelay(device);
+        SystemRecord system = processor->systemRecord();
+        system.setDelayUnit(UNIT_MS);
+        processor->setSystemRecord(system);
     } else if (what == "level") {
         record.setRouting(2, uint8_t(ROUTE_ROUTED_BIT | int(device)));
         record.setRouting(3, ROUTE_ROUTED_BIT | 40);
@@ -408,6 +416,11 @@ void TestScreenAndDevice::deviceValuesTakenIn()
         QCOMPARE(strip->gainSlider()->displayValue(), held);
         QCOMPARE(strip->gainEdit()->value(), held);
         QCOMPARE(cachedOutput(window, CHANNEL).gain(), held);
+        QCOMPARE(log.count(warning), records);
+    } else if (what == "delay") {
+        QCOMPARE(window->bottom()->car()->delayEdit(CHANNEL)->text(), text);
+        QCOMPARE(run.strip(CHANNEL)->delayButton()->text(), text);
+        QCOMPARE(cachedOutput(window, CHANNEL).delay(), held);
         QCOMPARE(log.count(warning), records);
     } else if (what == "volume") {
         WidgetMainValume_2* volume = window->bottom()->volumeStrip();
