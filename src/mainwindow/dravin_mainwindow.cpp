@@ -344,14 +344,44 @@ WidgetTop_2* Dravin_MainWindow::page(int channel)
     return m_pages.value(channel, nullptr);
 }
 
+void Dravin_MainWindow::buildNextPage()
+{
+    // A page is built in one turn and polished in the next: together they would keep
+    // input waiting too long.
+    if (m_unpolishedPanel) {
+        m_unpolishedPanel->ensurePolished();
+        m_unpolishedPanel = nullptr;
+    } else {
+        int next = 2;
+        while (next <= CHANNEL_PAGE_COUNT && m_pages.contains(next))
+            ++next;
+        if (next <= CHANNEL_PAGE_COUNT) {
+            buildPage(next);
+            m_unpolishedPanel = m_pages.value(next);
+        } else if (!m_routeSetting) {
+            buildRouteSetting();
+            m_unpolishedPanel = m_routeSetting;
+        }
+        if (m_unpolishedPanel) {
+            QCoreApplication::removePostedEvents(m_unpolishedPanel, QEvent::PolishRequest);
+            for (QWidget* child : m_unpolishedPanel->findChildren<QWidget*>())
+                QCoreApplication::removePostedEvents(child, QEvent::PolishRequest);
+        }
+    }
+    // A timer, not a posted call: input and timers get their turn in between.
+    if (m_unpolishedPanel || m_pages.size() < CHANNEL_PAGE_COUNT || !m_routeSetting)
+        QTimer::singleShot(1, this, &Dravin_MainWindow::buildNextPage);
+}
+
 void Dravin_MainWindow::paintEvent(QPaintEvent* event)
 {
     Widget::paintEvent(event);
     if (m_pagesScheduled)
         return;
     m_pagesScheduled = true;
-    // Once the first frame is out; anything that needs a page before builds them then.
-    QTimer::singleShot(0, this, &Dravin_MainWindow::ensureAllPages);
+    // Once the first frame is out, one page per turn of the event loop, so that input
+    // is answered between them; anything that needs a page before builds the rest then.
+    QTimer::singleShot(0, this, &Dravin_MainWindow::buildNextPage);
 }
 
 void Dravin_MainWindow::buildToggleColumn()
