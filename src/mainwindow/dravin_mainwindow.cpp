@@ -114,7 +114,7 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     setWindowTitle(xmlConfig.GetUIConfigureAttributes("Fenlow").APP_Name);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     resize(DESIGN_WIDTH, DESIGN_HEIGHT);
-    setStyleSheet(styles["WidgetMain"]);
+    StyleSheetRegistry::apply(this, styles["WidgetMain"]);
 
     m_title = new WidgetTitle_2(this);
     m_title->move(0, 0);
@@ -391,11 +391,11 @@ void Dravin_MainWindow::buildToggleColumn()
     m_scrollUp = new QPushButton(this);
     m_scrollUp->setGeometry(985, 66, 35, 13);
     m_scrollUp->setFocusPolicy(Qt::NoFocus);
-    m_scrollUp->setStyleSheet(scrollUpStyle);
+    StyleSheetRegistry::apply(m_scrollUp, scrollUpStyle);
     m_scrollDown = new QPushButton(this);
     m_scrollDown->setGeometry(985, 230, 35, 13);
     m_scrollDown->setFocusPolicy(Qt::NoFocus);
-    m_scrollDown->setStyleSheet(scrollDownStyle);
+    StyleSheetRegistry::apply(m_scrollDown, scrollDownStyle);
     connect(m_scrollUp, &QPushButton::clicked, this, &Dravin_MainWindow::On_ScrollChanged);
     connect(m_scrollDown, &QPushButton::clicked, this, &Dravin_MainWindow::On_ScrollChanged);
 

@@ -3,6 +3,7 @@
 // and in the language chosen.
 
 #include "mainwindowtest.h"
+#include "app/stylesheetregistry.h"
 
 #include "app/log/dialoglogger.h"
 #include "channels/widgetchannel.h"
@@ -159,7 +160,7 @@ bool paintsSomething(const QWidget* w)
         || qobject_cast<const QAbstractSpinBox*>(w))
         return true;
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
-        const QString sheet = label->styleSheet();
+        const QString sheet = StyleSheetRegistry::applied(label);
         return !label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull()
                || sheet.contains(QLatin1String("image")) || sheet.contains(QLatin1String("background-color"));
     }
@@ -170,7 +171,7 @@ bool paintsSomething(const QWidget* w)
 // lies over the channel page).
 bool paintsBackground(const QWidget* w)
 {
-    const QString sheet = w->styleSheet();
+    const QString sheet = StyleSheetRegistry::applied(w);
     return w->autoFillBackground()
            || ((sheet.contains(QLatin1String("background")) || sheet.contains(QLatin1String("border-image")))
                && !sheet.contains(QLatin1String("transparent")));
@@ -300,7 +301,7 @@ public:
     void checkMenu(const QString& screen, QMenu* menu)
     {
         static const QRegularExpression padding(QStringLiteral("QMenu::item\\s*\\{[^}]*padding:\\s*(\\d+)px\\s+(\\d+)px"));
-        const QRegularExpressionMatch match = padding.match(menu->styleSheet());
+        const QRegularExpressionMatch match = padding.match(StyleSheetRegistry::applied(menu));
         QVERIFY2(match.hasMatch(), qPrintable(screen + QStringLiteral(": no item padding in the menu's style sheet")));
         const int vertical = match.captured(1).toInt();
         const int horizontal = match.captured(2).toInt();
