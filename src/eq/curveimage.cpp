@@ -39,6 +39,22 @@ bool CurveImage::matches(const QVector<QPointF>& points, const QRect& clip, QRgb
            && std::memcmp(m_points.constData(), points.constData(), sizeof(QPointF) * size_t(points.size())) == 0;
 }
 
+QRect CurveImage::strokeBox(const QPainterPath& path, const QRect& clip)
+{
+    return QRectF(path.controlPointRect())
+        .adjusted(-STROKE_MARGIN, -STROKE_MARGIN, STROKE_MARGIN, STROKE_MARGIN)
+        .toAlignedRect()
+        .intersected(clip);
+}
+
+QRect CurveImage::changedRect(const QVector<QPointF>& points, const QRect& clip) const
+{
+    if (m_clip == clip && m_points.size() == points.size()
+        && std::memcmp(m_points.constData(), points.constData(), sizeof(QPointF) * size_t(points.size())) == 0)
+        return QRect();
+    return m_box.united(strokeBox(curvePath(points), clip));
+}
+
 void CurveImage::draw(QPaintDevice* device, const QVector<QPointF>& points, const QRect& clip, QColor penColour)
 {
     const qreal ratio = device->devicePixelRatioF();
@@ -50,21 +66,18 @@ void CurveImage::draw(QPaintDevice* device, const QVector<QPointF>& points, cons
         m_ratio = ratio;
         m_image = QImage();
         const QPainterPath path = curvePath(points);
-        // Stroked where the device would stroke it, with no translation, so that every
-        // edge falls on the same sub-pixel; then only the stroke's box is kept.
-        const QRect box = QRectF(path.controlPointRect())
-                              .adjusted(-STROKE_MARGIN, -STROKE_MARGIN, STROKE_MARGIN, STROKE_MARGIN)
-                              .toAlignedRect()
-                              .intersected(clip);
-        if (!box.isEmpty()) {
-            QImage full(QSize(box.right() + 1, box.bottom() + 1) * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_box = strokeBox(path, clip);
+        if (!m_box.isEmpty()) {
+            // Stroked where the device would stroke it, with no translation, so that
+            // every edge falls on the same sub-pixel; then only the stroke's box is kept.
+            QImage full(QSize(m_box.right() + 1, m_box.bottom() + 1) * ratio, QImage::Format_ARGB32_Premultiplied);
             full.setDevicePixelRatio(ratio);
             full.fill(Qt::transparent);
             {
                 QPainter painter(&full);
                 strokeCurve(&painter, path, clip, penColour);
             }
-            const QRect devicePixels(box.topLeft() * ratio, box.size() * ratio);
+            const QRect devicePixels(m_box.topLeft() * ratio, m_box.size() * ratio);
             m_image = full.copy(devicePixels);
             m_image.setDevicePixelRatio(ratio);
             m_at = devicePixels.topLeft();

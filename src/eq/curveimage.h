@@ -23,15 +23,21 @@ class CurveImage
 {
 public:
     void draw(QPaintDevice* device, const QVector<QPointF>& points, const QRect& clip, QColor penColour);
+    // Where the next draw with these points changes pixels: where the curve was drawn
+    // last and where it will be, or nothing when it stays as drawn.
+    QRect changedRect(const QVector<QPointF>& points, const QRect& clip) const;
 
 private:
     bool matches(const QVector<QPointF>& points, const QRect& clip, QRgb pen, qreal ratio) const;
+    // The part of the stroke's bounding box inside the clip, in widget pixels.
+    static QRect strokeBox(const QPainterPath& path, const QRect& clip);
 
     QVector<QPointF> m_points;
     QRect m_clip;
     QRgb m_pen = 0;
     qreal m_ratio = 0.0;
-    QImage m_image;  // the part of the stroke's bounding box inside the clip
+    QRect m_box;     // where the curve was drawn last
+    QImage m_image;  // the stroke's box
     QPoint m_at;     // its place in device pixels
 };
 

@@ -11,6 +11,7 @@
 
 #include <QDebug>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +135,7 @@ void WidgetOnPainting::setGridColours(QColor first, QColor gridLine)
 {
     m_gridFirst = first;
     m_gridLine = gridLine;
+    m_gridStale = true;
     update();
 }
 
@@ -170,6 +172,7 @@ void WidgetOnPainting::layoutAxes()
     }
     m_curve->buildPlotPoints();
     m_curve->updateHandleRanges();
+    m_gridStale = true;
 
     for (PushButtonEQ* handle : qAsConst(m_handles))
         placeHandle(handle);
@@ -298,8 +301,7 @@ void WidgetOnPainting::paintEvent(QPaintEvent* event)
         CurveDataManager::drawCenteredText(this, font, PaletteRed, x, y, tr("直通"));
     }
 
-    manager->drawGrid(this, m_page, m_gridLine, gridFont(), QColor(201, 201, 201), truncated(W * m_leftRatio),
-                      truncated(H - H * m_bottomRatio));
+    drawGrid();
 
     const auto colourOf = [](int channel) {
         return channel >= 1 && channel <= LAST_CHANNEL ? channelCurveColours[channel] : channelCurveColours[0];
@@ -313,6 +315,44 @@ void WidgetOnPainting::paintEvent(QPaintEvent* event)
         if (channel >= 1 && channel <= LAST_CHANNEL)
             manager->drawCachedCurve(this, channel, colourOf(channel));
     }
+}
+
+// The pixels of CurveDataManager::drawGrid: its lines are kept as drawn, opaque, so
+// that they stand in the picture as drawn straight onto the plot.
+void WidgetOnPainting::drawGrid()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (m_gridStale || m_gridLines.size() != size() * ratio) {
+        m_gridLines = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_gridLines.setDevicePixelRatio(ratio);
+        m_gridLines.fill(Qt::transparent);
+        QPainter lines(&m_gridLines);
+        m_curve->drawGridLines(&lines, m_gridLine);
+    }
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), m_gridLines);
+    painter.setFont(gridFont());
+    painter.setPen(QColor(201, 201, 201));
+    if (m_gridStale)
+        m_gridLabels = m_curve->axisLabels(painter.font());
+    m_gridStale = false;
+    for (const CurveData::AxisLabel& label : qAsConst(m_gridLabels))
+        painter.drawText(label.baseline, label.text);
+}
+
+void WidgetOnPainting::updateCurves()
+{
+    CurveDataManager* manager = CurveDataManager::instance();
+    QRect changed;
+    if (const CurveData* own = manager->curveData(m_page))
+        changed = own->changedCurveRect();
+    for (int channel : qAsConst(overlayCurveChannels)) {
+        const CurveData* data = channel >= 1 && channel <= LAST_CHANNEL ? manager->curveData(channel) : nullptr;
+        if (data)
+            changed |= data->changedCurveRect();
+    }
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 PushButtonEQ* WidgetOnPainting::senderHandle() const
@@ -369,7 +409,7 @@ void WidgetOnPainting::on_buttonMoved(int x, int y)
     m_dragCentre = { x, y };
     manager->setPoint(m_page, handle->key(), point);
     emit evt_CurveChanged(handle->key());
-    update();
+    updateCurves();
     if (m_infoShowGroup)
         m_infoShowGroup->selectPoint(handle, true);
 }
@@ -387,7 +427,7 @@ void WidgetOnPainting::on_QButtonMoved(PushButtonEQ* pEQPointInfo, float Q)
     point.Q = quantisedBandQ(Q);
     manager->setPoint(m_page, pEQPointInfo->key(), point);
     emit evt_CurveChanged(pEQPointInfo->key());
-    update();
+    updateCurves();
 }
 
 void WidgetOnPainting::on_QButtonClick(EQPointInfo* pEQPointInfo)
@@ -472,7 +512,7 @@ void WidgetOnPainting::on_buttonPFMoved(int x, int y)
     m_curve->updatePassHandleRanges();
     applyChannelLimits(handle);
     emit evt_CurvePFChanged(handle->key());
-    update();
+    updateCurves();
 }
 
 void WidgetOnPainting::on_ConfigChanged(int num)
