@@ -8,6 +8,7 @@
 #include "eq/eqvalues.h"
 #include "eq/infoshowgroup.h"
 #include "eq/pushbuttoneq.h"
+#include "eq/pushbuttonq.h"
 
 #include <QDebug>
 #include <QPaintEvent>
@@ -63,6 +64,8 @@ const GainTick GAIN_TICKS[] = {
 };
 
 constexpr int LAST_CHANNEL = 16;
+// Pixels between the readout's text and an axis label.
+constexpr int READOUT_GAP = 3;
 
 int truncated(double value)
 {
@@ -119,6 +122,13 @@ WidgetOnPainting::WidgetOnPainting(int page, QWidget* parent)
     m_infoShowGroup = m_curve->createInfoShowGroup(this);
     connect(m_infoShowGroup, &InfoShowGroup::evt_QButtonMoved, this, &WidgetOnPainting::on_QButtonMoved);
     connect(m_infoShowGroup, &InfoShowGroup::evt_QButtonClick, this, &WidgetOnPainting::on_QButtonClick);
+    // After the readout has moved both arrows for the new Q.
+    for (PushButtonQ* arrow : { m_infoShowGroup->leftButton(), m_infoShowGroup->rightButton() }) {
+        connect(arrow, &PushButtonQ::evt_buttonMoved, this, [this] {
+            if (arrowsCoverANumber())
+                arrangeHandles();
+        });
+    }
     m_infoShowGroup->hideAll();
     layoutAxes();
 }
@@ -177,8 +187,13 @@ void WidgetOnPainting::layoutAxes()
     for (PushButtonEQ* handle : qAsConst(m_handles))
         placeHandle(handle);
     m_axisLabels = m_curve->axisLabelRects(gridFont());
-    if (m_infoShowGroup)
-        m_infoShowGroup->setReservedRects(m_axisLabels);
+    if (m_infoShowGroup) {
+        // The readout's text keeps clear of the axis labels: touching, the two read as one.
+        QVector<QRect> reserved;
+        for (const QRect& label : qAsConst(m_axisLabels))
+            reserved.append(label.adjusted(-READOUT_GAP, -READOUT_GAP, READOUT_GAP, READOUT_GAP));
+        m_infoShowGroup->setReservedRects(reserved);
+    }
     arrangeHandles();
 
     if (m_infoShowGroup && m_currentHandle) {
@@ -213,14 +228,37 @@ void WidgetOnPainting::arrangeHandles()
         if (handle->isDragging())
             taken.append(handle->numberRect());
     }
+    const PushButtonEQ* selected = m_infoShowGroup && m_infoShowGroup->isShown() ? m_infoShowGroup->currentHandle()
+                                                                                  : nullptr;
     for (PushButtonEQ* handle : qAsConst(shown)) {
-        if (handle->isDragging())
+        if (!handle->isDragging())
+            handle->setNumberOffset(freeNumberOffset(handle, taken));
+        if (handle->isDragging() && handle != selected)
             continue;
-        handle->setNumberOffset(freeNumberOffset(handle, taken));
         taken.append(handle->numberRect());
+        // The Q arrows stand beside the selected band: the other numbers keep off them.
+        if (handle == selected) {
+            m_infoShowGroup->relayout();
+            taken += m_infoShowGroup->arrowRects();
+        }
     }
     if (m_infoShowGroup && m_infoShowGroup->isShown())
         m_infoShowGroup->relayout();
+}
+
+bool WidgetOnPainting::arrowsCoverANumber() const
+{
+    if (!m_infoShowGroup || !m_infoShowGroup->isShown())
+        return false;
+    const QVector<QRect> arrows = m_infoShowGroup->arrowRects();
+    for (const PushButtonEQ* handle : m_handles) {
+        if (handle->isHidden() || handle == m_infoShowGroup->currentHandle())
+            continue;
+        const QRect number = handle->numberRect();
+        if (std::any_of(arrows.cbegin(), arrows.cend(), [&](const QRect& arrow) { return arrow.intersects(number); }))
+            return true;
+    }
+    return false;
 }
 
 // Nearest rows first, above before below; on its point when no row is free.
@@ -410,8 +448,11 @@ void WidgetOnPainting::on_buttonMoved(int x, int y)
     manager->setPoint(m_page, handle->key(), point);
     emit evt_CurveChanged(handle->key());
     updateCurves();
-    if (m_infoShowGroup)
+    if (m_infoShowGroup) {
         m_infoShowGroup->selectPoint(handle, true);
+        if (arrowsCoverANumber())
+            arrangeHandles();
+    }
 }
 
 void WidgetOnPainting::on_QButtonMoved(PushButtonEQ* pEQPointInfo, float Q)

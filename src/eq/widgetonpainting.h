@@ -101,9 +101,11 @@ private:
 
     // Numbers that would touch are stood a row above or below their point: the
     // selected band first, then left to right, each in the first row free of those
-    // before it and of the axis labels. A handle being dragged keeps its row.
+    // before it, of the selected band's Q arrows and of the axis labels. A handle
+    // being dragged keeps its row.
     void arrangeHandles();
     int freeNumberOffset(const PushButtonEQ* handle, const QVector<QRect>& taken) const;
+    bool arrowsCoverANumber() const;
     QFont gridFont() const;
     // Repaints where the curves drawn here have changed since they were drawn.
     void updateCurves();
