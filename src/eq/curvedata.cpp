@@ -287,9 +287,9 @@ void CurveData::drawCachedCurve(QPaintDevice* device, QColor penColour) const
     m_curveImage.draw(device, keptCurvePoints(), curveClip(), penColour);
 }
 
-QRect CurveData::changedCurveRect() const
+QRect CurveData::updateCurveImage(QColor penColour, qreal ratio) const
 {
-    return m_curveImage.changedRect(keptCurvePoints(), curveClip());
+    return m_curveImage.update(keptCurvePoints(), curveClip(), penColour, ratio);
 }
 
 void CurveData::drawGridLines(QPainter* painter, QColor lineColour) const

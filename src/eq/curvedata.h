@@ -106,9 +106,9 @@ public:
     // The same pixels as drawCurve without fill, from an image of the curve that is
     // stroked again only when the curve, the plot's layout or the colour change.
     void drawCachedCurve(QPaintDevice* device, QColor penColour) const;
-    // Where the next drawCachedCurve changes pixels; empty while the curve stays as
-    // drawn last.
-    QRect changedCurveRect() const;
+    // Makes the image of the curve for drawCachedCurve ahead of it, and returns where
+    // its pixels changed since the last one; empty while the curve stays as it was.
+    QRect updateCurveImage(QColor penColour, qreal ratio) const;
 
 public slots:
     void on_dataChanged(int changeType, int changeNum, CurveInfo info);

@@ -23,12 +23,14 @@ class CurveImage
 {
 public:
     void draw(QPaintDevice* device, const QVector<QPointF>& points, const QRect& clip, QColor penColour);
-    // Where the next draw with these points changes pixels: where the curve was drawn
-    // last and where it will be, or nothing when it stays as drawn.
-    QRect changedRect(const QVector<QPointF>& points, const QRect& clip) const;
+    // Makes the image for these points ahead of the draw and returns where its pixels
+    // differ from the last ones, in widget pixels; nothing when the curve stays as it
+    // was.
+    QRect update(const QVector<QPointF>& points, const QRect& clip, QColor penColour, qreal ratio);
 
 private:
     bool matches(const QVector<QPointF>& points, const QRect& clip, QRgb pen, qreal ratio) const;
+    void stroke(const QVector<QPointF>& points, const QRect& clip, QColor penColour, qreal ratio);
     // The part of the stroke's bounding box inside the clip, in widget pixels.
     static QRect strokeBox(const QPainterPath& path, const QRect& clip);
 

@@ -380,14 +380,14 @@ void WidgetOnPainting::drawGrid()
 
 void WidgetOnPainting::updateCurves()
 {
+    // Each curve's new image is made now, and only the pixels that changed are painted.
     CurveDataManager* manager = CurveDataManager::instance();
+    const qreal ratio = devicePixelRatioF();
     QRect changed;
-    if (const CurveData* own = manager->curveData(m_page))
-        changed = own->changedCurveRect();
-    for (int channel : qAsConst(overlayCurveChannels)) {
+    for (int channel : QList<int> { m_page } + overlayCurveChannels) {
         const CurveData* data = channel >= 1 && channel <= LAST_CHANNEL ? manager->curveData(channel) : nullptr;
         if (data)
-            changed |= data->changedCurveRect();
+            changed |= data->updateCurveImage(channelCurveColours[channel], ratio);
     }
     if (!changed.isEmpty())
         update(changed);
