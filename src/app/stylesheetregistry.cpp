@@ -16,8 +16,9 @@ const char* const STYLE_NUMBER = "styleNumber";
 const char* const STYLE_TEXT = "styleText";
 
 // A widget's own sheet outranks the sheets of its ancestors whatever the rules'
-// specificity. In the one application sheet the holder's rules get that rank from
-// attribute selectors: each counts more than any rule of these texts adds up to.
+// specificity. In the one application sheet the holder's rules get that rank from a
+// repeated attribute selector: the repeats outweigh the types and pseudo-states by
+// which an ancestor's rule for the same widget may be more specific.
 constexpr int HOLDER_RANK = 6;
 
 QString withoutComments(const QString& text)
