@@ -42,6 +42,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -88,6 +89,8 @@ constexpr int VIEW_TOGGLE_BOX_MS = 2000;
 constexpr int PRESET_LOAD_BOX_MS = 10000;
 constexpr int BUSY_CLOSE_AFTER_MS = 2000;
 constexpr int START_REFRESH_MS = 100;
+// How long one turn of the event loop polishes the widgets of a page built late.
+constexpr int POLISH_SHARE_MS = 15;
 constexpr int LOG_WINDOW_MAX_BLOCKS = 200;
 // Preset-file records of the input view carry modules 0x80 .. 0x8D.
 constexpr int PRESET_INPUT_CODE_FIRST = 0x80;
@@ -346,30 +349,38 @@ WidgetTop_2* Dravin_MainWindow::page(int channel)
 
 void Dravin_MainWindow::buildNextPage()
 {
-    // A page is built in one turn and polished in the next: together they would keep
-    // input waiting too long.
-    if (m_unpolishedPanel) {
-        m_unpolishedPanel->ensurePolished();
-        m_unpolishedPanel = nullptr;
+    // A page is built in one turn and polished in the turns after it, a share of its
+    // widgets in each, each widget after the widgets inside it: built and polished at
+    // once, a page would keep input waiting too long.
+    if (!m_unpolished.isEmpty()) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_unpolished.isEmpty() && clock.elapsed() < POLISH_SHARE_MS) {
+            if (QWidget* widget = m_unpolished.takeLast())
+                widget->ensurePolished();
+        }
     } else {
         int next = 2;
         while (next <= CHANNEL_PAGE_COUNT && m_pages.contains(next))
             ++next;
+        QWidget* built = nullptr;
         if (next <= CHANNEL_PAGE_COUNT) {
             buildPage(next);
-            m_unpolishedPanel = m_pages.value(next);
+            built = m_pages.value(next);
         } else if (!m_routeSetting) {
             buildRouteSetting();
-            m_unpolishedPanel = m_routeSetting;
+            built = m_routeSetting;
         }
-        if (m_unpolishedPanel) {
-            QCoreApplication::removePostedEvents(m_unpolishedPanel, QEvent::PolishRequest);
-            for (QWidget* child : m_unpolishedPanel->findChildren<QWidget*>())
-                QCoreApplication::removePostedEvents(child, QEvent::PolishRequest);
+        if (built) {
+            m_unpolished.append(built);
+            for (QWidget* child : built->findChildren<QWidget*>())
+                m_unpolished.append(child);
+            for (const QPointer<QWidget>& widget : qAsConst(m_unpolished))
+                QCoreApplication::removePostedEvents(widget, QEvent::PolishRequest);
         }
     }
     // A timer, not a posted call: input and timers get their turn in between.
-    if (m_unpolishedPanel || m_pages.size() < CHANNEL_PAGE_COUNT || !m_routeSetting)
+    if (!m_unpolished.isEmpty() || m_pages.size() < CHANNEL_PAGE_COUNT || !m_routeSetting)
         QTimer::singleShot(1, this, &Dravin_MainWindow::buildNextPage);
 }
 

@@ -219,8 +219,9 @@ private:
     QTimer* m_busyTimer = nullptr;
     bool m_balanceMode = false;
     bool m_pagesScheduled = false;
-    // The panel built last by buildNextPage, until it is polished.
-    QPointer<QWidget> m_unpolishedPanel;
+    // The widgets of the panel built last by buildNextPage, the panel first, its
+    // widgets as found inside it, until they are polished from the last on.
+    QList<QPointer<QWidget>> m_unpolished;
     // The message of a failed connection, shown once the connect button shows it.
     QString m_connectFailureText;
     // Every log window opened here; they go with the window.
