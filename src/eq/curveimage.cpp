@@ -56,19 +56,19 @@ void CurveImage::stroke(const QVector<QPointF>& points, const QRect& clip, QColo
     m_ratio = ratio;
     m_image = QImage();
     const QPainterPath path = curvePath(points);
-    m_box = strokeBox(path, clip);
-    if (m_box.isEmpty())
+    const QRect box = strokeBox(path, clip);
+    if (box.isEmpty())
         return;
     // Stroked where the device would stroke it, with no translation, so that every edge
     // falls on the same sub-pixel; then only the stroke's box is kept.
-    QImage full(QSize(m_box.right() + 1, m_box.bottom() + 1) * ratio, QImage::Format_ARGB32_Premultiplied);
+    QImage full(QSize(box.right() + 1, box.bottom() + 1) * ratio, QImage::Format_ARGB32_Premultiplied);
     full.setDevicePixelRatio(ratio);
     full.fill(Qt::transparent);
     {
         QPainter painter(&full);
         strokeCurve(&painter, path, clip, penColour);
     }
-    const QRect devicePixels(m_box.topLeft() * ratio, m_box.size() * ratio);
+    const QRect devicePixels(box.topLeft() * ratio, box.size() * ratio);
     m_image = full.copy(devicePixels);
     m_image.setDevicePixelRatio(ratio);
     m_at = devicePixels.topLeft();

@@ -38,7 +38,6 @@ private:
     QRect m_clip;
     QRgb m_pen = 0;
     qreal m_ratio = 0.0;
-    QRect m_box;     // where the curve was drawn last
     QImage m_image;  // the stroke's box
     QPoint m_at;     // its place in device pixels
 };
