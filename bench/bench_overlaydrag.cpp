@@ -1,7 +1,8 @@
 // A drag frame on the main window's EQ page with every channel's curve shown over it
 // (all 16 channel toggles on, the page's own channel among them): a handle move and
 // the repaint it brings. Against it: the same 17 curves stroked bare with QPainter into
-// an image of the plot's size.
+// an image of the plot's size. Once with tuned curves, once with flat ones (a
+// processor at its defaults), whose bare strokes cost little.
 
 #include "benchsupport.h"
 
@@ -58,14 +59,15 @@ void sendMouse(QWidget* widget, QEvent::Type type, QPoint screen)
     QApplication::sendEvent(widget, &event);
 }
 
-// A few raised and lowered bands per channel, as a module read brings them.
-RequestData* moduleReply(const SimulatedProcessor* processor, int channel)
+// A few raised and lowered bands per channel, as a module read brings them, or the
+// processor's defaults.
+RequestData* moduleReply(const SimulatedProcessor* processor, int channel, bool tuned)
 {
     ChannelRecord record = processor->outputChannel(channel);
     const float hz[] = { 40.0f + 20 * channel, 300.0f + 60 * channel, 1500.0f + 350 * channel };
     const int band[] = { 3 + channel % 4, 12 + channel % 5, 20 + channel % 6 };
     const uint8_t gain[] = { uint8_t(150 + channel * 3), uint8_t(95 + channel * 2), uint8_t(170 - channel * 4) };
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; tuned && i < 3; ++i) {
         EqBandSettings settings = record.band(band[i]);
         settings.setFrequency(hz[i]);
         settings.setGainCode(gain[i]);
@@ -106,65 +108,76 @@ int main(int argc, char* argv[])
     window.show();
     QApplication::processEvents();
 
-    for (int channel = 1; channel <= OUTPUT_CHANNEL_COUNT; ++channel)
-        window.on_updateUi(moduleReply(processor, channel));
-    for (PushButtonSwitch* toggle : window.channelToggles()) {
-        if (toggle->value() != 1)
-            toggle->click();
-    }
-    if (overlayCurveChannels.size() != OUTPUT_CHANNEL_COUNT) {
-        std::printf("the toggles show %d curves, not 16\n", overlayCurveChannels.size());
-        return 1;
-    }
-    QApplication::processEvents();
-
-    WidgetOnPainting* plot = window.currentPage()->curve()->onPainting();
+    WidgetOnPainting* plot = nullptr;
     PaintCounter counter;
-    plot->installEventFilter(&counter);
-    PushButtonEQ* handle = plot->handle(16);
-    const QPoint grab = handle->mapToGlobal(handle->rect().center());
-    sendMouse(handle, QEvent::MouseButtonPress, grab);
-    std::vector<double> frames;
-    QElapsedTimer clock;
-    for (int i = 0; i < FRAMES; ++i) {
-        const int paints = counter.paints;
-        // Up and down over 40 pixels: the page's curve changes every frame.
-        const int step = i % 40 < 20 ? i % 20 : 20 - i % 20;
-        clock.start();
-        sendMouse(handle, QEvent::MouseMove, grab + QPoint(step, -2 * step));
-        while (counter.paints == paints && clock.elapsed() < 5000)
-            QApplication::processEvents();
-        frames.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    sendMouse(handle, QEvent::MouseButtonRelease, grab);
+    // The median frame and the median bare round, in ms.
+    const auto measure = [&](bool tuned, double* frame, double* curves) {
+        for (int channel = 1; channel <= OUTPUT_CHANNEL_COUNT; ++channel)
+            window.on_updateUi(moduleReply(processor, channel, tuned));
+        for (PushButtonSwitch* toggle : window.channelToggles()) {
+            if (toggle->value() != 1)
+                toggle->click();
+        }
+        if (overlayCurveChannels.size() != OUTPUT_CHANNEL_COUNT) {
+            std::printf("the toggles show %d curves, not 16\n", overlayCurveChannels.size());
+            return false;
+        }
+        QApplication::processEvents();
 
-    // The same curves, bare: the page's own, then every overlay in list order.
-    CurveDataManager* manager = CurveDataManager::instance();
-    std::vector<QPainterPath> paths { pathOf(plot->curveData()) };
-    for (int channel : qAsConst(overlayCurveChannels))
-        paths.push_back(pathOf(manager->curveData(channel)));
-    QImage canvas(plot->size(), QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::black);
-    const QPen pen(QBrush(channelCurveColours[1]), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-    std::vector<double> bare;
-    for (int i = 0; i < BARE_ROUNDS; ++i) {
-        clock.start();
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(pen);
-        for (const QPainterPath& path : paths)
-            painter.drawPath(path);
-        painter.end();
-        bare.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
+        plot = window.currentPage()->curve()->onPainting();
+        plot->installEventFilter(&counter);
+        PushButtonEQ* handle = plot->handle(16);
+        const QPoint grab = handle->mapToGlobal(handle->rect().center());
+        sendMouse(handle, QEvent::MouseButtonPress, grab);
+        std::vector<double> frames;
+        QElapsedTimer clock;
+        for (int i = 0; i < FRAMES; ++i) {
+            const int paints = counter.paints;
+            // Up and down over 40 pixels: the page's curve changes every frame.
+            const int step = (i + 1) % 40 < 20 ? (i + 1) % 20 : 20 - (i + 1) % 20;
+            clock.start();
+            sendMouse(handle, QEvent::MouseMove, grab + QPoint(step, -2 * step));
+            while (counter.paints == paints && clock.elapsed() < 5000)
+                QApplication::processEvents();
+            frames.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        sendMouse(handle, QEvent::MouseButtonRelease, grab);
+        QApplication::processEvents();
 
-    const double frame = bench::median(frames);
-    const double curves = bench::median(bare);
-    std::printf("drag frame with %d overlays on the main window: median %.2f ms over %d frames (min %.2f, max %.2f)\n",
-                overlayCurveChannels.size(), frame, FRAMES, *std::min_element(frames.begin(), frames.end()),
-                *std::max_element(frames.begin(), frames.end()));
-    std::printf("%zu curves stroked bare into a %d x %d image: median %.2f ms over %d rounds\n", paths.size(),
-                plot->width(), plot->height(), curves, BARE_ROUNDS);
-    std::printf("ratio: %.2f (goal: under 0.5)\n", frame / curves);
+        // The same curves, bare: the page's own, then every overlay in list order.
+        CurveDataManager* manager = CurveDataManager::instance();
+        std::vector<QPainterPath> paths { pathOf(plot->curveData()) };
+        for (int channel : qAsConst(overlayCurveChannels))
+            paths.push_back(pathOf(manager->curveData(channel)));
+        QImage canvas(plot->size(), QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::black);
+        const QPen pen(QBrush(channelCurveColours[1]), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        std::vector<double> bare;
+        for (int i = 0; i < BARE_ROUNDS; ++i) {
+            clock.start();
+            QPainter painter(&canvas);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(pen);
+            for (const QPainterPath& path : paths)
+                painter.drawPath(path);
+            painter.end();
+            bare.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        *frame = bench::median(frames);
+        *curves = bench::median(bare);
+        const char* kind = tuned ? "tuned" : "flat";
+        std::printf("%s: drag frame with %d overlays on the main window: median %.2f ms over %d frames (min %.2f, max "
+                    "%.2f)\n",
+                    kind, overlayCurveChannels.size(), *frame, FRAMES, *std::min_element(frames.begin(), frames.end()),
+                    *std::max_element(frames.begin(), frames.end()));
+        std::printf("%s: %zu curves stroked bare into a %d x %d image: median %.2f ms over %d rounds; ratio %.2f\n", kind,
+                    paths.size(), plot->width(), plot->height(), *curves, BARE_ROUNDS, *frame / *curves);
+        return true;
+    };
+
+    double tunedFrame = 0, tunedCurves = 1, flatFrame = 0, flatCurves = 1;
+    if (!measure(true, &tunedFrame, &tunedCurves) || !measure(false, &flatFrame, &flatCurves))
+        return 1;
+    std::printf("ratio: %.2f (goal: under 0.5)\n", std::max(tunedFrame / tunedCurves, flatFrame / flatCurves));
     return 0;
 }

@@ -1,21 +1,31 @@
-// Start-up to the first frame of the main window, against a bare frameless 1200 x 700
-// window, each as a whole process of this same program (so both load the same code),
-// on the display of the environment or else under xvfb-run.
-// A child notes the monotonic clock and its peak resident memory once its first window
-// has painted and flushed, prints them and ends.
+// Start-up as a user meets it, against a bare frameless 1200 x 700 window, each as a
+// whole process of this same program (so both load the same code), on the display of
+// the environment or else under xvfb-run.
+//
+// A child notes, on the monotonic clock:
+// - ready: once its window has painted and every page of it exists (the bare window
+//   has none), an input event is posted to the window; ready is when the window takes
+//   it;
+// - the longest stretch in which the GUI thread answered nothing, from the first frame
+//   up to 3 s after the process started, as the largest gap between the ticks of a
+//   1 ms timer;
+// - its peak resident memory at the end, when every page exists.
 
 #include "benchsupport.h"
 
 #include "app/startup.h"
+#include "eq/widgettop_2.h"
+#include "mainwindow/dravin_mainwindow.h"
+#include "routing/widgetroutesetting.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -25,6 +35,7 @@
 namespace {
 
 constexpr int RUNS = 7;
+constexpr qint64 STRETCH_WATCH_NS = 3000000000;
 const char* const PROGRAM_CHILD = "--program";
 const char* const BARE_CHILD = "--bare";
 
@@ -47,33 +58,100 @@ qint64 peakResidentKiB()
     return -1;
 }
 
-// Waits for the first paint of a shown window; once the event loop is back (the frame
-// is flushed) reports and ends the program.
-class FirstFrame : public QObject
+// When the process started, by the kernel's count of clock ticks since boot.
+qint64 processStartNs()
 {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // Field 22, counted after the command's closing parenthesis (field 2).
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const double startTicks = fields.value(19).toDouble();
+    const double upSeconds = uptime.readAll().split(' ').value(0).toDouble();
+    const qint64 now = monotonicNs();
+    // CLOCK_MONOTONIC and the uptime count the same time since boot on Linux, up to the
+    // moment each was read.
+    const double startSeconds = startTicks / double(sysconf(_SC_CLK_TCK));
+    return now - qint64((upSeconds - startSeconds) * 1e9);
+}
+
+// In the child: waits for the first frame of a shown window, then ticks every
+// millisecond; once the window's pages all exist it posts a mouse move to it and notes
+// when the window takes it; 3 s after the start it reports and ends the program.
+class StartWatch : public QObject
+{
+public:
+    explicit StartWatch(bool program)
+        : m_program(program)
+    {
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        m_ticker.setInterval(1);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] { tick(); });
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!m_seen && event->type() == QEvent::Paint && widget && widget->isWindow() && widget->isVisible()) {
-            m_seen = true;
-            QTimer::singleShot(0, [] {
-                std::printf("frame %lld rss %lld\n", static_cast<long long>(monotonicNs()),
-                            static_cast<long long>(peakResidentKiB()));
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
+        if (!m_window && event->type() == QEvent::Paint && widget && widget->isWindow() && widget->isVisible()) {
+            m_window = widget;
+            m_lastTick = monotonicNs();
+            m_ticker.start();
+        } else if (event == m_probe) {
+            m_probe = nullptr;
+            m_readyNs = monotonicNs();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    bool m_seen = false;
+    bool pagesBuilt() const
+    {
+        if (!m_program)
+            return true;
+        const auto pages = m_window->findChildren<WidgetTop_2*>(QString(), Qt::FindDirectChildrenOnly);
+        const auto routing = m_window->findChildren<WidgetRouteSetting*>(QString(), Qt::FindDirectChildrenOnly);
+        return pages.size() == Dravin_MainWindow::CHANNEL_PAGE_COUNT && routing.size() == 1;
+    }
+
+    void tick()
+    {
+        const qint64 now = monotonicNs();
+        m_longestGapNs = qMax(m_longestGapNs, now - m_lastTick);
+        m_lastTick = now;
+        if (!m_posted && pagesBuilt()) {
+            m_posted = true;
+            const QPointF at(600, 350);
+            m_probe = new QMouseEvent(QEvent::MouseMove, at, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::postEvent(m_window, m_probe);
+        }
+        if (m_readyNs > 0 && now - m_startNs >= STRETCH_WATCH_NS) {
+            m_ticker.stop();
+            std::printf("ready %lld gap %lld rss %lld\n", static_cast<long long>(m_readyNs - m_startNs),
+                        static_cast<long long>(m_longestGapNs), static_cast<long long>(peakResidentKiB()));
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        }
+    }
+
+    const bool m_program;
+    const qint64 m_startNs = processStartNs();
+    QTimer m_ticker;
+    QWidget* m_window = nullptr;
+    QEvent* m_probe = nullptr;
+    bool m_posted = false;
+    qint64 m_readyNs = 0;
+    qint64 m_lastTick = 0;
+    qint64 m_longestGapNs = 0;
 };
 
-void watchFirstFrame()
+bool programChild = false;
+
+void watchStart()
 {
-    qApp->installEventFilter(new FirstFrame);
+    qApp->installEventFilter(new StartWatch(programChild));
 }
 
 int runBareWindow(int argc, char* argv[])
@@ -87,7 +165,8 @@ int runBareWindow(int argc, char* argv[])
 }
 
 struct Sample {
-    double ms = 0;
+    double readyMs = 0;
+    double gapMs = 0;
     double rssMiB = 0;
 };
 
@@ -95,15 +174,18 @@ bool runChild(const QString& self, const char* mode, Sample* sample)
 {
     QProcess child;
     child.setStandardErrorFile(QProcess::nullDevice());
-    const qint64 start = monotonicNs();
     child.start(self, { QString::fromLatin1(mode) });
     if (!child.waitForFinished(60000))
         return false;
-    long long frameNs = 0;
+    long long readyNs = 0;
+    long long gapNs = 0;
     long long rssKiB = 0;
-    if (std::sscanf(child.readAllStandardOutput().constData(), "frame %lld rss %lld", &frameNs, &rssKiB) != 2)
+    if (std::sscanf(child.readAllStandardOutput().constData(), "ready %lld gap %lld rss %lld", &readyNs, &gapNs,
+                    &rssKiB)
+        != 3)
         return false;
-    sample->ms = double(frameNs - start) / 1e6;
+    sample->readyMs = double(readyNs) / 1e6;
+    sample->gapMs = double(gapNs) / 1e6;
     sample->rssMiB = double(rssKiB) / 1024.0;
     return true;
 }
@@ -123,32 +205,40 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && (std::strcmp(argv[1], PROGRAM_CHILD) == 0 || std::strcmp(argv[1], BARE_CHILD) == 0)) {
-        qAddPreRoutine(watchFirstFrame);
-        return std::strcmp(argv[1], PROGRAM_CHILD) == 0 ? runCobrin(1, argv) : runBareWindow(1, argv);
+        programChild = std::strcmp(argv[1], PROGRAM_CHILD) == 0;
+        qAddPreRoutine(watchStart);
+        return programChild ? runCobrin(1, argv) : runBareWindow(1, argv);
     }
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> programMs, bareMs, programRss, bareRss;
+    std::vector<double> programMs, bareMs, programGap, bareGap, programRss, bareRss;
     for (int i = 0; i < RUNS; ++i) {
         Sample program;
         Sample bare;
         if (!runChild(self, PROGRAM_CHILD, &program) || !runChild(self, BARE_CHILD, &bare)) {
-            std::printf("a child did not report its first frame\n");
+            std::printf("a child did not report\n");
             return 1;
         }
-        programMs.push_back(program.ms);
-        bareMs.push_back(bare.ms);
+        programMs.push_back(program.readyMs);
+        bareMs.push_back(bare.readyMs);
+        programGap.push_back(program.gapMs);
+        bareGap.push_back(bare.gapMs);
         programRss.push_back(program.rssMiB);
         bareRss.push_back(bare.rssMiB);
-        std::printf("program %.0f ms %.1f MiB, bare window %.0f ms %.1f MiB\n", program.ms, program.rssMiB, bare.ms,
-                    bare.rssMiB);
+        std::printf("program ready %.0f ms, longest stretch %.1f ms, %.1f MiB; bare window %.0f ms, %.1f ms, %.1f MiB\n",
+                    program.readyMs, program.gapMs, program.rssMiB, bare.readyMs, bare.gapMs, bare.rssMiB);
     }
     const double time = bench::median(programMs) / bench::median(bareMs);
     const double memory = bench::median(programRss) / bench::median(bareRss);
-    std::printf("first frame: program %.0f ms, bare window %.0f ms (medians of %d runs)\n", bench::median(programMs),
-                bench::median(bareMs), RUNS);
-    std::printf("peak resident memory: program %.1f MiB, bare window %.1f MiB; ratio %.2f (goal: under 1.8)\n",
+    std::printf("answering input with every page built: program %.0f ms, bare window %.0f ms (medians of %d runs)\n",
+                bench::median(programMs), bench::median(bareMs), RUNS);
+    std::printf("longest GUI stretch from the first frame to 3 s: program %.1f ms (worst %.1f), bare window %.1f ms "
+                "(goal: under 50)\n",
+                bench::median(programGap), *std::max_element(programGap.begin(), programGap.end()),
+                bench::median(bareGap));
+    std::printf("peak resident memory with every page built: program %.1f MiB, bare window %.1f MiB; ratio %.2f "
+                "(goal: under 1.8)\n",
                 bench::median(programRss), bench::median(bareRss), memory);
     std::printf("ratio: %.2f (goal: under 2.5)\n", time);
     return 0;

@@ -1,5 +1,7 @@
 #include "channels/pushbuttoncar.h"
 
+#include "app/stylesheetregistry.h"
+
 #include <QMouseEvent>
 
 PushButtonCar::PushButtonCar(QWidget* parent)
@@ -11,7 +13,7 @@ void PushButtonCar::init(int x, int y, int w, int h, const QString& style)
 {
     move(x, y);
     resize(w, h);
-    setStyleSheet(style);
+    StyleSheetRegistry::apply(this, style);
 }
 
 void PushButtonCar::setBounds(int minX, int maxX, int minY, int maxY)
@@ -24,7 +26,7 @@ void PushButtonCar::setBounds(int minX, int maxX, int minY, int maxY)
 
 void PushButtonCar::setStyle(const QString& style)
 {
-    setStyleSheet(style);
+    StyleSheetRegistry::apply(this, style);
 }
 
 void PushButtonCar::mousePressEvent(QMouseEvent* event)

@@ -1,5 +1,6 @@
 #include "channels/widgetchannelitem.h"
 
+#include "app/stylesheetregistry.h"
 #include "channels/channelcontrols.h"
 #include "channels/channelrequest.h"
 #include "controls/combobox.h"
@@ -47,7 +48,7 @@ void WidgetChannelItem::init(const QStringList& routeNames, int channel, float g
                           channelButtonData(channel));
     m_routeCombo->init("", 2, 28, w - 4, 24, "", routeNames);
     // The strips' narrower arrow and padding leave room for " 前左+前右".
-    m_routeCombo->setStyleSheet(channelSheet("WidgetChannelCombox"));
+    StyleSheetRegistry::apply(m_routeCombo, channelSheet("WidgetChannelCombox"));
     const ValueAttribute gainAttr = channelGainAttribute(m_attributeBase + GAIN_OFFSET, gain);
     m_gainEdit->init(w - 40, h - 26, 36, 20, channelSheet("WidgetChannelLineEdit"), gainAttr);
     m_gainSlider->init(0, 60, 45, h - 66, sliderStyle, gainAttr, sliderActiveStyle);

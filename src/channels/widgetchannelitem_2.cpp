@@ -1,5 +1,6 @@
 #include "channels/widgetchannelitem_2.h"
 
+#include "app/stylesheetregistry.h"
 #include "channels/channelcontrols.h"
 #include "channels/channelglobals.h"
 #include "channels/channelrequest.h"
@@ -59,7 +60,7 @@ void WidgetChannelItem_2::init(const QStringList& typeNames, int channel, float 
 
     m_freqTypeCombo->init("", 2, 26, 64, 24, channelSheet("WidgetChannelCombox"), typeNames);
     // A narrower arrow and padding than elsewhere leave room for " 中高频".
-    m_freqTypeCombo->setStyleSheet(channelSheet("WidgetChannelCombox"));
+    StyleSheetRegistry::apply(m_freqTypeCombo, channelSheet("WidgetChannelCombox"));
     m_freqTypeCombo->setCurrentIndexNoEmit(m_freqType - 1);
     CurveDataManager::instance()->setType(channel, m_freqType);
     connect(m_freqTypeCombo, SIGNAL(evt_indexChanged(int)), this, SLOT(on_ComboboxIndexChanged(int)));

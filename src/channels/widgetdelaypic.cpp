@@ -1,5 +1,6 @@
 #include "channels/widgetdelaypic.h"
 
+#include "app/stylesheetregistry.h"
 #include "channels/channelcontrols.h"
 #include "channels/pushbuttoncar.h"
 
@@ -16,7 +17,7 @@ WidgetDelayPic::WidgetDelayPic(QWidget* parent)
 {
     resize(94, 147);
     const QString style = channelSheet("WidgetCarDelayPic");
-    setStyleSheet(style);
+    StyleSheetRegistry::apply(this, style);
     m_marker = new PushButtonCar(this);
     m_marker->init(0, 0, 14, 14, style);
     setMarkerBounds();

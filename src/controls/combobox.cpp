@@ -10,7 +10,7 @@ Combobox::Combobox(QWidget* parent)
     : QComboBox(parent)
 {
     // A list view, unlike the default popup, takes its items' look from style sheets.
-    setStyleSheet(StyleSheetRegistry::instance()["QComboBoxUniversal"]);
+    StyleSheetRegistry::apply(this, StyleSheetRegistry::instance()["QComboBoxUniversal"]);
     renewView();
     connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Combobox::on_indexChanged);
 }

@@ -9,7 +9,7 @@
 Dialog::Dialog(QWidget* parent)
     : QDialog(parent)
 {
-    setStyleSheet(StyleSheetRegistry::instance()["WidgetDlgMain"]);
+    StyleSheetRegistry::apply(this, StyleSheetRegistry::instance()["WidgetDlgMain"]);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 }
 

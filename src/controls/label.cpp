@@ -1,5 +1,7 @@
 #include "controls/label.h"
 
+#include "app/stylesheetregistry.h"
+
 Label::Label(QWidget* parent)
     : QLabel(parent)
 {
@@ -7,7 +9,7 @@ Label::Label(QWidget* parent)
 
 void Label::init(const QString& text, int x, int y, int w, int h, const QString& style)
 {
-    setStyleSheet(style);
+    StyleSheetRegistry::apply(this, style);
     setText(text);
     move(x, y);
     resize(w, h);
@@ -15,7 +17,7 @@ void Label::init(const QString& text, int x, int y, int w, int h, const QString&
 
 void Label::initRect(const QString& text, const QRect& rect, const QString& style)
 {
-    setStyleSheet(style);
+    StyleSheetRegistry::apply(this, style);
     setText(text);
     setGeometry(rect);
 }

@@ -1,5 +1,7 @@
 #include "controls/lineedit.h"
 
+#include "app/stylesheetregistry.h"
+
 #include <QTimer>
 
 LineEdit::LineEdit(QWidget* parent)
@@ -9,7 +11,7 @@ LineEdit::LineEdit(QWidget* parent)
 
 void LineEdit::init(int x, int y, int w, int h, const QString& style)
 {
-    setStyleSheet(style);
+    StyleSheetRegistry::apply(this, style);
     resize(w, h);
     move(x, y);
 }

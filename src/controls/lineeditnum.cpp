@@ -1,5 +1,6 @@
 #include "controls/lineeditnum.h"
 
+#include "app/stylesheetregistry.h"
 #include "app/uiglobalconfig.h"
 
 #include <QKeyEvent>
@@ -31,7 +32,7 @@ LineEditNum::LineEditNum(QWidget* parent)
 
 void LineEditNum::init(int x, int y, int w, int h, const QString& style, ValueAttribute attr)
 {
-    setStyleSheet(style);
+    StyleSheetRegistry::apply(this, style);
     resize(w, h);
     move(x, y);
     m_step = attr.step;

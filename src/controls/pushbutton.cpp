@@ -1,5 +1,7 @@
 #include "controls/pushbutton.h"
 
+#include "app/stylesheetregistry.h"
+
 PushButton::PushButton(QWidget* parent)
     : QPushButton(parent)
 {
@@ -21,7 +23,7 @@ PushButtonSystem::PushButtonSystem(QWidget* parent)
 void PushButtonSystem::init(const QString& text, int x, int y, int w, int h, const QString& style)
 {
     PushButton::init(text, x, y, w, h);
-    setStyleSheet(style);
+    StyleSheetRegistry::apply(this, style);
 }
 
 PushButtonTitle::PushButtonTitle(QWidget* parent)
@@ -32,12 +34,12 @@ PushButtonTitle::PushButtonTitle(QWidget* parent)
 void PushButtonTitle::init(const QString& text, int x, int y, int w, int h, const QString& style)
 {
     PushButton::init(text, x, y, w, h);
-    setStyleSheet(style);
+    StyleSheetRegistry::apply(this, style);
 }
 
 void PushButtonTitle::initRect(const QString& text, const QRect& rect, const QString& style)
 {
-    setStyleSheet(style);
+    StyleSheetRegistry::apply(this, style);
     setText(text);
     setGeometry(rect);
 }

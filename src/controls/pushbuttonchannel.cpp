@@ -1,5 +1,7 @@
 #include "controls/pushbuttonchannel.h"
 
+#include "app/stylesheetregistry.h"
+
 PushButtonChannel::PushButtonChannel(QWidget* parent)
     : PushButton(parent)
 {
@@ -13,7 +15,7 @@ void PushButtonChannel::init(const QString& text, int x, int y, int w, int h, co
     m_styleOn = styleOn;
     m_styleOff = styleOff;
     m_styleLink = styleLink;
-    setStyleSheet(styleOff);
+    StyleSheetRegistry::apply(this, styleOff);
     m_data = data;
 }
 
@@ -22,14 +24,14 @@ void PushButtonChannel::setOn()
     if (m_locked)
         return;
     m_state = true;
-    setStyleSheet(m_styleOn);
+    StyleSheetRegistry::apply(this, m_styleOn);
 }
 
 void PushButtonChannel::setOff()
 {
     if (m_locked)
         return;
-    setStyleSheet(m_styleOff);
+    StyleSheetRegistry::apply(this, m_styleOff);
     m_state = false;
 }
 
@@ -38,7 +40,7 @@ void PushButtonChannel::setLink()
     if (m_locked)
         return;
     m_state = true;
-    setStyleSheet(m_styleLink);
+    StyleSheetRegistry::apply(this, m_styleLink);
 }
 
 void PushButtonChannel::on_click()

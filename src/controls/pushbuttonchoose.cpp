@@ -1,5 +1,7 @@
 #include "controls/pushbuttonchoose.h"
 
+#include "app/stylesheetregistry.h"
+
 PushButtonChoose::PushButtonChoose(QWidget* parent)
     : PushButton(parent)
 {
@@ -12,19 +14,19 @@ void PushButtonChoose::init(const QString& text, int x, int y, int w, int h, con
     PushButton::init(text, x, y, w, h);
     m_styleOn = styleOn;
     m_styleOff = styleOff;
-    setStyleSheet(styleOff);
+    StyleSheetRegistry::apply(this, styleOff);
     m_id = id;
 }
 
 void PushButtonChoose::select()
 {
     m_selected = true;
-    setStyleSheet(m_styleOn);
+    StyleSheetRegistry::apply(this, m_styleOn);
 }
 
 void PushButtonChoose::deselect()
 {
-    setStyleSheet(m_styleOff);
+    StyleSheetRegistry::apply(this, m_styleOff);
     m_selected = false;
 }
 

@@ -22,7 +22,7 @@ void PushButtonConnect::init(const QString& style)
 {
     setText(tr("未连接"));
     m_state = STATE_DISCONNECTED;
-    setStyleSheet(style);
+    StyleSheetRegistry::apply(this, style);
 }
 
 void PushButtonConnect::retranslate(int language)
@@ -50,7 +50,7 @@ void PushButtonConnect::showConnected()
     qDebug() << "changeConnect";
     setText(tr("已连接"));
     m_state = STATE_CONNECTED;
-    setStyleSheet(StyleSheetRegistry::instance()["WidgetTitleConnect"]);
+    StyleSheetRegistry::apply(this, StyleSheetRegistry::instance()["WidgetTitleConnect"]);
 }
 
 void PushButtonConnect::showDisconnected()
@@ -58,7 +58,7 @@ void PushButtonConnect::showDisconnected()
     qDebug() << "changeDisconnect";
     setText(tr("未连接"));
     m_state = STATE_DISCONNECTED;
-    setStyleSheet(StyleSheetRegistry::instance()["WidgetTitleDisconnect"]);
+    StyleSheetRegistry::apply(this, StyleSheetRegistry::instance()["WidgetTitleDisconnect"]);
     setDeviceFirmwareVersion(QString());
 }
 
@@ -67,7 +67,7 @@ void PushButtonConnect::showConnecting()
     qDebug() << "changeConnecting";
     setText(tr("连接中"));
     m_state = STATE_CONNECTING;
-    setStyleSheet(StyleSheetRegistry::instance()["WidgetTitleDisconnect"]);
+    StyleSheetRegistry::apply(this, StyleSheetRegistry::instance()["WidgetTitleDisconnect"]);
 }
 
 void PushButtonConnect::on_click()

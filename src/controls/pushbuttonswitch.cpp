@@ -1,5 +1,7 @@
 #include "controls/pushbuttonswitch.h"
 
+#include "app/stylesheetregistry.h"
+
 PushButtonSwitch::PushButtonSwitch(QWidget* parent)
     : PushButton(parent)
 {
@@ -19,17 +21,17 @@ void PushButtonSwitch::init(const QString& text, int x, int y, int w, int h, con
 void PushButtonSwitch::showState(bool on)
 {
     m_state = on;
-    setStyleSheet(on ? m_styleOn : m_styleOff);
+    StyleSheetRegistry::apply(this, on ? m_styleOn : m_styleOff);
 }
 
 void PushButtonSwitch::applyOnStyle()
 {
-    setStyleSheet(m_styleOn);
+    StyleSheetRegistry::apply(this, m_styleOn);
 }
 
 void PushButtonSwitch::applyOffStyle()
 {
-    setStyleSheet(m_styleOff);
+    StyleSheetRegistry::apply(this, m_styleOff);
 }
 
 void PushButtonSwitch::on_click()

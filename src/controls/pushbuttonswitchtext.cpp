@@ -1,5 +1,7 @@
 #include "controls/pushbuttonswitchtext.h"
 
+#include "app/stylesheetregistry.h"
+
 // The state texts the panels give this class, named here for the translation tools.
 static const char* const SWITCH_TEXTS[] = {
     QT_TRANSLATE_NOOP("PushButtonSwitchText", "正相"),
@@ -36,13 +38,13 @@ void PushButtonSwitchText::init(const QString& textOff, const QString& textOn, i
 
 void PushButtonSwitchText::showOn()
 {
-    setStyleSheet(m_styleOn);
+    StyleSheetRegistry::apply(this, m_styleOn);
     setText(tr(m_textOn.toUtf8().constData()));
 }
 
 void PushButtonSwitchText::showOff()
 {
-    setStyleSheet(m_styleOff);
+    StyleSheetRegistry::apply(this, m_styleOff);
     setText(tr(m_textOff.toUtf8().constData()));
 }
 

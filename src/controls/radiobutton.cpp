@@ -1,5 +1,7 @@
 #include "controls/radiobutton.h"
 
+#include "app/stylesheetregistry.h"
+
 RadioButton::RadioButton(QWidget* parent)
     : QRadioButton(parent)
 {
@@ -10,7 +12,7 @@ void RadioButton::init(const QString& text, int x, int y, int w, int h, const QS
     m_value = attr.value;
     m_attributeId = attr.attributeId;
     m_valueType = attr.valueType;
-    setStyleSheet(style);
+    StyleSheetRegistry::apply(this, style);
     move(x, y);
     setText(text);
     resize(w, h);

@@ -1,5 +1,7 @@
 #include "controls/slider.h"
 
+#include "app/stylesheetregistry.h"
+
 #include <QDebug>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -37,7 +39,7 @@ void Slider::init(int x, int y, int w, int h, const QString& styleNormal, ValueA
 {
     move(x, y);
     resize(w, h);
-    setStyleSheet(styleNormal);
+    StyleSheetRegistry::apply(this, styleNormal);
     m_styleNormal = styleNormal;
     m_styleActive = styleActive;
     m_step = attr.step;
@@ -119,7 +121,7 @@ void Slider::setDisplayValue(float x)
 
 void Slider::setActive(bool on)
 {
-    setStyleSheet(on ? m_styleActive : m_styleNormal);
+    StyleSheetRegistry::apply(this, on ? m_styleActive : m_styleNormal);
 }
 
 void Slider::stepUp()
@@ -237,7 +239,7 @@ void Slider::keyPressEvent(QKeyEvent* event)
 void Slider::focusOutEvent(QFocusEvent* event)
 {
     QSlider::focusOutEvent(event);
-    setStyleSheet(m_styleNormal);
+    StyleSheetRegistry::apply(this, m_styleNormal);
 }
 
 void Slider::paintEvent(QPaintEvent* event)

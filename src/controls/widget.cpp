@@ -8,11 +8,20 @@
 
 // Qt 5.14 deprecated the user-data slots for properties; the layout keeps its record
 // there so that the record lives and dies with the child.
+uint radioUserDataId()
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    static const uint id = QObject::registerUserData();
+    QT_WARNING_POP
+    return id;
+}
+
 RadioUSerData* radioUserData(const QWidget* widget)
 {
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
-    return static_cast<RadioUSerData*>(widget->userData(RADIO_USER_DATA_ID));
+    return static_cast<RadioUSerData*>(widget->userData(radioUserDataId()));
     QT_WARNING_POP
 }
 
@@ -20,7 +29,7 @@ static void attachRadioUserData(QWidget* widget, RadioUSerData* data)
 {
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
-    widget->setUserData(RADIO_USER_DATA_ID, data);
+    widget->setUserData(radioUserDataId(), data);
     QT_WARNING_POP
 }
 

@@ -10,7 +10,7 @@ struct RequestData;
 struct SystemData;
 
 // A child's geometry as fractions of its parent's size, hung on the child under
-// RADIO_USER_DATA_ID; the child deletes it with itself.
+// radioUserDataId(); the child deletes it with itself.
 class RadioUSerData : public QObjectUserData
 {
 public:
@@ -25,7 +25,10 @@ public:
     int originalHeight = -1;
 };
 
-constexpr uint RADIO_USER_DATA_ID = 256;
+// An object keeps a slot for every user-data id up to the highest it holds: a
+// registered id is among the first, where a fixed high one would cost every widget
+// a table of hundreds of slots.
+uint radioUserDataId();
 
 RadioUSerData* radioUserData(const QWidget* widget);
 

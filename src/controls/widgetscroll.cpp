@@ -1,12 +1,14 @@
 #include "controls/widgetscroll.h"
 
+#include "app/stylesheetregistry.h"
+
 #include <QDebug>
 #include <QScrollBar>
 
 WidgetScroll::WidgetScroll(QWidget* parent)
     : Widget(parent)
 {
-    setStyleSheet("background:transparent;");
+    StyleSheetRegistry::apply(this, "background:transparent;");
     m_scrollBar = new QScrollBar(Qt::Horizontal, this);
     m_scrollBar->move(0, 0);
     m_scrollBar->resize(910, 10);

@@ -1,12 +1,14 @@
 #include "controls/widgetscroll2.h"
 
+#include "app/stylesheetregistry.h"
+
 #include <QDebug>
 #include <QWheelEvent>
 
 WidgetScroll2::WidgetScroll2(QWidget* parent)
     : Widget(parent)
 {
-    setStyleSheet("background:transparent;");
+    StyleSheetRegistry::apply(this, "background:transparent;");
     m_inner = new Widget(this);
     m_inner->move(0, 0);
     m_inner->resize(35, 300);

@@ -533,6 +533,8 @@ void VirtualDeviceMelkarExecutor::connectToDevice(int deviceIndex)
 
     if (!heartbeatTimer) {
         heartbeatTimer = new QTimer(this);
+        // A coarse timer may fire up to 5 % of its period early or late.
+        heartbeatTimer->setTimerType(Qt::PreciseTimer);
         heartbeatTimer->setInterval(m_linkPeriodMs);
         connect(heartbeatTimer, &QTimer::timeout, this, &VirtualDeviceMelkarExecutor::on_heartTimeOut);
     }

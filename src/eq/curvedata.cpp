@@ -74,6 +74,7 @@ void CurveData::addPoint(int key, int pointClass)
     if (m_points.contains(key))
         return;
     m_points.insert(key, new EQPointInfo(key, pointClass, this));
+    ++m_layoutRevision;
 }
 
 EQPointInfo* CurveData::pointInfo(int key) const
@@ -114,6 +115,7 @@ void CurveData::setType(int type)
 void CurveData::setGeometry(int top, int bottom, int left, int right, int width, int height,
                             int xMin, int xMax, int yMin, int yMax)
 {
+    ++m_layoutRevision;
     m_top = top;
     m_bottom = bottom;
     m_left = left;
@@ -128,6 +130,7 @@ void CurveData::setGeometry(int top, int bottom, int left, int right, int width,
 
 void CurveData::clearTicks()
 {
+    ++m_layoutRevision;
     // A tick of both axes stands in both lists.
     QSet<CoordinatePointInfo*> ticks;
     for (CoordinatePointInfo* tick : qAsConst(m_xCoordinates))
@@ -141,6 +144,7 @@ void CurveData::clearTicks()
 
 void CurveData::addTick(const AxisTick& tick)
 {
+    ++m_layoutRevision;
     auto* info = new CoordinatePointInfo(tick, this);
     if (tick.kind == TICK_KIND_GAIN || tick.kind == TICK_KIND_BOTH)
         m_yCoordinates.append(info);
@@ -185,6 +189,7 @@ double CurveData::dbToY(float dB) const
 
 void CurveData::buildPlotPoints()
 {
+    ++m_layoutRevision;
     const float step = float(m_width) / 511.0f;
     for (EQPointInfo* point : qAsConst(m_points)) {
         if (point->plotPointsBuilt())
@@ -263,32 +268,48 @@ void CurveData::drawCurve(QPaintDevice* device, QColor penColour, QColor fillCol
     painter.drawPath(path);
 }
 
+const QVector<QPointF>& CurveData::keptCurvePoints() const
+{
+    QVector<quint64> source;
+    source.reserve(m_points.size() + 2);
+    source << m_layoutRevision << quint64(inputAndOutputMode.load());
+    for (const EQPointInfo* point : m_points)
+        source << point->revision();
+    if (source != m_keptPointsSource) {
+        m_keptPoints = curvePoints();
+        m_keptPointsSource = source;
+    }
+    return m_keptPoints;
+}
+
 void CurveData::drawCachedCurve(QPaintDevice* device, QColor penColour) const
 {
-    m_curveImage.draw(device, curvePoints(), curveClip(), penColour);
+    m_curveImage.draw(device, keptCurvePoints(), curveClip(), penColour);
+}
+
+QRect CurveData::updateCurveImage(QColor penColour, qreal ratio) const
+{
+    return m_curveImage.update(keptCurvePoints(), curveClip(), penColour, ratio);
+}
+
+void CurveData::drawGridLines(QPainter* painter, QColor lineColour) const
+{
+    painter->setPen(QPen(QBrush(lineColour), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    const int bottom = m_top + m_height;
+    for (const CoordinatePointInfo* tick : m_xCoordinates)
+        painter->drawLine(m_left + tick->m_pixel, m_top, m_left + tick->m_pixel, bottom);
+    for (const CoordinatePointInfo* tick : m_yCoordinates)
+        painter->drawLine(m_left, bottom - tick->m_pixel, m_left + m_width, bottom - tick->m_pixel);
 }
 
 void CurveData::drawGrid(QPaintDevice* device, QColor lineColour, QFont font, QColor textColour) const
 {
     QPainter painter(device);
-    painter.setPen(QPen(QBrush(lineColour), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    const int bottom = m_top + m_height;
-    for (const CoordinatePointInfo* tick : m_xCoordinates)
-        painter.drawLine(m_left + tick->m_pixel, m_top, m_left + tick->m_pixel, bottom);
-    for (const CoordinatePointInfo* tick : m_yCoordinates)
-        painter.drawLine(m_left, bottom - tick->m_pixel, m_left + m_width, bottom - tick->m_pixel);
-
+    drawGridLines(&painter, lineColour);
     painter.setFont(font);
     painter.setPen(textColour);
-    const QFontMetrics metrics = painter.fontMetrics();
-    for (const CoordinatePointInfo* tick : m_xCoordinates) {
-        if (!tick->m_label.isEmpty())
-            painter.drawText(labelBaseline(tick, true, metrics), tick->m_label);
-    }
-    for (const CoordinatePointInfo* tick : m_yCoordinates) {
-        if (!tick->m_label.isEmpty())
-            painter.drawText(labelBaseline(tick, false, metrics), tick->m_label);
-    }
+    for (const AxisLabel& label : axisLabels(painter.font()))
+        painter.drawText(label.baseline, label.text);
 }
 
 // Frequency labels centred under their line, gain labels left of the plot, centred on
@@ -302,19 +323,28 @@ QPoint CurveData::labelBaseline(const CoordinatePointInfo* tick, bool frequency,
     return { m_left - w - 2, bottom - tick->m_pixel + metrics.ascent() / 2 };
 }
 
-QVector<QRect> CurveData::axisLabelRects(const QFont& font) const
+QVector<CurveData::AxisLabel> CurveData::axisLabels(const QFont& font) const
 {
     const QFontMetrics metrics(font);
-    QVector<QRect> rects;
+    QVector<AxisLabel> labels;
     for (const bool frequency : { true, false }) {
         for (const CoordinatePointInfo* tick : frequency ? m_xCoordinates : m_yCoordinates) {
             if (tick->m_label.isEmpty())
                 continue;
             const QPoint baseline = labelBaseline(tick, frequency, metrics);
-            rects.append(QRect(baseline.x(), baseline.y() - metrics.ascent(),
-                               metrics.horizontalAdvance(tick->m_label), metrics.height()));
+            labels.append({ baseline, tick->m_label,
+                            QRect(baseline.x(), baseline.y() - metrics.ascent(),
+                                  metrics.horizontalAdvance(tick->m_label), metrics.height()) });
         }
     }
+    return labels;
+}
+
+QVector<QRect> CurveData::axisLabelRects(const QFont& font) const
+{
+    QVector<QRect> rects;
+    for (const AxisLabel& label : axisLabels(font))
+        rects.append(label.rect);
     return rects;
 }
 

@@ -92,12 +92,23 @@ public:
 
     CurveSamples summedCurve() const;
     void drawGrid(QPaintDevice* device, QColor lineColour, QFont font, QColor textColour) const;
+    // The two halves of drawGrid: its lines, and its axis labels where they go in a font.
+    void drawGridLines(QPainter* painter, QColor lineColour) const;
+    struct AxisLabel {
+        QPoint baseline;
+        QString text;
+        QRect rect;
+    };
+    QVector<AxisLabel> axisLabels(const QFont& font) const;
     // Where drawGrid writes the axis labels in that font.
     QVector<QRect> axisLabelRects(const QFont& font) const;
     void drawCurve(QPaintDevice* device, QColor penColour, QColor fillColour, bool fill) const;
     // The same pixels as drawCurve without fill, from an image of the curve that is
     // stroked again only when the curve, the plot's layout or the colour change.
     void drawCachedCurve(QPaintDevice* device, QColor penColour) const;
+    // Makes the image of the curve for drawCachedCurve ahead of it, and returns where
+    // its pixels changed since the last one; empty while the curve stays as it was.
+    QRect updateCurveImage(QColor penColour, qreal ratio) const;
 
 public slots:
     void on_dataChanged(int changeType, int changeNum, CurveInfo info);
@@ -105,6 +116,8 @@ public slots:
 private:
     // The summed curve in plot pixels, and the plot area it is clipped to.
     QVector<QPointF> curvePoints() const;
+    // curvePoints as it was last made, while no point, the layout or the view changed.
+    const QVector<QPointF>& keptCurvePoints() const;
     QRect curveClip() const;
     QPoint labelBaseline(const CoordinatePointInfo* tick, bool frequency, const QFontMetrics& metrics) const;
 
@@ -128,6 +141,10 @@ private:
     QList<CoordinatePointInfo*> m_yCoordinates;
     InfoShowGroup* m_infoShowGroup = nullptr;  // child of this object
     mutable CurveImage m_curveImage;
+    quint64 m_layoutRevision = 0;
+    mutable QVector<QPointF> m_keptPoints;
+    // What they were made from: the layout, the view and each point's samples.
+    mutable QVector<quint64> m_keptPointsSource;
 };
 
 #endif // CURVEDATA_H

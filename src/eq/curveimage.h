@@ -23,15 +23,22 @@ class CurveImage
 {
 public:
     void draw(QPaintDevice* device, const QVector<QPointF>& points, const QRect& clip, QColor penColour);
+    // Makes the image for these points ahead of the draw and returns where its pixels
+    // differ from the last ones, in widget pixels; nothing when the curve stays as it
+    // was.
+    QRect update(const QVector<QPointF>& points, const QRect& clip, QColor penColour, qreal ratio);
 
 private:
     bool matches(const QVector<QPointF>& points, const QRect& clip, QRgb pen, qreal ratio) const;
+    void stroke(const QVector<QPointF>& points, const QRect& clip, QColor penColour, qreal ratio);
+    // The part of the stroke's bounding box inside the clip, in widget pixels.
+    static QRect strokeBox(const QPainterPath& path, const QRect& clip);
 
     QVector<QPointF> m_points;
     QRect m_clip;
     QRgb m_pen = 0;
     qreal m_ratio = 0.0;
-    QImage m_image;  // the part of the stroke's bounding box inside the clip
+    QImage m_image;  // the stroke's box
     QPoint m_at;     // its place in device pixels
 };
 

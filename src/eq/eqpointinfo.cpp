@@ -38,6 +38,7 @@ void EQPointInfo::storeResponse()
 {
     if (m_plotPoints.empty())
         return;
+    ++m_revision;
     int centre = nearestPlotPoint(m_info.freq);
     if (centre < 0)
         centre = 0;
@@ -50,6 +51,7 @@ void EQPointInfo::storeResponse()
 
 PlotPoint* EQPointInfo::plotPoint(int i)
 {
+    ++m_revision;
     return i >= 0 && i < plotPointCount() ? &m_plotPoints[size_t(i)] : nullptr;
 }
 
@@ -65,11 +67,13 @@ void EQPointInfo::appendPlotPoint(const PlotPoint& point)
         m_plotPoints.reserve(PLOT_POINT_COUNT);
     m_plotPoints.push_back(point);
     m_built = true;
+    ++m_revision;
 }
 
 void EQPointInfo::clearPlotPoints()
 {
     m_plotPoints.clear();
+    ++m_revision;
 }
 
 int EQPointInfo::nearestPlotPoint(double hz) const

@@ -35,6 +35,9 @@ public:
     void appendPlotPoint(const PlotPoint& point);
     void clearPlotPoints();
 
+    // Changes whenever the samples may have changed.
+    quint64 revision() const { return m_revision; }
+
     // The sample whose frequency is nearest to hz (a tie goes to the lower one), or -1
     // when hz lies outside the samples or is not a number.
     int nearestPlotPoint(double hz) const;
@@ -47,6 +50,7 @@ private:
     int m_key = 0;
     bool m_frozen = false;
     std::vector<PlotPoint> m_plotPoints;
+    quint64 m_revision = 0;
 };
 
 #endif // EQPOINTINFO_H

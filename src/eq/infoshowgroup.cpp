@@ -164,10 +164,7 @@ QPoint InfoShowGroup::labelPlace(bool below) const
                 taken.append(other->numberRect());
         }
     }
-    for (const PushButtonQ* arrow : { m_leftButton.data(), m_rightButton.data() }) {
-        if (arrow && !arrow->isHidden())
-            taken.append(arrow->geometry());
-    }
+    taken += arrowRects();
     const auto isFree = [&](const QRect& place) {
         if (!bounds.contains(place))
             return false;
@@ -233,6 +230,16 @@ void InfoShowGroup::showAll()
         if (widget)
             widget->show();
     }
+}
+
+QVector<QRect> InfoShowGroup::arrowRects() const
+{
+    QVector<QRect> rects;
+    for (const PushButtonQ* arrow : { m_leftButton.data(), m_rightButton.data() }) {
+        if (arrow && !arrow->isHidden())
+            rects.append(arrow->geometry());
+    }
+    return rects;
 }
 
 void InfoShowGroup::setQHandlesDisabled(bool on)

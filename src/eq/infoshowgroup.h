@@ -46,6 +46,8 @@ public:
     // Where the text must not go besides the handles and the arrows.
     void setReservedRects(const QVector<QRect>& rects) { m_reserved = rects; }
     void setQHandlesDisabled(bool on);
+    // Where the two arrows stand while shown; none while hidden.
+    QVector<QRect> arrowRects() const;
     void EQButtonClicked(PushButtonEQ* handle);
 
     Label* label() const;

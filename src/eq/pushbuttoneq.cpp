@@ -1,5 +1,7 @@
 #include "eq/pushbuttoneq.h"
 
+#include "app/stylesheetregistry.h"
+
 #include <QDebug>
 #include <QEvent>
 #include <QFontMetrics>
@@ -19,17 +21,17 @@ void PushButtonEQ::init(const QString& text, int x, int y, int w, int h, const Q
     m_textWidth = -1;
     m_normalStyle = normalStyle;
     m_selectedStyle = selectedStyle;
-    setStyleSheet(m_normalStyle);
+    StyleSheetRegistry::apply(this, m_normalStyle);
 }
 
 void PushButtonEQ::setSelected(bool selected)
 {
-    setStyleSheet(selected ? m_selectedStyle : m_normalStyle);
+    StyleSheetRegistry::apply(this, selected ? m_selectedStyle : m_normalStyle);
 }
 
 bool PushButtonEQ::isSelected() const
 {
-    return styleSheet() == m_selectedStyle;
+    return StyleSheetRegistry::applied(this) == m_selectedStyle;
 }
 
 QRect PushButtonEQ::numberRect() const

@@ -1,5 +1,7 @@
 #include "eq/pushbuttonq.h"
 
+#include "app/stylesheetregistry.h"
+
 #include <QDebug>
 
 PushButtonQ::PushButtonQ(QWidget* parent)
@@ -11,7 +13,7 @@ void PushButtonQ::init(int x, int y, int w, int h, const QString& style)
 {
     move(x, y);
     resize(w, h);
-    setStyleSheet(style);
+    StyleSheetRegistry::apply(this, style);
 }
 
 void PushButtonQ::mousePressEvent(QMouseEvent* event)

@@ -56,7 +56,7 @@ WidgetCurveConfig::WidgetCurveConfig(int firstItemId, int page, int bandCount, Q
         m_captions[i]->init(QString(), 6, captionY[i], 30, 14, styles["WidgetNQGFLabel"]);
     }
     retranslateUi();
-    setStyleSheet(styles["WidgetCurveConfig"]);
+    StyleSheetRegistry::apply(this, styles["WidgetCurveConfig"]);
 
     registerFocusChain();
 }

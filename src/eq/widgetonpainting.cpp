@@ -8,9 +8,11 @@
 #include "eq/eqvalues.h"
 #include "eq/infoshowgroup.h"
 #include "eq/pushbuttoneq.h"
+#include "eq/pushbuttonq.h"
 
 #include <QDebug>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +64,8 @@ const GainTick GAIN_TICKS[] = {
 };
 
 constexpr int LAST_CHANNEL = 16;
+// Pixels between the readout's text and an axis label.
+constexpr int READOUT_GAP = 3;
 
 int truncated(double value)
 {
@@ -118,6 +122,13 @@ WidgetOnPainting::WidgetOnPainting(int page, QWidget* parent)
     m_infoShowGroup = m_curve->createInfoShowGroup(this);
     connect(m_infoShowGroup, &InfoShowGroup::evt_QButtonMoved, this, &WidgetOnPainting::on_QButtonMoved);
     connect(m_infoShowGroup, &InfoShowGroup::evt_QButtonClick, this, &WidgetOnPainting::on_QButtonClick);
+    // After the readout has moved both arrows for the new Q.
+    for (PushButtonQ* arrow : { m_infoShowGroup->leftButton(), m_infoShowGroup->rightButton() }) {
+        connect(arrow, &PushButtonQ::evt_buttonMoved, this, [this] {
+            if (arrowsCoverANumber())
+                arrangeHandles();
+        });
+    }
     m_infoShowGroup->hideAll();
     layoutAxes();
 }
@@ -134,6 +145,7 @@ void WidgetOnPainting::setGridColours(QColor first, QColor gridLine)
 {
     m_gridFirst = first;
     m_gridLine = gridLine;
+    m_gridStale = true;
     update();
 }
 
@@ -170,12 +182,18 @@ void WidgetOnPainting::layoutAxes()
     }
     m_curve->buildPlotPoints();
     m_curve->updateHandleRanges();
+    m_gridStale = true;
 
     for (PushButtonEQ* handle : qAsConst(m_handles))
         placeHandle(handle);
     m_axisLabels = m_curve->axisLabelRects(gridFont());
-    if (m_infoShowGroup)
-        m_infoShowGroup->setReservedRects(m_axisLabels);
+    if (m_infoShowGroup) {
+        // The readout's text keeps clear of the axis labels: touching, the two read as one.
+        QVector<QRect> reserved;
+        for (const QRect& label : qAsConst(m_axisLabels))
+            reserved.append(label.adjusted(-READOUT_GAP, -READOUT_GAP, READOUT_GAP, READOUT_GAP));
+        m_infoShowGroup->setReservedRects(reserved);
+    }
     arrangeHandles();
 
     if (m_infoShowGroup && m_currentHandle) {
@@ -210,14 +228,37 @@ void WidgetOnPainting::arrangeHandles()
         if (handle->isDragging())
             taken.append(handle->numberRect());
     }
+    const PushButtonEQ* selected = m_infoShowGroup && m_infoShowGroup->isShown() ? m_infoShowGroup->currentHandle()
+                                                                                  : nullptr;
     for (PushButtonEQ* handle : qAsConst(shown)) {
-        if (handle->isDragging())
+        if (!handle->isDragging())
+            handle->setNumberOffset(freeNumberOffset(handle, taken));
+        if (handle->isDragging() && handle != selected)
             continue;
-        handle->setNumberOffset(freeNumberOffset(handle, taken));
         taken.append(handle->numberRect());
+        // The Q arrows stand beside the selected band: the other numbers keep off them.
+        if (handle == selected) {
+            m_infoShowGroup->relayout();
+            taken += m_infoShowGroup->arrowRects();
+        }
     }
     if (m_infoShowGroup && m_infoShowGroup->isShown())
         m_infoShowGroup->relayout();
+}
+
+bool WidgetOnPainting::arrowsCoverANumber() const
+{
+    if (!m_infoShowGroup || !m_infoShowGroup->isShown())
+        return false;
+    const QVector<QRect> arrows = m_infoShowGroup->arrowRects();
+    for (const PushButtonEQ* handle : m_handles) {
+        if (handle->isHidden() || handle == m_infoShowGroup->currentHandle())
+            continue;
+        const QRect number = handle->numberRect();
+        if (std::any_of(arrows.cbegin(), arrows.cend(), [&](const QRect& arrow) { return arrow.intersects(number); }))
+            return true;
+    }
+    return false;
 }
 
 // Nearest rows first, above before below; on its point when no row is free.
@@ -298,8 +339,7 @@ void WidgetOnPainting::paintEvent(QPaintEvent* event)
         CurveDataManager::drawCenteredText(this, font, PaletteRed, x, y, tr("直通"));
     }
 
-    manager->drawGrid(this, m_page, m_gridLine, gridFont(), QColor(201, 201, 201), truncated(W * m_leftRatio),
-                      truncated(H - H * m_bottomRatio));
+    drawGrid();
 
     const auto colourOf = [](int channel) {
         return channel >= 1 && channel <= LAST_CHANNEL ? channelCurveColours[channel] : channelCurveColours[0];
@@ -313,6 +353,44 @@ void WidgetOnPainting::paintEvent(QPaintEvent* event)
         if (channel >= 1 && channel <= LAST_CHANNEL)
             manager->drawCachedCurve(this, channel, colourOf(channel));
     }
+}
+
+// The pixels of CurveDataManager::drawGrid: its lines are kept as drawn, opaque, so
+// that they stand in the picture as drawn straight onto the plot.
+void WidgetOnPainting::drawGrid()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (m_gridStale || m_gridLines.size() != size() * ratio) {
+        m_gridLines = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_gridLines.setDevicePixelRatio(ratio);
+        m_gridLines.fill(Qt::transparent);
+        QPainter lines(&m_gridLines);
+        m_curve->drawGridLines(&lines, m_gridLine);
+    }
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), m_gridLines);
+    painter.setFont(gridFont());
+    painter.setPen(QColor(201, 201, 201));
+    if (m_gridStale)
+        m_gridLabels = m_curve->axisLabels(painter.font());
+    m_gridStale = false;
+    for (const CurveData::AxisLabel& label : qAsConst(m_gridLabels))
+        painter.drawText(label.baseline, label.text);
+}
+
+void WidgetOnPainting::updateCurves()
+{
+    // Each curve's new image is made now, and only the pixels that changed are painted.
+    CurveDataManager* manager = CurveDataManager::instance();
+    const qreal ratio = devicePixelRatioF();
+    QRect changed;
+    for (int channel : QList<int> { m_page } + overlayCurveChannels) {
+        const CurveData* data = channel >= 1 && channel <= LAST_CHANNEL ? manager->curveData(channel) : nullptr;
+        if (data)
+            changed |= data->updateCurveImage(channelCurveColours[channel], ratio);
+    }
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 PushButtonEQ* WidgetOnPainting::senderHandle() const
@@ -369,9 +447,12 @@ void WidgetOnPainting::on_buttonMoved(int x, int y)
     m_dragCentre = { x, y };
     manager->setPoint(m_page, handle->key(), point);
     emit evt_CurveChanged(handle->key());
-    update();
-    if (m_infoShowGroup)
+    updateCurves();
+    if (m_infoShowGroup) {
         m_infoShowGroup->selectPoint(handle, true);
+        if (arrowsCoverANumber())
+            arrangeHandles();
+    }
 }
 
 void WidgetOnPainting::on_QButtonMoved(PushButtonEQ* pEQPointInfo, float Q)
@@ -387,7 +468,7 @@ void WidgetOnPainting::on_QButtonMoved(PushButtonEQ* pEQPointInfo, float Q)
     point.Q = quantisedBandQ(Q);
     manager->setPoint(m_page, pEQPointInfo->key(), point);
     emit evt_CurveChanged(pEQPointInfo->key());
-    update();
+    updateCurves();
 }
 
 void WidgetOnPainting::on_QButtonClick(EQPointInfo* pEQPointInfo)
@@ -472,7 +553,7 @@ void WidgetOnPainting::on_buttonPFMoved(int x, int y)
     m_curve->updatePassHandleRanges();
     applyChannelLimits(handle);
     emit evt_CurvePFChanged(handle->key());
-    update();
+    updateCurves();
 }
 
 void WidgetOnPainting::on_ConfigChanged(int num)

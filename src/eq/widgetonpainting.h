@@ -2,9 +2,11 @@
 #define WIDGETONPAINTING_H
 
 #include "controls/widget.h"
+#include "eq/curvedata.h"
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QMap>
 #include <QRect>
 #include <QVector>
@@ -99,10 +101,15 @@ private:
 
     // Numbers that would touch are stood a row above or below their point: the
     // selected band first, then left to right, each in the first row free of those
-    // before it and of the axis labels. A handle being dragged keeps its row.
+    // before it, of the selected band's Q arrows and of the axis labels. A handle
+    // being dragged keeps its row.
     void arrangeHandles();
     int freeNumberOffset(const PushButtonEQ* handle, const QVector<QRect>& taken) const;
+    bool arrowsCoverANumber() const;
     QFont gridFont() const;
+    // Repaints where the curves drawn here have changed since they were drawn.
+    void updateCurves();
+    void drawGrid();
 
     int m_page = 0;
     CurveData* m_curve = nullptr;  // owned by the curve manager
@@ -127,6 +134,11 @@ private:
     // only the coordinates that moved.
     QPoint m_dragCentre;
     QVector<QRect> m_axisLabels;
+    // The grid's lines as drawn for the current layout, size and colour; its labels
+    // where they go in the grid font.
+    QImage m_gridLines;
+    bool m_gridStale = true;
+    QVector<CurveData::AxisLabel> m_gridLabels;
 };
 
 #endif // WIDGETONPAINTING_H

@@ -63,7 +63,7 @@ WidgetTop_2::WidgetTop_2(int idBase, int page, int bandCount, QWidget* parent)
     connect(this, &WidgetTop_2::evt_freqTypeChanged, m_pass, &WidgetPass_2::on_freqTypeChanged);
 
     resize(1200, 404);
-    setStyleSheet(styles["WidgetNQGFMain"]);
+    StyleSheetRegistry::apply(this, styles["WidgetNQGFMain"]);
 
     m_balanceShow = new WidgetBalanceShow(this);
     m_balanceShow->move(48, 192);

@@ -42,6 +42,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -88,6 +89,8 @@ constexpr int VIEW_TOGGLE_BOX_MS = 2000;
 constexpr int PRESET_LOAD_BOX_MS = 10000;
 constexpr int BUSY_CLOSE_AFTER_MS = 2000;
 constexpr int START_REFRESH_MS = 100;
+// How long one turn of the event loop polishes the widgets of a page built late.
+constexpr int POLISH_SHARE_MS = 15;
 constexpr int LOG_WINDOW_MAX_BLOCKS = 200;
 // Preset-file records of the input view carry modules 0x80 .. 0x8D.
 constexpr int PRESET_INPUT_CODE_FIRST = 0x80;
@@ -114,7 +117,7 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     setWindowTitle(xmlConfig.GetUIConfigureAttributes("Fenlow").APP_Name);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     resize(DESIGN_WIDTH, DESIGN_HEIGHT);
-    setStyleSheet(styles["WidgetMain"]);
+    StyleSheetRegistry::apply(this, styles["WidgetMain"]);
 
     m_title = new WidgetTitle_2(this);
     m_title->move(0, 0);
@@ -344,14 +347,52 @@ WidgetTop_2* Dravin_MainWindow::page(int channel)
     return m_pages.value(channel, nullptr);
 }
 
+void Dravin_MainWindow::buildNextPage()
+{
+    // A page is built in one turn and polished in the turns after it, a share of its
+    // widgets in each, each widget after the widgets inside it: built and polished at
+    // once, a page would keep input waiting too long.
+    if (!m_unpolished.isEmpty()) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_unpolished.isEmpty() && clock.elapsed() < POLISH_SHARE_MS) {
+            if (QWidget* widget = m_unpolished.takeLast())
+                widget->ensurePolished();
+        }
+    } else {
+        int next = 2;
+        while (next <= CHANNEL_PAGE_COUNT && m_pages.contains(next))
+            ++next;
+        QWidget* built = nullptr;
+        if (next <= CHANNEL_PAGE_COUNT) {
+            buildPage(next);
+            built = m_pages.value(next);
+        } else if (!m_routeSetting) {
+            buildRouteSetting();
+            built = m_routeSetting;
+        }
+        if (built) {
+            m_unpolished.append(built);
+            for (QWidget* child : built->findChildren<QWidget*>())
+                m_unpolished.append(child);
+            for (const QPointer<QWidget>& widget : qAsConst(m_unpolished))
+                QCoreApplication::removePostedEvents(widget, QEvent::PolishRequest);
+        }
+    }
+    // A timer, not a posted call: input and timers get their turn in between.
+    if (!m_unpolished.isEmpty() || m_pages.size() < CHANNEL_PAGE_COUNT || !m_routeSetting)
+        QTimer::singleShot(1, this, &Dravin_MainWindow::buildNextPage);
+}
+
 void Dravin_MainWindow::paintEvent(QPaintEvent* event)
 {
     Widget::paintEvent(event);
     if (m_pagesScheduled)
         return;
     m_pagesScheduled = true;
-    // Once the first frame is out; anything that needs a page before builds them then.
-    QTimer::singleShot(0, this, &Dravin_MainWindow::ensureAllPages);
+    // Once the first frame is out, one page per turn of the event loop, so that input
+    // is answered between them; anything that needs a page before builds the rest then.
+    QTimer::singleShot(0, this, &Dravin_MainWindow::buildNextPage);
 }
 
 void Dravin_MainWindow::buildToggleColumn()
@@ -361,11 +402,11 @@ void Dravin_MainWindow::buildToggleColumn()
     m_scrollUp = new QPushButton(this);
     m_scrollUp->setGeometry(985, 66, 35, 13);
     m_scrollUp->setFocusPolicy(Qt::NoFocus);
-    m_scrollUp->setStyleSheet(scrollUpStyle);
+    StyleSheetRegistry::apply(m_scrollUp, scrollUpStyle);
     m_scrollDown = new QPushButton(this);
     m_scrollDown->setGeometry(985, 230, 35, 13);
     m_scrollDown->setFocusPolicy(Qt::NoFocus);
-    m_scrollDown->setStyleSheet(scrollDownStyle);
+    StyleSheetRegistry::apply(m_scrollDown, scrollDownStyle);
     connect(m_scrollUp, &QPushButton::clicked, this, &Dravin_MainWindow::On_ScrollChanged);
     connect(m_scrollDown, &QPushButton::clicked, this, &Dravin_MainWindow::On_ScrollChanged);
 

@@ -134,14 +134,17 @@ private slots:
     void on_connectStatusShown(bool connected);
 
 private:
-    // Page 1 comes with the window, the other pages right after its first frame, or
-    // before that as soon as anything needs them: what the device reports is only
+    // Page 1 comes with the window, the other pages one by one after its first frame,
+    // or all at once as soon as anything needs them: what the device reports is only
     // ever applied to built pages.
     void buildPages();
     void buildPage(int n);
     void wirePage(int n, WidgetTop_2* page);
     // Every channel page and the routing page.
     void ensureAllPages();
+    // The lowest page not built yet, or else the routing page; then the next one, a
+    // turn of the event loop later.
+    void buildNextPage();
     void buildRouteSetting();
     void retranslatePage(WidgetTop_2* page);
     void buildToggleColumn();
@@ -218,6 +221,9 @@ private:
     QTimer* m_busyTimer = nullptr;
     bool m_balanceMode = false;
     bool m_pagesScheduled = false;
+    // The widgets of the panel built last by buildNextPage, the panel first, its
+    // widgets as found inside it, until they are polished from the last on.
+    QList<QPointer<QWidget>> m_unpolished;
     // The message of a failed connection, shown once the connect button shows it.
     QString m_connectFailureText;
     // Every log window opened here; they go with the window.

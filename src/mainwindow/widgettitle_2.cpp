@@ -106,7 +106,7 @@ WidgetTitle_2::WidgetTitle_2(QWidget* parent)
     m_ioButton->setFocusPolicy(Qt::NoFocus);
     m_ioButton->setText(tr("输出设置"));
     m_ioButton->setGeometry(876, 29, 66, 22);
-    m_ioButton->setStyleSheet(styles["WidgetTitleInputAndOutputButton"]);
+    StyleSheetRegistry::apply(m_ioButton, styles["WidgetTitleInputAndOutputButton"]);
     connect(m_ioButton, &QPushButton::clicked, this, &WidgetTitle_2::on_pushbuttonInputAndOutputSettingClicked);
 
     m_routeSwitch = new PushButtonSwitch(this);
@@ -202,9 +202,9 @@ void WidgetTitle_2::buildMenus()
     const QString menuStyle = StyleSheetRegistry::instance()["WidgetTitleMenu"];
 
     m_optionsMenu = new QMenu;
-    m_optionsMenu->setStyleSheet(menuStyle);
+    StyleSheetRegistry::apply(m_optionsMenu, menuStyle);
     m_languageMenu = new QMenu;
-    m_languageMenu->setStyleSheet(menuStyle);
+    StyleSheetRegistry::apply(m_languageMenu, menuStyle);
 
     m_actionLanguage = new QAction(tr("  语言"), m_optionsMenu);
     m_actionLanguage->setMenu(m_languageMenu);
@@ -239,11 +239,11 @@ void WidgetTitle_2::buildMenus()
 
     // The scene menu is attached to nothing.
     m_sceneMenu = new QMenu;
-    m_sceneMenu->setStyleSheet(menuStyle);
+    StyleSheetRegistry::apply(m_sceneMenu, menuStyle);
     m_sceneCallMenu = new QMenu;
-    m_sceneCallMenu->setStyleSheet(menuStyle);
+    StyleSheetRegistry::apply(m_sceneCallMenu, menuStyle);
     m_sceneSaveMenu = new QMenu;
-    m_sceneSaveMenu->setStyleSheet(menuStyle);
+    StyleSheetRegistry::apply(m_sceneSaveMenu, menuStyle);
     m_actionSceneCall = new QAction(tr(" 调用"), m_optionsMenu);
     m_actionSceneCall->setMenu(m_sceneCallMenu);
     m_actionSceneSave = new QAction(tr(" 保存"), m_optionsMenu);
@@ -350,8 +350,8 @@ void WidgetTitle_2::setConnectStatus(bool connected)
     // Without a link no source is known to be playing.
     if (!connected) {
         const QString dark = StyleSheetRegistry::instance()["WidgetTitleLabel_OFF"];
-        m_mixerLamp->setStyleSheet(dark);
-        m_mainLamp->setStyleSheet(dark);
+        StyleSheetRegistry::apply(m_mixerLamp, dark);
+        StyleSheetRegistry::apply(m_mainLamp, dark);
     }
     m_connectButton->on_statusChanged(connected);
 }
@@ -445,8 +445,8 @@ void WidgetTitle_2::setActiveSource(quint32 status)
     const bool mixer = m_activeSource == 1;
     // Every heartbeat comes here; setting a sheet re-polishes even when it is the same.
     const auto light = [](Label* lamp, const QString& sheet) {
-        if (lamp->styleSheet() != sheet)
-            lamp->setStyleSheet(sheet);
+        if (StyleSheetRegistry::applied(lamp) != sheet)
+            StyleSheetRegistry::apply(lamp, sheet);
     };
     light(m_mixerLamp, styles[mixer ? "WidgetTitleLabel_ON" : "WidgetTitleLabel_OFF"]);
     light(m_mainLamp, styles[mixer ? "WidgetTitleLabel_OFF" : "WidgetTitleLabel_ON"]);

@@ -55,7 +55,7 @@ QLabel* newCaption(const QString& text, int x, int y, int w, int h, const QStrin
 {
     QLabel* label = new QLabel(text, parent);
     label->setGeometry(x, y, w, h);
-    label->setStyleSheet(style);
+    StyleSheetRegistry::apply(label, style);
     return label;
 }
 
@@ -109,7 +109,7 @@ DialogKGB::DialogKGB(QWidget* parent)
         m_lines[i]->setGeometry(i == 0 ? 240 : 730, 120, 1, 217);
         m_lines[i]->setFrameShape(QFrame::VLine);
         m_lines[i]->setFrameShadow(QFrame::Sunken);
-        m_lines[i]->setStyleSheet(styles["QFrameLine"]);
+        StyleSheetRegistry::apply(m_lines[i], styles["QFrameLine"]);
     }
 
     buildRow(ROW_REVERB_TIME, reverb.time(), directionStyle);
@@ -137,7 +137,7 @@ WidgetKGB* DialogKGB::buildRow(int index, int firstRaw, const QString& captionSt
     row->move(spec.x, spec.y);
     row->setup(spec.attrId, spec.valueType, spec.rawMin, spec.rawMax, firstRaw, QString::fromUtf8(spec.suffix),
                tr(spec.caption));
-    row->caption()->setStyleSheet(captionStyle);
+    StyleSheetRegistry::apply(row->caption(), captionStyle);
     row->spinBox()->setRowPosition(index);
     connect(row, &WidgetKGB::dataChanged, this, &DialogKGB::dataChanged);
     m_rows[index] = row;

@@ -21,7 +21,7 @@ WidgetKGB::WidgetKGB(QWidget* parent)
     m_spinBox->setGeometry(91, 0, 91, 20);
     m_spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_spinBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_spinBox->setStyleSheet(styles["QDoubleSpinBox"]);
+    StyleSheetRegistry::apply(m_spinBox, styles["QDoubleSpinBox"]);
 
     // As high as the box beside it; a line of the 12px caption font needs 15 pixels.
     m_caption = new QLabel(this);
@@ -29,7 +29,7 @@ WidgetKGB::WidgetKGB(QWidget* parent)
 
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setGeometry(0, 20, 182, 30);
-    m_slider->setStyleSheet(styles["QSlider"]);
+    StyleSheetRegistry::apply(m_slider, styles["QSlider"]);
 }
 
 bool WidgetKGB::isDecibelRow() const

@@ -21,7 +21,7 @@ WidgetRouteInputItem::WidgetRouteInputItem(RouteTable* table, int slot, int row,
     StyleSheetRegistry& styles = StyleSheetRegistry::instance();
     resize(w, h);
     move(x + 10, y);
-    setStyleSheet(style);
+    StyleSheetRegistry::apply(this, style);
 
     m_routedSwitch = new PushButtonSwitch(this);
     m_routedSwitch->init(QString(), 16, 10, 8, 8, styles["PushButtonRouteItem_on"], styles["PushButtonRouteItem_off"],

@@ -26,7 +26,7 @@ WidgetRouteSetting::WidgetRouteSetting(QWidget* parent)
 {
     StyleSheetRegistry& styles = StyleSheetRegistry::instance();
     resize(1184, 404);
-    setStyleSheet(styles["WidgetRouteMain"]);
+    StyleSheetRegistry::apply(this, styles["WidgetRouteMain"]);
 
     m_routeInput = new WidgetRouteInput(this);
     m_routeInput->move(0, 57);

@@ -48,7 +48,7 @@ DialogUpgrade::DialogUpgrade(QWidget* parent)
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
     m_progressBar->setAlignment(Qt::AlignHCenter);
-    m_progressBar->setStyleSheet(QString::fromUtf8(PROGRESS_STYLE));
+    StyleSheetRegistry::apply(m_progressBar, QString::fromUtf8(PROGRESS_STYLE));
 
     // Between the path and the progress bar, in the dialog's 12px white text.
     m_noteLabel = new Label(this);

@@ -78,7 +78,7 @@ void TestChannelStyles::keysRestyleTheirControl_data()
     QTest::newRow("delay marker") << sized<PushButtonCar>(14, 14) << "WidgetCarDelayPic" << "";
     QTest::newRow("delay picture") << Factory([] {
         auto* picture = new WidgetDelayPic;
-        picture->setStyleSheet(QString());
+        StyleSheetRegistry::apply(picture, QString());
         picture->marker()->hide();
         return picture;
     }) << "WidgetCarDelayPic" << "";
@@ -91,11 +91,11 @@ void TestChannelStyles::keysRestyleTheirControl()
     QFETCH(QString, otherKey);
     QScopedPointer<QWidget> widget(make());
     const QImage plain = widget->grab().toImage();
-    widget->setStyleSheet(StyleSheetRegistry::instance()[key]);
+    StyleSheetRegistry::apply(widget.data(), StyleSheetRegistry::instance()[key]);
     const QImage styled = widget->grab().toImage();
     QVERIFY2(plain != styled, qPrintable(key));
     if (!otherKey.isEmpty()) {
-        widget->setStyleSheet(StyleSheetRegistry::instance()[otherKey]);
+        StyleSheetRegistry::apply(widget.data(), StyleSheetRegistry::instance()[otherKey]);
         QVERIFY2(widget->grab().toImage() != styled, qPrintable(otherKey));
     }
 }

@@ -57,7 +57,7 @@ void TestCombobox::builtAsGiven()
     QCOMPARE(m_box->geometry(), QRect(5, 6, 80, 22));
     QCOMPARE(m_box->count(), 4);
     QCOMPARE(m_box->index(), 0);
-    QCOMPARE(m_box->styleSheet(), StyleSheetRegistry::instance()["QComboBoxUniversal"]);
+    QCOMPARE(StyleSheetRegistry::applied(m_box), StyleSheetRegistry::instance()["QComboBoxUniversal"]);
     QVERIFY(qobject_cast<QListView*>(m_box->view()));
     m_box->initRect(QRect(1, 2, 60, 20), QString(), {"30dB"});
     QCOMPARE(m_box->count(), 5);
@@ -166,9 +166,9 @@ void TestCombobox::popupTakesTheStyleSheet()
     box->init(QString(), 0, 0, 80, 22, QString(), {"6dB", "12dB", "18dB"});
     const auto giveSheet = [&] {
         if (clearedFirst)
-            box->setStyleSheet(QString());
+            StyleSheetRegistry::apply(box, QString());
         if (!laterSheet.isEmpty())
-            box->setStyleSheet(laterSheet);
+            StyleSheetRegistry::apply(box, laterSheet);
     };
     // As the panels do it: while they are being built, before anything is shown.
     if (!openedBefore)

@@ -47,7 +47,7 @@ void TestDialog::framelessAndStyled()
     Dialog dialog;
     QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(dialog.windowFlags() & Qt::Dialog);
-    QCOMPARE(dialog.styleSheet(), StyleSheetRegistry::instance()["WidgetDlgMain"]);
+    QCOMPARE(StyleSheetRegistry::applied(&dialog), StyleSheetRegistry::instance()["WidgetDlgMain"]);
     QVERIFY(!dialog.closeButton());
 }
 
@@ -58,11 +58,11 @@ void TestDialog::titleBarAcrossTheWidth()
     QCOMPARE(dialog.size(), QSize(315, 130));
     QCOMPARE(dialog.titleLabel()->geometry(), QRect(0, 0, 315, 37));
     QCOMPARE(dialog.titleLabel()->text(), QString("  提示"));
-    QCOMPARE(dialog.titleLabel()->styleSheet(), StyleSheetRegistry::instance()["WidgetDlgTitle"]);
+    QCOMPARE(StyleSheetRegistry::applied(dialog.titleLabel()), StyleSheetRegistry::instance()["WidgetDlgTitle"]);
     PushButtonTitle* close = dialog.closeButton();
     QCOMPARE(close->geometry(), QRect(279, 9, 22, 22));
     QCOMPARE(dialog.width() - 1 - close->geometry().right(), 14);
-    QCOMPARE(close->styleSheet(), StyleSheetRegistry::instance()["WidgetDlgClose"]);
+    QCOMPARE(StyleSheetRegistry::applied(close), StyleSheetRegistry::instance()["WidgetDlgClose"]);
     QVERIFY(close->text().isEmpty());
 
     // The bar does not follow a later size.

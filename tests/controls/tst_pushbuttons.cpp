@@ -104,7 +104,7 @@ void TestPushButtons::switchInitialState()
     QSignalSpy changed(&button, &PushButtonSwitch::evt_valueChanged);
     button.init("M", 5, 6, 30, 20, STYLE_ON, STYLE_OFF, switchAttribute(1, 0, initiallyOn));
     QCOMPARE(button.value(), value);
-    QCOMPARE(button.styleSheet(), style);
+    QCOMPARE(StyleSheetRegistry::applied(&button), style);
     QCOMPARE(button.geometry(), QRect(5, 6, 30, 20));
     QCOMPARE(button.attributeId(), uint16_t(48));
     QCOMPARE(button.valueType(), 2);
@@ -120,16 +120,16 @@ void TestPushButtons::switchClickReportsOnce()
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(button.value(), 7);
-    QCOMPARE(button.styleSheet(), STYLE_ON);
+    QCOMPARE(StyleSheetRegistry::applied(&button), STYLE_ON);
 
     button.click();
     QCOMPARE(changed.count(), 2);
     QCOMPARE(button.value(), 3);
-    QCOMPARE(button.styleSheet(), STYLE_OFF);
+    QCOMPARE(StyleSheetRegistry::applied(&button), STYLE_OFF);
 
     // A look shown by the title bar leaves the state alone.
     button.applyOnStyle();
-    QCOMPARE(button.styleSheet(), STYLE_ON);
+    QCOMPARE(StyleSheetRegistry::applied(&button), STYLE_ON);
     QCOMPARE(button.value(), 3);
 }
 
@@ -166,7 +166,7 @@ void TestPushButtons::switchSetValue()
     button.setValue(uint8_t(given));
     textButton.setValue(uint8_t(given));
     QCOMPARE(button.isOn(), on);
-    QCOMPARE(button.styleSheet(), on ? STYLE_ON : STYLE_OFF);
+    QCOMPARE(StyleSheetRegistry::applied(&button), on ? STYLE_ON : STYLE_OFF);
     QCOMPARE(textButton.isOn(), on);
     QCOMPARE(textButton.text(), on ? QString("反相") : QString("正相"));
     QCOMPARE(changed.count(), 0);
@@ -228,7 +228,7 @@ void TestPushButtons::chooseClickAndSilentSetters()
     button.init("1", 0, 0, 40, 20, STYLE_ON, STYLE_OFF, 4);
     // init shows the unselected look but keeps the mark.
     QVERIFY(button.isSelected());
-    QCOMPARE(button.styleSheet(), STYLE_OFF);
+    QCOMPARE(StyleSheetRegistry::applied(&button), STYLE_OFF);
     QCOMPARE(button.id(), 4);
 
     QSignalSpy clicked(&button, &PushButtonChoose::evt_click);
@@ -237,7 +237,7 @@ void TestPushButtons::chooseClickAndSilentSetters()
     QVERIFY(!button.isSelected());
     QTest::mouseClick(&button, Qt::LeftButton);
     QVERIFY(button.isSelected());
-    QCOMPARE(button.styleSheet(), STYLE_ON);
+    QCOMPARE(StyleSheetRegistry::applied(&button), STYLE_ON);
 
     button.deselect();
     QVERIFY(!button.isSelected());
@@ -251,7 +251,7 @@ void TestPushButtons::channelLockAndClick()
     PushButtonChannel button;
     button.init("CH1", 0, 0, 40, 20, "on", "off", "link", &token);
     QCOMPARE(button.data(), static_cast<void*>(&token));
-    QCOMPARE(button.styleSheet(), QString("off"));
+    QCOMPARE(StyleSheetRegistry::applied(&button), QString("off"));
 
     QSignalSpy clicked(&button, &PushButtonChannel::evt_click);
     QTest::mouseClick(&button, Qt::LeftButton);
@@ -265,11 +265,11 @@ void TestPushButtons::channelLockAndClick()
     button.setOff();
     QVERIFY(button.isLocked());
     QVERIFY(button.isOn());
-    QCOMPARE(button.styleSheet(), QString("on"));
+    QCOMPARE(StyleSheetRegistry::applied(&button), QString("on"));
 
     button.unlock();
     button.setLink();
-    QCOMPARE(button.styleSheet(), QString("link"));
+    QCOMPARE(StyleSheetRegistry::applied(&button), QString("link"));
     QVERIFY(button.isOn());
     QCOMPARE(clicked.count(), 1);
 }
@@ -289,7 +289,7 @@ void TestPushButtons::connectClickSendsOneCommand()
     QCOMPARE(log.indices, QList<int>{2});
     QCOMPARE(button.state(), int(PushButtonConnect::STATE_CONNECTING));
     QCOMPARE(button.text(), QString("连接中"));
-    QCOMPARE(button.styleSheet(), StyleSheetRegistry::instance()["WidgetTitleDisconnect"]);
+    QCOMPARE(StyleSheetRegistry::applied(&button), StyleSheetRegistry::instance()["WidgetTitleDisconnect"]);
     UIGlobalConfig::instance()->setUsbIndex(0);
 }
 
@@ -324,7 +324,7 @@ void TestPushButtons::connectOutcomeShownAfterOneSecond()
     QCOMPARE(log.functions.size(), 1);
     QCOMPARE(button.state(), int(PushButtonConnect::STATE_CONNECTED));
     QCOMPARE(button.text(), QString("已连接"));
-    QCOMPARE(button.styleSheet(), StyleSheetRegistry::instance()["WidgetTitleConnect"]);
+    QCOMPARE(StyleSheetRegistry::applied(&button), StyleSheetRegistry::instance()["WidgetTitleConnect"]);
     QVERIFY(!button.isBusy());
 }
 

@@ -1,4 +1,5 @@
 #include "controls/controltest.h"
+#include "app/stylesheetregistry.h"
 #include "controls/slider.h"
 
 #include <QtTest>
@@ -75,7 +76,7 @@ void TestSlider::initReportsOnlyToEarlierReceivers()
     QCOMPARE(slider.maximum(), 600);
     QCOMPARE(slider.QSlider::value(), -1250);
     QCOMPARE(slider.geometry(), QRect(1, 2, 20, 150));
-    QCOMPARE(slider.styleSheet(), QString("normal"));
+    QCOMPARE(StyleSheetRegistry::applied(&slider), QString("normal"));
 }
 
 void TestSlider::codeValueSilentWheelReports()
@@ -338,9 +339,9 @@ void TestSlider::activeStyleUntilFocusOut()
     QVERIFY(QTest::qWaitForWindowActive(&host));
     slider->setFocus();
     slider->setActive(true);
-    QCOMPARE(slider->styleSheet(), QString("active"));
+    QCOMPARE(StyleSheetRegistry::applied(slider), QString("active"));
     other->setFocus();
-    QCOMPARE(slider->styleSheet(), QString("normal"));
+    QCOMPARE(StyleSheetRegistry::applied(slider), QString("normal"));
 }
 
 QTEST_MAIN(TestSlider)

@@ -83,7 +83,7 @@ void TestSliderGroup::builtAsGiven()
     Label* label = m_group->findChild<Label*>();
     QCOMPARE(label->text(), QString("高通"));
     QCOMPARE(label->geometry(), QRect(103, 0, 80, 16));
-    QCOMPARE(label->styleSheet(), StyleSheetRegistry::instance()["WidgetPassLabelText"]);
+    QCOMPARE(StyleSheetRegistry::applied(label), StyleSheetRegistry::instance()["WidgetPassLabelText"]);
     QCOMPARE(m_edit->geometry(), QRect(84, 21, 51, 17));
     QCOMPARE(m_slider->geometry(), QRect(0, 19, 77, 20));
     QCOMPARE(m_slider->orientation(), Qt::Horizontal);
@@ -192,9 +192,9 @@ void TestSliderGroup::editFocusLightsTheSlider()
 {
     QSignalSpy light(m_group, &WidgetSliderGroup::evt_ConfigLightChanged);
     m_edit->setFocus();
-    QCOMPARE(m_slider->styleSheet(), QString("active"));
+    QCOMPARE(StyleSheetRegistry::applied(m_slider), QString("active"));
     m_other->setFocus();
-    QCOMPARE(m_slider->styleSheet(), QString("normal"));
+    QCOMPARE(StyleSheetRegistry::applied(m_slider), QString("normal"));
     QCOMPARE(light.count(), 2);
     QCOMPARE(light.at(0).at(0).toBool(), true);
     QCOMPARE(light.at(1).at(0).toBool(), false);

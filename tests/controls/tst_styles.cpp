@@ -1,6 +1,7 @@
 #include "app/stylesheetregistry.h"
 #include "controls/checkbox.h"
 #include "controls/combobox.h"
+#include "controls/dialog.h"
 #include "controls/dialogreset.h"
 #include "controls/label.h"
 #include "controls/lineeditnum.h"
@@ -34,6 +35,9 @@ private slots:
     void classNames();
     void keysRestyleTheirControl_data();
     void keysRestyleTheirControl();
+    void sharedTextsLookAsOwnSheets_data();
+    void sharedTextsLookAsOwnSheets();
+    void otherTextsStayOwnSheets();
 };
 
 void TestStyles::initTestCase()
@@ -101,14 +105,14 @@ void TestStyles::keysRestyleTheirControl_data()
     QTest::newRow("group caption") << Factory(label) << "WidgetPassLabelText";
     QTest::newRow("combo box") << Factory([] {
         Combobox* c = new Combobox;
-        c->setStyleSheet(QString());
+        StyleSheetRegistry::apply(c, QString());
         c->addItems({"12dB", "24dB"});
         c->resize(80, 22);
         return c;
     }) << "QComboBoxUniversal";
     QTest::newRow("dialog") << Factory([] {
         Dialog* d = new Dialog;
-        d->setStyleSheet(QString());
+        StyleSheetRegistry::apply(d, QString());
         d->resize(100, 60);
         return d;
     }) << "WidgetDlgMain";
@@ -120,9 +124,105 @@ void TestStyles::keysRestyleTheirControl()
     QFETCH(QString, key);
     QScopedPointer<QWidget> widget(make());
     const QImage plain = widget->grab().toImage();
-    widget->setStyleSheet(StyleSheetRegistry::instance()[key]);
+    StyleSheetRegistry::apply(widget.data(), StyleSheetRegistry::instance()[key]);
     const QImage styled = widget->grab().toImage();
     QVERIFY2(plain != styled, qPrintable(key));
+}
+
+// A loaded text is parsed once for all the widgets that apply it, and each looks as
+// with the text as its own style sheet: in its states, with its holder's rules for its
+// descendants, and over the rules that its ancestors' texts have for it.
+void TestStyles::sharedTextsLookAsOwnSheets_data()
+{
+    QTest::addColumn<Factory>("make");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("laterKey");
+    QTest::newRow("label") << Factory([] {
+        Label* l = new Label;
+        l->setText("提示");
+        l->resize(120, 37);
+        return l;
+    }) << "WidgetDlgTitle" << "WidgetDlgResetLabel";
+    QTest::newRow("two-state switch") << Factory([] {
+        auto* b = new PushButtonSwitch;
+        b->resize(30, 22);
+        return b;
+    }) << "WidgetChannelMute_OFF" << "WidgetChannelMute";
+    QTest::newRow("disabled line edit") << Factory([] {
+        auto* e = new LineEditNum;
+        e->setText("12.5");
+        e->setEnabled(false);
+        e->resize(45, 16);
+        return e;
+    }) << "WidgetCarLineEdit" << "WidgetChannelLineEdit";
+    // The dialog's text styles its radio buttons; a button's own text outranks it.
+    QTest::newRow("dialog and its radio button") << Factory([] {
+        Dialog* d = new Dialog;
+        d->resize(200, 90);
+        auto* radio = new RadioButton(d);
+        radio->setText("内置");
+        radio->setGeometry(10, 40, 90, 20);
+        auto* own = new RadioButton(d);
+        own->setText("电脑");
+        own->setGeometry(100, 40, 90, 20);
+        StyleSheetRegistry::apply(own, StyleSheetRegistry::instance()["WidgetCarLabelText"]);
+        return d;
+    }) << "WidgetDlgMain" << "";
+}
+
+void TestStyles::sharedTextsLookAsOwnSheets()
+{
+    QFETCH(Factory, make);
+    QFETCH(QString, key);
+    QFETCH(QString, laterKey);
+    StyleSheetRegistry& styles = StyleSheetRegistry::instance();
+    for (const QString& k : { key, laterKey }) {
+        if (k.isEmpty())
+            continue;
+        // Inside a window, as the program's controls are.
+        QWidget sharedWindow;
+        QWidget ownWindow;
+        QWidget* shared = make();
+        QWidget* own = make();
+        shared->setParent(&sharedWindow);
+        own->setParent(&ownWindow);
+        sharedWindow.resize(shared->size());
+        ownWindow.resize(own->size());
+        // The later text replaces the first on a widget already shown with it.
+        if (k == laterKey) {
+            StyleSheetRegistry::apply(shared, styles[key]);
+            sharedWindow.grab();
+        }
+        StyleSheetRegistry::apply(shared, styles[k]);
+        own->setStyleSheet(styles[k]);
+        QVERIFY(shared->styleSheet().isEmpty());
+        QCOMPARE(StyleSheetRegistry::applied(shared), styles[k]);
+        QCOMPARE(sharedWindow.grab().toImage(), ownWindow.grab().toImage());
+    }
+}
+
+void TestStyles::otherTextsStayOwnSheets()
+{
+    // A text made up at run time, a template filled in, a loaded text on a widget of
+    // another class than its holder: the widget's own style sheet.
+    StyleSheetRegistry& styles = StyleSheetRegistry::instance();
+    const QString texts[] = { QStringLiteral("Label{color:#123456;}"),
+                              styles["QLabelUniversal"].arg("12px", "#FFFFFF", "400"), styles["WidgetChannelMute"] };
+    for (const QString& text : texts) {
+        Label label;
+        StyleSheetRegistry::apply(&label, text);
+        QCOMPARE(label.styleSheet(), text);
+        QCOMPARE(StyleSheetRegistry::applied(&label), text);
+    }
+    // Back to a shared text and to none.
+    Label label;
+    StyleSheetRegistry::apply(&label, QStringLiteral("Label{color:#123456;}"));
+    StyleSheetRegistry::apply(&label, styles["WidgetDlgTitle"]);
+    QVERIFY(label.styleSheet().isEmpty());
+    StyleSheetRegistry::apply(&label, QString());
+    QVERIFY(StyleSheetRegistry::applied(&label).isEmpty());
+    Label plain;
+    QCOMPARE(label.grab().toImage(), plain.grab().toImage());
 }
 
 QTEST_MAIN(TestStyles)

@@ -1,4 +1,5 @@
 #include "controls/label.h"
+#include "app/stylesheetregistry.h"
 #include "eq/curvedata.h"
 #include "eq/curvedatamanager.h"
 #include "eq/eqpointinfo.h"
@@ -132,7 +133,7 @@ void TestHandles::handleTextsAndMissingPoints()
     QVERIFY(!m_data->createHandle(40, m_plot));
     band->setSelected(true);
     QVERIFY(band->isSelected());
-    QVERIFY(band->styleSheet().contains("#2fb414"));
+    QVERIFY(StyleSheetRegistry::applied(band).contains("#2fb414"));
     band->setSelected(false);
     QVERIFY(!band->isSelected());
 }

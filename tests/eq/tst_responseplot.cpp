@@ -15,6 +15,7 @@
 #include "eq/widgetonpainting.h"
 
 #include <QBuffer>
+#include <QScreen>
 #include <QtTest>
 
 #include <memory>
@@ -105,11 +106,15 @@ private slots:
     void bypassBannerAndOverlays();
     void cachedCurvesDrawTheSamePixels_data();
     void cachedCurvesDrawTheSamePixels();
+    void dragRepaintsWhatChanged();
     void backgroundPicture();
 
 private:
     // The page's model with its 33 points, as the page builds it before the plot.
     WidgetCurve* buildPlot(int page);
+    // Crossing curves in every channel colour over the page's, the page's own listed
+    // again.
+    WidgetCurve* buildPlotWithOverlays(int page);
 
     std::unique_ptr<WidgetCurve> m_curve;
 };
@@ -446,18 +451,8 @@ void TestResponsePlot::cachedCurvesDrawTheSamePixels()
     QFETCH(QString, change);
     constexpr int PAGE = 10;
     CurveDataManager* manager = CurveDataManager::instance();
-    WidgetCurve* curve = buildPlot(PAGE);
+    WidgetCurve* curve = buildPlotWithOverlays(PAGE);
     WidgetOnPainting* plot = curve->onPainting();
-    for (int channel = 1; channel <= 16; ++channel) {
-        if (channel != PAGE) {
-            manager->createCurveData(channel);
-            plotfixture::addPagePoints(*manager->curveData(channel));
-            plotfixture::layOut(*manager->curveData(channel), 970, 173);
-        }
-        manager->setPoint(channel, 3 + channel % 5, plotfixture::band(40.0f + 25 * channel, 7.0f - channel % 9, 1.5f));
-        manager->setPoint(channel, 15 + channel % 7, plotfixture::band(900.0f + 400 * channel, -5.0f + channel % 6, 2.5f));
-        overlayCurveChannels.append(channel);
-    }
     if (change == "linked drag")
         manager->setLinkGroup(PAGE + 1, PAGE);
     QCOMPARE(paintedPlot(plot), strokedPlot(plot, PAGE));
@@ -478,6 +473,48 @@ void TestResponsePlot::cachedCurvesDrawTheSamePixels()
     const QImage painted = paintedPlot(plot);
     QCOMPARE(painted, strokedPlot(plot, PAGE));
     manager->clearAllLinks();
+}
+
+// On screen, a drag repaints only where the curves changed: what the screen shows
+// after each step is what the whole plot drawn afresh shows.
+void TestResponsePlot::dragRepaintsWhatChanged()
+{
+    constexpr int PAGE = 4;
+    WidgetCurve* curve = buildPlotWithOverlays(PAGE);
+    CurveDataManager::instance()->setLinkGroup(PAGE + 1, PAGE);
+    curve->show();
+    QVERIFY(QTest::qWaitForWindowExposed(curve));
+    const auto shown = [curve] { return curve->screen()->grabWindow(curve->winId()).toImage(); };
+    const auto drawn = [curve] { return curve->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    QTRY_COMPARE(shown().convertToFormat(QImage::Format_RGB32), drawn());
+
+    PushButtonEQ* handle = curve->onPainting()->handle(18);
+    const QPoint grab = handle->mapToGlobal(QPoint(8, 8));
+    pagefixture::sendMouse(handle, QEvent::MouseButtonPress, grab, Qt::LeftButton);
+    for (const QPoint step : { QPoint(-30, -20), QPoint(-60, -45), QPoint(-20, 30), QPoint(40, 10) }) {
+        pagefixture::sendMouse(handle, QEvent::MouseMove, grab + step, Qt::LeftButton);
+        QTRY_COMPARE(shown().convertToFormat(QImage::Format_RGB32), drawn());
+    }
+    pagefixture::sendMouse(handle, QEvent::MouseButtonRelease, grab + QPoint(40, 10), Qt::NoButton);
+    QTRY_COMPARE(shown().convertToFormat(QImage::Format_RGB32), drawn());
+    CurveDataManager::instance()->clearAllLinks();
+}
+
+WidgetCurve* TestResponsePlot::buildPlotWithOverlays(int page)
+{
+    CurveDataManager* manager = CurveDataManager::instance();
+    WidgetCurve* curve = buildPlot(page);
+    for (int channel = 1; channel <= 16; ++channel) {
+        if (channel != page) {
+            manager->createCurveData(channel);
+            plotfixture::addPagePoints(*manager->curveData(channel));
+            plotfixture::layOut(*manager->curveData(channel), 970, 173);
+        }
+        manager->setPoint(channel, 3 + channel % 5, plotfixture::band(40.0f + 25 * channel, 7.0f - channel % 9, 1.5f));
+        manager->setPoint(channel, 15 + channel % 7, plotfixture::band(900.0f + 400 * channel, -5.0f + channel % 6, 2.5f));
+        overlayCurveChannels.append(channel);
+    }
+    return curve;
 }
 
 void TestResponsePlot::backgroundPicture()

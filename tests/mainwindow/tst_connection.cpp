@@ -2,6 +2,7 @@
 // the connect button and the module reads on the screens.
 
 #include "mainwindowtest.h"
+#include "app/stylesheetregistry.h"
 
 #include "support/logcapture.h"
 
@@ -217,8 +218,8 @@ void TestConnection::moduleReadsFillTheScreens()
     // The heartbeat lights the lamp of the source that plays.
     processor->setActiveSource(1);
     QTRY_COMPARE_WITH_TIMEOUT(sourcePriority, 1, 6000);
-    QCOMPARE(title->mixerLamp()->styleSheet(), StyleSheetRegistry::instance()["WidgetTitleLabel_ON"]);
-    QCOMPARE(title->mainLamp()->styleSheet(), StyleSheetRegistry::instance()["WidgetTitleLabel_OFF"]);
+    QCOMPARE(StyleSheetRegistry::applied(title->mixerLamp()), StyleSheetRegistry::instance()["WidgetTitleLabel_ON"]);
+    QCOMPARE(StyleSheetRegistry::applied(title->mainLamp()), StyleSheetRegistry::instance()["WidgetTitleLabel_OFF"]);
 
     // Disconnecting through the button.
     title->connectButton()->click();

@@ -1,6 +1,7 @@
 // Losing the link, or never getting it: what the user is told.
 
 #include "mainwindowtest.h"
+#include "app/stylesheetregistry.h"
 
 #include "app/uiglobalconfig.h"
 #include "channels/widgetchannel_2.h"
@@ -22,7 +23,7 @@ constexpr int LINK_TIMEOUT_MS = 20000;
 bool lampsDark(const WidgetTitle_2* title)
 {
     const QString dark = StyleSheetRegistry::instance()["WidgetTitleLabel_OFF"];
-    return title->mainLamp()->styleSheet() == dark && title->mixerLamp()->styleSheet() == dark;
+    return StyleSheetRegistry::applied(title->mainLamp()) == dark && StyleSheetRegistry::applied(title->mixerLamp()) == dark;
 }
 
 // The processor stops answering the heartbeat.

@@ -2,6 +2,7 @@
 // setters show device values.
 
 #include "mainwindowtest.h"
+#include "app/stylesheetregistry.h"
 
 #include "app/uiglobalconfig.h"
 #include "channels/channelglobals.h"
@@ -72,10 +73,10 @@ void TestPanels::sourceSelectorsNeverNameOneInput()
     sent.clear();
     title.setActiveSource(0x00030200);
     QCOMPARE(title.mainCombo()->currentIndex(), 3);
-    QCOMPARE(title.mainLamp()->styleSheet(), StyleSheetRegistry::instance()["WidgetTitleLabel_ON"]);
+    QCOMPARE(StyleSheetRegistry::applied(title.mainLamp()), StyleSheetRegistry::instance()["WidgetTitleLabel_ON"]);
     title.setActiveSource(0x00010100);
     QCOMPARE(title.mixerCombo()->currentIndex(), 1);
-    QCOMPARE(title.mixerLamp()->styleSheet(), StyleSheetRegistry::instance()["WidgetTitleLabel_ON"]);
+    QCOMPARE(StyleSheetRegistry::applied(title.mixerLamp()), StyleSheetRegistry::instance()["WidgetTitleLabel_ON"]);
     QVERIFY(sent.sent.isEmpty());
 }
 

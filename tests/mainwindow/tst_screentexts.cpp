@@ -3,6 +3,7 @@
 // and in the language chosen.
 
 #include "mainwindowtest.h"
+#include "app/stylesheetregistry.h"
 
 #include "app/log/dialoglogger.h"
 #include "channels/widgetchannel.h"
@@ -13,6 +14,10 @@
 #include "controls/pushbuttonswitch.h"
 #include "controls/widgetscroll2.h"
 #include "controls/widgetslidergroup.h"
+#include "eq/curvedata.h"
+#include "eq/infoshowgroup.h"
+#include "eq/pushbuttoneq.h"
+#include "eq/widgetcurve.h"
 #include "eq/widgetcurveconfig.h"
 #include "eq/widgetonpainting.h"
 #include "eq/widgetpass_2.h"
@@ -159,7 +164,7 @@ bool paintsSomething(const QWidget* w)
         || qobject_cast<const QAbstractSpinBox*>(w))
         return true;
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
-        const QString sheet = label->styleSheet();
+        const QString sheet = StyleSheetRegistry::applied(label);
         return !label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull()
                || sheet.contains(QLatin1String("image")) || sheet.contains(QLatin1String("background-color"));
     }
@@ -170,7 +175,7 @@ bool paintsSomething(const QWidget* w)
 // lies over the channel page).
 bool paintsBackground(const QWidget* w)
 {
-    const QString sheet = w->styleSheet();
+    const QString sheet = StyleSheetRegistry::applied(w);
     return w->autoFillBackground()
            || ((sheet.contains(QLatin1String("background")) || sheet.contains(QLatin1String("border-image")))
                && !sheet.contains(QLatin1String("transparent")));
@@ -293,6 +298,45 @@ public:
                     checkFit(screen, w, text, widgets);
             }
         }
+        for (WidgetOnPainting* plot : window->findChildren<WidgetOnPainting*>()) {
+            if (plot->isVisibleTo(window))
+                checkPlot(screen, plot);
+        }
+    }
+
+    // On the response plot the selected band's number reads over its curve (no pixel
+    // of the curve's colour within it), the Q arrows cover no other band's number, and
+    // the readout keeps a gap from the axis labels.
+    void checkPlot(const QString& screen, WidgetOnPainting* plot)
+    {
+        const InfoShowGroup* readout = plot->infoShowGroup();
+        if (!readout || !readout->isShown())
+            return;
+        const PushButtonEQ* selected = readout->currentHandle();
+        const QVector<QRect> arrows = readout->arrowRects();
+        for (const PushButtonEQ* handle : plot->findChildren<PushButtonEQ*>()) {
+            if (handle == selected || handle->isHidden())
+                continue;
+            if (std::any_of(arrows.cbegin(), arrows.cend(),
+                            [&](const QRect& arrow) { return arrow.intersects(handle->numberRect()); }))
+                report(screen, handle, handle->text(), QStringLiteral("under a Q arrow"));
+        }
+        constexpr int GAP = 2;
+        const QRect text = readout->label()->geometry().adjusted(-GAP, -GAP, GAP, GAP);
+        for (const QRect& axisLabel : plot->axisLabelRects()) {
+            if (axisLabel.intersects(text))
+                report(screen, readout->label(), readout->label()->text(), QStringLiteral("against an axis label"));
+        }
+        const QImage number = plot->grab(selected->geometry()).toImage();
+        const QRgb curve = channelCurveColours[plot->curveData()->widgetNum()].rgb();
+        int curvePixels = 0;
+        for (int y = 0; y < number.height(); ++y) {
+            for (int x = 0; x < number.width(); ++x)
+                curvePixels += number.pixel(x, y) == curve ? 1 : 0;
+        }
+        if (curvePixels > 0)
+            report(screen, selected, selected->text(),
+                   QStringLiteral("%1 pixels of the curve within the selected number").arg(curvePixels));
     }
 
     // Each item's text must fit its item less the item padding of the menu's style sheet
@@ -300,7 +344,7 @@ public:
     void checkMenu(const QString& screen, QMenu* menu)
     {
         static const QRegularExpression padding(QStringLiteral("QMenu::item\\s*\\{[^}]*padding:\\s*(\\d+)px\\s+(\\d+)px"));
-        const QRegularExpressionMatch match = padding.match(menu->styleSheet());
+        const QRegularExpressionMatch match = padding.match(StyleSheetRegistry::applied(menu));
         QVERIFY2(match.hasMatch(), qPrintable(screen + QStringLiteral(": no item padding in the menu's style sheet")));
         const int vertical = match.captured(1).toInt();
         const int horizontal = match.captured(2).toInt();
@@ -510,6 +554,10 @@ void TestScreenTexts::checkAllScreens(Program& program, ScreenCheck& check)
     WidgetTitle_2* title = window->title();
     QTest::qWait(50);
 
+    // Band 1 selected as the page shows it at start; its Q arrows reach band 3.
+    WidgetOnPainting* plot = window->currentPage()->curve()->onPainting();
+    plot->on_ConfigLightChanged(1, true);
+    QVERIFY(plot->infoShowGroup()->isShown());
     check.check(QStringLiteral("DSP off"), window);
     window->on_DSPSwitch(1);
     check.check(QStringLiteral("DSP on"), window);

@@ -1,4 +1,5 @@
 #include "routingtest.h"
+#include "app/stylesheetregistry.h"
 
 #include "channels/channelglobals.h"
 #include "controls/label.h"
@@ -75,16 +76,16 @@ void TestDialogBridge::layout()
     const int xs[] = { 13, 172, 320, 469 };
     for (int pair = 0; pair < BRIDGE_PAIR_COUNT; ++pair) {
         QCOMPARE(dialog->pairSwitch(pair)->geometry(), QRect(xs[pair], 107, 20, 20));
-        QCOMPARE(dialog->pairSwitch(pair)->styleSheet(), StyleSheetRegistry::instance()["WidgetDlgBridgeLink_OFF"]);
+        QCOMPARE(StyleSheetRegistry::applied(dialog->pairSwitch(pair)), StyleSheetRegistry::instance()["WidgetDlgBridgeLink_OFF"]);
     }
     const Label* warning = routingtest::childWithText<Label>(dialog.get(), "使用桥接功能将清除已有 \"联调设置\"");
     QVERIFY(warning);
-    QVERIFY(warning->styleSheet().contains("font-size:14px"));
+    QVERIFY(StyleSheetRegistry::applied(warning).contains("font-size:14px"));
     const Label* pairLabel = routingtest::childWithText<Label>(dialog.get(), "CH5与CH6桥接");
     QVERIFY(pairLabel);
     QCOMPARE(pairLabel->geometry(), QRect(345, 106, 112, 20));
     // The configured caption font one pixel smaller, so that the English captions fit.
-    QVERIFY(pairLabel->styleSheet().contains("font-size:12px"));
+    QVERIFY(StyleSheetRegistry::applied(pairLabel).contains("font-size:12px"));
     pairLabel->ensurePolished();
     QCOMPARE(QFontInfo(pairLabel->font()).pixelSize(), 11);
     QCOMPARE(states(*dialog), QList<int>({ 0, 0, 0, 0 }));
@@ -149,7 +150,7 @@ void TestDialogBridge::unequalFrequencyTypesStayOff()
     for (int click = 0; click < 3; ++click) {
         QTest::mouseClick(dialog->pairSwitch(pair), Qt::LeftButton);
         QCOMPARE(dialog->pairSwitch(pair)->value(), 0);
-        QCOMPARE(dialog->pairSwitch(pair)->styleSheet(), StyleSheetRegistry::instance()["WidgetDlgBridgeLink_OFF"]);
+        QCOMPARE(StyleSheetRegistry::applied(dialog->pairSwitch(pair)), StyleSheetRegistry::instance()["WidgetDlgBridgeLink_OFF"]);
     }
     // The refused pair leaves the bridged one as it was.
     QList<int> expected({ 0, 1, 0, 0 });

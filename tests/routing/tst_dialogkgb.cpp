@@ -1,4 +1,5 @@
 #include "routingtest.h"
+#include "app/stylesheetregistry.h"
 
 #include "controls/label.h"
 #include "controls/pushbuttonswitch.h"
@@ -184,9 +185,9 @@ void TestDialogKGB::layoutAndLooks()
     // Section captions and row captions fill the label template with their entries.
     QLabel* echo = routingtest::childWithText<QLabel>(m_dialog.get(), "回声:");
     QVERIFY(echo);
-    QVERIFY(echo->styleSheet().contains("font-size:16px"));
-    QVERIFY(row(DialogKGB::ROW_ECHO_DELAY)->caption()->styleSheet().contains("color:#BEBEBE"));
-    QVERIFY(!echo->styleSheet().contains("%1"));
+    QVERIFY(StyleSheetRegistry::applied(echo).contains("font-size:16px"));
+    QVERIFY(StyleSheetRegistry::applied(row(DialogKGB::ROW_ECHO_DELAY)->caption()).contains("color:#BEBEBE"));
+    QVERIFY(!StyleSheetRegistry::applied(echo).contains("%1"));
 }
 
 void TestDialogKGB::sliderMoveSendsOneWrite()
@@ -288,7 +289,7 @@ void TestDialogKGB::switchesSendAndEnableTheirRows()
         QVERIFY(row(index)->isEnabled());
     QVERIFY(row(DialogKGB::ROW_DRY_RATIO)->isHidden());
     QVERIFY(row(DialogKGB::ROW_DIRECT_VOLUME)->isEnabled());
-    QCOMPARE(m_dialog->reverbSwitch()->styleSheet(), StyleSheetRegistry::instance()["PushButtonSwitchKGB_on"]);
+    QCOMPARE(StyleSheetRegistry::applied(m_dialog->reverbSwitch()), StyleSheetRegistry::instance()["PushButtonSwitchKGB_on"]);
 }
 
 void TestDialogKGB::disabledRowIgnoresInput()

@@ -1,4 +1,5 @@
 #include "routingtest.h"
+#include "app/stylesheetregistry.h"
 
 #include "controls/label.h"
 #include "controls/pushbutton.h"
@@ -144,8 +145,8 @@ void TestDialogMode::layoutAndTexts()
     QVERIFY(!dialog->presetButton(7));
     // The captions take the configured font (12px, #FEFEFE, 400).
     const Label* caption = routingtest::childWithText<Label>(dialog.get(), "保存为内置音效：");
-    QVERIFY(caption->styleSheet().contains("font-size:12px"));
-    QVERIFY(caption->styleSheet().contains("color:#FEFEFE"));
+    QVERIFY(StyleSheetRegistry::applied(caption).contains("font-size:12px"));
+    QVERIFY(StyleSheetRegistry::applied(caption).contains("color:#FEFEFE"));
     QCOMPARE(dialog->hintLabel()->text(), QString("请点击输入输出设置按钮加载数据"));
     QVERIFY(dialog->hintLabel()->wordWrap());
 }
@@ -221,7 +222,7 @@ void TestDialogMode::currentPresetIsMarked()
     QCOMPARE(dialog->currentPresetButton(), dialog->presetButton(marked));
     StyleSheetRegistry& styles = StyleSheetRegistry::instance();
     for (int n = 1; n <= 6; ++n)
-        QCOMPARE(dialog->presetButton(n)->styleSheet(), styles[n == marked ? "WidgetDlgMode_ON" : "WidgetDlgMode_OFF"]);
+        QCOMPARE(StyleSheetRegistry::applied(dialog->presetButton(n)), styles[n == marked ? "WidgetDlgMode_ON" : "WidgetDlgMode_OFF"]);
 }
 
 void TestDialogMode::choosingASlotMarksItAndReportsIt()

@@ -1,4 +1,5 @@
 #include "routingtest.h"
+#include "app/stylesheetregistry.h"
 
 #include "controls/label.h"
 #include "controls/pushbutton.h"
@@ -39,7 +40,7 @@ void TestDialogNoise::layout()
     QCOMPARE(dialog.autoButton()->text(), QString("自动设置"));
     QCOMPARE(dialog.hintLabel()->text(), QString("请将主机音量调到最小"));
     QCOMPARE(dialog.failureNote()->text(), QString("噪声检测失败"));
-    QCOMPARE(dialog.failureNote()->styleSheet(), StyleSheetRegistry::instance()["WidgetDlgTextWarn"]);
+    QCOMPARE(StyleSheetRegistry::applied(dialog.failureNote()), StyleSheetRegistry::instance()["WidgetDlgTextWarn"]);
     QVERIFY(routingtest::childWithText<Label>(&dialog, "静噪功能："));
     QVERIFY(routingtest::childWithText<Label>(&dialog, "门阈值："));
 }
@@ -61,7 +62,7 @@ void TestDialogNoise::firstState()
     QSignalSpy enable(&dialog, &DialogNoise::evt_noiseEnable);
     QCOMPARE(dialog.noiseSwitch()->value(), on ? 0 : 1);
     QCOMPARE(dialog.noiseSwitch()->text(), on ? QString("开  ") : QString("  关"));
-    QCOMPARE(dialog.noiseSwitch()->styleSheet(), StyleSheetRegistry::instance()[on ? "WidgetDlgNoise_ON" : "WidgetDlgNoise_OFF"]);
+    QCOMPARE(StyleSheetRegistry::applied(dialog.noiseSwitch()), StyleSheetRegistry::instance()[on ? "WidgetDlgNoise_ON" : "WidgetDlgNoise_OFF"]);
     QCOMPARE(dialog.autoButton()->isEnabled(), on);
     QCOMPARE(dialog.hintLabel()->isHidden(), !on);
     QVERIFY(dialog.failureNote()->isHidden());

@@ -1,4 +1,5 @@
 #include "routingtest.h"
+#include "app/stylesheetregistry.h"
 
 #include "app/uiglobalconfig.h"
 #include "controls/dialog.h"
@@ -128,11 +129,11 @@ void TestRoutePage::freshPageIsEditableAtLevel100()
     QCOMPARE(cell(0, 17)->slot(), 25);
     // Rows alternate in pairs, editors by column.
     StyleSheetRegistry& styles = StyleSheetRegistry::instance();
-    QCOMPARE(cell(1, 0)->styleSheet(), styles["WidgetRouteInputItem_1"]);
-    QCOMPARE(cell(2, 0)->styleSheet(), styles["WidgetRouteInputItem_2"]);
-    QCOMPARE(cell(4, 0)->styleSheet(), styles["WidgetRouteInputItem_1"]);
-    QCOMPARE(cell(0, 0)->lineEdit()->styleSheet(), styles["WidgetRouteLineEdit_OFF"]);
-    QCOMPARE(cell(0, 1)->lineEdit()->styleSheet(), styles["WidgetRouteLineEdit_ON"]);
+    QCOMPARE(StyleSheetRegistry::applied(cell(1, 0)), styles["WidgetRouteInputItem_1"]);
+    QCOMPARE(StyleSheetRegistry::applied(cell(2, 0)), styles["WidgetRouteInputItem_2"]);
+    QCOMPARE(StyleSheetRegistry::applied(cell(4, 0)), styles["WidgetRouteInputItem_1"]);
+    QCOMPARE(StyleSheetRegistry::applied(cell(0, 0)->lineEdit()), styles["WidgetRouteLineEdit_OFF"]);
+    QCOMPARE(StyleSheetRegistry::applied(cell(0, 1)->lineEdit()), styles["WidgetRouteLineEdit_ON"]);
     QVERIFY(cell(0, 0)->routedSwitch()->isHidden());
     QCOMPARE(cell(2, 3)->geometry(), QRect(62 * 3 + 10, 21 * 2, 61, 20));
     QVERIFY(m_recorder.requests.empty());

@@ -173,7 +173,7 @@ void TestDialogUpgrade::layout()
 
     StyleSheetRegistry& styles = StyleSheetRegistry::instance();
     QCOMPARE(dialog.pathEdit()->geometry(), QRect(30, 40, 200, 25));
-    QCOMPARE(dialog.pathEdit()->styleSheet(), styles["WidgetDlgLineEdit"]);
+    QCOMPARE(StyleSheetRegistry::applied(dialog.pathEdit()), styles["WidgetDlgLineEdit"]);
     const QList<QPair<PushButtonSystem*, QPair<QString, QRect>>> buttons {
         { dialog.fileChooseButton(), { "文件选择", QRect(240, 40, 70, 25) } },
         { dialog.upgradeButton(), { "升级", QRect(30, 110, 100, 25) } },
@@ -182,7 +182,7 @@ void TestDialogUpgrade::layout()
     for (const auto& button : buttons) {
         QCOMPARE(button.first->text(), button.second.first);
         QCOMPARE(button.first->geometry(), button.second.second);
-        QCOMPARE(button.first->styleSheet(), styles["WidgetDlgButton"]);
+        QCOMPARE(StyleSheetRegistry::applied(button.first), styles["WidgetDlgButton"]);
         QVERIFY(!styles["WidgetDlgButton"].isEmpty());
     }
     ProgressBar* progress = dialog.progressBar();
