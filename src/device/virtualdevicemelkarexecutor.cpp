@@ -11,6 +11,7 @@
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworker.h"
 #include "device/transport/replymatching.h"
+#include "platform/processorinterface.h"
 
 #include <QDebug>
 #include <QFile>
@@ -526,8 +527,8 @@ void VirtualDeviceMelkarExecutor::connectToDevice(int deviceIndex)
     m_linkClosed = false;
 
     auto* info = new HidConnectInfo;
-    info->vendorId = DEVICE_VENDOR_ID;
-    info->productId = DEVICE_PRODUCT_ID;
+    info->vendorId = PROCESSOR_VENDOR_ID;
+    info->productId = PROCESSOR_PRODUCT_ID;
     info->deviceIndex = deviceIndex;
     CommunicationManager::instance()->changeCommunicationInfo(QString(), info);
 

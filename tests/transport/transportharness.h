@@ -11,6 +11,7 @@
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworker.h"
 #include "device/transport/communicationworkerfactory.h"
+#include "platform/processorinterface.h"
 #include "support/simulatedprocessor.h"
 #include "support/testrequests.h"
 
@@ -114,7 +115,7 @@ public:
 
     void connectTo(int deviceIndex)
     {
-        manager->changeCommunicationInfo(QString(), new HidConnectInfo { DEVICE_VENDOR_ID, DEVICE_PRODUCT_ID, deviceIndex });
+        manager->changeCommunicationInfo(QString(), new HidConnectInfo { PROCESSOR_VENDOR_ID, PROCESSOR_PRODUCT_ID, deviceIndex });
     }
 
     // Requests emitted before still pass through this thread on their way down; a

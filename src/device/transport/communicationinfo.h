@@ -17,9 +17,6 @@ struct HidConnectInfo {
 };
 static_assert(sizeof(HidConnectInfo) == 8, "HidConnectInfo is 8 bytes");
 
-constexpr uint16_t DEVICE_VENDOR_ID = 0x8888;
-constexpr uint16_t DEVICE_PRODUCT_ID = 0x1234;
-
 struct TcpConnectInfo {
     QString ip;
     quint16 port = 0;

@@ -47,7 +47,6 @@ public slots:
     void on_clearQueue() override;
 
 private:
-    bool openDevice(int type);
     void connectDevice();
     // Receive loop, between windows.
     void dropIdleReport(uint8_t* buffer);
@@ -56,7 +55,7 @@ private:
     std::atomic<bool> m_sendRun { false };
     std::atomic<bool> m_recvExited { true };
     std::atomic<bool> m_sendExited { true };
-    int m_index = 0;  // matching interfaces still to skip during a connect
+    int m_index = 0;  // the device to connect: its place among the processor interfaces that open
     // Counts connection records; a close whose grace period saw a new connection
     // leaves the new device open. Worker thread only.
     int m_connectGeneration = 0;
@@ -65,7 +64,7 @@ private:
     uint16_t m_vendorId = 0;
     uint16_t m_productId = 0;
     HidHandle m_hCom = HID_INVALID_HANDLE;  // guarded by m_queueMutex
-    HidInterfaceInfo m_interfaceData;        // the interface being opened
+    HidInterfaceInfo m_interfaceData;        // the interface kept open
     std::atomic<bool> m_isOpen { false };
     std::atomic<int> m_state { CONNECT_STATUS_DISCONNECT };
     QList<HidInterfaceInfo> m_interfaces;   // the last enumeration

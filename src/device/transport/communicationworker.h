@@ -18,6 +18,9 @@ enum ConnectionState : int {
     CONNECT_STATUS_NOT_FOUND = 4,   // reported to the user; no backend produces it
 };
 
+// Every backend hands a request back timed out after this many unanswered sends.
+constexpr int MAX_SENDS = 4;
+
 // A backend. It lives in a thread of its own, queues the requests it is given (the
 // head is the one on the wire) and hands each back once through evt_recvMessage:
 // answered, timed out or dropped. It never frees a request.
