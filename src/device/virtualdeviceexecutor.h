@@ -2,7 +2,7 @@
 #define VIRTUALDEVICEEXECUTOR_H
 
 #include "device/requestdata.h"
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,5 @@
 #include "device/virtualdevicemelkarexecutor.h"
 
-#include "app/globalxmlconfiguration.h"
 #include "device/archivetransfer.h"
 #include "device/attributetable.h"
 #include "device/devicevalues.h"
@@ -890,8 +889,7 @@ bool VirtualDeviceMelkarExecutor::handleModuleRead(RequestData* origin, const Re
 {
     const int asked = origin->payload[0];
     const bool inputView = inputAndOutputMode.load();
-    const int lastModule = inputView ? LAST_INPUT_MODULE
-                                     : xmlConfig.GetDevAttributes("Fenlow").Channels;
+    const int lastModule = inputView ? LAST_INPUT_MODULE : m_outputChannels;
     // A view read ends its busy time once its modules are all accounted for, re-read
     // included (noteViewRead); a read of the last module on its own ends it here,
     // unless a busy time begun is the view read's to end.

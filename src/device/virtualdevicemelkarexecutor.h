@@ -1,6 +1,7 @@
 #ifndef VIRTUALDEVICEMELKAREXECUTOR_H
 #define VIRTUALDEVICEMELKAREXECUTOR_H
 
+#include "device/channelrecords.h"
 #include "device/virtualdeviceexecutor.h"
 
 #include <QElapsedTimer>
@@ -52,6 +53,9 @@ public:
     // edits the link period; the program never does.
     void setThinningWindow(int ms) { m_thinningWindowMs = ms; }
     void setLinkPeriod(int ms) { m_linkPeriodMs = ms; }
+    // The configured channel count of the output view, handed over at start-up: the read
+    // of its last module alone ends a busy time.
+    void setOutputChannelCount(int count) { m_outputChannels = count; }
     // Nothing waits in the thinning, in the transport or in a read of the view.
     bool idle() const;
 
@@ -190,6 +194,7 @@ private:
     bool m_attributesInputView = false;
     int m_thinningWindowMs = THINNING_WINDOW_MS;
     int m_linkPeriodMs = LINK_PERIOD_MS;
+    int m_outputChannels = OUTPUT_CHANNEL_COUNT;
     QTimer* m_limitTimer = nullptr;       // the end of the next window with a request waiting
     QTimer* m_disconnectTimer = nullptr;  // ends a disconnect that got no acknowledgement
     QTimer* m_refusalBurst = nullptr;     // runs while refusals come close together

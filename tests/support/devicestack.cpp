@@ -19,6 +19,7 @@ DeviceStack::DeviceStack()
     m_transport = CommunicationManager::instance();
     m_transport->setCommunicationType(COMMUNICATION_TYPE_WHID);
     m_manager = VirtualDeviceManager::instance();
+    m_manager->setOutputChannelCount(xmlConfig.GetDevAttributes("Fenlow").Channels);
 
     connect(m_transport, &CommunicationManager::evt_recvMessage, m_manager, &VirtualDeviceManager::evt_recvMsg,
             Qt::QueuedConnection);

@@ -5,7 +5,7 @@
 // (USB HID unless told otherwise), requests sent down through evt_sendPacket and
 // caught coming back.
 
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 #include "device/transport/communicationexecutor.h"
 #include "device/transport/communicationinfo.h"
 #include "device/transport/communicationmanager.h"

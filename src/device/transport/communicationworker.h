@@ -1,7 +1,7 @@
 #ifndef COMMUNICATIONWORKER_H
 #define COMMUNICATIONWORKER_H
 
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 
 #include <QList>
 #include <QObject>

@@ -6,7 +6,7 @@
 // timer (every third tick) until a reply answers it, and handed back timed out after
 // four sends.
 
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 
 #include <QByteArray>
 #include <QList>
