@@ -7,7 +7,6 @@
 #include <QList>
 #include <QObject>
 
-class QTimer;
 class UstrelDeviceAttribute;
 
 // The protocol engine of one device family; lives in the device thread.
@@ -40,7 +39,6 @@ public slots:
 
 protected:
     QList<UstrelDeviceAttribute*> attributes;
-    QTimer* heartbeatTimer = nullptr;  // the link timer, created on the first connect
 };
 
 #endif // VIRTUALDEVICEEXECUTOR_H
