@@ -21,7 +21,7 @@ void LinkSupervision::start()
 {
     m_disconnectTimer = new QTimer(&m_executor);
     m_disconnectTimer->setSingleShot(true);
-    m_disconnectTimer->setInterval(DISCONNECT_FALLBACK_MS);
+    m_disconnectTimer->setInterval(m_fallbackMs);
     QObject::connect(m_disconnectTimer, &QTimer::timeout, &m_executor, [this] { finishDisconnect(); });
 }
 
@@ -30,6 +30,13 @@ void LinkSupervision::setPeriod(int ms)
     m_periodMs = ms;
     if (heartbeatTimer)
         heartbeatTimer->setInterval(ms);
+}
+
+void LinkSupervision::setDisconnectFallback(int ms)
+{
+    m_fallbackMs = ms;
+    if (m_disconnectTimer)
+        m_disconnectTimer->setInterval(ms);
 }
 
 void LinkSupervision::connectToDevice(int deviceIndex)

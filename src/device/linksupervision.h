@@ -24,6 +24,7 @@ public:
     // children.
     void start();
     void setPeriod(int ms);
+    void setDisconnectFallback(int ms);
 
     void connectToDevice(int deviceIndex);
     void disconnectDevice();
@@ -66,6 +67,7 @@ private:
     bool m_linkClosed = false;
     int m_generation = 0;
     int m_periodMs = LINK_PERIOD_MS;
+    int m_fallbackMs = DISCONNECT_FALLBACK_MS;
     QTimer* heartbeatTimer = nullptr;     // the link timer, created on the first connect
     QTimer* m_disconnectTimer = nullptr;  // ends a disconnect that got no acknowledgement
 };

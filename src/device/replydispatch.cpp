@@ -45,7 +45,14 @@ void ReplyDispatch::start()
 {
     m_refusalBurst = new QTimer(&m_executor);
     m_refusalBurst->setSingleShot(true);
-    m_refusalBurst->setInterval(REFUSAL_BURST_MS);
+    m_refusalBurst->setInterval(m_refusalBurstMs);
+}
+
+void ReplyDispatch::setRefusalBurst(int ms)
+{
+    m_refusalBurstMs = ms;
+    if (m_refusalBurst)
+        m_refusalBurst->setInterval(ms);
 }
 
 bool ReplyDispatch::take(const SystemRequest& request)

@@ -35,6 +35,7 @@ public:
     // In the device thread, before the first reply; the burst timer is the executor's child.
     void start();
     void setOutputChannelCount(int count) { m_outputChannels = count; }
+    void setRefusalBurst(int ms);
 
     // Handles the request by its status; true when its origin was handed back to the
     // user interface, which owns it from then on.
@@ -65,6 +66,7 @@ private:
     // Module reads after a refused write, by request: the module read again.
     QHash<const RequestData*, int> m_refusalReads;
     QTimer* m_refusalBurst = nullptr;  // runs while refusals come close together
+    int m_refusalBurstMs = REFUSAL_BURST_MS;
 };
 
 #endif // REPLYDISPATCH_H

@@ -38,10 +38,12 @@ public:
     // The latest block of each module (DEVICE_IMAGE_SIZE bytes), for inspection.
     const uint8_t* deviceImageData() const { return m_replies.deviceImageData(); }
 
-    // Tests of long transfers shorten the 200 ms window, and tests of long runs of
-    // edits the link period; the program never does.
+    // Tests shorten the waits where they are not about their length; the program never
+    // does. In the executor's thread.
     void setThinningWindow(int ms) { m_thinning.setWindow(ms); }
     void setLinkPeriod(int ms) { m_link.setPeriod(ms); }
+    void setDisconnectFallback(int ms) { m_link.setDisconnectFallback(ms); }
+    void setRefusalBurst(int ms) { m_replies.setRefusalBurst(ms); }
     // The configured channel count of the output view, handed over at start-up: the read
     // of its last module alone ends a busy time.
     void setOutputChannelCount(int count) { m_replies.setOutputChannelCount(count); }

@@ -6,12 +6,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-namespace {
-
-constexpr int RECONNECT_PERIOD_MS = 10000;
-
-} // namespace
-
 CommunicationTcpWorker::CommunicationTcpWorker(QObject* parent)
     : CommunicationStreamWorker(SkipsDeviceMessages, parent)
 {
@@ -37,7 +31,7 @@ int CommunicationTcpWorker::connectionState()
 void CommunicationTcpWorker::on_startThread()
 {
     m_reconnectTimer = new QTimer;
-    m_reconnectTimer->setInterval(RECONNECT_PERIOD_MS);
+    m_reconnectTimer->setInterval(m_reconnectPeriodMs);
     m_reconnectTimer->setSingleShot(true);
     connect(m_reconnectTimer, &QTimer::timeout, this, &CommunicationTcpWorker::on_reconnect, Qt::QueuedConnection);
     startSending();
@@ -114,7 +108,7 @@ void CommunicationTcpWorker::on_socketStateChange(QAbstractSocket::SocketState s
         if (wasConnected)
             QMetaObject::invokeMethod(this, &CommunicationTcpWorker::on_reconnect, Qt::QueuedConnection);
         else if (m_reconnectTimer)
-            m_reconnectTimer->start();
+            m_reconnectTimer->start(m_reconnectPeriodMs);
         break;
     }
     case QAbstractSocket::HostLookupState:

@@ -20,6 +20,8 @@ class CommunicationTcpWorker : public CommunicationStreamWorker
     Q_OBJECT
 
 public:
+    static constexpr int RECONNECT_PERIOD_MS = 10000;
+
     explicit CommunicationTcpWorker(QObject* parent = nullptr);
     ~CommunicationTcpWorker() override;
 
@@ -27,6 +29,9 @@ public:
     // device thread.
     bool isConnected() override;
     int connectionState() override;
+
+    // Tests shorten the reconnect period; the program never does. Any thread.
+    void setReconnectPeriod(int ms) { m_reconnectPeriodMs = ms; }
 
 public slots:
     void on_startThread() override;
@@ -55,6 +60,7 @@ private:
     quint16 m_port = 0;
     std::atomic<bool> m_connected { false };
     QTimer* m_reconnectTimer = nullptr;
+    std::atomic<int> m_reconnectPeriodMs { RECONNECT_PERIOD_MS };
 };
 
 #endif // COMMUNICATIONTCPWORKER_H

@@ -24,10 +24,6 @@ QSemaphore t_sendSem;
 // Reply windows that have ended and that the send loop has not taken note of yet.
 QSemaphore t_recvSem;
 
-constexpr int LOOP_PAUSE_MS = 30;
-constexpr int RECV_PAUSE_MS = 5;
-constexpr int REPLY_WINDOW_MS = 100;
-constexpr int CLOSE_GRACE_MS = 500;
 constexpr int STOP_WAIT_MS = 200;
 constexpr int STOP_RECV_WAIT_MS = 50;
 constexpr int REPORT_FRAME_SIZE = HID_REPORT_SIZE - 1;  // after the report id
@@ -82,6 +78,12 @@ CommunicationWHidWorker::~CommunicationWHidWorker()
     std::lock_guard<std::mutex> lock(m_queueMutex);
     Hid::close(m_hCom);
     m_hCom = HID_INVALID_HANDLE;
+}
+
+void CommunicationWHidWorker::setLoopPause(int ms)
+{
+    m_loopPauseMs = ms;
+    m_recvPauseMs = qMin(ms, RECV_PAUSE_MS);
 }
 
 bool CommunicationWHidWorker::isConnected()
@@ -226,7 +228,7 @@ void CommunicationWHidWorker::connectDevice()
 void CommunicationWHidWorker::on_closeCommunication()
 {
     const int generation = m_connectGeneration;
-    keepEventsFlowing(CLOSE_GRACE_MS);
+    keepEventsFlowing(m_closeGraceMs);
     // A connect that ran inside the grace period is newer than this close.
     if (m_connectGeneration != generation)
         return;
@@ -248,7 +250,7 @@ void CommunicationWHidWorker::threadFuncSend(void* arg)
     uint8_t report[HID_REPORT_SIZE] = {};
 
     for (;;) {
-        Hid::sleepMs(LOOP_PAUSE_MS);
+        Hid::sleepMs(m_loopPauseMs);
         if (!m_isOpen) {
             if (!m_sendRun)
                 break;
@@ -305,7 +307,7 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
     uint8_t buffer[RECV_BUFFER_SIZE] = {};
 
     do {
-        Hid::sleepMs(LOOP_PAUSE_MS);
+        Hid::sleepMs(m_loopPauseMs);
         if (m_isOpen && t_sendSem.available() > 0) {
             if (!m_recvRun)
                 break;
@@ -313,7 +315,7 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
             QElapsedTimer window;
             window.start();
             // At least one read per window, even when this thread was scheduled late.
-            for (bool first = true; first || window.elapsed() < REPLY_WINDOW_MS; first = false) {
+            for (bool first = true; first || window.elapsed() < m_replyWindowMs; first = false) {
                 SystemRequest* answered = nullptr;
                 bool received = false;
                 {
@@ -347,13 +349,13 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
                     emit evt_recvMessage(answered);
                 if (received)
                     break;
-                Hid::sleepMs(LOOP_PAUSE_MS);
+                Hid::sleepMs(m_loopPauseMs);
             }
             t_recvSem.release();
         } else {
             dropIdleReport(buffer);
         }
-        Hid::sleepMs(RECV_PAUSE_MS);
+        Hid::sleepMs(m_recvPauseMs);
     } while (m_recvRun);
     m_recvExited = true;
 }

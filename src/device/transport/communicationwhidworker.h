@@ -21,12 +21,25 @@ class CommunicationWHidWorker : public CommunicationWorker
     Q_OBJECT
 
 public:
+    static constexpr int LOOP_PAUSE_MS = 30;
+    static constexpr int RECV_PAUSE_MS = 5;
+    static constexpr int REPLY_WINDOW_MS = 100;
+    static constexpr int CLOSE_GRACE_MS = 500;
+
     explicit CommunicationWHidWorker(QObject* parent = nullptr);
     // Runs in the GUI thread once the worker thread has ended; stops both loops.
     ~CommunicationWHidWorker() override;
 
     bool isConnected() override;
     int connectionState() override;
+
+    // Tests shorten the waits where they are not about their length; the program never
+    // does. Any thread.
+    void setReplyWindow(int ms) { m_replyWindowMs = ms; }
+    // The pause of both loops between their passes; the receive loop's shorter one
+    // is held below it.
+    void setLoopPause(int ms);
+    void setCloseGrace(int ms) { m_closeGraceMs = ms; }
 
     void threadFuncSend(void* arg);
     void threadFuncRecv(void* arg);
@@ -69,6 +82,10 @@ private:
     std::atomic<int> m_state { CONNECT_STATUS_DISCONNECT };
     QList<HidInterfaceInfo> m_interfaces;   // the last enumeration
     std::mutex m_queueMutex;                     // guards m_sendQueue and m_hCom
+    std::atomic<int> m_replyWindowMs { REPLY_WINDOW_MS };
+    std::atomic<int> m_loopPauseMs { LOOP_PAUSE_MS };
+    std::atomic<int> m_recvPauseMs { RECV_PAUSE_MS };
+    std::atomic<int> m_closeGraceMs { CLOSE_GRACE_MS };
 };
 
 #endif // COMMUNICATIONWHIDWORKER_H
