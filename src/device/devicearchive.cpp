@@ -50,12 +50,17 @@ void DeviceArchive::sendTransferControl(uint8_t value)
 
 void DeviceArchive::reportImportProgress(int done, int total)
 {
-    m_executor.emitResultValue(SYSTEM_FUNCTION_IMPORT_ARCHIVE, total > 0 ? int32_t(qint64(done) * 100 / total) : done);
+    reportProgress(SYSTEM_FUNCTION_IMPORT_ARCHIVE, done, total);
 }
 
 void DeviceArchive::reportExportProgress(int done, int total)
 {
-    m_executor.emitResultValue(SYSTEM_FUNCTION_EXPORT_ARCHIVE, total > 0 ? int32_t(qint64(done) * 100 / total) : done);
+    reportProgress(SYSTEM_FUNCTION_EXPORT_ARCHIVE, done, total);
+}
+
+void DeviceArchive::reportProgress(int function, int done, int total)
+{
+    m_executor.emitResultValue(function, total > 0 ? int32_t(qint64(done) * 100 / total) : done);
 }
 
 bool DeviceArchive::running() const
@@ -63,21 +68,28 @@ bool DeviceArchive::running() const
     return (m_importTransfer && m_importTransfer->active) || (m_exportTransfer && m_exportTransfer->active);
 }
 
-void DeviceArchive::importAllFile(const QString& path)
+bool DeviceArchive::mayStart(std::unique_ptr<ArchiveTransfer>& previous, int function, const QString& path)
 {
-    qDebug() << "importAllFile 开始传输";
     // The progress channel is the running transfer's: a refusal there would read as
     // its failure.
     if (running()) {
         qDebug() << "整机存档传输进行中" << path;
-        return;
+        return false;
     }
-    m_importTransfer.reset();
+    previous.reset();
     if (m_executor.m_link.isClosed()) {
         qDebug() << "整机存档未传输: 设备未连接" << path;
-        reportImportProgress(-2, -2);
-        return;
+        reportProgress(function, -2, -2);
+        return false;
     }
+    return true;
+}
+
+void DeviceArchive::importAllFile(const QString& path)
+{
+    qDebug() << "importAllFile 开始传输";
+    if (!mayStart(m_importTransfer, SYSTEM_FUNCTION_IMPORT_ARCHIVE, path))
+        return;
 
     // The file must open and fit: the header, then at most the six modes.
     QFile file(path);
@@ -159,16 +171,8 @@ void DeviceArchive::stopArchiveTransfer(ArchiveTransfer* transfer, const char* w
 void DeviceArchive::exportAllFile(const QString& path)
 {
     qDebug() << "启动任务：开始导出";
-    if (running()) {
-        qDebug() << "整机存档传输进行中" << path;
+    if (!mayStart(m_exportTransfer, SYSTEM_FUNCTION_EXPORT_ARCHIVE, path))
         return;
-    }
-    m_exportTransfer.reset();
-    if (m_executor.m_link.isClosed()) {
-        qDebug() << "整机存档未传输: 设备未连接" << path;
-        reportExportProgress(-2, -2);
-        return;
-    }
     m_exportTransfer = std::make_unique<ArchiveTransfer>();
     m_exportPath = path;
     m_exportTransfer->active = true;

@@ -35,6 +35,9 @@ public:
 
 private:
     bool running() const;
+    // Clears the transfer of that direction before it starts again; false, with the
+    // refusal reported, while another runs or without a link.
+    bool mayStart(std::unique_ptr<ArchiveTransfer>& previous, int function, const QString& path);
     void continueImport(const ReplyBuffer& reply);
     void advanceImport();
     void continueExport(const ReplyBuffer& reply);
@@ -45,6 +48,8 @@ private:
     void sendTransferControl(uint8_t value);
     void reportImportProgress(int done, int total);
     void reportExportProgress(int done, int total);
+    // Done of total as a percentage; below 0 the end (-1) or a failure (-2) as it is.
+    void reportProgress(int function, int done, int total);
 
     VirtualDeviceMelkarExecutor& m_executor;
     std::unique_ptr<ArchiveTransfer> m_importTransfer;

@@ -191,9 +191,7 @@ void ReplyDispatch::onWriteRefused(const RequestData& origin)
     for (int asked : qAsConst(m_refusalReads))
         reading = reading || asked == module;
     if (isReadableModule(module) && !reading) {
-        const uint8_t code = uint8_t(module);
-        if (RequestData* read = m_executor.sendOwnRequest(Melkar_System_ReadModule, VALUE_TYPE_BYTE,
-                                                          DEVICE_COMMAND_READ, &code, 1))
+        if (RequestData* read = m_executor.sendModuleRead(module))
             m_refusalReads.insert(read, module);
     }
     if (!m_refusalBurst->isActive())

@@ -13,24 +13,26 @@ ViewRead::ViewRead(VirtualDeviceMelkarExecutor& executor)
 void ViewRead::readAllModules()
 {
     qDebug() << "readAllModules";
-    m_executor.sendOwnRequest(Melkar_System_DeviceInfo, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
-    QList<int> modules;
-    for (int module = 0; module <= OUTPUT_CHANNEL_COUNT; ++module)
-        modules.append(module);
-    m_viewRereading = false;
-    m_viewReadInput = false;
-    readModules(modules);
+    readView(false);
 }
 
 void ViewRead::readAllInputModules()
 {
     qDebug() << "readAllInputModules";
+    readView(true);
+}
+
+void ViewRead::readView(bool inputView)
+{
     m_executor.sendOwnRequest(Melkar_System_DeviceInfo, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
+    // The system module, then the channels of the view.
     QList<int> modules { 0 };
-    for (int module = 0x80; module <= LAST_INPUT_MODULE; ++module)
+    const int first = inputView ? 0x80 : 1;
+    const int last = inputView ? LAST_INPUT_MODULE : OUTPUT_CHANNEL_COUNT;
+    for (int module = first; module <= last; ++module)
         modules.append(module);
     m_viewRereading = false;
-    m_viewReadInput = true;
+    m_viewReadInput = inputView;
     readModules(modules);
 }
 
@@ -56,9 +58,7 @@ void ViewRead::readModules(const QList<int>& modules)
     m_viewReads.clear();
     m_unreadModules.clear();
     for (int module : modules) {
-        const uint8_t code = uint8_t(module);
-        if (RequestData* read = m_executor.sendOwnRequest(Melkar_System_ReadModule, VALUE_TYPE_BYTE,
-                                                          DEVICE_COMMAND_READ, &code, 1))
+        if (RequestData* read = m_executor.sendModuleRead(module))
             m_viewReads.insert(read, module);
     }
 }

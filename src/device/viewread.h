@@ -36,6 +36,8 @@ public:
     bool busyOpen() const { return m_busyOpen; }
 
 private:
+    // The device information and the modules of the view.
+    void readView(bool inputView);
     void readModules(const QList<int>& modules);
 
     VirtualDeviceMelkarExecutor& m_executor;

@@ -175,6 +175,12 @@ RequestData* VirtualDeviceMelkarExecutor::sendOwnRequest(int attrId, int valueTy
     return data;
 }
 
+RequestData* VirtualDeviceMelkarExecutor::sendModuleRead(int module)
+{
+    const uint8_t code = uint8_t(module);
+    return sendOwnRequest(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, &code, 1);
+}
+
 void VirtualDeviceMelkarExecutor::emitResult(int function, int32_t value, bool withValue)
 {
     auto* result = new SystemData;

@@ -74,6 +74,8 @@ private:
     // returns it (valid until its reply has been handled).
     RequestData* sendOwnRequest(int attrId, int valueType, uint8_t command, const void* value = nullptr,
                                 int length = 0);
+    // A read of the module's record, as sendOwnRequest.
+    RequestData* sendModuleRead(int module);
     SystemRequest* queueRequest(RequestData* data, int delay);
     // Sends now, after every request the thinning holds: for requests whose order with
     // the ones after them matters.
