@@ -13,7 +13,7 @@
 struct HidConnectInfo {
     uint16_t vendorId = 0;
     uint16_t productId = 0;
-    int32_t deviceIndex = 0;  // 0-based among the interfaces with these ids
+    int32_t deviceIndex = 0;  // 0-based among the interfaces with these ids that open
 };
 static_assert(sizeof(HidConnectInfo) == 8, "HidConnectInfo is 8 bytes");
 
