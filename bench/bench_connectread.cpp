@@ -10,7 +10,7 @@
 #include "controls/pushbuttonconnect.h"
 #include "device/attributetable.h"
 #include "device/requestdata.h"
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworkerfactory.h"
 #include "device/virtualdevicemanager.h"

@@ -2,7 +2,7 @@
 
 #include "app/globalxmlconfiguration.h"
 #include "app/stylesheetregistry.h"
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworkerfactory.h"
 #include "device/virtualdevicemanager.h"
@@ -26,6 +26,7 @@
 
 void connectDeviceLayer(CommunicationManager* transport, VirtualDeviceManager* device)
 {
+    device->setOutputChannelCount(xmlConfig.GetDevAttributes("Fenlow").Channels);
     QObject::connect(transport, SIGNAL(evt_recvMessage(SystemRequest*)), device, SIGNAL(evt_recvMsg(SystemRequest*)),
                      Qt::QueuedConnection);
     QObject::connect(device, SIGNAL(evt_sendMsg(void*)), transport, SIGNAL(evt_sendPacket(void*)),

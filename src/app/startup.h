@@ -11,8 +11,8 @@ class VirtualDeviceManager;
 int runCobrin(int argc, char* argv[]);
 
 // The wiring of start-up, also for tests that build the parts themselves: the
-// transport and the device manager to each other, then the main window to the device
-// manager.
+// transport and the device manager to each other (the device manager given the
+// configured channel count), then the main window to the device manager.
 void connectDeviceLayer(CommunicationManager* transport, VirtualDeviceManager* device);
 void connectMainWindow(Dravin_MainWindow* window, VirtualDeviceManager* device);
 

@@ -12,7 +12,6 @@
 #include "eq/curvedatamanager.h"
 #include "eq/eqglobals.h"
 #include "eq/eqrequests.h"
-#include "platform/hidlayer.h"
 
 #include <QDebug>
 #include <QtAlgorithms>

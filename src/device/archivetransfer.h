@@ -18,7 +18,12 @@ constexpr int ARCHIVE_EXPORT_TOTAL = ARCHIVE_MODE_COUNT * ARCHIVE_MODE_SIZE;  //
 class ArchiveTransfer
 {
 public:
-    ArchiveTransfer();
+    ArchiveTransfer()
+        : buffer(new uint8_t[ARCHIVE_BUFFER_SIZE]())
+    {
+        for (int k = 0; k < ARCHIVE_MODE_COUNT; ++k)
+            modes[k] = buffer.get() + ARCHIVE_HEADER_SIZE + ARCHIVE_MODE_SIZE * k;
+    }
 
     uint8_t* mode(int modeId) { return modes[modeId - 1]; }
 

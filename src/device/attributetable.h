@@ -4,6 +4,8 @@
 // Attribute ids name every device parameter; the table maps each to the device's
 // module and address byte.
 
+#include "device/channelrecords.h"
+
 #include <QList>
 
 #include <atomic>
@@ -81,6 +83,8 @@ extern std::atomic<bool> inputAndOutputMode;
 // Module input channels start at 0x80; rebuilding for the input view adds this to the
 // channel modules 1..16.
 constexpr int INPUT_MODULE_SHIFT = 127;
+// The module of the last input channel, 141.
+constexpr int LAST_INPUT_MODULE = 0x80 + INPUT_CHANNEL_COUNT - 1;
 
 // The {module, address} row of an attribute id as stored, or false for ids outside
 // the table.

@@ -27,4 +27,8 @@ void buildPresetImage(const ChannelRecord* outputs, const ChannelRecord* inputs,
 // What was read is counted in *read when given.
 int readPresetFile(const QString& path, uint8_t* image, qint64* read = nullptr);
 
+// Writes the whole file or leaves the one that was there as it was: 0, or
+// PRESET_FILE_CANNOT_OPEN, or PRESET_FILE_WRITE_FAILED. The archive is saved so too.
+int saveWholeFile(const QString& path, const uint8_t* data, int length);
+
 #endif // PRESETFILE_H

@@ -5,7 +5,8 @@
 // reads as zero past the received bytes, so a short reply yields zeros, never garbage.
 
 #include "device/channelrecords.h"
-#include "device/systemrequest.h"
+#include "device/transport/devicecommand.h"
+#include "device/transport/systemrequest.h"
 
 #include <QString>
 

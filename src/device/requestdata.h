@@ -2,7 +2,9 @@
 #define REQUESTDATA_H
 
 // The heap records that travel between the user interface and the device layer.
-// Header only: the transport uses them without linking the device library.
+// Header only.
+
+#include "device/transport/devicecommand.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,11 +18,6 @@ static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the packed records are laid out 
 
 constexpr int REQUEST_PAYLOAD_SIZE = 1025;
 constexpr int SYSTEM_PARAM_SIZE = 1025;
-
-enum DeviceCommand : uint8_t {
-    DEVICE_COMMAND_READ = 0xB0,
-    DEVICE_COMMAND_WRITE = 0xB7,
-};
 
 // Value types name how many payload bytes a frame carries (see payloadSizeForValueType).
 enum RequestValueType : int32_t {

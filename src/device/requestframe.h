@@ -5,7 +5,7 @@
 // payload, checksum (8-bit sum of 0xE0, command, module, address and payload).
 
 #include "device/requestdata.h"
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 
 constexpr uint8_t FRAME_MARKER = 0xE0;
 constexpr uint8_t FRAME_MARKER_A2 = 0xA2;

@@ -2,12 +2,11 @@
 #define VIRTUALDEVICEEXECUTOR_H
 
 #include "device/requestdata.h"
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 
 #include <QList>
 #include <QObject>
 
-class QTimer;
 class UstrelDeviceAttribute;
 
 // The protocol engine of one device family; lives in the device thread.
@@ -40,7 +39,6 @@ public slots:
 
 protected:
     QList<UstrelDeviceAttribute*> attributes;
-    QTimer* heartbeatTimer = nullptr;  // the link timer, created on the first connect
 };
 
 #endif // VIRTUALDEVICEEXECUTOR_H

@@ -67,6 +67,13 @@ void VirtualDeviceManager::rebuildAttributes(RequestData* data)
                               Qt::QueuedConnection);
 }
 
+void VirtualDeviceManager::setOutputChannelCount(int count)
+{
+    auto* executor = static_cast<VirtualDeviceMelkarExecutor*>(m_executor);
+    QMetaObject::invokeMethod(executor, [executor, count] { executor->setOutputChannelCount(count); },
+                              Qt::QueuedConnection);
+}
+
 // The executor lives in the device thread: the command takes the queued road of the
 // user interface's commands, never a direct call from this thread. Its outcome comes
 // back as results; the executor's own answer is always false.

@@ -2,7 +2,7 @@
 #define VIRTUALDEVICEMANAGER_H
 
 #include "device/requestdata.h"
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 
 #include <QObject>
 
@@ -24,6 +24,8 @@ public:
     // thread resolves it) and has the attribute objects follow that view.
     void rebuildAttributes(RequestData* data);
     bool systemFunc(SystemData* data, bool isEmit);
+    // Hands the executor the output view's channel count of the configuration.
+    void setOutputChannelCount(int count);
     void stopDeviceThread();
 
     VirtualDeviceExecutor* executor() const { return m_executor; }

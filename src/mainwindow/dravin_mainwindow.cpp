@@ -36,6 +36,7 @@
 #include "mainwindow/widgetbottom_2.h"
 #include "mainwindow/widgetmainvalume_2.h"
 #include "mainwindow/widgettitle_2.h"
+#include "platform/processorinterface.h"
 #include "routing/routeglobals.h"
 #include "routing/widgetrouteinput.h"
 #include "routing/widgetroutesetting.h"
@@ -1213,16 +1214,7 @@ void Dravin_MainWindow::scanHidDevices()
     }
     m_interfaces = Hid::enumerate();
     m_processorPaths.clear();
-    for (const HidInterfaceInfo& info : qAsConst(m_interfaces)) {
-        m_interfaceData = info;
-        if (openHidInterface(3)) {
-            m_usbFound = true;
-            m_title->setConnectEnabled(true);
-            ++m_index;
-            m_processorPaths.append(info.path);
-            qDebug() << "connect success";
-        }
-    }
+    openHidInterface(3);
     qDebug() << "m_index = " << m_index;
     if (m_index >= 1) {
         // The first processor found is the choice until the user makes one. A chosen one
@@ -1239,19 +1231,21 @@ void Dravin_MainWindow::scanHidDevices()
 
 bool Dravin_MainWindow::openHidInterface(int mode)
 {
-    // hidraw opens read-write whatever the mode. The ids come with the enumeration, so
-    // only a processor's interface is opened: one the USB worker could not open either
-    // is not counted, and "device n" names the same interface for both.
+    // hidraw opens read-write whatever the mode. The processors are counted as the HID
+    // layer counts "device n", so the box's entry n is the USB worker's device n.
     Q_UNUSED(mode)
-    if (m_interfaceData.vendorId != PROCESSOR_VENDOR_ID || m_interfaceData.productId != PROCESSOR_PRODUCT_ID)
-        return false;
-    m_hDevice = Hid::open(m_interfaceData.path);
-    if (m_hDevice == HID_INVALID_HANDLE)
-        return false;
-    qDebug() << "find 8888 1234";
-    Hid::close(m_hDevice);
-    m_hDevice = HID_INVALID_HANDLE;
-    return true;
+    openProcessorInterface(m_interfaces, -1, [this](const HidInterfaceInfo& info, int place) {
+        if (place < 0)
+            return;
+        m_interfaceData = info;
+        qDebug() << "find 8888 1234";
+        m_usbFound = true;
+        m_title->setConnectEnabled(true);
+        m_index = place + 1;
+        m_processorPaths.append(info.path);
+        qDebug() << "connect success";
+    });
+    return m_usbFound;
 }
 
 void Dravin_MainWindow::registerDeviceNotification()

@@ -53,8 +53,6 @@ class Dravin_MainWindow : public Widget
 
 public:
     static constexpr int CHANNEL_PAGE_COUNT = 16;
-    static constexpr uint16_t PROCESSOR_VENDOR_ID = 0x8888;
-    static constexpr uint16_t PROCESSOR_PRODUCT_ID = 0x1234;
 
     explicit Dravin_MainWindow(QWidget* parent = nullptr);
     ~Dravin_MainWindow() override;
@@ -69,6 +67,7 @@ public:
 
     // USB device watch: counts the processors present and offers them in the title bar.
     void scanHidDevices();
+    // Counts the processor interfaces of the last enumeration that open; true when one did.
     bool openHidInterface(int mode);
     void registerDeviceNotification();
 

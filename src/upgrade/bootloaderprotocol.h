@@ -5,14 +5,10 @@
 // to restart into it. Every report on the bootloader interface is report id 0 followed
 // by one 256-byte packet.
 
-#include <cstdint>
+// The interface ids of the processor and its bootloader are the HID layer's.
+#include "platform/processorinterface.h"
 
-constexpr uint16_t VENDOR_USAGE_PAGE = 0xFF00;
-constexpr uint16_t PROCESSOR_USAGE = 0x0001;   // the running processor
-constexpr uint16_t BOOTLOADER_USAGE = 0xAA55;  // the bootloader
-// The bootloader shows the processor's vendor id; it must match the device. Other
-// makers use the vendor usage page and these usages too, and are never addressed.
-constexpr uint16_t BOOTLOADER_VENDOR_ID = 0x8888;
+#include <cstdint>
 
 constexpr int BOOTLOADER_PACKET_SIZE = 256;
 constexpr int BOOTLOADER_REPORT_SIZE = BOOTLOADER_PACKET_SIZE + 1;

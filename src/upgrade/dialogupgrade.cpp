@@ -7,7 +7,7 @@
 #include "controls/lineedit.h"
 #include "controls/progressbar.h"
 #include "controls/pushbutton.h"
-#include "device/transport/communicationinfo.h"
+#include "platform/processorinterface.h"
 #include "upgrade/bootloaderexchange.h"
 #include "upgrade/bootloaderprotocol.h"
 #include "upgrade/firmwarelayout.h"
@@ -23,8 +23,6 @@ namespace {
 const char PROGRESS_STYLE[] =
     "QLabel{font-size:10px;font-family:\"Microsoft YaHei\",\"WenQuanYi Micro Hei\";font-weight:400;"
     "color:rgba(255,255,255,1);};";
-
-static_assert(BOOTLOADER_VENDOR_ID == DEVICE_VENDOR_ID, "the bootloader is the processor's");
 
 } // namespace
 
@@ -152,30 +150,23 @@ void DialogUpgrade::on_pushbuttonUpgradeClick()
         return;
     qDebug() << "on_pushbuttonUpgradeClick";
 
-    // The processor is the one chosen in the title bar, counted as the USB worker counts
-    // them: the n-th interface with the processor's ids that opens.
-    int index = UIGlobalConfig::instance()->usbIndex();
+    // The processor is the one chosen in the title bar: "device n" of the HID layer,
+    // as the USB worker takes it.
+    const QList<HidInterfaceInfo> interfaces = Hid::enumerate();
     int processors = 0;
-    bool openFailed = false;
-    HidHandle chosen = HID_INVALID_HANDLE;
     QList<QByteArray> bootloaders;
-    for (const HidInterfaceInfo& info : Hid::enumerate()) {
+    for (const HidInterfaceInfo& info : interfaces) {
         qDebug().noquote() << QString::asprintf("UsagePage:%04X %04X", info.usagePage, info.usage);
         if (HidBootloaderDevice::isBootloader(info))
             bootloaders.append(info.path);
-        if (info.vendorId != DEVICE_VENDOR_ID || info.productId != DEVICE_PRODUCT_ID)
-            continue;
-        ++processors;
-        if (chosen != HID_INVALID_HANDLE)
-            continue;
-        const HidHandle handle = Hid::open(info.path);
-        if (handle == HID_INVALID_HANDLE)
-            openFailed = true;
-        else if (index-- == 0)
-            chosen = handle;
-        else
-            Hid::close(handle);
+        if (isProcessorInterface(info))
+            ++processors;
     }
+    bool openFailed = false;
+    const HidHandle chosen = openProcessorInterface(interfaces, UIGlobalConfig::instance()->usbIndex(),
+                                                    [&openFailed](const HidInterfaceInfo&, int place) {
+                                                        openFailed = openFailed || place < 0;
+                                                    });
 
     if (chosen != HID_INVALID_HANDLE) {
         requestBootloader(chosen, bootloaders);

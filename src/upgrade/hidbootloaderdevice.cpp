@@ -13,8 +13,7 @@ HidBootloaderDevice::~HidBootloaderDevice()
 
 bool HidBootloaderDevice::isBootloader(const HidInterfaceInfo& info)
 {
-    return info.vendorId == BOOTLOADER_VENDOR_ID && info.usagePage == VENDOR_USAGE_PAGE
-        && info.usage == BOOTLOADER_USAGE;
+    return isBootloaderInterface(info);
 }
 
 bool HidBootloaderDevice::find(const QList<QByteArray>& passOver)

@@ -6,8 +6,7 @@
 // once by it (through a queued call, as a transport would). Requests never answered
 // are freed by the executor.
 
-#include "app/globalxmlconfiguration.h"
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 #include "device/virtualdevicemelkarexecutor.h"
 #include "support/simulatedprocessor.h"
 
@@ -34,8 +33,6 @@ public:
     explicit ExecutorHarness(SimulatedProcessor* processor = nullptr)
         : m_processor(processor)
     {
-        if (xmlConfig.GetDevAttributes("Fenlow").Channels == 0)
-            xmlConfig.XMLInit1(QStringLiteral(":/res/xml/Fenlow.xml"));
         executor.on_startThread();
         connect(&executor, &VirtualDeviceExecutor::evt_sendMsg, this, [this](void* request) {
             onSend(static_cast<SystemRequest*>(request));

@@ -21,7 +21,8 @@ const QByteArray VERSION_READ = QByteArray::fromHex("e0a20400b0000999");
 const QByteArray INFO_READ = QByteArray::fromHex("e0a20400b000f080");
 const QByteArray HEARTBEAT_READ = QByteArray::fromHex("e0a20400b00015a5");
 
-// Generous for a loaded two-core machine: a link takes 2 s and a read pass about 1.5 s.
+// Generous for a loaded two-core machine: on the real clock a link takes 2 s and a read
+// pass about 1.5 s.
 constexpr int LINK_TIMEOUT_MS = 15000;
 
 inline QList<SimTraffic> outputs(const SimulatedHidBus& bus)
@@ -46,6 +47,14 @@ inline int moduleReadsOf(const SimulatedProcessor& processor, int module)
 inline int framesLike(const SimulatedHidBus& bus, const QByteArray& frame)
 {
     return bus.writtenFrames().count(frame);
+}
+
+// The next heartbeat reaches the user interface: its read went out after everything
+// that was sent before this call.
+inline bool waitForNextHeartbeat(DeviceStack& stack)
+{
+    return stack.waitForUpdates(Melkar_System_HeartBeat, stack.updates(Melkar_System_HeartBeat).size() + 1,
+                                2 * stack.clock().linkPeriodMs + LINK_TIMEOUT_MS);
 }
 
 inline QList<int> resultOrder(const DeviceStack& stack)

@@ -144,7 +144,8 @@ void TestBadLink::versionNotAVersion()
     QCOMPARE(resultOrder(stack), (QList<int> { 404 }));
     QVERIFY(deviceFirmwareVersion().isEmpty());
 
-    QTest::qWait(2600);
+    // The link timer has stopped: two of its periods bring nothing.
+    stack.letPass(2 * stack.clock().linkPeriodMs);
     QCOMPARE(resultOrder(stack), (QList<int> { 404 }));
     QCOMPARE(bus.writtenFrames(),
              (QList<QByteArray> { LINK_UP, VERSION_READ, VERSION_READ, VERSION_READ, VERSION_READ }));
@@ -170,7 +171,9 @@ void TestBadLink::deviceFallsSilent()
     }
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_CONNECT, 1, LINK_TIMEOUT_MS, CONNECT_RESULT_TIMEOUT));
 
-    QTest::qWait(2600);
+    // Every request has come back, and two link periods bring nothing more.
+    QVERIFY(stack.waitUntilIdle(LINK_TIMEOUT_MS));
+    stack.letPass(2 * stack.clock().linkPeriodMs);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 1);
     const QList<QByteArray> frames = bus.writtenFrames();
     QCOMPARE(frames.count(frames.first()), 4);
@@ -209,7 +212,7 @@ void TestBadLink::linkCommandNotAcknowledged()
     DeviceStack stack;
     stack.connectDevice(0);
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_CONNECT, 1, LINK_TIMEOUT_MS, CONNECT_RESULT_TIMEOUT));
-    QTest::qWait(2600);
+    stack.letPass(2 * stack.clock().linkPeriodMs);
     QCOMPARE(resultOrder(stack), (QList<int> { 403 }));
     QCOMPARE(bus.writtenFrames(), QList<QByteArray>() << LINK_UP << LINK_UP << LINK_UP << LINK_UP);
 }
@@ -237,7 +240,8 @@ void TestBadLink::viewReadWithDroppedRecords()
     processor->script(SimMatch::moduleRead(0), SimReaction::truncated(150), times);
     DeviceStack stack;
     QVERIFY(stack.connectAndWaitForReads());
-    QTest::qWait(1500);
+    // The next heartbeat is answered after whatever the read sent.
+    QVERIFY(waitForNextHeartbeat(stack));
 
     QList<int> modules;
     for (const UiEvent& event : stack.updates(Melkar_System_ReadModule))
@@ -280,10 +284,10 @@ void TestBadLink::lateReplies_data()
                                                << QByteArray(1, 3);
 }
 
-// One reply late, past its window: the request is sent again, the late reply answers
-// it and the replies of its resends are left over. They answer nothing else: the view
-// read that follows is whole, every module from its own record, and the heartbeats
-// after it are heartbeats.
+// One reply late, past its 100 ms window: the request is sent again, the late reply
+// answers it and the replies of its resends are left over. They answer nothing else:
+// the view read that follows is whole, every module from its own record, and the
+// heartbeats after it are heartbeats.
 void TestBadLink::lateReplies()
 {
     QFETCH(SimMatch, match);
@@ -293,7 +297,7 @@ void TestBadLink::lateReplies()
 
     SimulatedHidBus bus;
     SimulatedProcessor* processor = bus.addProcessor();
-    DeviceStack stack;
+    DeviceStack stack(TestClock::fastWithRealReplyWindow());
     QVERIFY(stack.connectAndWaitForReads());
     stack.clearEvents();
     LogCapture log;
@@ -341,18 +345,22 @@ void TestBadLink::leftoverRepliesAtConnect()
     QCOMPARE(stack.results(SYSTEM_FUNCTION_READ_FAILED).size(), 0);
 }
 
-// Every reply 150 ms late, past its reply window: each request is sent again and
-// answered by its own reply; the replies of the resends answer nothing. The view
+// Every reply 150 ms late, past its 100 ms reply window: each request is sent again
+// and answered by its own reply; the replies of the resends answer nothing. The view
 // read takes every module from its own record.
 void TestBadLink::lateDevice()
 {
     SimulatedHidBus bus;
     SimulatedProcessor* processor = bus.addProcessor();
     processor->script(SimMatch::any(), SimReaction::late(150), -1);
-    DeviceStack stack;
+    // The link comes up on late replies, well within one link period.
+    TestClock clock = TestClock::fastWithRealReplyWindow();
+    clock.linkPeriodMs = 1000;
+    DeviceStack stack(clock);
     stack.connectDevice(0);
     QVERIFY(stack.waitForViewRead(2 * LINK_TIMEOUT_MS));
-    QTest::qWait(1000);
+    // The next heartbeat is answered after the leftover replies of the read.
+    QVERIFY(waitForNextHeartbeat(stack));
 
     QCOMPARE(resultOrder(stack).mid(0, 3), (QList<int> { 401, 1100, 1000 }));
     QCOMPARE(stack.results(SYSTEM_FUNCTION_READ_FAILED).size(), 0);
@@ -376,22 +384,36 @@ void TestBadLink::refusedSettings()
     stack.clearEvents();
     processor->script(SimMatch::write(1, CHANNEL_GAIN), SimReaction::refuse(), -1);
     processor->script(SimMatch::write(16, CHANNEL_MUTE), SimReaction::refuse(), -1);
+    const int before = processor->requests().size();
 
     stack.send(channelWrite(1, CHANNEL_GAIN, floatBytes(-3.0f)));
     stack.send(channelWrite(16, CHANNEL_MUTE, QByteArray(1, 1)));
     stack.send(channelWrite(1, CHANNEL_GAIN, floatBytes(-4.0f)));
-    QTRY_VERIFY_WITH_TIMEOUT(recordModules(stack).contains(1) && recordModules(stack).contains(16), LINK_TIMEOUT_MS);
+    // A module read goes after the writes held before it: its record comes once their
+    // refusals have been handled.
+    RequestData* probe = newRequestData(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ);
+    probe->payload[0] = 2;
+    stack.send(probe);
+    QTRY_VERIFY_WITH_TIMEOUT(recordModules(stack).contains(1) && recordModules(stack).contains(16)
+                                 && recordModules(stack).contains(2), LINK_TIMEOUT_MS);
+    int gainWrites = 0;
+    for (const SimRequest& request : processor->requests().mid(before)) {
+        if (SimMatch::moduleRead(2).matches(request))
+            break;
+        gainWrites += SimMatch::write(1, CHANNEL_GAIN).matches(request) ? 1 : 0;
+    }
+    QCOMPARE(gainWrites, 2);
     for (const UiEvent& event : stack.updates(Melkar_System_ReadModule)) {
         const ChannelRecord shown = carriedChannel(event);
         QCOMPARE(shown.gain(), 0.0f);
         QCOMPARE(int(shown.mute()), 0);
     }
-    QTest::qWait(500);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_WRITE_REFUSED).size(), 1);
     // The read of the last module is no view read: it ends no busy time.
     QCOMPARE(stack.results(SYSTEM_FUNCTION_BUSY_END).size(), 0);
 
-    QTest::qWait(REFUSAL_BURST_MS);
+    // Past the burst, a refusal is told again.
+    stack.letPass(2 * stack.clock().refusalBurstMs);
     stack.send(channelWrite(16, CHANNEL_MUTE, QByteArray(1, 1)));
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_WRITE_REFUSED, 2, LINK_TIMEOUT_MS));
     QCOMPARE(int(processor->outputChannel(16).mute()), 0);
@@ -417,7 +439,11 @@ void TestBadLink::linkEndsDuringTheViewRead()
     SimulatedProcessor* processor = bus.addProcessor();
     if (ending == LinkLost)
         processor->script(SimMatch::moduleRead(8), SimReaction::silent(), -1);
-    DeviceStack stack;
+    // The reads after the silent one are answered at the transport's own pace: the loss
+    // is known before more than the next one has gone out.
+    TestClock clock = TestClock::fast();
+    clock.loopPauseMs = TestClock::real().loopPauseMs;
+    DeviceStack stack(clock);
     stack.connectDevice(0);
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_BUSY_BEGIN, 1, LINK_TIMEOUT_MS));
     QList<int> busy;
@@ -439,11 +465,12 @@ void TestBadLink::linkEndsDuringTheViewRead()
         QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_CONNECT, 2, LINK_TIMEOUT_MS, DeviceStack::ANY_VALUE));
     }
     const int written = processor->requests().size();
-    for (int channel = 1; channel <= 5; ++channel) {
+    LogCapture log;
+    for (int channel = 1; channel <= 5; ++channel)
         stack.send(channelWrite(channel, CHANNEL_GAIN, floatBytes(-1.0f)));
-        QTest::qWait(100);
-    }
-    QTest::qWait(1500);
+    // Each edit is refused as it comes, and what was under way has come back.
+    QTRY_COMPARE_WITH_TIMEOUT(log.count("连接已断开,请求未发送"), 5, LINK_TIMEOUT_MS);
+    QVERIFY(stack.waitUntilIdle(LINK_TIMEOUT_MS));
 
     QCOMPARE(stack.results(SYSTEM_FUNCTION_BUSY_BEGIN).size(), 1);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_BUSY_END).size(), 1);
@@ -493,7 +520,8 @@ void TestBadLink::archiveImportStopped()
     setSystemPath(import, path);
     stack.sendSystem(import);
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_IMPORT_ARCHIVE, 1, LINK_TIMEOUT_MS, -2));
-    QTest::qWait(500);
+    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_CONNECT, silent ? 2 : 1, LINK_TIMEOUT_MS, DeviceStack::ANY_VALUE));
+    QVERIFY(stack.waitUntilIdle(LINK_TIMEOUT_MS));
 
     QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), silent ? 2 : 1);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_IMPORT_ARCHIVE).last().value(), -2);

@@ -22,12 +22,13 @@ private slots:
     void recordsInFlightAtShutdown();
 };
 
+// On the real clock: the link's own period.
 void TestDeviceLink::connectSequence()
 {
     SimulatedHidBus bus;
     SimulatedProcessor* processor = bus.addProcessor();
     processor->setVersionText(QByteArray(40, 'V'));  // no NUL: the first 30 bytes count
-    DeviceStack stack;
+    DeviceStack stack(TestClock::real());
 
     const qint64 connectAt = bus.elapsedMs();
     stack.connectDevice(0);
@@ -101,9 +102,10 @@ void TestDeviceLink::silentHeartbeat()
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_CONNECT, 1, LINK_TIMEOUT_MS, CONNECT_RESULT_TIMEOUT));
     QCOMPARE(framesLike(bus, HEARTBEAT_READ), 4);
 
-    // The link timer is stopped: no further link traffic, no second report.
+    // The link timer is stopped: two of its periods bring no further link traffic and
+    // no second report.
     const int written = bus.outputCount();
-    QTest::qWait(2600);
+    stack.letPass(2 * stack.clock().linkPeriodMs);
     QCOMPARE(bus.outputCount(), written);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 2);  // connected, then timeout
 }
@@ -129,7 +131,7 @@ void TestDeviceLink::noMatchingDevice()
     DeviceStack stack;
     stack.connectDevice(index);
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_CONNECT, 1, LINK_TIMEOUT_MS, CONNECT_RESULT_NOT_FOUND));
-    QTest::qWait(2300);
+    stack.letPass(2 * stack.clock().linkPeriodMs);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 1);
     QCOMPARE(bus.outputCount(), 0);
 }
@@ -157,7 +159,8 @@ void TestDeviceLink::disconnect()
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_DISCONNECT, 1, 3000));
     // Unanswered, it is sent again while the device stays open for the close.
     QTRY_VERIFY_WITH_TIMEOUT(framesLike(bus, LINK_DOWN) >= 1, 3000);
-    QTest::qWait(1500);
+    // Past the fallback that ends a disconnect without its acknowledgement.
+    stack.letPass(2 * stack.clock().disconnectFallbackMs);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_DISCONNECT).size(), 1);
     QCOMPARE(processor->linked(), !acknowledged);
 }

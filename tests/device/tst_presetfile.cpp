@@ -190,8 +190,9 @@ void TestPresetFile::refusedFiles()
         QVERIFY(writeBytes(path, content));
     ExecutorHarness harness;
     harness.system(SYSTEM_FUNCTION_LOAD_PRESET_FILE, path);
-    QTest::qWait(50);
+    // Refused as it came: nothing sent, nothing left to send.
     QVERIFY(harness.sent.empty());
+    QVERIFY(harness.executor.idle());
     QCOMPARE(int(harness.results.size()), 1);
     QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_PRESET_NOT_LOADED, reason), 1);
 }
@@ -304,7 +305,9 @@ void TestPresetFile::uploadStopped()
     QVERIFY(!processor->uploadComplete());
     QCOMPARE(processor->uploadedData(), presetImage().left((taken - 1) * PRESET_CHUNK_SIZE));
     if (unplugged) {
-        QTest::qWait(500);
+        // The link is lost, and the requests of the lost link have all come back.
+        QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_CONNECT, 1, LINK_TIMEOUT_MS, CONNECT_RESULT_TIMEOUT));
+        QVERIFY(stack.waitUntilIdle(LINK_TIMEOUT_MS));
         QCOMPARE(stack.results(SYSTEM_FUNCTION_PRESET_NOT_LOADED).size(), 1);
         return;
     }
@@ -324,9 +327,9 @@ void TestPresetFile::loadWithoutALinkIsRefused()
     QVERIFY(writeBytes(path, presetImage()));
     ExecutorHarness harness;
     harness.system(SYSTEM_FUNCTION_LOAD_PRESET_FILE, path);
-    QTest::qWait(50);
     // No records for the screens, nothing on its way to the device.
     QVERIFY(harness.sent.empty());
+    QVERIFY(harness.executor.idle());
     QCOMPARE(int(harness.results.size()), 1);
     QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_NOT_CONNECTED), 1);
 }
@@ -373,7 +376,7 @@ void TestPresetFile::archiveRoundTrip()
     QCOMPARE(int(control.size()), 2);
     QCOMPARE(control[0].payload(), QByteArray(1, 1));
     QCOMPARE(control[1].payload(), QByteArray(1, 0));
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(harness.executor.idle(), 10000);
 }
 
 void TestPresetFile::archiveImportRefusals()
@@ -452,7 +455,8 @@ void TestPresetFile::archiveExportBadReplies()
     for (const auto& result : harness.results)
         QVERIFY(systemInt(result.get()) <= 100);
     QVERIFY(!QFile::exists(path));
-    QTest::qWait(300);
+    // Nothing is held or out: nothing more can go.
+    QVERIFY(harness.executor.idle());
     QCOMPARE(int(harness.sent.size()), reads);
     QVERIFY(harness.outstanding.empty());
 }

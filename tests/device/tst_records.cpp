@@ -1,7 +1,7 @@
 #include "device/channelrecords.h"
 #include "device/replyframe.h"
 #include "device/requestdata.h"
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "device/requestframe.h"
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 
 #include <QtTest>
 

@@ -80,7 +80,7 @@ void TestRequestPath::thinning()
         lastEditAt = harness.clock.elapsed();
     }
     QTRY_COMPARE_WITH_TIMEOUT(int(harness.sent.size()), frames.size(), 2000);
-    QTest::qWait(250);  // and nothing more comes after the last window
+    // Idle once every window has passed with nothing waiting: nothing more comes.
     QTRY_VERIFY_WITH_TIMEOUT(harness.executor.idle(), 2000);
 
     QStringList seen;
@@ -112,7 +112,7 @@ void TestRequestPath::dragOfOneControl()
     }
     const qint64 dragMs = harness.clock.elapsed();
     QTRY_VERIFY_WITH_TIMEOUT(!harness.sent.empty() && frameFloat(harness.sent.back()) == 60.0f, 2000);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(harness.executor.idle(), 2000);
 
     const auto& sent = harness.sent;
     QCOMPARE(frameFloat(sent.front()), 1.0f);
@@ -235,7 +235,7 @@ void TestRequestPath::requestsThatSendNothing()
     harness.system(3);
     harness.system(6);
     harness.system(99);
-    QTest::qWait(250);
+    QVERIFY(harness.executor.idle());
     QVERIFY(harness.sent.empty());
     QVERIFY(harness.results.empty());
 }

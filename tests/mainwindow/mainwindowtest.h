@@ -14,7 +14,7 @@
 #include "device/attributetable.h"
 #include "device/presetfile.h"
 #include "device/requestdata.h"
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworkerfactory.h"
 #include "device/virtualdevicemanager.h"

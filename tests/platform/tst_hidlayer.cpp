@@ -1,6 +1,7 @@
 #include "platform/hiddevicewatch.h"
 #include "platform/hidlayer.h"
 #include "platform/hidreportdescriptor.h"
+#include "platform/processorinterface.h"
 #include "support/simulatedhidbus.h"
 
 #include <QSignalSpy>
@@ -20,6 +21,8 @@ private slots:
     void reportDescriptor_data();
     void reportDescriptor();
     void watchReportsArrivalAndRemoval();
+    void processorInterfaceOfPlace_data();
+    void processorInterfaceOfPlace();
 };
 
 // This machine may have no HID interface at all; an empty list is a valid answer.
@@ -209,6 +212,51 @@ void TestHidLayer::watchReportsArrivalAndRemoval()
     QCOMPARE(arrived.count(), 3);
     QCOMPARE(arrived.last().first().value<HidInterfaceInfo>().vendorId, uint16_t(0x046D));
     QCOMPARE(watch.interfaces().size(), 2);
+}
+
+void TestHidLayer::processorInterfaceOfPlace_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<QStringList>("tried");
+
+    // hidraw2 is a processor that does not open: it has no place.
+    const QStringList all { "hidraw0 0", "hidraw2 -1", "hidraw4 1" };
+    QTest::newRow("first") << 0 << QByteArray("/sim/hidraw0") << QStringList { "hidraw0 0" };
+    QTest::newRow("second, past one that does not open") << 1 << QByteArray("/sim/hidraw4") << all;
+    QTest::newRow("past the end") << 2 << QByteArray() << all;
+    QTest::newRow("every one counted") << -1 << QByteArray() << all;
+}
+
+// "Device n" among the interfaces that open, of the processor's ids only: a bootloader
+// and a foreign device between them are neither counted nor opened.
+void TestHidLayer::processorInterfaceOfPlace()
+{
+    QFETCH(int, n);
+    QFETCH(QByteArray, kept);
+    QFETCH(QStringList, tried);
+
+    SimulatedHidBus bus;
+    bus.addProcessor("/sim/hidraw4");
+    bus.addBootloader("/sim/hidraw3");
+    const int closed = bus.interfaceIndex(bus.addProcessor("/sim/hidraw2"));
+    bus.setOpenFails(closed, true);
+    bus.addForeignInterface("/sim/hidraw1", 0x046D, 0xC52B);
+    bus.addProcessor("/sim/hidraw0");
+
+    QStringList seen;
+    HidInterfaceInfo keptInfo;
+    const HidHandle handle = openProcessorInterface(Hid::enumerate(), n, [&seen](const HidInterfaceInfo& info, int place) {
+        seen.append(QString::fromLatin1(info.path.mid(5)) + ' ' + QString::number(place));
+    }, &keptInfo);
+
+    QCOMPARE(seen, tried);
+    QCOMPARE(keptInfo.path, kept);
+    QCOMPARE(handle != HID_INVALID_HANDLE, !kept.isEmpty());
+    QCOMPARE(bus.openHandleCount(), kept.isEmpty() ? 0 : 1);
+    for (const QByteArray& path : bus.openedPaths())
+        QVERIFY2(path == "/sim/hidraw0" || path == "/sim/hidraw4", path.constData());
+    Hid::close(handle);
 }
 
 QTEST_GUILESS_MAIN(TestHidLayer)

@@ -6,19 +6,27 @@
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworkerfactory.h"
 #include "device/virtualdevicemanager.h"
+#include "device/virtualdevicemelkarexecutor.h"
 
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 
-DeviceStack::DeviceStack()
+DeviceStack::DeviceStack(const TestClock& clock)
+    : m_clock(clock)
 {
-    m_clock.start();
+    m_elapsed.start();
     if (xmlConfig.GetDevAttributes("Fenlow").Channels == 0)
         xmlConfig.XMLInit1(QStringLiteral(":/res/xml/Fenlow.xml"));
 
     m_transport = CommunicationManager::instance();
     m_transport->setCommunicationType(COMMUNICATION_TYPE_WHID);
     m_manager = VirtualDeviceManager::instance();
+    m_manager->setOutputChannelCount(xmlConfig.GetDevAttributes("Fenlow").Channels);
+    applyClock(*m_transport, clock);
+    auto* executor = static_cast<VirtualDeviceMelkarExecutor*>(m_manager->executor());
+    QMetaObject::invokeMethod(executor, [executor, clock] { applyClock(*executor, clock); },
+                              Qt::BlockingQueuedConnection);
 
     connect(m_transport, &CommunicationManager::evt_recvMessage, m_manager, &VirtualDeviceManager::evt_recvMsg,
             Qt::QueuedConnection);
@@ -116,6 +124,24 @@ bool DeviceStack::waitForUpdates(int attrId, int count, int timeoutMs)
     return waitUntil([&] { return updates(attrId).size() >= count; }, timeoutMs);
 }
 
+bool DeviceStack::idle() const
+{
+    auto* executor = static_cast<VirtualDeviceMelkarExecutor*>(m_manager->executor());
+    bool idle = false;
+    QMetaObject::invokeMethod(executor, [executor, &idle] { idle = executor->idle(); }, Qt::BlockingQueuedConnection);
+    return idle;
+}
+
+bool DeviceStack::waitUntilIdle(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return idle(); }, timeoutMs);
+}
+
+void DeviceStack::letPass(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
 // No polling: a sleep between polls would hold the GUI thread, through which every
 // request and reply passes, and add to what a caller times.
 bool DeviceStack::waitUntil(const std::function<bool()>& done, int timeoutMs)
@@ -153,7 +179,7 @@ void DeviceStack::onResult(SystemData* data)
 
 void DeviceStack::record(UiEvent event)
 {
-    event.atNs = m_clock.nsecsElapsed();
+    event.atNs = m_elapsed.nsecsElapsed();
     m_events.append(event);
     if (m_arrived)
         m_arrived();

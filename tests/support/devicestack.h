@@ -7,6 +7,7 @@
 // (the configuration gives the channel count).
 
 #include "device/requestdata.h"
+#include "support/testclock.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -36,10 +37,13 @@ class DeviceStack : public QObject
     Q_OBJECT
 
 public:
-    DeviceStack();
+    // The device layer runs on the clock given: fast, unless a test is about the real
+    // periods.
+    explicit DeviceStack(const TestClock& clock = TestClock::fast());
     ~DeviceStack() override;
 
     VirtualDeviceManager* manager() const { return m_manager; }
+    const TestClock& clock() const { return m_clock; }
 
     // Hands a request or system command to the device layer, as the main window does.
     void send(RequestData* data);
@@ -58,9 +62,16 @@ public:
     // function (with the value, unless any) have come.
     bool waitForResults(int function, int count, int timeoutMs, int value = ANY_VALUE);
     bool waitForUpdates(int attrId, int count, int timeoutMs);
+    // Nothing waits in the device layer: not in the thinning, not in the transport, not
+    // in a read of the view. What it sent has all come back.
+    bool idle() const;
+    bool waitUntilIdle(int timeoutMs);
+    // Lets this much time pass with the events flowing: for what must not come within
+    // a period of the clock.
+    void letPass(int ms);
     void clearEvents() { m_events.clear(); }
     // The clock of UiEvent::atNs, started with the stack.
-    qint64 elapsedNs() const { return m_clock.nsecsElapsed(); }
+    qint64 elapsedNs() const { return m_elapsed.nsecsElapsed(); }
 
     static constexpr int ANY_VALUE = -1000000;
 
@@ -73,7 +84,8 @@ private:
     CommunicationManager* m_transport = nullptr;
     VirtualDeviceManager* m_manager = nullptr;
     QList<UiEvent> m_events;
-    QElapsedTimer m_clock;
+    TestClock m_clock;
+    QElapsedTimer m_elapsed;
     std::function<void()> m_arrived;  // set while a wait runs
 };
 

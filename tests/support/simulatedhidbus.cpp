@@ -1,6 +1,6 @@
 #include "support/simulatedhidbus.h"
 
-#include "device/transport/communicationinfo.h"
+#include "platform/processorinterface.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -39,7 +39,7 @@ SimulatedHidBus::Interface* SimulatedHidBus::addOwnInterface(const QByteArray& p
     auto entry = std::make_unique<Interface>();
     const int index = int(m_interfaces.size());
     entry->info.path = path.isEmpty() ? QByteArray("/sim/hidraw") + QByteArray::number(index) : path;
-    entry->info.vendorId = DEVICE_VENDOR_ID;
+    entry->info.vendorId = PROCESSOR_VENDOR_ID;
     entry->info.productId = productId;
     entry->info.usagePage = SIM_USAGE_PAGE;
     entry->info.usage = usage;
@@ -51,7 +51,7 @@ SimulatedHidBus::Interface* SimulatedHidBus::addOwnInterface(const QByteArray& p
 SimulatedProcessor* SimulatedHidBus::addProcessor(const QByteArray& path)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    Interface* entry = addOwnInterface(path, DEVICE_PRODUCT_ID, SIM_USAGE, HID_REPORT_SIZE);
+    Interface* entry = addOwnInterface(path, PROCESSOR_PRODUCT_ID, SIM_USAGE, HID_REPORT_SIZE);
     entry->processor = std::make_unique<SimulatedProcessor>();
     return entry->processor.get();
 }

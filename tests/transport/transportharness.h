@@ -2,16 +2,19 @@
 #define TRANSPORTHARNESS_H
 
 // The transport as the device layer sees it: the real manager with a backend selected
-// (USB HID unless told otherwise), requests sent down through evt_sendPacket and
-// caught coming back.
+// (USB HID unless told otherwise, on the fast clock unless told otherwise), requests
+// sent down through evt_sendPacket and caught coming back.
 
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 #include "device/transport/communicationexecutor.h"
 #include "device/transport/communicationinfo.h"
 #include "device/transport/communicationmanager.h"
+#include "device/transport/communicationstreamworker.h"
 #include "device/transport/communicationworker.h"
 #include "device/transport/communicationworkerfactory.h"
+#include "platform/processorinterface.h"
 #include "support/simulatedprocessor.h"
+#include "support/testclock.h"
 #include "support/testrequests.h"
 
 #include <QCoreApplication>
@@ -23,8 +26,8 @@
 #include <memory>
 #include <vector>
 
-// Generous for a loaded two-core machine: an answered request takes about 70 ms, an
-// unanswered one about 700 ms.
+// Generous for a loaded two-core machine: on the real clock an answered request takes
+// about 70 ms, an unanswered one about 700 ms.
 constexpr int REPLY_TIMEOUT_MS = 5000;
 constexpr int TIMEOUT_ROUND_MS = 10000;
 
@@ -99,14 +102,27 @@ inline void drainWorker(CommunicationManager* manager)
     QMetaObject::invokeMethod(manager->executor()->worker(), [] {}, Qt::BlockingQueuedConnection);
 }
 
+// Runs ticks of the stream worker in its thread until one has acted, then lets what
+// it handed back come up: what a tick would send or hand back has come by the return.
+inline void actingTick(CommunicationManager* manager)
+{
+    auto* worker = qobject_cast<CommunicationStreamWorker*>(manager->executor()->worker());
+    for (unsigned i = 0; i < SendPacing::TICKS_PER_ACT; ++i)
+        QMetaObject::invokeMethod(worker, [worker] { worker->on_timeout(); }, Qt::BlockingQueuedConnection);
+    // Two queued hops: the transport's executor, then its manager.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 class TransportHarness
 {
 public:
-    explicit TransportHarness(int type = COMMUNICATION_TYPE_WHID)
+    explicit TransportHarness(int type = COMMUNICATION_TYPE_WHID, const TestClock& clock = TestClock::fast())
         : manager(CommunicationManager::instance())
         , replies(manager, &CommunicationManager::evt_recvMessage)
     {
         manager->setCommunicationType(type);
+        applyClock(*manager, clock);
     }
 
     // The worker goes first, so nothing can hand back a request after it is freed.
@@ -114,7 +130,7 @@ public:
 
     void connectTo(int deviceIndex)
     {
-        manager->changeCommunicationInfo(QString(), new HidConnectInfo { DEVICE_VENDOR_ID, DEVICE_PRODUCT_ID, deviceIndex });
+        manager->changeCommunicationInfo(QString(), new HidConnectInfo { PROCESSOR_VENDOR_ID, PROCESSOR_PRODUCT_ID, deviceIndex });
     }
 
     // Requests emitted before still pass through this thread on their way down; a

@@ -49,6 +49,13 @@ struct BleLink {
 
     QByteArray written() const { return worker.pieces.join(); }
 
+    // Ticks until one has acted: what a tick would send has gone by the return.
+    void actingTick()
+    {
+        for (unsigned i = 0; i < SendPacing::TICKS_PER_ACT; ++i)
+            worker.on_timeout();
+    }
+
     BleWorkerProbe worker;
     QSignalSpy replies;
     std::vector<std::unique_ptr<SystemRequest>> owned;
@@ -232,7 +239,8 @@ void TestBleWorker::waitsUntilReady()
     BleLink link;
     SystemRequest* first = link.send(frameOfLength(9));
     link.send(frameOfLength(12));
-    QVERIFY(!link.replies.wait(700));
+    link.actingTick();
+    QCOMPARE(link.replies.count(), 0);
     QVERIFY(link.worker.pieces.isEmpty());
     QCOMPARE(first->sendCount(), 0);
     QVERIFY(!link.worker.isConnected());
@@ -293,7 +301,9 @@ void TestBleWorker::connectionRecordWithoutAdapter()
     link.worker.on_changeCommunicationInfo(new QBluetoothDeviceInfo(address, QStringLiteral("device"), 0));
     SystemRequest* request = link.send(frameOfLength(9));
     link.worker.on_changeCommunicationInfo(new QBluetoothDeviceInfo(address, QStringLiteral("device"), 0));
-    QVERIFY(!link.replies.wait(500));
+    QCoreApplication::processEvents();
+    link.actingTick();
+    QCOMPARE(link.replies.count(), 0);
     QVERIFY(!link.worker.isConnected());
     QVERIFY(link.worker.pieces.isEmpty());
     QCOMPARE(request->sendCount(), 0);

@@ -3,7 +3,6 @@
 #include "device/transport/communicationcomworker.h"
 #include "support/logcapture.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
@@ -186,10 +185,7 @@ struct SerialLink {
         if (!terminal.isOpen())
             return false;
         transport.manager->changeCommunicationInfo(QString(), new QString(terminal.slaveName()));
-        QDeadlineTimer deadline(REPLY_TIMEOUT_MS);
-        while (!transport.manager->isConnected() && !deadline.hasExpired())
-            QTest::qWait(5);
-        return transport.manager->isConnected();
+        return QTest::qWaitFor([this] { return transport.manager->isConnected(); }, REPLY_TIMEOUT_MS);
     }
 };
 
@@ -357,7 +353,9 @@ void TestComWorker::missingPortHoldsRequests()
 
     const RequestData data = readOf(0, 9);
     SystemRequest* request = link.transport.send(data);
-    QVERIFY(!link.transport.replies.wait(1200));
+    actingTick(link.transport.manager);
+    QCOMPARE(link.transport.replies.count(), 0);
+    QCOMPARE(request->sendCount(), 0);
 
     link.terminal.answer(frameOf(data), 1, deviceReplies().at(1));
     QVERIFY(link.open());

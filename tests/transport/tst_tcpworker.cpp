@@ -14,8 +14,8 @@
 
 namespace {
 
-// The worker reconnects a failed attempt after this long.
-constexpr int RECONNECT_PERIOD_MS = 10000;
+// The reconnect period of the test that is about it, shortened.
+constexpr int RECONNECT_PERIOD_MS = 1500;
 
 // A loopback peer standing in for the device: takes the worker's connections and
 // collects what arrives on the latest one.
@@ -42,10 +42,7 @@ public:
     // Waits until at least the given number of bytes has arrived on the connection.
     bool waitForBytes(int count, int timeoutMs = REPLY_TIMEOUT_MS)
     {
-        QDeadlineTimer deadline(timeoutMs);
-        while (m_received.size() < count && !deadline.hasExpired())
-            QTest::qWait(5);
-        return m_received.size() >= count;
+        return QTest::qWaitFor([&] { return m_received.size() >= count; }, timeoutMs);
     }
 
     void reply(const QByteArray& bytes)
@@ -86,10 +83,7 @@ struct TcpLink {
 
     bool waitConnected()
     {
-        QDeadlineTimer deadline(REPLY_TIMEOUT_MS);
-        while (!transport.manager->isConnected() && !deadline.hasExpired())
-            QTest::qWait(5);
-        return transport.manager->isConnected();
+        return QTest::qWaitFor([&] { return transport.manager->isConnected(); }, REPLY_TIMEOUT_MS);
     }
 };
 
@@ -260,19 +254,20 @@ void TestTcpWorker::requestBeforeConnecting()
     QVERIFY(request->sendCount() >= 1 && request->sendCount() < 4);
 }
 
-// A refused attempt is not repeated at once; the next one comes after the reconnect
-// period and finds the peer listening by then.
+// A refused attempt is not repeated at once: the next one, which finds the peer
+// listening from right after the refusal, comes only after the reconnect period.
 void TestTcpWorker::refusedPortRetriedAfterThePeriod()
 {
     LogCapture log;
     TransportHarness transport(COMMUNICATION_TYPE_TCP);
+    qobject_cast<CommunicationTcpWorker*>(transport.manager->executor()->worker())
+        ->setReconnectPeriod(RECONNECT_PERIOD_MS);
     const quint16 port = refusingPort();
     transport.manager->changeCommunicationInfo(QString(), new TcpConnectInfo { QStringLiteral("127.0.0.1"), port });
     QVERIFY(log.waitFor("on_socketError", REPLY_TIMEOUT_MS));
     QElapsedTimer sinceRefused;
     sinceRefused.start();
     QVERIFY(log.waitFor("clientState : UnconnectedState", REPLY_TIMEOUT_MS));
-    QVERIFY(holdsFor(2000, [&log] { return log.count("clientState : ConnectingState") == 1; }));
     QVERIFY(!transport.manager->isConnected());
 
     const RequestData data = readOf(0, 9);
@@ -280,7 +275,8 @@ void TestTcpWorker::refusedPortRetriedAfterThePeriod()
     LoopbackPeer peer(port);
     QVERIFY(peer.isListening());
     QVERIFY(peer.accept(RECONNECT_PERIOD_MS + REPLY_TIMEOUT_MS));
-    QVERIFY(sinceRefused.elapsed() >= RECONNECT_PERIOD_MS - 1000);
+    // The timer starts after the refusal has been logged and seen here.
+    QVERIFY2(sinceRefused.elapsed() >= RECONNECT_PERIOD_MS - 300, qPrintable(QString::number(sinceRefused.elapsed())));
     QCOMPARE(log.count("clientState : ConnectingState"), 2);
 
     QVERIFY(peer.waitForBytes(frameOf(data).size()));
@@ -298,7 +294,7 @@ void TestTcpWorker::lostConnectionMadeAgain()
 
     link.peer.hangUp();
     QVERIFY(log.waitFor("on_socketDisconnected", REPLY_TIMEOUT_MS));
-    QVERIFY(link.peer.accept(RECONNECT_PERIOD_MS / 2));
+    QVERIFY(link.peer.accept(CommunicationTcpWorker::RECONNECT_PERIOD_MS / 2));
     QVERIFY(link.waitConnected());
 
     const RequestData data = requestAnsweredBy(2, 0);

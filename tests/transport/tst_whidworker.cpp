@@ -5,7 +5,6 @@
 #include "support/logcapture.h"
 #include "support/simulatedhidbus.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QtTest>
@@ -16,10 +15,8 @@ namespace {
 bool connectAndWait(TransportHarness& transport, int index = 0)
 {
     transport.connectTo(index);
-    QDeadlineTimer deadline(REPLY_TIMEOUT_MS);
-    while (transport.manager->connectionState() != CONNECT_STATUS_OPEN && !deadline.hasExpired())
-        QTest::qWait(5);
-    return transport.manager->connectionState() == CONNECT_STATUS_OPEN;
+    return QTest::qWaitFor([&] { return transport.manager->connectionState() == CONNECT_STATUS_OPEN; },
+                           REPLY_TIMEOUT_MS);
 }
 
 QList<SimTraffic> ofKind(const QList<SimTraffic>& traffic, SimTraffic::Kind kind)
@@ -88,14 +85,14 @@ void TestWHidWorker::linkCommandReport()
     QCOMPARE(recvBytes(request).left(2), hexBytes("EEBB"));
 }
 
-// Each reply comes 50 ms after its request, inside the window; the next frame is
-// written only once the reply of the previous one has been read.
+// Each reply comes 50 ms after its request, inside the 100 ms window; the next frame
+// is written only once the reply of the previous one has been read.
 void TestWHidWorker::oneRequestOnTheWire()
 {
     SimulatedHidBus bus;
     SimulatedProcessor* device = bus.addProcessor();
     device->script(SimMatch::any(), SimReaction::late(50), -1);
-    TransportHarness transport;
+    TransportHarness transport(COMMUNICATION_TYPE_WHID, TestClock::real());
     QVERIFY(connectAndWait(transport));
 
     const QList<RequestData> sent = { readOf(0, 9), readOf(0, 21), readOf(0, 0xF0) };
@@ -177,7 +174,7 @@ void TestWHidWorker::lateReplyCompletesTheResend()
     SimulatedProcessor* device = bus.addProcessor();
     device->script(SimMatch::any(), SimReaction::late(160), 1);
     device->script(SimMatch::any(), SimReaction::silent(), -1);
-    TransportHarness transport;
+    TransportHarness transport(COMMUNICATION_TYPE_WHID, TestClock::real());
     QVERIFY(connectAndWait(transport));
 
     SystemRequest* request = transport.send(readOf(0, 9));
@@ -282,7 +279,7 @@ void TestWHidWorker::replyWithEmptyQueue()
         SimulatedHidBus bus;
         SimulatedProcessor* device = bus.addProcessor();
         device->script(SimMatch::any(), SimReaction::late(90), 1);
-        TransportHarness transport;
+        TransportHarness transport(COMMUNICATION_TYPE_WHID, TestClock::real());
         QVERIFY(connectAndWait(transport));
 
         SystemRequest* request = transport.send(readOf(0, 9));
@@ -351,7 +348,7 @@ void TestWHidWorker::replyOfARequestTakenOut()
         SimulatedProcessor* device = bus.addProcessor();
         device->script(SimMatch::write(1, 3), SimReaction::late(70), 1);
         device->script(SimMatch::write(2, 3), SimReaction::refuse(), -1);
-        TransportHarness transport;
+        TransportHarness transport(COMMUNICATION_TYPE_WHID, TestClock::real());
         QVERIFY(connectAndWait(transport));
 
         SystemRequest* taken = transport.send(requestData(DEVICE_COMMAND_WRITE, 1, 3, VALUE_TYPE_FLOAT, floatBytes(-3.0f)));
@@ -506,7 +503,7 @@ void TestWHidWorker::closeWindowStillSends()
     LogCapture log;
     SimulatedHidBus bus;
     SimulatedProcessor* device = bus.addProcessor();
-    TransportHarness transport;
+    TransportHarness transport(COMMUNICATION_TYPE_WHID, TestClock::real());
     QVERIFY(connectAndWait(transport));
     SystemRequest* link = transport.send(linkCommand(0x11));
     QVERIFY(transport.waitForReplies(1));
@@ -540,7 +537,8 @@ void TestWHidWorker::connectDuringTheCloseWindowStays()
     transport.manager->closeCommunication();
     transport.connectTo(0);
     QVERIFY(log.waitFor("connect success", REPLY_TIMEOUT_MS));
-    QTest::qWait(700);  // past the close's grace period
+    // The close gives no sign of a grace period that ends without closing.
+    QTest::qWait(3 * TestClock::fast().closeGraceMs);
     QCOMPARE(log.count("当前HID通讯中，关闭HANDLE"), 0);
     QCOMPARE(transport.manager->connectionState(), int(CONNECT_STATUS_OPEN));
     QCOMPARE(bus.openHandleCount(), 1);
@@ -602,7 +600,7 @@ void TestWHidWorker::vanishedDeviceLogsOnce()
     for (const SimTraffic& entry : bus.traffic())
         QVERIFY(!entry.accepted);
 
-    // The loops have made some forty passes over the vanished device meanwhile.
+    // The loops have made many passes over the vanished device meanwhile.
     const QStringList lines = log.lines();
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines.at(0) != lines.at(1));

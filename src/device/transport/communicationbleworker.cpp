@@ -1,22 +1,15 @@
 #include "device/transport/communicationbleworker.h"
 
 #include "device/transport/communicationinfo.h"
-#include "device/transport/sendpacing.h"
 
 #include <QBluetoothDeviceInfo>
 #include <QDebug>
 #include <QLowEnergyController>
 #include <QLowEnergyDescriptor>
 #include <QThread>
-#include <QTimer>
 
 CommunicationBleWorker::CommunicationBleWorker(QObject* parent)
-    : CommunicationWorker(parent)
-    , m_replies(&m_sendQueue, &m_tickCount, [this](SystemRequest* answered) {
-        emit evt_recvMessage(answered);
-        qDebug() << "333";
-        funcSendMode();
-    }, SendPacing::ReplyAssembler::SkipDeviceMessages)
+    : CommunicationStreamWorker(SkipsDeviceMessages | LogsTicks | QueuesWhileClosed, parent)
     , m_characteristicUuid(QString::fromLatin1(BleSettings::VENDOR_CHARACTERISTIC_UUID))
 {
     qRegisterMetaType<QBluetoothUuid>();
@@ -44,12 +37,7 @@ int CommunicationBleWorker::connectionState()
 void CommunicationBleWorker::on_startThread()
 {
     qDebug() << "******************************com thread = " << QThread::currentThreadId();
-    m_sendTimer = new QTimer;
-    m_sendTimer->setInterval(SendPacing::SEND_TIMER_MS);
-    connect(m_sendTimer, &QTimer::timeout, this, &CommunicationBleWorker::on_timeout, Qt::QueuedConnection);
-    m_sendTimer->start();
-    connect(QThread::currentThread(), &QThread::finished, this, &CommunicationBleWorker::releaseThreadObjects,
-            Qt::DirectConnection);
+    startSending();
 }
 
 void CommunicationBleWorker::on_changeCommunicationInfo(void* info)
@@ -83,14 +71,13 @@ void CommunicationBleWorker::dropController()
 // Runs in the worker thread as it ends, or in the destructor when it never ran.
 void CommunicationBleWorker::releaseThreadObjects()
 {
-    delete m_sendTimer;
-    m_sendTimer = nullptr;
     m_ready = false;
     if (m_controller)
         m_controller->disconnect(this);
     delete m_controller;
     m_controller = nullptr;
     m_service = nullptr;
+    CommunicationStreamWorker::releaseThreadObjects();
 }
 
 void CommunicationBleWorker::on_closeCommunication()
@@ -143,36 +130,15 @@ void CommunicationBleWorker::writePiece(const QByteArray& piece)
         m_service->writeCharacteristic(m_characteristic, piece, QLowEnergyService::WriteWithoutResponse);
 }
 
-void CommunicationBleWorker::funcSendMode()
+bool CommunicationBleWorker::canWrite() const
 {
-    if (!m_ready)
-        return;
-    handBackDropped(takeExpired());
-    if (m_sendQueue.isEmpty())
-        return;
-    SystemRequest* timedOut = SendPacing::sendHead(&m_sendQueue, [this](const QByteArray& frame) {
-        for (int at = 0; at < frame.size(); at += BleSettings::WRITE_PIECE_SIZE)
-            writePiece(frame.mid(at, BleSettings::WRITE_PIECE_SIZE));
-    });
-    if (timedOut)
-        emit evt_recvMessage(timedOut);
+    return m_ready;
 }
 
-void CommunicationBleWorker::on_timeout()
+void CommunicationBleWorker::writeFrame(const QByteArray& frame)
 {
-    if (!m_replies.tick())
-        return;
-    qDebug() << "222";
-    funcSendMode();
-}
-
-void CommunicationBleWorker::on_sendPacket(void* requestData)
-{
-    m_sendQueue.append(requestData);
-    if (m_sendQueue.size() == 1 && m_ready) {
-        qDebug() << "111";
-        funcSendMode();
-    }
+    for (int at = 0; at < frame.size(); at += BleSettings::WRITE_PIECE_SIZE)
+        writePiece(frame.mid(at, BleSettings::WRITE_PIECE_SIZE));
 }
 
 void CommunicationBleWorker::on_recvData(QLowEnergyCharacteristic lowEnergyCharacteristic, QByteArray data)
@@ -182,7 +148,6 @@ void CommunicationBleWorker::on_recvData(QLowEnergyCharacteristic lowEnergyChara
 
 void CommunicationBleWorker::takeNotification(const QBluetoothUuid& uuid, const QByteArray& data)
 {
-    if (uuid != m_characteristicUuid || SendPacing::isIgnoredDeviceMessage(data))
-        return;
-    m_replies.takeBytes(data);
+    if (uuid == m_characteristicUuid)
+        takeBytes(data);
 }

@@ -1,8 +1,7 @@
 #ifndef COMMUNICATIONBLEWORKER_H
 #define COMMUNICATIONBLEWORKER_H
 
-#include "device/transport/communicationworker.h"
-#include "device/transport/sendpacing.h"
+#include "device/transport/communicationstreamworker.h"
 
 #include <QBluetoothUuid>
 #include <QByteArray>
@@ -12,13 +11,12 @@
 #include <atomic>
 
 class QLowEnergyController;
-class QTimer;
 
 // The Bluetooth LE backend: a central talking to the vendor characteristic of
 // BleSettings. Frames go out in pieces written without response; replies come back
 // in notifications, gathered into whole replies as on the serial backend, whose send
 // discipline this one shares. Everything of it lives in the worker thread.
-class CommunicationBleWorker : public CommunicationWorker
+class CommunicationBleWorker : public CommunicationStreamWorker
 {
     Q_OBJECT
 
@@ -30,18 +28,14 @@ public:
     bool isConnected() override;
     int connectionState() override;
 
-    void funcSendMode();
-
 public slots:
     void on_startThread() override;
-    void on_sendPacket(void* requestData) override;
     // info: a QBluetoothDeviceInfo, deleted here. Not ready until the new device's
     // characteristic has been found.
     void on_changeCommunicationInfo(void* info) override;
     // The link stays: the device layer's close asks nothing of this backend.
     void on_closeCommunication() override;
 
-    void on_timeout();
     void on_serviceDiscovered(QBluetoothUuid uuid);
     void on_serviceStateChanged(QLowEnergyService::ServiceState status);
     void on_recvData(QLowEnergyCharacteristic lowEnergyCharacteristic, QByteArray data);
@@ -55,17 +49,17 @@ protected:
     // A notification of the characteristic with this UUID.
     void takeNotification(const QBluetoothUuid& uuid, const QByteArray& data);
 
+    bool canWrite() const override;
+    void writeFrame(const QByteArray& frame) override;
+    void releaseThreadObjects() override;
+
 private:
     void dropController();
-    void releaseThreadObjects();
 
     QLowEnergyController* m_controller = nullptr;
     QLowEnergyService* m_service = nullptr;  // owned by m_controller
     QLowEnergyCharacteristic m_characteristic;
     std::atomic<bool> m_ready { false };
-    QTimer* m_sendTimer = nullptr;
-    unsigned m_tickCount = 0;
-    SendPacing::ReplyAssembler m_replies;
     const QBluetoothUuid m_characteristicUuid;
 };
 

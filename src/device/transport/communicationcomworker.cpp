@@ -1,7 +1,5 @@
 #include "device/transport/communicationcomworker.h"
 
-#include "device/transport/sendpacing.h"
-
 #include <QDebug>
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -17,12 +15,7 @@ constexpr qint64 READ_BUFFER_SIZE = 1024;
 } // namespace
 
 CommunicationComWorker::CommunicationComWorker(QObject* parent)
-    : CommunicationWorker(parent)
-    , m_replies(&m_sendQueue, &m_tickCount, [this](SystemRequest* answered) {
-        emit evt_recvMessage(answered);
-        qDebug() << "333";
-        funcSendMode();
-    })
+    : CommunicationStreamWorker(LogsTicks | LogsEmptyQueue, parent)
 {
 }
 
@@ -48,15 +41,10 @@ void CommunicationComWorker::on_startThread()
     qDebug() << "******************************com thread = " << QThread::currentThreadId();
     m_scanTimer = new QTimer;
     m_scanTimer->setInterval(SCAN_PERIOD_MS);
-    m_sendTimer = new QTimer;
-    m_sendTimer->setInterval(SendPacing::SEND_TIMER_MS);
     on_scanPorts();
     connect(m_scanTimer, &QTimer::timeout, this, &CommunicationComWorker::on_scanPorts, Qt::QueuedConnection);
-    connect(m_sendTimer, &QTimer::timeout, this, &CommunicationComWorker::on_timeout, Qt::QueuedConnection);
     m_scanTimer->start();
-    m_sendTimer->start();
-    connect(QThread::currentThread(), &QThread::finished, this, &CommunicationComWorker::releaseThreadObjects,
-            Qt::DirectConnection);
+    startSending();
 }
 
 void CommunicationComWorker::on_scanPorts()
@@ -119,48 +107,24 @@ void CommunicationComWorker::releaseThreadObjects()
 {
     delete m_scanTimer;
     m_scanTimer = nullptr;
-    delete m_sendTimer;
-    m_sendTimer = nullptr;
     m_portOpen = false;
     delete m_serialPort;
     m_serialPort = nullptr;
+    CommunicationStreamWorker::releaseThreadObjects();
 }
 
 void CommunicationComWorker::on_closeCommunication()
 {
 }
 
-void CommunicationComWorker::funcSendMode()
+bool CommunicationComWorker::canWrite() const
 {
-    if (!m_serialPort || !m_serialPort->isOpen())
-        return;
-    handBackDropped(takeExpired());
-    if (m_sendQueue.isEmpty()) {
-        qDebug() << "send queue is empty";
-        return;
-    }
-    SystemRequest* timedOut = SendPacing::sendHead(&m_sendQueue, [this](const QByteArray& frame) {
-        m_serialPort->write(frame);
-    });
-    if (timedOut)
-        emit evt_recvMessage(timedOut);
+    return m_serialPort && m_serialPort->isOpen();
 }
 
-void CommunicationComWorker::on_timeout()
+void CommunicationComWorker::writeFrame(const QByteArray& frame)
 {
-    if (!m_replies.tick())
-        return;
-    qDebug() << "222";
-    funcSendMode();
-}
-
-void CommunicationComWorker::on_sendPacket(void* requestData)
-{
-    m_sendQueue.append(requestData);
-    if (m_sendQueue.size() == 1) {
-        qDebug() << "111";
-        funcSendMode();
-    }
+    m_serialPort->write(frame);
 }
 
 void CommunicationComWorker::on_recvMessage()
@@ -168,5 +132,5 @@ void CommunicationComWorker::on_recvMessage()
     if (!m_serialPort)
         return;
     // The queued readyRead of bytes an earlier call has read already finds nothing.
-    m_replies.takeBytes(m_serialPort->readAll());
+    takeBytes(m_serialPort->readAll());
 }

@@ -1,8 +1,7 @@
 #ifndef COMMUNICATIONCOMWORKER_H
 #define COMMUNICATIONCOMWORKER_H
 
-#include "device/transport/communicationworker.h"
-#include "device/transport/sendpacing.h"
+#include "device/transport/communicationstreamworker.h"
 
 #include <QString>
 
@@ -15,7 +14,7 @@ class QTimer;
 // that arrives answers the request at the head of the queue. Lists the serial ports
 // present every ten seconds. Its timers and port are created and used in the worker
 // thread only.
-class CommunicationComWorker : public CommunicationWorker
+class CommunicationComWorker : public CommunicationStreamWorker
 {
     Q_OBJECT
 
@@ -28,30 +27,28 @@ public:
     int connectionState() override;
 
     void openPort(const QString& portName);
-    void funcSendMode();
 
 public slots:
     void on_startThread() override;
-    void on_sendPacket(void* requestData) override;
     // info: a QString with the port name, deleted here. The queue is left as it is.
     void on_changeCommunicationInfo(void* info) override;
     // The port stays open: the device layer's close asks nothing of this backend.
     void on_closeCommunication() override;
 
     void on_scanPorts();
-    void on_timeout();
     void on_recvMessage();
+
+protected:
+    bool canWrite() const override;
+    void writeFrame(const QByteArray& frame) override;
+    void releaseThreadObjects() override;
 
 private:
     void closePort();
-    void releaseThreadObjects();
 
     QSerialPort* m_serialPort = nullptr;
     QString m_portName;
     QTimer* m_scanTimer = nullptr;
-    QTimer* m_sendTimer = nullptr;
-    unsigned m_tickCount = 0;
-    SendPacing::ReplyAssembler m_replies;
     std::atomic<bool> m_portOpen { false };
 };
 

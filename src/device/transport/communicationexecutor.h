@@ -1,7 +1,7 @@
 #ifndef COMMUNICATIONEXECUTOR_H
 #define COMMUNICATIONEXECUTOR_H
 
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 
 #include <QList>
 #include <QObject>

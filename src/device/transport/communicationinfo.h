@@ -13,12 +13,9 @@
 struct HidConnectInfo {
     uint16_t vendorId = 0;
     uint16_t productId = 0;
-    int32_t deviceIndex = 0;  // 0-based among the interfaces with these ids
+    int32_t deviceIndex = 0;  // 0-based among the interfaces with these ids that open
 };
 static_assert(sizeof(HidConnectInfo) == 8, "HidConnectInfo is 8 bytes");
-
-constexpr uint16_t DEVICE_VENDOR_ID = 0x8888;
-constexpr uint16_t DEVICE_PRODUCT_ID = 0x1234;
 
 struct TcpConnectInfo {
     QString ip;

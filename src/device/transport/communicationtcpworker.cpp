@@ -1,26 +1,13 @@
 #include "device/transport/communicationtcpworker.h"
 
 #include "device/transport/communicationinfo.h"
-#include "device/transport/sendpacing.h"
 
 #include <QDebug>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
-namespace {
-
-constexpr int RECONNECT_PERIOD_MS = 10000;
-
-} // namespace
-
 CommunicationTcpWorker::CommunicationTcpWorker(QObject* parent)
-    : CommunicationWorker(parent)
-    , m_replies(&m_sendQueue, &m_tickCount, [this](SystemRequest* answered) {
-        emit evt_recvMessage(answered);
-        qDebug() << "333";
-        funcSendMode();
-    }, SendPacing::ReplyAssembler::SkipDeviceMessages)
+    : CommunicationStreamWorker(SkipsDeviceMessages, parent)
 {
 }
 
@@ -44,15 +31,10 @@ int CommunicationTcpWorker::connectionState()
 void CommunicationTcpWorker::on_startThread()
 {
     m_reconnectTimer = new QTimer;
-    m_reconnectTimer->setInterval(RECONNECT_PERIOD_MS);
+    m_reconnectTimer->setInterval(m_reconnectPeriodMs);
     m_reconnectTimer->setSingleShot(true);
-    m_sendTimer = new QTimer;
-    m_sendTimer->setInterval(SendPacing::SEND_TIMER_MS);
     connect(m_reconnectTimer, &QTimer::timeout, this, &CommunicationTcpWorker::on_reconnect, Qt::QueuedConnection);
-    connect(m_sendTimer, &QTimer::timeout, this, &CommunicationTcpWorker::on_timeout, Qt::QueuedConnection);
-    m_sendTimer->start();
-    connect(QThread::currentThread(), &QThread::finished, this, &CommunicationTcpWorker::releaseThreadObjects,
-            Qt::DirectConnection);
+    startSending();
 }
 
 void CommunicationTcpWorker::on_changeCommunicationInfo(void* info)
@@ -99,8 +81,6 @@ void CommunicationTcpWorker::releaseThreadObjects()
 {
     delete m_reconnectTimer;
     m_reconnectTimer = nullptr;
-    delete m_sendTimer;
-    m_sendTimer = nullptr;
     if (m_socket) {
         m_socket->disconnect(this);
         m_socket->abort();
@@ -108,6 +88,7 @@ void CommunicationTcpWorker::releaseThreadObjects()
     delete m_socket;
     m_socket = nullptr;
     m_connected = false;
+    CommunicationStreamWorker::releaseThreadObjects();
 }
 
 void CommunicationTcpWorker::on_closeCommunication()
@@ -127,7 +108,7 @@ void CommunicationTcpWorker::on_socketStateChange(QAbstractSocket::SocketState s
         if (wasConnected)
             QMetaObject::invokeMethod(this, &CommunicationTcpWorker::on_reconnect, Qt::QueuedConnection);
         else if (m_reconnectTimer)
-            m_reconnectTimer->start();
+            m_reconnectTimer->start(m_reconnectPeriodMs);
         break;
     }
     case QAbstractSocket::HostLookupState:
@@ -171,33 +152,14 @@ void CommunicationTcpWorker::on_reconnect()
         m_socket->connectToHost(m_ip, m_port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }
 
-void CommunicationTcpWorker::funcSendMode()
+bool CommunicationTcpWorker::canWrite() const
 {
-    if (!m_socket || !m_socket->isOpen() || !m_connected)
-        return;
-    handBackDropped(takeExpired());
-    if (m_sendQueue.isEmpty())
-        return;
-    SystemRequest* timedOut = SendPacing::sendHead(&m_sendQueue, [this](const QByteArray& frame) {
-        m_socket->write(frame);
-    });
-    if (timedOut)
-        emit evt_recvMessage(timedOut);
+    return m_socket && m_socket->isOpen() && m_connected;
 }
 
-void CommunicationTcpWorker::on_timeout()
+void CommunicationTcpWorker::writeFrame(const QByteArray& frame)
 {
-    if (m_replies.tick())
-        funcSendMode();
-}
-
-void CommunicationTcpWorker::on_sendPacket(void* requestData)
-{
-    m_sendQueue.append(requestData);
-    if (m_sendQueue.size() == 1) {
-        qDebug() << "111";
-        funcSendMode();
-    }
+    m_socket->write(frame);
 }
 
 void CommunicationTcpWorker::on_recvMessage()
@@ -205,7 +167,5 @@ void CommunicationTcpWorker::on_recvMessage()
     qDebug() << "on_recvMessage";
     if (!m_socket)
         return;
-    const QByteArray chunk = m_socket->readAll();
-    if (!SendPacing::isIgnoredDeviceMessage(chunk))
-        m_replies.takeBytes(chunk);
+    takeBytes(m_socket->readAll());
 }

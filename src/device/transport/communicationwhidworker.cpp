@@ -2,6 +2,7 @@
 
 #include "device/transport/communicationinfo.h"
 #include "device/transport/replymatching.h"
+#include "platform/processorinterface.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -23,14 +24,8 @@ QSemaphore t_sendSem;
 // Reply windows that have ended and that the send loop has not taken note of yet.
 QSemaphore t_recvSem;
 
-constexpr int MAX_SENDS = 4;
-constexpr int LOOP_PAUSE_MS = 30;
-constexpr int RECV_PAUSE_MS = 5;
-constexpr int REPLY_WINDOW_MS = 100;
-constexpr int CLOSE_GRACE_MS = 500;
 constexpr int STOP_WAIT_MS = 200;
 constexpr int STOP_RECV_WAIT_MS = 50;
-constexpr int OPEN_READ_WRITE = 3;
 constexpr int REPORT_FRAME_SIZE = HID_REPORT_SIZE - 1;  // after the report id
 constexpr int REPORT_REPLY_SIZE = HID_REPORT_SIZE - 3;  // after the report id and the length
 // The length field, then room for the longest reply the device layer takes.
@@ -83,6 +78,12 @@ CommunicationWHidWorker::~CommunicationWHidWorker()
     std::lock_guard<std::mutex> lock(m_queueMutex);
     Hid::close(m_hCom);
     m_hCom = HID_INVALID_HANDLE;
+}
+
+void CommunicationWHidWorker::setLoopPause(int ms)
+{
+    m_loopPauseMs = ms;
+    m_recvPauseMs = qMin(ms, RECV_PAUSE_MS);
 }
 
 bool CommunicationWHidWorker::isConnected()
@@ -205,47 +206,29 @@ void CommunicationWHidWorker::connectDevice()
     m_interfaces = Hid::enumerate();
     qDebug() << "111***111";
 
-    for (const HidInterfaceInfo& info : qAsConst(m_interfaces)) {
-        m_interfaceData = info;
-        if (!openDevice(OPEN_READ_WRITE))
-            continue;
-        qDebug() << "m_index = " << m_index;
-        if (m_index == 0) {
-            m_isOpen = true;
-            m_state = CONNECT_STATUS_OPEN;
-            qDebug() << "connect success";
+    const auto tried = [this](const HidInterfaceInfo&, int place) {
+        if (place < 0) {
+            qDebug() << "m_hCom open failed";
             return;
         }
-        --m_index;
-        Hid::close(m_hCom);
-        m_hCom = HID_INVALID_HANDLE;
+        qDebug() << "find 8888 1234";
+        qDebug() << "m_index = " << m_index - place;
+    };
+    m_hCom = openProcessorInterface(m_interfaces, m_index, tried, &m_interfaceData, { m_vendorId, m_productId });
+    if (m_hCom != HID_INVALID_HANDLE) {
+        m_isOpen = true;
+        m_state = CONNECT_STATUS_OPEN;
+        qDebug() << "connect success";
+        return;
     }
     qDebug() << "222***222";
     m_state = CONNECT_STATUS_NOT_KEPT;
 }
 
-// Called with m_queueMutex held. hidraw always opens read-write, whatever the type.
-bool CommunicationWHidWorker::openDevice(int type)
-{
-    Q_UNUSED(type)
-    m_hCom = Hid::open(m_interfaceData.path);
-    if (m_hCom == HID_INVALID_HANDLE) {
-        qDebug() << "m_hCom open failed";
-        return false;
-    }
-    if (m_interfaceData.vendorId == m_vendorId && m_interfaceData.productId == m_productId) {
-        qDebug() << "find 8888 1234";
-        return true;
-    }
-    Hid::close(m_hCom);
-    m_hCom = HID_INVALID_HANDLE;
-    return false;
-}
-
 void CommunicationWHidWorker::on_closeCommunication()
 {
     const int generation = m_connectGeneration;
-    keepEventsFlowing(CLOSE_GRACE_MS);
+    keepEventsFlowing(m_closeGraceMs);
     // A connect that ran inside the grace period is newer than this close.
     if (m_connectGeneration != generation)
         return;
@@ -267,7 +250,7 @@ void CommunicationWHidWorker::threadFuncSend(void* arg)
     uint8_t report[HID_REPORT_SIZE] = {};
 
     for (;;) {
-        Hid::sleepMs(LOOP_PAUSE_MS);
+        Hid::sleepMs(m_loopPauseMs);
         if (!m_isOpen) {
             if (!m_sendRun)
                 break;
@@ -324,7 +307,7 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
     uint8_t buffer[RECV_BUFFER_SIZE] = {};
 
     do {
-        Hid::sleepMs(LOOP_PAUSE_MS);
+        Hid::sleepMs(m_loopPauseMs);
         if (m_isOpen && t_sendSem.available() > 0) {
             if (!m_recvRun)
                 break;
@@ -332,7 +315,7 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
             QElapsedTimer window;
             window.start();
             // At least one read per window, even when this thread was scheduled late.
-            for (bool first = true; first || window.elapsed() < REPLY_WINDOW_MS; first = false) {
+            for (bool first = true; first || window.elapsed() < m_replyWindowMs; first = false) {
                 SystemRequest* answered = nullptr;
                 bool received = false;
                 {
@@ -366,13 +349,13 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
                     emit evt_recvMessage(answered);
                 if (received)
                     break;
-                Hid::sleepMs(LOOP_PAUSE_MS);
+                Hid::sleepMs(m_loopPauseMs);
             }
             t_recvSem.release();
         } else {
             dropIdleReport(buffer);
         }
-        Hid::sleepMs(RECV_PAUSE_MS);
+        Hid::sleepMs(m_recvPauseMs);
     } while (m_recvRun);
     m_recvExited = true;
 }

@@ -21,12 +21,25 @@ class CommunicationWHidWorker : public CommunicationWorker
     Q_OBJECT
 
 public:
+    static constexpr int LOOP_PAUSE_MS = 30;
+    static constexpr int RECV_PAUSE_MS = 5;
+    static constexpr int REPLY_WINDOW_MS = 100;
+    static constexpr int CLOSE_GRACE_MS = 500;
+
     explicit CommunicationWHidWorker(QObject* parent = nullptr);
     // Runs in the GUI thread once the worker thread has ended; stops both loops.
     ~CommunicationWHidWorker() override;
 
     bool isConnected() override;
     int connectionState() override;
+
+    // Tests shorten the waits where they are not about their length; the program never
+    // does. Any thread.
+    void setReplyWindow(int ms) { m_replyWindowMs = ms; }
+    // The pause of both loops between their passes; the receive loop's shorter one
+    // is held below it.
+    void setLoopPause(int ms);
+    void setCloseGrace(int ms) { m_closeGraceMs = ms; }
 
     void threadFuncSend(void* arg);
     void threadFuncRecv(void* arg);
@@ -47,7 +60,6 @@ public slots:
     void on_clearQueue() override;
 
 private:
-    bool openDevice(int type);
     void connectDevice();
     // Receive loop, between windows.
     void dropIdleReport(uint8_t* buffer);
@@ -56,7 +68,7 @@ private:
     std::atomic<bool> m_sendRun { false };
     std::atomic<bool> m_recvExited { true };
     std::atomic<bool> m_sendExited { true };
-    int m_index = 0;  // matching interfaces still to skip during a connect
+    int m_index = 0;  // the device to connect: its place among the processor interfaces that open
     // Counts connection records; a close whose grace period saw a new connection
     // leaves the new device open. Worker thread only.
     int m_connectGeneration = 0;
@@ -65,11 +77,15 @@ private:
     uint16_t m_vendorId = 0;
     uint16_t m_productId = 0;
     HidHandle m_hCom = HID_INVALID_HANDLE;  // guarded by m_queueMutex
-    HidInterfaceInfo m_interfaceData;        // the interface being opened
+    HidInterfaceInfo m_interfaceData;        // the interface kept open
     std::atomic<bool> m_isOpen { false };
     std::atomic<int> m_state { CONNECT_STATUS_DISCONNECT };
     QList<HidInterfaceInfo> m_interfaces;   // the last enumeration
     std::mutex m_queueMutex;                     // guards m_sendQueue and m_hCom
+    std::atomic<int> m_replyWindowMs { REPLY_WINDOW_MS };
+    std::atomic<int> m_loopPauseMs { LOOP_PAUSE_MS };
+    std::atomic<int> m_recvPauseMs { RECV_PAUSE_MS };
+    std::atomic<int> m_closeGraceMs { CLOSE_GRACE_MS };
 };
 
 #endif // COMMUNICATIONWHIDWORKER_H

@@ -1,7 +1,7 @@
 #ifndef COMMUNICATIONWORKER_H
 #define COMMUNICATIONWORKER_H
 
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 
 #include <QList>
 #include <QObject>
@@ -17,6 +17,9 @@ enum ConnectionState : int {
     CONNECT_STATUS_NOT_KEPT = 3,    // no matching device was found or kept
     CONNECT_STATUS_NOT_FOUND = 4,   // reported to the user; no backend produces it
 };
+
+// Every backend hands a request back timed out after this many unanswered sends.
+constexpr int MAX_SENDS = 4;
 
 // A backend. It lives in a thread of its own, queues the requests it is given (the
 // head is the one on the wire) and hands each back once through evt_recvMessage:

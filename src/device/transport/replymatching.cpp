@@ -1,5 +1,7 @@
 #include "device/transport/replymatching.h"
 
+#include "device/transport/devicecommand.h"
+
 #include <QByteArray>
 #include <QDebug>
 

@@ -6,7 +6,7 @@
 // request goes on waiting, so a late or stray reply never completes the request
 // after the one it belongs to.
 
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 
 #include <QList>
 

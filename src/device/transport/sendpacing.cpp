@@ -1,5 +1,6 @@
 #include "device/transport/sendpacing.h"
 
+#include "device/transport/communicationworker.h"
 #include "device/transport/replymatching.h"
 #include "platform/hidlayer.h"
 

@@ -6,7 +6,7 @@
 // timer (every third tick) until a reply answers it, and handed back timed out after
 // four sends.
 
-#include "device/systemrequest.h"
+#include "device/transport/systemrequest.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,7 +17,6 @@ namespace SendPacing {
 
 constexpr int SEND_TIMER_MS = 100;
 constexpr unsigned TICKS_PER_ACT = 3;
-constexpr int MAX_SENDS = 4;
 // Ticks without a byte after which a reply coming in is taken as it is: at least two
 // whole timer periods of silence.
 constexpr int STALLED_TICKS = 3;

@@ -1,14 +1,16 @@
 #ifndef SYSTEMREQUEST_H
 #define SYSTEMREQUEST_H
 
-// One frame on the wire with its reply and delivery status. Header only, shared by
-// the device layer and the transport.
-
-#include "device/requestdata.h"
+// One frame on the wire with its reply and delivery status: the transport's record,
+// made by the device layer for each request it sends.
 
 #include <QMetaType>
+#include <QtGlobal>
 
+#include <cstdint>
 #include <cstring>
+
+struct RequestData;
 
 enum RequestStatus : int32_t {
     REQUEST_STATUS_ANSWERED = 0,

@@ -1,0 +1,202 @@
+#include "device/linksupervision.h"
+
+#include "device/attributetable.h"
+#include "device/devicevalues.h"
+#include "device/replyframe.h"
+#include "device/virtualdevicemelkarexecutor.h"
+#include "device/transport/communicationinfo.h"
+#include "device/transport/communicationmanager.h"
+#include "device/transport/communicationworker.h"
+#include "platform/processorinterface.h"
+
+#include <QDebug>
+#include <QTimer>
+
+LinkSupervision::LinkSupervision(VirtualDeviceMelkarExecutor& executor)
+    : m_executor(executor)
+{
+}
+
+void LinkSupervision::start()
+{
+    m_disconnectTimer = new QTimer(&m_executor);
+    m_disconnectTimer->setSingleShot(true);
+    m_disconnectTimer->setInterval(m_fallbackMs);
+    QObject::connect(m_disconnectTimer, &QTimer::timeout, &m_executor, [this] { finishDisconnect(); });
+}
+
+void LinkSupervision::setPeriod(int ms)
+{
+    m_periodMs = ms;
+    if (heartbeatTimer)
+        heartbeatTimer->setInterval(ms);
+}
+
+void LinkSupervision::setDisconnectFallback(int ms)
+{
+    m_fallbackMs = ms;
+    if (m_disconnectTimer)
+        m_disconnectTimer->setInterval(ms);
+}
+
+void LinkSupervision::connectToDevice(int deviceIndex)
+{
+    qDebug() << "connectToDevice";
+    // A disconnect still waiting for its end is over now: it gets its one result.
+    if (m_disconnecting)
+        finishDisconnect();
+    // What an earlier link left on its way down goes nowhere.
+    expireRequests();
+    m_linkClosed = false;
+
+    auto* info = new HidConnectInfo;
+    info->vendorId = PROCESSOR_VENDOR_ID;
+    info->productId = PROCESSOR_PRODUCT_ID;
+    info->deviceIndex = deviceIndex;
+    CommunicationManager::instance()->changeCommunicationInfo(QString(), info);
+
+    if (!heartbeatTimer) {
+        heartbeatTimer = new QTimer(&m_executor);
+        heartbeatTimer->setTimerType(Qt::PreciseTimer);
+        heartbeatTimer->setInterval(m_periodMs);
+        QObject::connect(heartbeatTimer, &QTimer::timeout, &m_executor, &VirtualDeviceMelkarExecutor::on_heartTimeOut);
+    }
+    m_linked = false;
+    heartbeatTimer->start();
+}
+
+void LinkSupervision::tick()
+{
+    m_connectionState = CommunicationManager::instance()->connectionState();
+    if (m_connectionState == CONNECT_STATUS_OPEN) {
+        if (m_linked) {
+            m_executor.sendOwnRequest(Melkar_System_HeartBeat, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
+        } else {
+            qDebug() << "发送链接指令";
+            m_executor.sendOwnRequest(Melkar_System_Connect_Status, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE,
+                                      &LINK_COMMAND_UP, 1);
+        }
+        return;
+    }
+    // No matching device while the link is being brought up: the connect has failed
+    // and is reported, instead of trying again on every tick.
+    if (m_connectionState == CONNECT_STATUS_NOT_FOUND
+        || (m_connectionState == CONNECT_STATUS_NOT_KEPT && !m_linked)) {
+        qDebug() << "初始化未发现设备";
+        onLinkLost(CONNECT_RESULT_NOT_FOUND);
+        CommunicationManager::instance()->closeCommunication();
+        return;
+    }
+    qDebug() << "初始化 略过";
+    m_linked = false;
+}
+
+void LinkSupervision::disconnectDevice()
+{
+    m_disconnecting = true;
+    if (heartbeatTimer)
+        heartbeatTimer->stop();
+    // The link-down command is the last request of the link: what waits goes unsent.
+    m_executor.m_thinning.drop();
+    expireRequests();
+    if (!m_linkClosed) {
+        RequestData* down = newRequestData(Melkar_System_Connect_Status, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE);
+        down->payload[0] = LINK_COMMAND_DOWN;
+        m_executor.sendUnthinned(down);
+    }
+    closeLink();
+    CommunicationManager::instance()->closeCommunication();
+    m_disconnectTimer->start();
+}
+
+void LinkSupervision::finishDisconnect()
+{
+    m_disconnectTimer->stop();
+    if (!m_disconnecting)
+        return;
+    m_disconnecting = false;
+    m_executor.emitResult(SYSTEM_FUNCTION_DISCONNECT);
+}
+
+bool LinkSupervision::linkRunning() const
+{
+    return heartbeatTimer && heartbeatTimer->isActive();
+}
+
+void LinkSupervision::onLinkLost(int connectResult)
+{
+    // Once per loss: requests of the lost link that time out later report nothing.
+    if (!linkRunning())
+        return;
+    m_linked = false;
+    heartbeatTimer->stop();
+    // What still waits for the lost device would only time out one after the other.
+    expireRequests();
+    closeLink();
+    m_executor.emitResultValue(SYSTEM_FUNCTION_CONNECT, connectResult);
+}
+
+void LinkSupervision::failVersion()
+{
+    qDebug() << "版本号读取失败";
+    onLinkLost(CONNECT_RESULT_NOT_FOUND);
+    CommunicationManager::instance()->closeCommunication();
+}
+
+void LinkSupervision::expireRequests()
+{
+    ++m_generation;
+    CommunicationManager::instance()->clearQueue(m_generation);
+}
+
+void LinkSupervision::closeLink()
+{
+    m_linkClosed = true;
+    m_executor.linkClosed();
+}
+
+void LinkSupervision::linkCommandAnswered(bool ack)
+{
+    if (!ack)
+        return;
+    // The link-down command's acknowledgement must not start a new link.
+    if (!m_linked && !m_disconnecting && linkRunning())
+        m_executor.sendOwnRequest(Melkar_System_Version, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
+    if (!linkRunning() && m_disconnecting)
+        finishDisconnect();
+}
+
+void LinkSupervision::versionAnswered(const ReplyBuffer& reply)
+{
+    // A version reply that arrives after the link was given up starts nothing.
+    if (!linkRunning() || m_disconnecting)
+        return;
+    setDeviceFirmwareVersion(QString::fromLatin1(reply.versionText()));
+    qDebug() << "版本号检验通过,成功建立连接";
+    m_linked = true;
+    m_executor.emitResultValue(SYSTEM_FUNCTION_CONNECT, CONNECT_RESULT_CONNECTED);
+    m_executor.m_viewRead.readAfterLinkUp();
+}
+
+void LinkSupervision::versionNotAnswered()
+{
+    if (linkRunning() && !m_disconnecting)
+        failVersion();
+}
+
+bool LinkSupervision::takeTimeout(const SystemRequest& request)
+{
+    if (!linkRunning())
+        return false;
+    // Whatever went unanswered, the device has stopped answering: the requests behind
+    // it would fare no better.
+    const RequestData* origin = request.origin();
+    if (origin && origin->attrId == Melkar_System_Version && request.unmatchedReplies() > 0 && !m_disconnecting) {
+        // Answered, but never with a version.
+        failVersion();
+    } else {
+        qDebug() << "请求无应答" << (origin ? origin->attrId : -1);
+        onLinkLost(CONNECT_RESULT_TIMEOUT);
+    }
+    return true;
+}

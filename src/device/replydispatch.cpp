@@ -1,0 +1,314 @@
+#include "device/replydispatch.h"
+
+#include "device/attributetable.h"
+#include "device/devicevalues.h"
+#include "device/replyframe.h"
+#include "device/virtualdevicemelkarexecutor.h"
+#include "device/transport/replymatching.h"
+
+#include <QDebug>
+#include <QTimer>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Writes whose refusal the screens would otherwise show as applied. The link command,
+// the preset upload and the archive answer their refusals themselves.
+bool isSettingWrite(const RequestData& data)
+{
+    return data.command == DEVICE_COMMAND_WRITE && data.attrId != Melkar_System_Connect_Status
+        && data.attrId != Melkar_System_ModeFile && data.attrId != Melkar_System_Archive;
+}
+
+// Modules a module read can give back: the system module, the channels of both
+// views and the karaoke blocks.
+bool isReadableModule(int module)
+{
+    return module == 0 || (module >= 1 && module <= OUTPUT_CHANNEL_COUNT)
+        || (module >= 0x80 && module <= LAST_INPUT_MODULE) || (module >= 0xC0 && module <= 0xC2);
+}
+
+} // namespace
+
+ReplyDispatch::ReplyDispatch(VirtualDeviceMelkarExecutor& executor)
+    : m_executor(executor)
+    , deviceImage(new uint8_t[DEVICE_IMAGE_SIZE]())
+    , infoBlock(new uint8_t[INFO_BLOCK_SIZE]())
+    , m_outputChannels(OUTPUT_CHANNEL_COUNT)
+{
+}
+
+void ReplyDispatch::start()
+{
+    m_refusalBurst = new QTimer(&m_executor);
+    m_refusalBurst->setSingleShot(true);
+    m_refusalBurst->setInterval(m_refusalBurstMs);
+}
+
+void ReplyDispatch::setRefusalBurst(int ms)
+{
+    m_refusalBurstMs = ms;
+    if (m_refusalBurst)
+        m_refusalBurst->setInterval(ms);
+}
+
+bool ReplyDispatch::take(const SystemRequest& request)
+{
+    RequestData* origin = request.origin();
+    bool handedBack = false;
+    switch (request.status()) {
+    case COMMUNICATION_ERROR_TIMEOUT:
+        if (!m_executor.m_link.takeTimeout(request)) {
+            qDebug() << "";
+            stopTransferOf(origin);
+        }
+        break;
+    case COMMUNICATION_ERROR_DROPPED:
+        qDebug() << "清理垃圾消息";
+        stopTransferOf(origin);
+        if (m_executor.m_viewRead.isReading(origin))
+            m_executor.m_viewRead.endViewRead();
+        break;
+    case REQUEST_STATUS_ANSWERED:
+        if (!origin)
+            break;
+        // Only a version reply answers the version read, whatever the transport.
+        if (origin->attrId == Melkar_System_Version
+            && !replyAnswersRequest(request, request.recvBuffer(), request.getRecvLength())) {
+            m_executor.m_link.versionNotAnswered();
+            break;
+        }
+        handedBack = dispatchReply(origin, ReplyBuffer(request));
+        // The origin is the user interface's once handed back: only its address is used.
+        m_executor.m_viewRead.noteViewRead(origin, handedBack);
+        break;
+    default:
+        break;
+    }
+    m_refusalReads.remove(origin);
+    return handedBack;
+}
+
+void ReplyDispatch::stopTransferOf(const RequestData* origin)
+{
+    // A chunk that never got its answer stops its transfer, which says so.
+    if (origin && !m_executor.m_preset.chunkLost(*origin))
+        m_executor.m_archive.chunkLost(origin);
+}
+
+bool ReplyDispatch::dispatchReply(RequestData* origin, const ReplyBuffer& reply)
+{
+    const int attrId = origin->attrId;
+    const bool ack = reply.isAcknowledgement();
+    if (reply.isRefusal() && isSettingWrite(*origin)) {
+        onWriteRefused(*origin);
+        return false;
+    }
+    switch (attrId) {
+    case Melkar_System_FactoryReset:
+        m_executor.handBack(origin);
+        return true;
+    case Melkar_System_Connect_Status:
+        m_executor.m_link.linkCommandAnswered(ack);
+        return false;
+    case Melkar_System_ReadModule:
+        return handleModuleRead(origin, reply);
+    case Melkar_System_ModeFile:
+        m_executor.m_preset.chunkAnswered(ack);
+        return false;
+    case Melkar_System_Version:
+        m_executor.m_link.versionAnswered(reply);
+        return false;
+    case Melkar_System_NoiseGate:
+        if (ack) {
+            qDebug() << "噪声设置成功";
+            return false;
+        }
+        return handBackValue(origin, reply, REPLY_KIND_WORD32, 4);
+    case Melkar_System_HeartBeat:
+        return handBackHeartbeat(origin, reply);
+    case Melkar_System_NoiseAuto:
+        if (!ack)
+            return false;
+        qDebug() << "噪声设置成功";
+        origin->replyKind = REPLY_KIND_WORD32;
+        std::memcpy(origin->payload, reply.value(), 4);
+        m_executor.handBack(origin);
+        return true;
+    case Melkar_System_DSPEnable:
+        if (ack) {
+            qDebug() << "Melkar_System_DSPEnable";
+            return false;
+        }
+        return handBackValue(origin, reply, REPLY_KIND_BYTE, 1);
+    case Melkar_System_FirmwareText:
+        setDeviceFirmwareVersion(QString::fromLatin1(reply.firmwareText()));
+        return false;
+    case Melkar_System_MainSource:
+    case Melkar_System_MixerSource: {
+        if (ack) {
+            qDebug() << (attrId == Melkar_System_MainSource ? "主音源设置成功" : "混音音源设置成功");
+            return false;
+        }
+        // The byte widened to 16 bits.
+        return handBackValue(origin, reply, REPLY_KIND_UINT16, 1, 2);
+    }
+    case Melkar_System_DeviceInfo:
+        return handleDeviceInfo(origin, reply);
+    case Melkar_System_Archive:
+        m_executor.m_archive.takeReply(origin, reply);
+        return false;
+    default:
+        storeKaraokeValue(attrId, origin->payload);
+        return false;
+    }
+}
+
+bool ReplyDispatch::handBackValue(RequestData* origin, const ReplyBuffer& reply, int kind, int width, int carried)
+{
+    // A refusal, an acknowledgement or a short reply holds no value: the screens keep
+    // what they show.
+    if (!reply.holdsReadValue(width)) {
+        qDebug() << "应答格式不符" << origin->attrId << reply.receivedLength();
+        return false;
+    }
+    origin->replyKind = kind;
+    std::memset(origin->payload, 0, size_t(qMax(width, carried)));
+    std::memcpy(origin->payload, reply.value(), size_t(width));
+    m_executor.handBack(origin);
+    return true;
+}
+
+void ReplyDispatch::onWriteRefused(const RequestData& origin)
+{
+    qDebug() << "设备拒绝设置" << origin.attrId << origin.module << origin.address;
+    // One read of the module per refusal still waiting for its read.
+    const int module = origin.module;
+    bool reading = false;
+    for (int asked : qAsConst(m_refusalReads))
+        reading = reading || asked == module;
+    if (isReadableModule(module) && !reading) {
+        if (RequestData* read = m_executor.sendModuleRead(module))
+            m_refusalReads.insert(read, module);
+    }
+    if (!m_refusalBurst->isActive())
+        m_executor.emitResult(SYSTEM_FUNCTION_WRITE_REFUSED);
+    m_refusalBurst->start();
+}
+
+bool ReplyDispatch::handBackHeartbeat(RequestData* origin, const ReplyBuffer& reply)
+{
+    if (!reply.holdsReadValue(HEARTBEAT_STATUS_SIZE)) {
+        qDebug() << "应答格式不符" << origin->attrId << reply.receivedLength();
+        return false;
+    }
+    HeartbeatStatus status;
+    status.load(reply.value());
+    // A master volume written after this read went out is newer than the one reported:
+    // the screen keeps the user's value rather than going back to the device's older one.
+    if (m_executor.writeWaits(Melkar_System_Volume))
+        status.setMasterVolume(std::numeric_limits<float>::quiet_NaN());
+    origin->replyKind = REPLY_KIND_HEARTBEAT;
+    status.store(origin->payload);
+    m_executor.handBack(origin);
+    return true;
+}
+
+bool ReplyDispatch::handleModuleRead(RequestData* origin, const ReplyBuffer& reply)
+{
+    const int asked = origin->payload[0];
+    const int lastModule = inputAndOutputMode.load() ? LAST_INPUT_MODULE : m_outputChannels;
+    // A view read ends its busy time once its modules are all accounted for, re-read
+    // included (noteViewRead); a read of the last module on its own ends it here,
+    // unless a busy time begun is the view read's to end.
+    if (asked == lastModule && !m_executor.m_viewRead.isReading(origin) && !m_refusalReads.contains(origin)
+        && !m_executor.m_viewRead.busyOpen())
+        m_executor.emitResult(SYSTEM_FUNCTION_BUSY_END);
+
+    const int module = reply.module();
+    if (module != asked) {
+        qDebug() << "模块ID不符" << asked << module;
+        return false;
+    }
+    const int available = reply.receivedLength() - REPLY_VALUE_OFFSET;
+
+    if (module == 0) {
+        const int length = reply.systemRecordLength();
+        if (available < length) {
+            qDebug() << "模块数据不完整" << module << available;
+            return false;
+        }
+        // The image keeps what fits the system record's slot, before channel 1's.
+        std::memcpy(deviceImage.get() + DEVICE_IMAGE_SYSTEM_OFFSET, reply.value(),
+                    size_t(qMin(length, DEVICE_IMAGE_SLOT_SIZE)));
+        origin->replyKind = REPLY_KIND_RECORD;
+        carryRecordCopy(origin->payload, REQUEST_PAYLOAD_SIZE, 0, reply.value(), length);
+        m_executor.handBack(origin);
+        return true;
+    }
+
+    const bool outputModule = module >= 1 && module <= OUTPUT_CHANNEL_COUNT;
+    const bool inputModule = module >= 0x80 && module <= LAST_INPUT_MODULE;
+    if (outputModule || inputModule) {
+        if (available < ChannelRecord::SIZE) {
+            qDebug() << "模块数据不完整" << module << available;
+            return false;
+        }
+        const int channel = outputModule ? module : module - INPUT_MODULE_SHIFT;
+        std::memcpy(deviceImage.get() + DEVICE_IMAGE_SYSTEM_OFFSET + DEVICE_IMAGE_SLOT_SIZE * channel, reply.value(),
+                    ChannelRecord::SIZE);
+        origin->replyKind = REPLY_KIND_RECORD;
+        carryRecordCopy(origin->payload, REQUEST_PAYLOAD_SIZE, uint8_t(channel), reply.value(), ChannelRecord::SIZE);
+        m_executor.handBack(origin);
+        return true;
+    }
+
+    const struct { int module; int size; } karaoke[] = { { 0xC0, 8 }, { 0xC1, 11 }, { 0xC2, 4 } };
+    for (const auto& block : karaoke) {
+        if (module != block.module)
+            continue;
+        if (available < block.size) {
+            qDebug() << "模块数据不完整" << module << available;
+            return false;
+        }
+        if (module == 0xC0) {
+            EchoState echo;
+            echo.load(reply.value());
+            setEchoState(echo);
+        } else if (module == 0xC1) {
+            ReverbState reverb;
+            reverb.load(reply.value());
+            setReverbState(reverb);
+        } else {
+            setDirectVolume(reply.floatAt(REPLY_VALUE_OFFSET));
+        }
+        return false;
+    }
+    qDebug() << "不识别的模块ID";
+    return false;
+}
+
+bool ReplyDispatch::handleDeviceInfo(RequestData* origin, const ReplyBuffer& reply)
+{
+    const int length = reply.deviceInfoLength();
+    if (reply.receivedLength() - REPLY_VALUE_OFFSET < length) {
+        qDebug() << "设备信息不完整" << reply.receivedLength();
+        return false;
+    }
+    const DeviceConstants constants = reply.deviceConstants();
+    for (int i = 0; i < CROSSOVER_LIMIT_COUNT; ++i) {
+        const float hz = constants.crossoverLimit(i);
+        if (!std::isfinite(hz) || hz <= 0.0f) {
+            qDebug() << "设备信息无效" << i << hz;
+            return false;
+        }
+    }
+    std::memcpy(infoBlock.get(), reply.value(), size_t(length));
+    origin->replyKind = REPLY_KIND_RECORD;
+    carryRecordCopy(origin->payload, REQUEST_PAYLOAD_SIZE, reply.module(), constants.bytes, DeviceConstants::SIZE);
+    m_executor.handBack(origin);
+    return true;
+}

@@ -1,0 +1,81 @@
+#ifndef REQUESTTHINNING_H
+#define REQUESTTHINNING_H
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+
+#include <functional>
+
+class QTimer;
+class SystemRequest;
+class VirtualDeviceMelkarExecutor;
+struct RequestData;
+
+constexpr int THINNING_WINDOW_MS = 200;
+
+// The thinning of the executor's requests, per parameter (command, module and
+// address): the first request goes at once and opens a window; what comes while it is
+// open, or while the parameter's last frame is still out, waits, the newest replacing
+// the one before. So a run of edits of many parameters at once (a drag on a linked
+// group) sends at most one frame per parameter and window, and never queues more than
+// one frame of a parameter in the transport. Lives in the device thread.
+class RequestThinning
+{
+public:
+    explicit RequestThinning(VirtualDeviceMelkarExecutor& executor);
+    ~RequestThinning();
+    RequestThinning(const RequestThinning&) = delete;
+    RequestThinning& operator=(const RequestThinning&) = delete;
+
+    // In the device thread, before the first request: the window timer, the
+    // executor's child, calls its on_limitTimeOut.
+    void start();
+    void setWindow(int ms) { m_windowMs = ms; }
+
+    // A request with its module and address: sent, or held until its window has passed.
+    void take(RequestData* data);
+    // Every waiting request goes now.
+    void flush();
+    // The waiting requests are freed unsent; frames still out come back to no hold.
+    void drop();
+    // Each passed window lets its parameter's waiting request go.
+    void onWindowEnd();
+
+    // A frame has come back: true, with its parameter, when it was one of the thinning's.
+    bool frameBack(SystemRequest* request, quint32* key);
+    // After the reply of a frame of the parameter has been handled: its waiting request
+    // goes once its window has passed.
+    void release(quint32 key);
+
+    bool isEmpty() const { return m_holds.isEmpty(); }
+    // A request that matches waits here.
+    bool anyWaiting(const std::function<bool(const RequestData* data)>& matches) const;
+
+private:
+    struct ParameterHold {
+        qint64 windowEndMs = 0;
+        RequestData* waiting = nullptr;  // owned
+        quint64 waitingSince = 0;        // waiting requests go out in the order they came
+        int framesOut = 0;
+    };
+
+    void sendThinned(quint32 key, RequestData* data);
+    // The parameter's waiting request goes out once its window has passed and its
+    // last frame is back.
+    void releaseHeld(quint32 key);
+    // The window timer is set for the next window due.
+    void scheduleHeld();
+    // The parameters with a request waiting, the oldest first.
+    QList<quint32> waitingParameters() const;
+
+    VirtualDeviceMelkarExecutor& m_executor;
+    QHash<quint32, ParameterHold> m_holds;
+    QHash<SystemRequest*, quint32> m_thinnedFrames;  // frames of the thinning still out
+    QElapsedTimer m_clock;
+    quint64 m_waitingCount = 0;
+    int m_windowMs = THINNING_WINDOW_MS;
+    QTimer* m_windowTimer = nullptr;  // the end of the next window with a request waiting
+};
+
+#endif // REQUESTTHINNING_H
