@@ -7,9 +7,9 @@
 
 #include "device/attributetable.h"
 #include "device/requestdata.h"
-#include "device/systemrequest.h"
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworkerfactory.h"
+#include "device/transport/systemrequest.h"
 #include "device/virtualdevicemelkarexecutor.h"
 #include "support/simulatedhidbus.h"
 
