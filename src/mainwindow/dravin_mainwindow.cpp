@@ -35,8 +35,8 @@
 #include "eq/widgettop_2.h"
 #include "mainwindow/widgetbottom_2.h"
 #include "mainwindow/widgetmainvalume_2.h"
+#include "mainwindow/processorwatch.h"
 #include "mainwindow/widgettitle_2.h"
-#include "platform/processorinterface.h"
 #include "routing/routeglobals.h"
 #include "routing/widgetrouteinput.h"
 #include "routing/widgetroutesetting.h"
@@ -135,9 +135,7 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     connect(m_title, &WidgetTitle_2::evt_inputAndOutputClicked, this, &Dravin_MainWindow::on_inputAndOutputClicked);
     connect(m_title->connectButton(), &PushButtonConnect::evt_statusShown, this,
             &Dravin_MainWindow::on_connectStatusShown);
-    // The box reports only the user's choices; its refills are silent.
-    connect(m_title->usbCombo(), &Combobox::evt_indexChanged, this,
-            [this](int index) { m_chosenProcessor = m_processorPaths.value(index); });
+    m_processorWatch = std::make_unique<ProcessorWatch>(m_title);
 
     // Every channel's curve data exists from the start, so that what is set on it
     // (links above all) waits for a page that is built later.
@@ -199,7 +197,7 @@ Dravin_MainWindow::~Dravin_MainWindow()
     // A focus-out on the way would run slots of half-destroyed panels.
     releaseFocusSilently(this);
     releaseFocusSilently(m_bottom->delayDialog());
-    m_deviceWatch.stop();
+    m_processorWatch->stop();
     m_startTimer->stop();
     m_busyTimer->stop();
     // The children go after this destructor: nothing they do on the way may reach the
@@ -1206,66 +1204,20 @@ void Dravin_MainWindow::on_loadModeFile(QString str)
 
 void Dravin_MainWindow::scanHidDevices()
 {
-    m_usbFound = false;
-    m_index = 0;
-    if (m_hDevice != HID_INVALID_HANDLE) {
-        Hid::close(m_hDevice);
-        m_hDevice = HID_INVALID_HANDLE;
-    }
-    m_interfaces = Hid::enumerate();
-    m_processorPaths.clear();
-    openHidInterface(3);
-    qDebug() << "m_index = " << m_index;
-    if (m_index >= 1) {
-        // The first processor found is the choice until the user makes one. A chosen one
-        // that is gone leaves the first in the box and is taken again when it is back
-        // (a processor restarts into its bootloader for an upgrade, and returns).
-        if (m_chosenProcessor.isEmpty())
-            m_chosenProcessor = m_processorPaths.first();
-        m_title->setUsbDeviceCount(m_index, qMax(0, m_processorPaths.indexOf(m_chosenProcessor)));
-    } else {
-        m_title->setConnectEnabled(false);
-        m_title->setUsbDeviceCount(0);
-    }
+    m_processorWatch->scanHidDevices();
 }
 
 bool Dravin_MainWindow::openHidInterface(int mode)
 {
-    // hidraw opens read-write whatever the mode. The processors are counted as the HID
-    // layer counts "device n", so the box's entry n is the USB worker's device n.
-    Q_UNUSED(mode)
-    openProcessorInterface(m_interfaces, -1, [this](const HidInterfaceInfo& info, int place) {
-        if (place < 0)
-            return;
-        m_interfaceData = info;
-        qDebug() << "find 8888 1234";
-        m_usbFound = true;
-        m_title->setConnectEnabled(true);
-        m_index = place + 1;
-        m_processorPaths.append(info.path);
-        qDebug() << "connect success";
-    });
-    return m_usbFound;
+    return m_processorWatch->openHidInterface(mode);
 }
 
 void Dravin_MainWindow::registerDeviceNotification()
 {
-    qDebug() << "RegisterDevice";
-    connect(&m_deviceWatch, &HidDeviceWatch::interfaceArrived, this, [](const HidInterfaceInfo& info) {
-        qDebug() << "设备插入";
-        qDebug().noquote() << QString::asprintf("in %04X %04X\n", info.vendorId, info.productId);
-    });
-    connect(&m_deviceWatch, &HidDeviceWatch::interfaceRemoved, this, [](const HidInterfaceInfo& info) {
-        qDebug() << "设备移除";
-        qDebug().noquote() << QString::asprintf("out %04X %04X\n", info.vendorId, info.productId);
-    });
-    // The watch's first pass finds what the scan has just counted.
-    m_deviceWatch.start();
-    connect(&m_deviceWatch, &HidDeviceWatch::interfacesChanged, this, &Dravin_MainWindow::onDeviceChange);
+    m_processorWatch->registerDeviceNotification();
 }
 
-void Dravin_MainWindow::onDeviceChange()
+int Dravin_MainWindow::usbDeviceCount() const
 {
-    qDebug() << "WM_DEVICECHANGE";
-    scanHidDevices();
+    return m_processorWatch->usbDeviceCount();
 }

@@ -4,8 +4,6 @@
 #include "controls/widget.h"
 #include "device/requestdata.h"
 #include "mainwindow/language.h"
-#include "platform/hiddevicewatch.h"
-#include "platform/hidlayer.h"
 
 #include <QList>
 #include <QMap>
@@ -20,6 +18,7 @@
 class DialogLogger;
 class DialogReset;
 class Label;
+class ProcessorWatch;
 class PushButtonSwitch;
 class QPushButton;
 class QTimer;
@@ -65,9 +64,8 @@ public:
         return serializeChannelRecord(channel, bypass, out);
     }
 
-    // USB device watch: counts the processors present and offers them in the title bar.
+    // The USB device watch's.
     void scanHidDevices();
-    // Counts the processor interfaces of the last enumeration that open; true when one did.
     bool openHidInterface(int mode);
     void registerDeviceNotification();
 
@@ -92,7 +90,7 @@ public:
     const uint8_t* outputCache() const { return m_outputCache.get(); }
     bool inputCacheComplete() const { return m_inputCacheComplete; }
     bool outputCacheComplete() const { return m_outputCacheComplete; }
-    int usbDeviceCount() const { return m_index; }
+    int usbDeviceCount() const;
 
 signals:
     // After the view toggle has changed the view flag. The requests and commands of
@@ -129,7 +127,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private slots:
-    void onDeviceChange();
     void on_connectStatusShown(bool connected);
 
 private:
@@ -176,17 +173,8 @@ private:
     void sendPresetSave(const QString& path, uint8_t* image);
     void fillCache(uint8_t* cache, int channels, bool input);
 
-    bool m_usbFound = false;
-    HidInterfaceInfo m_interfaceData;
-    HidHandle m_hDevice = HID_INVALID_HANDLE;
-    int m_index = 0;
-    QList<HidInterfaceInfo> m_interfaces;
-    // The processors of the last scan, in the USB box's order, and the one chosen: the
-    // box keeps it through every scan that finds it, whatever comes or goes beside it.
-    QList<QByteArray> m_processorPaths;
-    QByteArray m_chosenProcessor;
-    HidDeviceWatch m_deviceWatch;
     WidgetTitle_2* m_title = nullptr;
+    std::unique_ptr<ProcessorWatch> m_processorWatch;
     int m_currentChannel = 1;
     WidgetTop_2* m_currentPage = nullptr;
     WidgetBottom_2* m_bottom = nullptr;

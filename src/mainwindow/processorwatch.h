@@ -1,0 +1,52 @@
+#ifndef PROCESSORWATCH_H
+#define PROCESSORWATCH_H
+
+#include "platform/hiddevicewatch.h"
+#include "platform/hidlayer.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+class WidgetTitle_2;
+
+// The USB device watch of the main window: counts the processors present, offers them
+// in the title bar's USB box and enables its connect button while there is one. It
+// scans once when the watch starts and again whenever an interface comes or goes; it
+// never opens a connection itself.
+class ProcessorWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ProcessorWatch(WidgetTitle_2* title, QObject* parent = nullptr);
+    ~ProcessorWatch() override;
+
+    // Counts the processors present and offers them in the title bar.
+    void scanHidDevices();
+    // Counts the processor interfaces of the last enumeration that open; true when one did.
+    bool openHidInterface(int mode);
+    // Scans again on every arrival and removal from now on.
+    void registerDeviceNotification();
+    void stop();
+
+    int usbDeviceCount() const { return m_index; }
+
+private slots:
+    void onDeviceChange();
+
+private:
+    WidgetTitle_2* m_title = nullptr;
+    bool m_usbFound = false;
+    HidInterfaceInfo m_interfaceData;
+    HidHandle m_hDevice = HID_INVALID_HANDLE;
+    int m_index = 0;
+    QList<HidInterfaceInfo> m_interfaces;
+    // The processors of the last scan, in the USB box's order, and the one chosen: the
+    // box keeps it through every scan that finds it, whatever comes or goes beside it.
+    QList<QByteArray> m_processorPaths;
+    QByteArray m_chosenProcessor;
+    HidDeviceWatch m_deviceWatch;
+};
+
+#endif // PROCESSORWATCH_H
