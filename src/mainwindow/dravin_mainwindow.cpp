@@ -35,6 +35,7 @@
 #include "eq/widgettop_2.h"
 #include "mainwindow/widgetbottom_2.h"
 #include "mainwindow/widgetmainvalume_2.h"
+#include "mainwindow/presetimage.h"
 #include "mainwindow/processorwatch.h"
 #include "mainwindow/widgettitle_2.h"
 #include "routing/routeglobals.h"
@@ -85,9 +86,7 @@ const QString toggleOnStyle = QStringLiteral(
 constexpr int DESIGN_WIDTH = 1200;
 constexpr int DESIGN_HEIGHT = 700;
 constexpr int INPUT_VIEW_CHANNELS = INPUT_CHANNEL_COUNT;
-constexpr int OUTPUT_VIEW_CHANNELS = OUTPUT_CHANNEL_COUNT;
 constexpr int VIEW_TOGGLE_BOX_MS = 2000;
-constexpr int PRESET_LOAD_BOX_MS = 10000;
 constexpr int BUSY_CLOSE_AFTER_MS = 2000;
 constexpr int START_REFRESH_MS = 100;
 // How long one turn of the event loop polishes the widgets of a page built late.
@@ -136,6 +135,8 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     connect(m_title->connectButton(), &PushButtonConnect::evt_statusShown, this,
             &Dravin_MainWindow::on_connectStatusShown);
     m_processorWatch = std::make_unique<ProcessorWatch>(m_title);
+    m_presetImage = new PresetImage(this);
+    connect(m_presetImage, &PresetImage::evt_systemFunc, this, &Widget::evt_systemFunc);
 
     // Every channel's curve data exists from the start, so that what is set on it
     // (links above all) waits for a page that is built later.
@@ -184,9 +185,6 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     connect(m_busyTimer, &QTimer::timeout, this, &Dravin_MainWindow::on_timeout1);
 
     m_transferDialog.reset(newMessageBox(&m_transferLabel));
-
-    m_inputCache.reset(new uint8_t[PRESET_CACHE_SIZE]());
-    m_outputCache.reset(new uint8_t[PRESET_CACHE_SIZE]());
 
     m_busyDialog.reset(newMessageBox(&m_busyLabel));
     m_busyDialog->closeButton()->hide();
@@ -544,11 +542,7 @@ void Dravin_MainWindow::on_inputAndOutputClicked(bool flag)
     qDebug() << "on_inputAndOutputClicked" << boolText(flag);
     inputAndOutputMode = flag;
     emit inputAndOutputChanged();
-    m_switchPending.clear();
-    if (m_title->isConnected()) {
-        for (int channel = 1; channel <= (flag ? INPUT_VIEW_CHANNELS : OUTPUT_VIEW_CHANNELS); ++channel)
-            m_switchPending.insert(channel);
-    }
+    m_presetImage->viewSwitched(flag, m_title->isConnected());
 
     for (WidgetTop_2* page : qAsConst(m_pages)) {
         page->setInputAndOutput(flag);
@@ -736,12 +730,7 @@ void Dravin_MainWindow::on_updateUi(RequestData* data)
         qDebug() << "读取模块信息" << module;
         if (!record)
             break;
-        if (!m_cachesSeeded) {
-            fillCache(m_outputCache.get(), OUTPUT_VIEW_CHANNELS, false);
-            fillCache(m_inputCache.get(), INPUT_VIEW_CHANNELS, true);
-            m_cachesSeeded = true;
-        }
-        m_unreadChannels[inputAndOutputMode.load() ? 1 : 0].remove(module);
+        m_presetImage->moduleRecordArrives(module);
         if (module == 0) {
             applySystemRecord(systemRecordFromBytes(record));
         } else if (module <= CHANNEL_PAGE_COUNT) {
@@ -749,12 +738,7 @@ void Dravin_MainWindow::on_updateUi(RequestData* data)
             channel.load(record);
             applyChannelRecord(module, channel);
             On_chButsChanged();
-            // The modules of a view come in ascending order: the last one completes
-            // it, or the last of those a view switch still waited for.
-            const bool input = inputAndOutputMode.load();
-            const bool lastPending = m_switchPending.remove(module) && m_switchPending.isEmpty();
-            if (module == (input ? INPUT_VIEW_CHANNELS : OUTPUT_VIEW_CHANNELS) || lastPending)
-                on_cacheModeFile();
+            m_presetImage->channelRecordShown(module);
         }
         break;
     }
@@ -848,7 +832,7 @@ void Dravin_MainWindow::on_systemResult(SystemData* data)
         break;
     case SYSTEM_FUNCTION_SAVE_PRESET_FILE:
     case SYSTEM_FUNCTION_PRESET_NOT_LOADED:
-        showPresetFileFailure(function, systemInt(data));
+        m_presetImage->showPresetFileFailure(function, systemInt(data));
         break;
     case SYSTEM_FUNCTION_READ_FAILED:
         applyReadFailure(data->param);
@@ -962,25 +946,15 @@ void Dravin_MainWindow::applyReadFailure(const uint8_t* param)
 {
     const bool input = param[READ_FAILED_VIEW_OFFSET] != 0;
     const int count = qMin<int>(param[READ_FAILED_COUNT_OFFSET], SYSTEM_PARAM_SIZE - READ_FAILED_CODES_OFFSET);
-    QSet<int>& unread = m_unreadChannels[input ? 1 : 0];
     QList<int> codes;
     for (int i = 0; i < count; ++i) {
         const int code = param[READ_FAILED_CODES_OFFSET + i];
-        unread.insert(code);
         if (!codes.contains(code))
             codes.append(code);
     }
     std::sort(codes.begin(), codes.end());
-    qDebug() << "读取设备数据失败" << input << unread;
+    m_presetImage->readFailed(input, codes);
     restoreSwitchedChannels(input, codes);
-    // Until they are read, a preset file cannot be made from these screens.
-    if (input) {
-        m_inputCacheComplete = false;
-        m_title->setInputCacheComplete(false);
-    } else {
-        m_outputCacheComplete = false;
-        m_title->setOutputCacheComplete(false);
-    }
     QStringList names;
     for (int i = 0; i < codes.size(); ++i) {
         const int code = codes.at(i);
@@ -1004,25 +978,22 @@ void Dravin_MainWindow::applyReadFailure(const uint8_t* param)
                 60, true);
 }
 
+void Dravin_MainWindow::restoreChannels(bool input, const QList<int>& channels)
+{
+    for (int channel : channels) {
+        qDebug() << "恢复通道显示" << channel;
+        applyChannelRecord(channel, m_presetImage->cachedRecord(input, channel));
+    }
+}
+
 void Dravin_MainWindow::restoreSwitchedChannels(bool input, const QList<int>& codes)
 {
-    if (input != inputAndOutputMode.load() || !m_cachesSeeded)
-        return;
-    const uint8_t* cache = input ? m_inputCache.get() : m_outputCache.get();
-    for (int code : codes) {
-        if (code < 1 || !m_switchPending.remove(code))
-            continue;
-        qDebug() << "恢复通道显示" << code;
-        ChannelRecord record;
-        record.load(cache + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (code - 1));
-        applyChannelRecord(code, record);
-    }
+    restoreChannels(input, m_presetImage->takeAwaited(input, codes));
 }
 
 void Dravin_MainWindow::restorePendingChannels()
 {
-    restoreSwitchedChannels(inputAndOutputMode.load(), m_switchPending.values());
-    m_switchPending.clear();
+    restoreChannels(inputAndOutputMode.load(), m_presetImage->takeAllAwaited());
 }
 
 void Dravin_MainWindow::showWriteRefused()
@@ -1037,167 +1008,57 @@ void Dravin_MainWindow::showWriteRefused()
         m_refusalShown = false;
 }
 
-void Dravin_MainWindow::showPresetFileFailure(int function, int reason)
-{
-    const bool save = function == SYSTEM_FUNCTION_SAVE_PRESET_FILE;
-    qDebug() << (save ? "预设文件保存失败" : "预设文件加载失败") << reason;
-    if (!save)
-        m_transferDialog->hide();
-    QString why;
-    switch (reason) {
-    case PRESET_FILE_CANNOT_OPEN:
-        why = tr("无法打开文件");
-        break;
-    case 2:
-        why = save ? tr("文件写入失败") : tr("文件大小或格式不对");
-        break;
-    case PRESET_FILE_UPLOAD_STOPPED:
-        why = tr("设备中止了数据传输");
-        break;
-    case PRESET_FILE_NOT_CONNECTED:
-        why = tr("设备未连接");
-        break;
-    default:
-        break;
-    }
-    const QString text = save ? tr("预设文件保存失败!") : tr("预设文件加载失败!");
-    showMessage(why.isEmpty() ? text : text + QLatin1Char('\n') + why, 54, 44);
-}
-
 // ---- Preset image and caches ---------------------------------------------------------
 
 int Dravin_MainWindow::serializeChannelRecord(int channel, uint8_t bypass, uint8_t* out) const
 {
-    CurveData* curve = CurveDataManager::instance()->curveData(channel);
-    if (!curve || channel < 1 || channel > CHANNEL_PAGE_COUNT)
-        return 0;
-    ChannelRecord record;
-    const WidgetChannel_2* row = m_bottom->channelRow();
-    record.setFreqType(uint8_t(row->getChannelFreqType(channel)));
-    record.setMute(uint8_t(row->getChannelMute(channel)));
-    record.setPhase(uint8_t(row->getChannelPhase(channel)));
-    record.setGain(row->getChannelGain(channel));
-    record.setDelay(m_bottom->car()->getDelay(channel));
-    record.setEqBypass(bypass);
-    record.setRoutingRow(routeTable[size_t(channel - 1)]);
-
-    for (int b = 1; b <= EQ_BAND_COUNT; ++b) {
-        EQPointInfo* point = curve->pointInfo(b);
-        if (!point)
-            continue;
-        const CurveInfo* info = point->info();
-        record.setBand(b - 1, bandSettings(info->freq, info->gain, info->Q));
-    }
-
-    CrossoverSettings crossover;
-    if (const CurveInfo* high = curve->getPoint(HIGH_PASS_POINT_KEY))
-        crossover.setHighPass({ high->freq, uint8_t(high->slope), uint8_t(high->family) });
-    if (const CurveInfo* low = curve->getPoint(LOW_PASS_POINT_KEY))
-        crossover.setLowPass({ low->freq, uint8_t(low->slope), uint8_t(low->family) });
-    record.setCrossover(crossover);
-
-    record.store(out);
-    return ChannelRecord::SIZE;
+    return m_presetImage->serializeChannelRecord(channel, bypass, out);
 }
 
-void Dravin_MainWindow::fillCache(uint8_t* cache, int channels, bool input)
+uint8_t Dravin_MainWindow::eqBypass(int channel)
 {
-    ensureAllPages();
-    std::memset(cache, 0, PRESET_CACHE_SIZE);
-    std::memcpy(cache, PRESET_FILE_MAGIC, PRESET_FILE_MAGIC_LENGTH);
-    for (auto it = m_pages.constBegin(); it != m_pages.constEnd() && it.key() <= channels; ++it) {
-        uint8_t* slot = cache + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (it.key() - 1);
-        const uint8_t bypass = uint8_t(it.value()->curveConfig()->passValue());
-        if (input)
-            serializeChannelRecord2(it.key(), bypass, slot);
-        else
-            serializeChannelRecord(it.key(), bypass, slot);
-    }
+    WidgetTop_2* channelPage = page(channel);
+    return channelPage ? uint8_t(channelPage->curveConfig()->passValue()) : 0;
 }
 
 void Dravin_MainWindow::on_cacheModeFile()
 {
-    const bool input = inputAndOutputMode.load();
-    if (!m_unreadChannels[input ? 1 : 0].isEmpty() || !m_switchPending.isEmpty()) {
-        qDebug() << "缓存略过,设备数据未读全" << m_unreadChannels[input ? 1 : 0] << m_switchPending;
-        return;
-    }
-    if (input) {
-        fillCache(m_inputCache.get(), INPUT_VIEW_CHANNELS, true);
-        m_inputCacheComplete = true;
-        m_title->setInputCacheComplete(true);
-    } else {
-        fillCache(m_outputCache.get(), OUTPUT_VIEW_CHANNELS, false);
-        m_outputCacheComplete = true;
-        m_title->setOutputCacheComplete(true);
-    }
-}
-
-void Dravin_MainWindow::sendPresetSave(const QString& path, uint8_t* image)
-{
-    auto* data = new SystemData;
-    data->senderTag = 19;
-    data->function = SYSTEM_FUNCTION_SAVE_PRESET_FILE;
-    setSystemPath(data, path);
-    storeRecordPointer(data->param + SYSTEM_IMAGE_POINTER_OFFSET, image);
-    emit evt_systemFunc(data, false);
+    m_presetImage->cacheModeFile();
 }
 
 void Dravin_MainWindow::on_saveModeFile2(QString str)
 {
-    if (!m_inputCacheComplete || !m_outputCacheComplete)
-        return;
-    on_cacheModeFile();
-    auto* image = new uint8_t[PRESET_FILE_SIZE]();
-    std::memcpy(image, PRESET_FILE_MAGIC, PRESET_FILE_MAGIC_LENGTH);
-    std::memcpy(image + PRESET_OUTPUT_OFFSET, m_outputCache.get() + PRESET_OUTPUT_OFFSET,
-                size_t(ChannelRecord::SIZE * OUTPUT_CHANNEL_COUNT));
-    std::memcpy(image + PRESET_INPUT_OFFSET, m_inputCache.get() + PRESET_OUTPUT_OFFSET,
-                size_t(ChannelRecord::SIZE * INPUT_CHANNEL_COUNT));
-    sendPresetSave(str, image);
+    m_presetImage->saveModeFile2(str);
 }
 
 void Dravin_MainWindow::on_saveModeFile(QString str)
 {
-    // Connected to nothing. Writes a whole preset file: every page into the output
-    // half, the input half left zero.
-    qDebug() << "on_saveModeFile";
-    ensureAllPages();
-    auto* image = new uint8_t[PRESET_FILE_SIZE]();
-    std::memcpy(image, PRESET_FILE_MAGIC, PRESET_FILE_MAGIC_LENGTH);
-    for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it) {
-        serializeChannelRecord(it.key(), uint8_t(it.value()->curveConfig()->passValue()),
-                               image + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (it.key() - 1));
-    }
-    sendPresetSave(str, image);
-}
-
-int Dravin_MainWindow::presetFileProblem(const QString& path)
-{
-    std::unique_ptr<uint8_t[]> image(new uint8_t[PRESET_FILE_SIZE + 1]);
-    return readPresetFile(path, image.get());
+    m_presetImage->saveModeFile(str);
 }
 
 void Dravin_MainWindow::on_loadModeFile(QString str)
 {
-    // A file that is no preset file, or no device to take it, changes nothing on the
-    // screens or in the device; nothing waits for a later link.
-    int problem = presetFileProblem(str);
-    if (problem == 0 && !m_title->isConnected())
-        problem = PRESET_FILE_NOT_CONNECTED;
-    if (problem != 0) {
-        showPresetFileFailure(SYSTEM_FUNCTION_PRESET_NOT_LOADED, problem);
-        return;
-    }
-    showTransferBox(PRESET_LOAD_BOX_MS);
-    // The device takes the file: the other view's half of the preset image is stale.
-    m_title->markCachesAfterLoad();
-    on_resetUI();
-    auto* data = new SystemData;
-    data->senderTag = 20;
-    data->function = SYSTEM_FUNCTION_LOAD_PRESET_FILE;
-    setSystemPath(data, str);
-    emit evt_systemFunc(data, false);
+    m_presetImage->loadModeFile(str);
+}
+
+const uint8_t* Dravin_MainWindow::inputCache() const
+{
+    return m_presetImage->inputCache();
+}
+
+const uint8_t* Dravin_MainWindow::outputCache() const
+{
+    return m_presetImage->outputCache();
+}
+
+bool Dravin_MainWindow::inputCacheComplete() const
+{
+    return m_presetImage->inputCacheComplete();
+}
+
+bool Dravin_MainWindow::outputCacheComplete() const
+{
+    return m_presetImage->outputCacheComplete();
 }
 
 // ---- USB device watch ------------------------------------------------------------------

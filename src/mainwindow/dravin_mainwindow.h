@@ -4,6 +4,7 @@
 #include "controls/widget.h"
 #include "device/requestdata.h"
 #include "mainwindow/language.h"
+#include "mainwindow/presetimage.h"
 
 #include <QList>
 #include <QMap>
@@ -32,9 +33,6 @@ struct DeviceConstants;
 struct HeartbeatStatus;
 struct SystemRecord;
 
-// A preset cache: "US004", 16 channel records, two zero bytes.
-constexpr int PRESET_CACHE_SIZE = 3815;
-
 // The last log window opened with Ctrl + F1; null until the first.
 extern QPointer<DialogLogger> logWindow;
 
@@ -56,8 +54,9 @@ public:
     explicit Dravin_MainWindow(QWidget* parent = nullptr);
     ~Dravin_MainWindow() override;
 
-    // One channel's screens as a channel record (238 bytes at out); 0 and nothing
-    // written when the channel has no curve data. The second serves the input cache.
+    // The preset image's: one channel's screens as a channel record (238 bytes at out);
+    // 0 and nothing written when the channel has no curve data. The second serves the
+    // input cache.
     int serializeChannelRecord(int channel, uint8_t bypass, uint8_t* out) const;
     int serializeChannelRecord2(int channel, uint8_t bypass, uint8_t* out) const
     {
@@ -86,10 +85,16 @@ public:
     Label* busyLabel() const { return m_busyLabel; }
     Label* transferLabel() const { return m_transferLabel; }
     QTimer* busyTimer() const { return m_busyTimer; }
-    const uint8_t* inputCache() const { return m_inputCache.get(); }
-    const uint8_t* outputCache() const { return m_outputCache.get(); }
-    bool inputCacheComplete() const { return m_inputCacheComplete; }
-    bool outputCacheComplete() const { return m_outputCacheComplete; }
+    const uint8_t* inputCache() const;
+    const uint8_t* outputCache() const;
+    bool inputCacheComplete() const;
+    bool outputCacheComplete() const;
+    // The EQ bypass of the channel's page: 1 bypassed, 0 active.
+    uint8_t eqBypass(int channel);
+
+    // A line of the 14px message font needs 18 pixels.
+    void showMessage(const QString& text, int y = 70, int height = 20, bool wrap = false);
+    void showTransferBox(int milliseconds);
     int usbDeviceCount() const;
 
 signals:
@@ -145,9 +150,6 @@ private:
     void retranslatePage(WidgetTop_2* page);
     void buildToggleColumn();
     DialogReset* newMessageBox(Label** label);
-    // A line of the 14px message font needs 18 pixels.
-    void showMessage(const QString& text, int y = 70, int height = 20, bool wrap = false);
-    void showTransferBox(int milliseconds);
     static QString dspTipText(int value);
     void connectPanel(Widget* panel);
     void forgetFocusChains();
@@ -164,14 +166,8 @@ private:
     void restoreSwitchedChannels(bool input, const QList<int>& codes);
     // The end of the link cut the view read off: the channels it had not read yet.
     void restorePendingChannels();
-    void showPresetFileFailure(int function, int reason);
+    void restoreChannels(bool input, const QList<int>& channels);
     void showWriteRefused();
-
-    // A preset file must open, be a whole preset file and start "US004"; the reason
-    // of a failed check (as the device layer reports it), else 0.
-    static int presetFileProblem(const QString& path);
-    void sendPresetSave(const QString& path, uint8_t* image);
-    void fillCache(uint8_t* cache, int channels, bool input);
 
     WidgetTitle_2* m_title = nullptr;
     std::unique_ptr<ProcessorWatch> m_processorWatch;
@@ -190,20 +186,7 @@ private:
     WidgetScroll2* m_chScroll = nullptr;
     QPushButton* m_scrollUp = nullptr;
     QPushButton* m_scrollDown = nullptr;
-    std::unique_ptr<uint8_t[]> m_inputCache;
-    std::unique_ptr<uint8_t[]> m_outputCache;
-    bool m_inputCacheComplete = false;
-    bool m_outputCacheComplete = false;
-    // Per view (output, input), the channels (0: the system record) whose records the
-    // last read of the device could not get: their screens do not hold the device's
-    // settings, so that view's cache is not filled from them.
-    QSet<int> m_unreadChannels[2];
-    // After a view switch, the channels whose own records have not come yet: their
-    // screens still show the other view's settings.
-    QSet<int> m_switchPending;
-    // Both caches hold the screens as they were before the first device record,
-    // until a view's own screens take their place.
-    bool m_cachesSeeded = false;
+    PresetImage* m_presetImage = nullptr;
     bool m_refusalShown = false;
     QTimer* m_busyTimer = nullptr;
     bool m_balanceMode = false;

@@ -1,0 +1,271 @@
+#include "mainwindow/presetimage.h"
+
+#include "channels/widgetcar.h"
+#include "channels/widgetchannel_2.h"
+#include "controls/dialogreset.h"
+#include "device/attributetable.h"
+#include "device/channelrecords.h"
+#include "device/presetfile.h"
+#include "eq/curvedata.h"
+#include "eq/curvedatamanager.h"
+#include "eq/eqpointinfo.h"
+#include "eq/widgetcurveconfig.h"
+#include "eq/widgettop_2.h"
+#include "mainwindow/dravin_mainwindow.h"
+#include "mainwindow/widgetbottom_2.h"
+#include "mainwindow/widgettitle_2.h"
+#include "routing/routeglobals.h"
+
+#include <QDebug>
+
+#include <cstring>
+
+namespace {
+
+constexpr int INPUT_VIEW_CHANNELS = INPUT_CHANNEL_COUNT;
+constexpr int OUTPUT_VIEW_CHANNELS = OUTPUT_CHANNEL_COUNT;
+constexpr int PRESET_LOAD_BOX_MS = 10000;
+
+int viewIndex(bool input)
+{
+    return input ? 1 : 0;
+}
+
+} // namespace
+
+PresetImage::PresetImage(Dravin_MainWindow* window)
+    : QObject(window)
+    , m_window(window)
+    , m_inputCache(new uint8_t[PRESET_CACHE_SIZE]())
+    , m_outputCache(new uint8_t[PRESET_CACHE_SIZE]())
+{
+}
+
+PresetImage::~PresetImage() = default;
+
+int PresetImage::serializeChannelRecord(int channel, uint8_t bypass, uint8_t* out) const
+{
+    CurveData* curve = CurveDataManager::instance()->curveData(channel);
+    if (!curve || channel < 1 || channel > Dravin_MainWindow::CHANNEL_PAGE_COUNT)
+        return 0;
+    ChannelRecord record;
+    const WidgetChannel_2* row = m_window->bottom()->channelRow();
+    record.setFreqType(uint8_t(row->getChannelFreqType(channel)));
+    record.setMute(uint8_t(row->getChannelMute(channel)));
+    record.setPhase(uint8_t(row->getChannelPhase(channel)));
+    record.setGain(row->getChannelGain(channel));
+    record.setDelay(m_window->bottom()->car()->getDelay(channel));
+    record.setEqBypass(bypass);
+    record.setRoutingRow(routeTable[size_t(channel - 1)]);
+
+    for (int b = 1; b <= EQ_BAND_COUNT; ++b) {
+        EQPointInfo* point = curve->pointInfo(b);
+        if (!point)
+            continue;
+        const CurveInfo* info = point->info();
+        record.setBand(b - 1, bandSettings(info->freq, info->gain, info->Q));
+    }
+
+    CrossoverSettings crossover;
+    if (const CurveInfo* high = curve->getPoint(HIGH_PASS_POINT_KEY))
+        crossover.setHighPass({ high->freq, uint8_t(high->slope), uint8_t(high->family) });
+    if (const CurveInfo* low = curve->getPoint(LOW_PASS_POINT_KEY))
+        crossover.setLowPass({ low->freq, uint8_t(low->slope), uint8_t(low->family) });
+    record.setCrossover(crossover);
+
+    record.store(out);
+    return ChannelRecord::SIZE;
+}
+
+void PresetImage::fillCache(uint8_t* cache, int channels) const
+{
+    std::memset(cache, 0, PRESET_CACHE_SIZE);
+    std::memcpy(cache, PRESET_FILE_MAGIC, PRESET_FILE_MAGIC_LENGTH);
+    for (int channel = 1; channel <= channels; ++channel) {
+        uint8_t* slot = cache + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (channel - 1);
+        serializeChannelRecord(channel, m_window->eqBypass(channel), slot);
+    }
+}
+
+void PresetImage::setCacheComplete(bool input, bool complete)
+{
+    if (input) {
+        m_inputCacheComplete = complete;
+        m_window->title()->setInputCacheComplete(complete);
+    } else {
+        m_outputCacheComplete = complete;
+        m_window->title()->setOutputCacheComplete(complete);
+    }
+}
+
+void PresetImage::cacheModeFile()
+{
+    const bool input = inputAndOutputMode.load();
+    const QSet<int>& unread = m_unreadChannels[viewIndex(input)];
+    if (!unread.isEmpty() || !m_switchPending.isEmpty()) {
+        qDebug() << "缓存略过,设备数据未读全" << unread << m_switchPending;
+        return;
+    }
+    if (input)
+        fillCache(m_inputCache.get(), INPUT_VIEW_CHANNELS);
+    else
+        fillCache(m_outputCache.get(), OUTPUT_VIEW_CHANNELS);
+    setCacheComplete(input, true);
+}
+
+void PresetImage::moduleRecordArrives(int module)
+{
+    if (!m_cachesSeeded) {
+        fillCache(m_outputCache.get(), OUTPUT_VIEW_CHANNELS);
+        fillCache(m_inputCache.get(), INPUT_VIEW_CHANNELS);
+        m_cachesSeeded = true;
+    }
+    m_unreadChannels[viewIndex(inputAndOutputMode.load())].remove(module);
+}
+
+void PresetImage::channelRecordShown(int channel)
+{
+    // The modules of a view come in ascending order: the last one completes it, or the
+    // last of those a view switch still waited for.
+    const bool input = inputAndOutputMode.load();
+    const bool lastPending = m_switchPending.remove(channel) && m_switchPending.isEmpty();
+    if (channel == (input ? INPUT_VIEW_CHANNELS : OUTPUT_VIEW_CHANNELS) || lastPending)
+        cacheModeFile();
+}
+
+void PresetImage::readFailed(bool input, const QList<int>& codes)
+{
+    QSet<int>& unread = m_unreadChannels[viewIndex(input)];
+    for (int code : codes)
+        unread.insert(code);
+    qDebug() << "读取设备数据失败" << input << unread;
+    // Until they are read, a preset file cannot be made from these screens.
+    setCacheComplete(input, false);
+}
+
+void PresetImage::viewSwitched(bool input, bool connected)
+{
+    m_switchPending.clear();
+    if (!connected)
+        return;
+    for (int channel = 1; channel <= (input ? INPUT_VIEW_CHANNELS : OUTPUT_VIEW_CHANNELS); ++channel)
+        m_switchPending.insert(channel);
+}
+
+QList<int> PresetImage::takeAwaited(bool input, const QList<int>& channels)
+{
+    QList<int> taken;
+    if (input != inputAndOutputMode.load() || !m_cachesSeeded)
+        return taken;
+    for (int channel : channels) {
+        if (channel >= 1 && m_switchPending.remove(channel))
+            taken.append(channel);
+    }
+    return taken;
+}
+
+QList<int> PresetImage::takeAllAwaited()
+{
+    const QList<int> taken = takeAwaited(inputAndOutputMode.load(), m_switchPending.values());
+    m_switchPending.clear();
+    return taken;
+}
+
+ChannelRecord PresetImage::cachedRecord(bool input, int channel) const
+{
+    const uint8_t* cache = input ? m_inputCache.get() : m_outputCache.get();
+    ChannelRecord record;
+    record.load(cache + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (channel - 1));
+    return record;
+}
+
+void PresetImage::sendPresetSave(const QString& path, uint8_t* image)
+{
+    auto* data = new SystemData;
+    data->senderTag = 19;
+    data->function = SYSTEM_FUNCTION_SAVE_PRESET_FILE;
+    setSystemPath(data, path);
+    storeRecordPointer(data->param + SYSTEM_IMAGE_POINTER_OFFSET, image);
+    emit evt_systemFunc(data, false);
+}
+
+void PresetImage::saveModeFile2(const QString& path)
+{
+    if (!m_inputCacheComplete || !m_outputCacheComplete)
+        return;
+    cacheModeFile();
+    auto* image = new uint8_t[PRESET_FILE_SIZE]();
+    std::memcpy(image, PRESET_FILE_MAGIC, PRESET_FILE_MAGIC_LENGTH);
+    std::memcpy(image + PRESET_OUTPUT_OFFSET, m_outputCache.get() + PRESET_OUTPUT_OFFSET,
+                size_t(ChannelRecord::SIZE * OUTPUT_CHANNEL_COUNT));
+    std::memcpy(image + PRESET_INPUT_OFFSET, m_inputCache.get() + PRESET_OUTPUT_OFFSET,
+                size_t(ChannelRecord::SIZE * INPUT_CHANNEL_COUNT));
+    sendPresetSave(path, image);
+}
+
+void PresetImage::saveModeFile(const QString& path)
+{
+    qDebug() << "on_saveModeFile";
+    auto* image = new uint8_t[PRESET_FILE_SIZE]();
+    std::memcpy(image, PRESET_FILE_MAGIC, PRESET_FILE_MAGIC_LENGTH);
+    for (int channel = 1; channel <= Dravin_MainWindow::CHANNEL_PAGE_COUNT; ++channel) {
+        serializeChannelRecord(channel, m_window->eqBypass(channel),
+                               image + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (channel - 1));
+    }
+    sendPresetSave(path, image);
+}
+
+int PresetImage::presetFileProblem(const QString& path)
+{
+    std::unique_ptr<uint8_t[]> image(new uint8_t[PRESET_FILE_SIZE + 1]);
+    return readPresetFile(path, image.get());
+}
+
+void PresetImage::loadModeFile(const QString& path)
+{
+    // A file that is no preset file, or no device to take it, changes nothing on the
+    // screens or in the device; nothing waits for a later link.
+    int problem = presetFileProblem(path);
+    if (problem == 0 && !m_window->title()->isConnected())
+        problem = PRESET_FILE_NOT_CONNECTED;
+    if (problem != 0) {
+        showPresetFileFailure(SYSTEM_FUNCTION_PRESET_NOT_LOADED, problem);
+        return;
+    }
+    m_window->showTransferBox(PRESET_LOAD_BOX_MS);
+    // The device takes the file: the other view's half of the preset image is stale.
+    m_window->title()->markCachesAfterLoad();
+    m_window->on_resetUI();
+    auto* data = new SystemData;
+    data->senderTag = 20;
+    data->function = SYSTEM_FUNCTION_LOAD_PRESET_FILE;
+    setSystemPath(data, path);
+    emit evt_systemFunc(data, false);
+}
+
+void PresetImage::showPresetFileFailure(int function, int reason)
+{
+    const bool save = function == SYSTEM_FUNCTION_SAVE_PRESET_FILE;
+    qDebug() << (save ? "预设文件保存失败" : "预设文件加载失败") << reason;
+    if (!save)
+        m_window->transferDialog()->hide();
+    QString why;
+    switch (reason) {
+    case PRESET_FILE_CANNOT_OPEN:
+        why = Dravin_MainWindow::tr("无法打开文件");
+        break;
+    case 2:
+        why = save ? Dravin_MainWindow::tr("文件写入失败") : Dravin_MainWindow::tr("文件大小或格式不对");
+        break;
+    case PRESET_FILE_UPLOAD_STOPPED:
+        why = Dravin_MainWindow::tr("设备中止了数据传输");
+        break;
+    case PRESET_FILE_NOT_CONNECTED:
+        why = Dravin_MainWindow::tr("设备未连接");
+        break;
+    default:
+        break;
+    }
+    const QString text = save ? Dravin_MainWindow::tr("预设文件保存失败!") : Dravin_MainWindow::tr("预设文件加载失败!");
+    m_window->showMessage(why.isEmpty() ? text : text + QLatin1Char('\n') + why, 54, 44);
+}
