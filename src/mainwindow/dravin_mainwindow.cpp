@@ -37,6 +37,7 @@
 #include "mainwindow/widgetmainvalume_2.h"
 #include "mainwindow/presetimage.h"
 #include "mainwindow/processorwatch.h"
+#include "mainwindow/screendispatch.h"
 #include "mainwindow/widgettitle_2.h"
 #include "routing/routeglobals.h"
 #include "routing/widgetrouteinput.h"
@@ -92,18 +93,10 @@ constexpr int START_REFRESH_MS = 100;
 // How long one turn of the event loop polishes the widgets of a page built late.
 constexpr int POLISH_SHARE_MS = 15;
 constexpr int LOG_WINDOW_MAX_BLOCKS = 200;
-// Preset-file records of the input view carry modules 0x80 .. 0x8D.
-constexpr int PRESET_INPUT_CODE_FIRST = 0x80;
-constexpr int PRESET_INPUT_CODE_LAST = 0x8D;
 
 const char* boolText(bool flag)
 {
     return flag ? "true" : "false";
-}
-
-const uint8_t* carriedRecord(const uint8_t* area)
-{
-    return loadRecordPointer<const uint8_t>(area + CARRIED_POINTER_OFFSET);
 }
 
 } // namespace
@@ -132,11 +125,10 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     connect(m_title, &WidgetTitle_2::evt_tUI, this, &Dravin_MainWindow::on_systemResult);
     connect(m_title, &WidgetTitle_2::evt_soundSourceChanged, this, &Dravin_MainWindow::on_soundSourceChanged);
     connect(m_title, &WidgetTitle_2::evt_inputAndOutputClicked, this, &Dravin_MainWindow::on_inputAndOutputClicked);
-    connect(m_title->connectButton(), &PushButtonConnect::evt_statusShown, this,
-            &Dravin_MainWindow::on_connectStatusShown);
     m_processorWatch = std::make_unique<ProcessorWatch>(m_title);
     m_presetImage = new PresetImage(this);
     connect(m_presetImage, &PresetImage::evt_systemFunc, this, &Widget::evt_systemFunc);
+    m_dispatch = new ScreenDispatch(this, m_presetImage);
 
     // Every channel's curve data exists from the start, so that what is set on it
     // (links above all) waits for a page that is built later.
@@ -711,301 +703,26 @@ void Dravin_MainWindow::resizeEvent(QResizeEvent* event)
 
 void Dravin_MainWindow::on_updateUi(RequestData* data)
 {
-    if (!data)
-        return;
-    // Every page holds what the device reports for it.
-    ensureAllPages();
-    const int attrId = data->attrId;
-    const uint8_t* payload = data->payload;
-    switch (attrId) {
-    case Melkar_System_FactoryReset:
-        break;
-    case Melkar_System_Connect_Status:
-        qDebug() << "Melkar_System_Connect_Status" << boolText(payload[0] != 0);
-        m_title->setConnectStatus(payload[0] != 0);
-        break;
-    case Melkar_System_ReadModule: {
-        const int module = payload[CARRIED_CODE_OFFSET];
-        const uint8_t* record = carriedRecord(payload);
-        qDebug() << "读取模块信息" << module;
-        if (!record)
-            break;
-        m_presetImage->moduleRecordArrives(module);
-        if (module == 0) {
-            applySystemRecord(systemRecordFromBytes(record));
-        } else if (module <= CHANNEL_PAGE_COUNT) {
-            ChannelRecord channel;
-            channel.load(record);
-            applyChannelRecord(module, channel);
-            On_chButsChanged();
-            m_presetImage->channelRecordShown(module);
-        }
-        break;
-    }
-    case Melkar_System_NoiseGate: {
-        float value = 0.0f;
-        std::memcpy(&value, payload, sizeof(value));
-        m_title->on_action_11SetUIValue(value);
-        break;
-    }
-    case Melkar_System_HeartBeat: {
-        HeartbeatStatus status;
-        status.load(payload);
-        applyHeartbeat(status);
-        break;
-    }
-    case Melkar_System_NoiseAuto:
-        m_title->m_noiseAutoReply = 1;
-        break;
-    case Melkar_System_DSPEnable:
-        on_DSPSwitch(payload[0]);
-        break;
-    case Melkar_System_MainSource:
-        m_title->setMainSourceIndex(qFromLittleEndian<quint16>(payload));
-        break;
-    case Melkar_System_MixerSource:
-        m_title->setMixerSourceIndex(qFromLittleEndian<quint16>(payload));
-        break;
-    case Melkar_System_DeviceInfo:
-        if (const uint8_t* block = carriedRecord(payload)) {
-            DeviceConstants constants;
-            constants.load(block);
-            applyDeviceInfo(constants);
-        }
-        break;
-    default:
-        qDebug() << "不识别的属性ID" << attrId;
-        break;
-    }
-    delete data;
+    m_dispatch->on_updateUi(data);
 }
 
 void Dravin_MainWindow::on_systemResult(SystemData* data)
 {
-    qDebug() << "on_systemResult";
-    if (!data)
-        return;
-    // A request of ours handed back is no result, whatever its function id says.
-    if (isHandedBackRequest(data)) {
-        deleteSystemRequestData(data);
-        return;
-    }
-    ensureAllPages();
-    // Frees the record however the slot is left (a box below runs an event loop).
-    const std::unique_ptr<SystemData> owned(data);
-    const int function = data->function;
-    switch (function) {
-    case SYSTEM_FUNCTION_LOAD_PRESET_FILE: {
-        const int code = data->param[CARRIED_CODE_OFFSET];
-        const uint8_t* record = carriedRecord(data->param);
-        qDebug() << "导入" << code;
-        int channel = 0;
-        if (code >= 1 && code <= CHANNEL_PAGE_COUNT)
-            channel = code;
-        else if (code >= PRESET_INPUT_CODE_FIRST && code <= PRESET_INPUT_CODE_LAST)
-            channel = code - INPUT_MODULE_SHIFT;
-        if (channel && record) {
-            ChannelRecord channelRecord;
-            channelRecord.load(record);
-            applyChannelRecord(channel, channelRecord);
-        }
-        break;
-    }
-    case SYSTEM_FUNCTION_CONNECT:
-        applyConnectResult(systemInt(data));
-        break;
-    case SYSTEM_FUNCTION_DISCONNECT:
-        UIGlobalConfig::instance()->setLinkUp(false);
-        restorePendingChannels();
-        m_title->setConnectStatus(false);
-        break;
-    case SYSTEM_FUNCTION_BUSY_END:
-        m_busyTimer->stop();
-        m_busyDialog->hide();
-        break;
-    case SYSTEM_FUNCTION_BUSY_BEGIN:
-        if (m_title->isConnected()) {
-            m_busyDialog->move(geometry().center() - m_busyDialog->rect().center());
-            m_busyDialog->show();
-            m_busyTimer->start();
-        }
-        break;
-    case SYSTEM_FUNCTION_SAVE_PRESET_FILE:
-    case SYSTEM_FUNCTION_PRESET_NOT_LOADED:
-        m_presetImage->showPresetFileFailure(function, systemInt(data));
-        break;
-    case SYSTEM_FUNCTION_READ_FAILED:
-        applyReadFailure(data->param);
-        break;
-    case SYSTEM_FUNCTION_WRITE_REFUSED:
-        showWriteRefused();
-        break;
-    default:
-        qDebug() << "不识别的属性ID" << function;
-        break;
-    }
+    m_dispatch->on_systemResult(data);
 }
 
-void Dravin_MainWindow::applyChannelRecord(int channel, const ChannelRecord& record)
+void Dravin_MainWindow::showBusyBox()
 {
-    WidgetTop_2* page = m_pages.value(channel, nullptr);
-    if (!page)
-        return;
-    WidgetChannel_2* row = m_bottom->channelRow();
-    EqBandSettings bands[EQ_BAND_COUNT];
-    for (int b = 0; b < EQ_BAND_COUNT; ++b)
-        bands[b] = record.band(b);
-    page->curveConfig()->updateFromDevice(bands, record.eqBypass());
-    QStringList takenIn;
-    if (routeSetting()->routeInput()->updateRow(channel, record.bytes + ChannelRecord::ROUTING))
-        takenIn << QStringLiteral("routing levels");
-    row->setChannelFreqType(channel, record.freqType());
-    row->setChannelMute(channel, record.mute());
-    row->setChannelPhase(channel, record.phase());
-    if (row->setChannelGain(channel, record.gain()))
-        takenIn << QStringLiteral("gain %1").arg(double(record.gain()));
-    if (m_bottom->car()->setDelay(channel, record.delay(), false))
-        takenIn << QStringLiteral("delay %1").arg(double(record.delay()));
-    if (!takenIn.isEmpty())
-        qWarning() << "Channel record: values out of range or between steps taken in, channel" << channel
-                   << takenIn.join(QStringLiteral(", "));
-    page->passPanel()->updateFromDevice(record.crossover());
+    // The box has no parent: place it over the window.
+    m_busyDialog->move(geometry().center() - m_busyDialog->rect().center());
+    m_busyDialog->show();
+    m_busyTimer->start();
 }
 
-void Dravin_MainWindow::applySystemRecord(const SystemRecord& record)
+void Dravin_MainWindow::hideBusyBox()
 {
-    WidgetChannel_2* row = m_bottom->channelRow();
-    row->clearLinks();
-    row->setLinkData(record.linkMatrix(inputAndOutputMode.load()));
-    row->setBridgeData(record.bridgeMatrix());
-    m_bottom->car()->setDelayUnit(record.delayUnit());
-    m_bottom->volumeStrip()->setMute(record.masterMute());
-    m_bottom->volumeStrip()->setVolume(record.masterVolume());
-    qDebug() << "======data_system->Sound_Source_mode====" << record.sourceMode() << record.mainSource()
-             << record.mixerSource();
-    m_title->setSourceIndices(record.mainSource(), record.mixerSource());
-    m_title->updatePresetMarks(record.currentPreset());
-    qDebug() << "系统模块";
-    m_title->updateModuleInfo(record);
-    row->refreshCurrentLinkUi();
-}
-
-void Dravin_MainWindow::applyHeartbeat(const HeartbeatStatus& status)
-{
-    sourcePriority = status.activeSource();
-    m_title->setActiveSource(qFromLittleEndian<quint32>(status.bytes));
-    routeSetting()->routeInput()->setMixSource(status.sourceIndex());
-    m_bottom->volumeStrip()->setVolume(status.masterVolume());
-}
-
-void Dravin_MainWindow::applyDeviceInfo(const DeviceConstants& constants)
-{
-    deviceConstants = constants;
-    selectDelayStep(deviceConstants.sampleRateCode());
-}
-
-void Dravin_MainWindow::applyConnectResult(int result)
-{
-    QString text;
-    switch (result) {
-    case CONNECT_RESULT_CONNECTED:
-        UIGlobalConfig::instance()->setLinkUp(true);
-        m_title->setConnectStatus(true);
-        return;
-    case CONNECT_RESULT_TIMEOUT:
-        text = tr("连接超时!");
-        break;
-    case CONNECT_RESULT_NOT_FOUND:
-        text = tr("连接设备失败!");
-        break;
-    case CONNECT_RESULT_FIRMWARE_MISMATCH:
-        text = tr("固件版本不匹配!");
-        break;
-    default:
-        return;
-    }
-    // No box while a firmware upgrade has the device in its bootloader, nor for the loss
-    // of the link that its restart broke.
-    UIGlobalConfig* ui = UIGlobalConfig::instance();
-    const bool quiet = ui->isUpgradeMode();
-    ui->setLinkUp(false);
-    restorePendingChannels();
-    // The box follows the connect button's change of look, one second from now.
-    m_connectFailureText = quiet ? QString() : text;
-    m_title->setConnectStatus(false);
-}
-
-void Dravin_MainWindow::on_connectStatusShown(bool connected)
-{
-    const QString text = std::exchange(m_connectFailureText, QString());
-    if (!connected && !text.isEmpty())
-        showMessage(text);
-}
-
-void Dravin_MainWindow::applyReadFailure(const uint8_t* param)
-{
-    const bool input = param[READ_FAILED_VIEW_OFFSET] != 0;
-    const int count = qMin<int>(param[READ_FAILED_COUNT_OFFSET], SYSTEM_PARAM_SIZE - READ_FAILED_CODES_OFFSET);
-    QList<int> codes;
-    for (int i = 0; i < count; ++i) {
-        const int code = param[READ_FAILED_CODES_OFFSET + i];
-        if (!codes.contains(code))
-            codes.append(code);
-    }
-    std::sort(codes.begin(), codes.end());
-    m_presetImage->readFailed(input, codes);
-    restoreSwitchedChannels(input, codes);
-    QStringList names;
-    for (int i = 0; i < codes.size(); ++i) {
-        const int code = codes.at(i);
-        if (code == 0) {
-            names << tr("系统");
-            continue;
-        }
-        // Three or more channels in a row as a range.
-        int last = i;
-        while (last + 1 < codes.size() && codes.at(last + 1) == codes.at(last) + 1)
-            ++last;
-        if (last - i >= 2) {
-            names << channelLabelText(code, input) + QLatin1Char('~') + channelLabelText(codes.at(last), input);
-            i = last;
-        } else {
-            names << channelLabelText(code, input);
-        }
-    }
-    // The list of channels may take a second line.
-    showMessage(tr("读取设备数据失败!") + QLatin1Char('\n') + tr("未读取: %1").arg(names.join(QStringLiteral(", "))), 40,
-                60, true);
-}
-
-void Dravin_MainWindow::restoreChannels(bool input, const QList<int>& channels)
-{
-    for (int channel : channels) {
-        qDebug() << "恢复通道显示" << channel;
-        applyChannelRecord(channel, m_presetImage->cachedRecord(input, channel));
-    }
-}
-
-void Dravin_MainWindow::restoreSwitchedChannels(bool input, const QList<int>& codes)
-{
-    restoreChannels(input, m_presetImage->takeAwaited(input, codes));
-}
-
-void Dravin_MainWindow::restorePendingChannels()
-{
-    restoreChannels(inputAndOutputMode.load(), m_presetImage->takeAllAwaited());
-}
-
-void Dravin_MainWindow::showWriteRefused()
-{
-    // One box at a time: refusals that come while it is open are the same news.
-    if (m_refusalShown)
-        return;
-    m_refusalShown = true;
-    QPointer<Dravin_MainWindow> self(this);
-    showMessage(tr("设备拒绝了设置,\n已显示设备中的值!"), 54, 44);
-    if (self)
-        m_refusalShown = false;
+    m_busyTimer->stop();
+    m_busyDialog->hide();
 }
 
 // ---- Preset image and caches ---------------------------------------------------------

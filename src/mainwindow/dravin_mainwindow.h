@@ -20,6 +20,7 @@ class DialogLogger;
 class DialogReset;
 class Label;
 class ProcessorWatch;
+class ScreenDispatch;
 class PushButtonSwitch;
 class QPushButton;
 class QTimer;
@@ -28,10 +29,6 @@ class WidgetRouteSetting;
 class WidgetScroll2;
 class WidgetTitle_2;
 class WidgetTop_2;
-struct ChannelRecord;
-struct DeviceConstants;
-struct HeartbeatStatus;
-struct SystemRecord;
 
 // The last log window opened with Ctrl + F1; null until the first.
 extern QPointer<DialogLogger> logWindow;
@@ -95,6 +92,9 @@ public:
     // A line of the 14px message font needs 18 pixels.
     void showMessage(const QString& text, int y = 70, int height = 20, bool wrap = false);
     void showTransferBox(int milliseconds);
+    // The device-busy box, its close button shown after a while.
+    void showBusyBox();
+    void hideBusyBox();
     int usbDeviceCount() const;
 
 signals:
@@ -131,9 +131,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private slots:
-    void on_connectStatusShown(bool connected);
-
 private:
     // Page 1 comes with the window, the other pages one by one after its first frame,
     // or all at once as soon as anything needs them: what the device reports is only
@@ -154,20 +151,6 @@ private:
     void connectPanel(Widget* panel);
     void forgetFocusChains();
 
-    // Reply dispatch.
-    void applyChannelRecord(int channel, const ChannelRecord& record);
-    void applySystemRecord(const SystemRecord& record);
-    void applyHeartbeat(const HeartbeatStatus& status);
-    void applyDeviceInfo(const DeviceConstants& constants);
-    void applyConnectResult(int result);
-    void applyReadFailure(const uint8_t* param);
-    // The channels of the view on screen that kept the other view's settings show
-    // what they showed in this view before.
-    void restoreSwitchedChannels(bool input, const QList<int>& codes);
-    // The end of the link cut the view read off: the channels it had not read yet.
-    void restorePendingChannels();
-    void restoreChannels(bool input, const QList<int>& channels);
-    void showWriteRefused();
 
     WidgetTitle_2* m_title = nullptr;
     std::unique_ptr<ProcessorWatch> m_processorWatch;
@@ -187,15 +170,13 @@ private:
     QPushButton* m_scrollUp = nullptr;
     QPushButton* m_scrollDown = nullptr;
     PresetImage* m_presetImage = nullptr;
-    bool m_refusalShown = false;
+    ScreenDispatch* m_dispatch = nullptr;
     QTimer* m_busyTimer = nullptr;
     bool m_balanceMode = false;
     bool m_pagesScheduled = false;
     // The widgets of the panel built last by buildNextPage, the panel first, its
     // widgets as found inside it, until they are polished from the last on.
     QList<QPointer<QWidget>> m_unpolished;
-    // The message of a failed connection, shown once the connect button shows it.
-    QString m_connectFailureText;
     // Every log window opened here; they go with the window.
     QList<QPointer<DialogLogger>> m_logWindows;
 };

@@ -266,6 +266,7 @@ void PresetImage::showPresetFileFailure(int function, int reason)
     default:
         break;
     }
-    const QString text = save ? Dravin_MainWindow::tr("预设文件保存失败!") : Dravin_MainWindow::tr("预设文件加载失败!");
+    const QString text =
+        save ? Dravin_MainWindow::tr("预设文件保存失败!") : Dravin_MainWindow::tr("预设文件加载失败!");
     m_window->showMessage(why.isEmpty() ? text : text + QLatin1Char('\n') + why, 54, 44);
 }
