@@ -27,6 +27,13 @@ void ChannelStrip::connectStrip()
     connect(m_channelButton, &PushButtonChannel::evt_click, this, &ChannelStrip::on_channelChecked);
 }
 
+PushButtonSwitch* ChannelStrip::passSwitch() const
+{
+    if (!m_passSwitch && m_passSwitchSource)
+        return m_passSwitchSource();
+    return m_passSwitch;
+}
+
 int ChannelStrip::phase() const
 {
     return m_phaseSwitch->value();

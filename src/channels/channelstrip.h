@@ -6,6 +6,8 @@
 #include <QList>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 class LineEditNum;
 class PushButtonChannel;
@@ -39,9 +41,11 @@ public:
     LineEditNum* gainEdit() const { return m_gainEdit; }
     PushButtonSwitchText* phaseSwitch() const { return m_phaseSwitch; }
 
-    // The EQ bypass switch of this channel's page. Not owned.
+    // The EQ bypass switch of this channel's page. Not owned. While it is not there, a
+    // source given for it is asked (a page built when first needed).
     void setPassSwitch(PushButtonSwitch* passSwitch) { m_passSwitch = passSwitch; }
-    PushButtonSwitch* passSwitch() const { return m_passSwitch; }
+    void setPassSwitchSource(std::function<PushButtonSwitch*()> source) { m_passSwitchSource = std::move(source); }
+    PushButtonSwitch* passSwitch() const;
 
 signals:
     void evt_valueChanged(float value);
@@ -71,6 +75,7 @@ protected:
 
 private:
     PushButtonSwitch* m_passSwitch = nullptr;
+    std::function<PushButtonSwitch*()> m_passSwitchSource;
 };
 
 #endif // CHANNELSTRIP_H

@@ -7,6 +7,20 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+namespace {
+
+// The keys of a page's points: its bands from 1 on, then the two crossover points.
+QList<int> pointKeys(const CurveData* data)
+{
+    QList<int> keys;
+    for (int key = 1; key <= data->pointCount() - 2; ++key)
+        keys.append(key);
+    keys << LOW_PASS_POINT_KEY << HIGH_PASS_POINT_KEY;
+    return keys;
+}
+
+} // namespace
+
 CurveDataManager* CurveDataManager::instance()
 {
     // Lives to the end of the process: pages, handles and readouts point into it.
@@ -36,27 +50,62 @@ void CurveDataManager::createCurveData(int page)
     }
     m_curveDatas.insert(page, new CurveData(page));
     m_linkGroups.insert(page, QList<CurveData*>());
+    m_seededPages.remove(page);
+}
+
+void CurveDataManager::seedPoints(int fromPage, int page)
+{
+    const CurveData* from = curveData(fromPage);
+    CurveData* to = curveData(page);
+    if (!from || !to || from == to)
+        return;
+    for (int key : pointKeys(from)) {
+        if (const CurveInfo* info = from->getPoint(key)) {
+            to->addPoint(key, info->pointClass);
+            to->updatePoint(key, *info);
+        }
+    }
+    m_seededPages.insert(page);
 }
 
 void CurveDataManager::beginPageBuild(int page)
 {
-    // Every page adds its points as it is built: data without any is nobody's yet.
+    // Every page adds its points as it is built: data without any, or with seeded ones,
+    // is nobody's yet.
     CurveData* data = curveData(page);
-    if (!data || data->pointCount() != 0) {
+    const bool seeded = m_seededPages.contains(page);
+    if (!data || (data->pointCount() != 0 && !seeded)) {
         createCurveData(page);
         return;
     }
-    m_groupsOfPagesBuilding.insert(page, data->linkGroup());
+    PageBuild build;
+    build.group = data->linkGroup();
+    if (seeded) {
+        for (int key : pointKeys(data)) {
+            if (const CurveInfo* info = data->getPoint(key))
+                build.points.insert(key, *info);
+        }
+    }
+    m_pagesBuilding.insert(page, build);
     data->setLinkGroup(0);
 }
 
 bool CurveDataManager::endPageBuild(int page)
 {
-    const int group = m_groupsOfPagesBuilding.take(page);
+    const PageBuild build = m_pagesBuilding.take(page);
+    m_seededPages.remove(page);
     CurveData* data = curveData(page);
-    if (!data || group == 0)
+    if (!data)
         return false;
-    data->setLinkGroup(group);
+    data->setLinkGroup(build.group);
+    if (!build.points.isEmpty()) {
+        for (auto it = build.points.cbegin(); it != build.points.cend(); ++it)
+            data->updatePoint(it.key(), it.value());
+        return true;
+    }
+    const int group = build.group;
+    if (group == 0)
+        return false;
     for (const CurveData* member : m_linkGroups.value(group)) {
         if (member != data && member->pointCount() != 0) {
             copyPoints(member->widgetNum(), page);
@@ -155,11 +204,7 @@ void CurveDataManager::copyPoints(int fromPage, int toPage)
     CurveData* to = curveData(toPage);
     if (!from || !to)
         return;
-    QList<int> keys;
-    for (int key = 1; key <= from->pointCount() - 2; ++key)
-        keys.append(key);
-    keys << LOW_PASS_POINT_KEY << HIGH_PASS_POINT_KEY;
-    for (int key : qAsConst(keys)) {
+    for (int key : pointKeys(from)) {
         if (const CurveInfo* info = from->getPoint(key))
             to->updatePoint(key, *info);
     }

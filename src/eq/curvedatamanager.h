@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class CurveData;
@@ -31,11 +32,15 @@ public:
     ~CurveDataManager() override;
 
     void createCurveData(int page);
+    // Gives page, which no page shows yet, a copy of the points of fromPage as built:
+    // until its page is built it holds what that page would show, and every edit of
+    // its link group reaches it.
+    void seedPoints(int fromPage, int page);
     // Around the building of a page. Data made for it that no page has filled yet is
     // kept, with the links set on it meanwhile; other data is made afresh. While the
     // page's editors store their start values the kept data leaves its group's writes
-    // alone; at the end it takes the points of a member already built. endPageBuild
-    // says whether it did.
+    // alone; at the end seeded data takes its points back, and other kept data takes
+    // the points of a member already built. endPageBuild says whether it took any.
     void beginPageBuild(int page);
     bool endPageBuild(int page);
     CurveData* curveData(int page) const;
@@ -104,8 +109,15 @@ private:
 
     QMap<int, QList<CurveData*>> m_linkGroups;
     QMap<int, CurveData*> m_curveDatas;  // owned
-    // Pages being built on kept data, with the group each rejoins at the end.
-    QMap<int, int> m_groupsOfPagesBuilding;
+    // Pages being built on kept data, with the group each rejoins at the end and the
+    // points seeded data takes back.
+    struct PageBuild {
+        int group = 0;
+        QMap<int, CurveInfo> points;
+    };
+    QMap<int, PageBuild> m_pagesBuilding;
+    // Pages whose data holds seeded points and no page yet.
+    QSet<int> m_seededPages;
     int m_currentPage = 1;
 };
 

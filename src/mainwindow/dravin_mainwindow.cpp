@@ -8,54 +8,37 @@
 #include "channels/widgetcar.h"
 #include "channels/widgetchannel_2.h"
 #include "channels/widgetchannelitem_2.h"
-#include "controls/combobox.h"
 #include "controls/dialog.h"
 #include "controls/dialogreset.h"
 #include "controls/label.h"
 #include "controls/lineeditnum.h"
-#include "controls/pushbutton.h"
-#include "controls/pushbuttonconnect.h"
 #include "controls/pushbuttonswitch.h"
-#include "controls/pushbuttonswitchtext.h"
 #include "controls/widgetscroll2.h"
 #include "device/attributetable.h"
-#include "device/channelrecords.h"
-#include "device/presetfile.h"
-#include "device/requestdata.h"
-#include "eq/curvedata.h"
 #include "eq/curvedatamanager.h"
 #include "eq/eqglobals.h"
-#include "eq/eqpointinfo.h"
 #include "eq/panelteardown.h"
-#include "eq/widgetbalanceshow.h"
 #include "eq/widgetcurve.h"
 #include "eq/widgetcurveconfig.h"
 #include "eq/widgetonpainting.h"
-#include "eq/widgetpass_2.h"
 #include "eq/widgettop_2.h"
-#include "mainwindow/widgetbottom_2.h"
-#include "mainwindow/widgetmainvalume_2.h"
-#include "mainwindow/presetimage.h"
 #include "mainwindow/processorwatch.h"
 #include "mainwindow/screendispatch.h"
+#include "mainwindow/widgetbottom_2.h"
+#include "mainwindow/widgetmainvalume_2.h"
 #include "mainwindow/widgettitle_2.h"
-#include "routing/routeglobals.h"
+#include "mainwindow/windowpages.h"
 #include "routing/widgetrouteinput.h"
 #include "routing/widgetroutesetting.h"
 
 #include <QApplication>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QtEndian>
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
-#include <utility>
 
 QPointer<DialogLogger> logWindow;
 
@@ -90,8 +73,6 @@ constexpr int INPUT_VIEW_CHANNELS = INPUT_CHANNEL_COUNT;
 constexpr int VIEW_TOGGLE_BOX_MS = 2000;
 constexpr int BUSY_CLOSE_AFTER_MS = 2000;
 constexpr int START_REFRESH_MS = 100;
-// How long one turn of the event loop polishes the widgets of a page built late.
-constexpr int POLISH_SHARE_MS = 15;
 constexpr int LOG_WINDOW_MAX_BLOCKS = 200;
 
 const char* boolText(bool flag)
@@ -126,22 +107,21 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     connect(m_title, &WidgetTitle_2::evt_soundSourceChanged, this, &Dravin_MainWindow::on_soundSourceChanged);
     connect(m_title, &WidgetTitle_2::evt_inputAndOutputClicked, this, &Dravin_MainWindow::on_inputAndOutputClicked);
     m_processorWatch = std::make_unique<ProcessorWatch>(m_title);
-    m_presetImage = new PresetImage(this);
-    connect(m_presetImage, &PresetImage::evt_systemFunc, this, &Widget::evt_systemFunc);
-    m_dispatch = new ScreenDispatch(this, m_presetImage);
+    m_presetImage = std::make_unique<PresetImage>(this);
+    connect(m_presetImage.get(), &PresetImage::evt_systemFunc, this, &Widget::evt_systemFunc);
+    m_dispatch = std::make_unique<ScreenDispatch>(this, m_presetImage.get());
 
-    // Every channel's curve data exists from the start, so that what is set on it
-    // (links above all) waits for a page that is built later.
+    // Every channel's curve data exists from the start, with the points of the first
+    // page as built: what is set on a channel (links above all) holds for a page built
+    // later, and the preset image is made from it.
     CurveDataManager* curves = CurveDataManager::instance();
     for (int n = 1; n <= CHANNEL_PAGE_COUNT; ++n)
         curves->createCurveData(n);
-    buildPages();
-    // Before any connect leaves (this connection comes ahead of the device layer's):
-    // building pages while the link timer runs would hold its requests.
-    connect(this, &Widget::evt_systemFunc, this, [this](SystemData* data, bool) {
-        if (data && data->function == SYSTEM_FUNCTION_CONNECT)
-            ensureAllPages();
-    });
+    m_pages = std::make_unique<WindowPages>(this);
+    m_currentPage = m_pages->buildFirst();
+    m_currentPage->show();
+    for (int n = 2; n <= CHANNEL_PAGE_COUNT; ++n)
+        curves->seedPoints(1, n);
 
     m_bottom = new WidgetBottom_2(this);
     m_bottom->move(0, 463);
@@ -153,8 +133,12 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     ui->activateFocusPage(1);
     m_currentChannel = 1;
 
-    for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it)
-        wirePage(it.key(), it.value());
+    wirePage(1, m_currentPage);
+    connect(m_bottom, &WidgetBottom_2::evt_freqTypeChanged, this, &Dravin_MainWindow::on_freqTypeChanged);
+    for (int n = 2; n <= CHANNEL_PAGE_COUNT; ++n) {
+        if (WidgetChannelItem_2* strip = m_bottom->channelRow()->channelItem(n))
+            strip->setPassSwitchSource([this, n] { return m_pages->page(n)->curveConfig()->passSwitch(); });
+    }
 
     ui->setInitDone(true);
 
@@ -220,168 +204,37 @@ void Dravin_MainWindow::connectPanel(Widget* panel)
     connect(panel, &Widget::evt_systemFunc, this, &Widget::evt_systemFunc);
 }
 
-void Dravin_MainWindow::buildPages()
+void Dravin_MainWindow::wirePage(int n, WidgetTop_2* page)
 {
-    // The first frame shows page 1; the others follow it (see paintEvent).
-    buildPage(1);
-    m_currentPage = m_pages.first();
-    m_currentPage->show();
-}
-
-void Dravin_MainWindow::buildPage(int n)
-{
-    UIGlobalConfig* ui = UIGlobalConfig::instance();
-    const bool later = !m_pages.isEmpty();
-    // A page registers its editors as the chain under construction: start it empty.
-    if (later)
-        ui->activateFocusPage(n);
-    auto* page = new WidgetTop_2(CHANNEL_ATTRIBUTE_FIRST + 40 * (n - 1), n, EQ_BAND_COUNT, this);
-    page->move(0, 56);
-    page->hide();
     connectPanel(page);
     connect(page, &WidgetTop_2::evt_balanceClicked, this, &Dravin_MainWindow::on_balanceClicked);
     connect(page, &WidgetTop_2::sigClearZT, this, &Dravin_MainWindow::slotClearZT);
     // The EQ of every channel was reset, of the other view's channels too: that half of
     // the preset file is stale until the view is read again, as after a recall.
     connect(page, &WidgetTop_2::sigClearZT, m_title, &WidgetTitle_2::markCachesAfterLoad);
-    m_pages.insert(n, page);
-    if (!later)
-        return;
-
-    // What the window's constructor does for the first page, and the state the
-    // pages have taken since.
-    wirePage(n, page);
-    ui->appendToFocusPage(n, m_bottom->focusWidgets());
-    ui->activateFocusPage(m_routeSetting && m_routeSetting->isVisible() ? int(UIGlobalConfig::ROUTE_FOCUS_PAGE)
-                                                                        : m_currentChannel);
-    // Its children in proportion to its design size, itself in proportion to the window.
-    page->captureRatios();
-    const QSize designed = page->size();
-    page->setGeometry(m_pages.first()->geometry());
-    captureChildRatios(page);
-    if (page->size() != designed && isVisible()) {
-        // As the resize handling does for hidden pages: the plot takes the new size.
-        page->show();
-        page->curve()->onPainting()->layoutAxes();
-        page->hide();
-    }
-    const bool input = inputAndOutputMode.load();
-    page->setInputAndOutput(input);
-    page->curve()->setInputAndOutput(input);
-    if (m_balanceMode)
-        page->setBalanceMode(true);
-    retranslatePage(page);
-    if (!m_startTimer->isActive())
-        page->curve()->applyBackground();
-}
-
-void Dravin_MainWindow::wirePage(int n, WidgetTop_2* page)
-{
     WidgetChannel_2* row = m_bottom->channelRow();
     PushButtonSwitch* passSwitch = page->curveConfig()->passSwitch();
     if (WidgetChannelItem_2* strip = row->channelItem(n))
         strip->setPassSwitch(passSwitch);
     // After the page editor's own connection: the page's bypass write goes first.
     connect(passSwitch, &PushButtonSwitch::evt_valueChanged, row, &WidgetChannel_2::on_passChanged);
-    connect(m_bottom, &WidgetBottom_2::evt_freqTypeChanged, page, &WidgetTop_2::evt_freqTypeChanged);
-}
-
-void Dravin_MainWindow::ensureAllPages()
-{
-    for (int n = 2; n <= CHANNEL_PAGE_COUNT; ++n) {
-        if (!m_pages.contains(n))
-            buildPage(n);
-    }
-    if (!m_routeSetting)
-        buildRouteSetting();
-}
-
-void Dravin_MainWindow::buildRouteSetting()
-{
-    // Hidden until the title bar's routing switch shows it; its cells hold the routing
-    // table, which nothing else writes.
-    m_routeSetting = new WidgetRouteSetting(this);
-    m_routeSetting->hide();
-    connectPanel(m_routeSetting);
-
-    // Its proportions are those of its place in a 1200 x 700 window.
-    m_routeSetting->captureRatios();
-    const QRect designed(8, 56, m_routeSetting->width(), m_routeSetting->height());
-    const double sx = width() / double(DESIGN_WIDTH);
-    const double sy = height() / double(DESIGN_HEIGHT);
-    m_routeSetting->setGeometry(qRound(designed.x() * sx), qRound(designed.y() * sy),
-                                qRound(designed.width() * sx), qRound(designed.height() * sy));
-    captureChildRatios(m_routeSetting);
-
-    // The bottom panel's editors close each of its focus chains, as on every page.
-    UIGlobalConfig* ui = UIGlobalConfig::instance();
-    for (int route : { UIGlobalConfig::ROUTE_FOCUS_PAGE, UIGlobalConfig::ROUTE_FOCUS_PAGE_2,
-                       UIGlobalConfig::ROUTE_FOCUS_PAGE_3 })
-        ui->appendToFocusPage(route, m_bottom->focusWidgets());
-    ui->selectRouteFocusPage(0);
-    if (inputAndOutputMode.load())
-        m_routeSetting->setInputAndOutput(true);
 }
 
 WidgetRouteSetting* Dravin_MainWindow::routeSetting()
 {
-    if (!m_routeSetting)
-        buildRouteSetting();
-    return m_routeSetting;
+    return m_pages->routeSetting();
 }
 
 WidgetTop_2* Dravin_MainWindow::page(int channel)
 {
-    ensureAllPages();
-    return m_pages.value(channel, nullptr);
+    return m_pages->page(channel);
 }
 
-void Dravin_MainWindow::buildNextPage()
+void Dravin_MainWindow::on_freqTypeChanged(int index, int value)
 {
-    // A page is built in one turn and polished in the turns after it, a share of its
-    // widgets in each, each widget after the widgets inside it: built and polished at
-    // once, a page would keep input waiting too long.
-    if (!m_unpolished.isEmpty()) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_unpolished.isEmpty() && clock.elapsed() < POLISH_SHARE_MS) {
-            if (QWidget* widget = m_unpolished.takeLast())
-                widget->ensurePolished();
-        }
-    } else {
-        int next = 2;
-        while (next <= CHANNEL_PAGE_COUNT && m_pages.contains(next))
-            ++next;
-        QWidget* built = nullptr;
-        if (next <= CHANNEL_PAGE_COUNT) {
-            buildPage(next);
-            built = m_pages.value(next);
-        } else if (!m_routeSetting) {
-            buildRouteSetting();
-            built = m_routeSetting;
-        }
-        if (built) {
-            m_unpolished.append(built);
-            for (QWidget* child : built->findChildren<QWidget*>())
-                m_unpolished.append(child);
-            for (const QPointer<QWidget>& widget : qAsConst(m_unpolished))
-                QCoreApplication::removePostedEvents(widget, QEvent::PolishRequest);
-        }
-    }
-    // A timer, not a posted call: input and timers get their turn in between.
-    if (!m_unpolished.isEmpty() || m_pages.size() < CHANNEL_PAGE_COUNT || !m_routeSetting)
-        QTimer::singleShot(1, this, &Dravin_MainWindow::buildNextPage);
-}
-
-void Dravin_MainWindow::paintEvent(QPaintEvent* event)
-{
-    Widget::paintEvent(event);
-    if (m_pagesScheduled)
-        return;
-    m_pagesScheduled = true;
-    // Once the first frame is out, one page per turn of the event loop, so that input
-    // is answered between them; anything that needs a page before builds the rest then.
-    QTimer::singleShot(0, this, &Dravin_MainWindow::buildNextPage);
+    // A speaker type brings its crossover presets, which the channel's page applies.
+    if (WidgetTop_2* channelPage = m_pages->page(index))
+        emit channelPage->evt_freqTypeChanged(index, value);
 }
 
 void Dravin_MainWindow::buildToggleColumn()
@@ -456,8 +309,7 @@ void Dravin_MainWindow::showTransferBox(int milliseconds)
 
 void Dravin_MainWindow::on_channelChecked(int num)
 {
-    ensureAllPages();
-    WidgetTop_2* page = m_pages.value(num, nullptr);
+    WidgetTop_2* page = m_pages->page(num);
     if (!page)
         return;
     m_currentPage->hide();
@@ -470,12 +322,13 @@ void Dravin_MainWindow::on_channelChecked(int num)
 
 void Dravin_MainWindow::On_chButsChanged()
 {
-    // An overlay is drawn from its page's curve model.
-    ensureAllPages();
     overlayCurveChannels.clear();
     for (PushButtonSwitch* toggle : qAsConst(m_chButs)) {
-        if (toggle->value() == 1)
-            overlayCurveChannels.append(toggle->attributeId());
+        if (toggle->value() != 1)
+            continue;
+        // An overlay is drawn from its page's curve model, laid out by its page's plot.
+        m_pages->page(toggle->attributeId());
+        overlayCurveChannels.append(toggle->attributeId());
     }
     m_currentPage->curve()->onPainting()->update();
 }
@@ -495,9 +348,10 @@ void Dravin_MainWindow::on_routeSwitch(bool value)
     m_scrollDown->setVisible(!value);
     for (PushButtonSwitch* toggle : qAsConst(m_chButs))
         toggle->setVisible(!value);
-    routeSetting()->setVisible(value);
+    WidgetRouteSetting* routing = routeSetting();
+    routing->setVisible(value);
     if (value)
-        m_routeSetting->raise();
+        routing->raise();
     UIGlobalConfig::instance()->activateFocusPage(value ? UIGlobalConfig::ROUTE_FOCUS_PAGE : m_currentChannel);
 }
 
@@ -509,8 +363,8 @@ void Dravin_MainWindow::on_routeDisabled(bool value)
     m_scrollDown->show();
     for (PushButtonSwitch* toggle : qAsConst(m_chButs))
         toggle->show();
-    if (m_routeSetting)
-        m_routeSetting->hide();
+    if (WidgetRouteSetting* routing = m_pages->builtRouteSetting())
+        routing->hide();
     UIGlobalConfig::instance()->activateFocusPage(m_currentChannel);
 }
 
@@ -536,13 +390,8 @@ void Dravin_MainWindow::on_inputAndOutputClicked(bool flag)
     emit inputAndOutputChanged();
     m_presetImage->viewSwitched(flag, m_title->isConnected());
 
-    for (WidgetTop_2* page : qAsConst(m_pages)) {
-        page->setInputAndOutput(flag);
-        page->curve()->setInputAndOutput(flag);
-    }
+    m_pages->setView(flag);
     m_bottom->setInputAndOutput(flag);
-    if (m_routeSetting)
-        m_routeSetting->setInputAndOutput(flag);
     // CH15 and CH16 have no input: their page would write to, and read back, modules the
     // device does not have. Channel 1 becomes current, as its strip's click makes it.
     if (flag && m_currentChannel > INPUT_VIEW_CHANNELS)
@@ -600,9 +449,7 @@ void Dravin_MainWindow::on_DSPSwitch(int value)
 void Dravin_MainWindow::on_balanceClicked(bool flag)
 {
     qDebug() << "on_balanceClicked" << boolText(flag);
-    m_balanceMode = flag;
-    for (WidgetTop_2* page : qAsConst(m_pages))
-        page->setBalanceMode(flag);
+    m_pages->setBalanceMode(flag);
 }
 
 void Dravin_MainWindow::on_resetUI()
@@ -616,7 +463,8 @@ void Dravin_MainWindow::on_resetUI()
 
 void Dravin_MainWindow::slotClearZT()
 {
-    for (WidgetTop_2* page : qAsConst(m_pages))
+    // A page not built has no band switched off.
+    for (WidgetTop_2* page : m_pages->builtPages())
         page->clearZT();
 }
 
@@ -630,12 +478,8 @@ void Dravin_MainWindow::on_languageChanged(LANGUAGE_NUM language)
     m_bottom->car()->retranslateUi(language);
     m_bottom->channelRow()->retranslateUi(language);
     m_bottom->volumeStrip()->retranslateUi(language);
-    if (m_routeSetting)
-        m_routeSetting->retranslateUi();
     m_bottom->retranslateUi(language);
-
-    for (WidgetTop_2* page : qAsConst(m_pages))
-        retranslatePage(page);
+    m_pages->setLanguage(language);
 
     const bool chinese = language == LANGUAGE_CHINESE;
     const QString text = chinese ? tr("数据传输中...") : tr("Transmitting data...");
@@ -646,21 +490,11 @@ void Dravin_MainWindow::on_languageChanged(LANGUAGE_NUM language)
     m_busyDialog->setTitleText(title);
 }
 
-void Dravin_MainWindow::retranslatePage(WidgetTop_2* page)
-{
-    page->balanceShow()->retranslateUi();
-    page->curveConfig()->retranslateUi();
-    page->passPanel()->retranslateUi();
-    PushButtonSwitchText* toggle = page->balanceSwitch();
-    toggle->setValue(uint8_t(toggle->value()));
-}
-
 void Dravin_MainWindow::on_timeout()
 {
     m_startTimer->stop();
     m_title->paintTitlePicture();
-    for (WidgetTop_2* page : qAsConst(m_pages))
-        page->curve()->applyBackground();
+    m_pages->applyBackground();
 }
 
 void Dravin_MainWindow::on_timeout1()
@@ -690,12 +524,7 @@ void Dravin_MainWindow::resizeEvent(QResizeEvent* event)
     Widget::resizeEvent(event);
     if (!m_currentPage)
         return;
-    // Hidden pages get their plot laid out for the new size too.
-    for (WidgetTop_2* page : qAsConst(m_pages)) {
-        page->show();
-        page->curve()->onPainting()->layoutAxes();
-        page->hide();
-    }
+    m_pages->relayout();
     m_currentPage->show();
 }
 
@@ -732,9 +561,10 @@ int Dravin_MainWindow::serializeChannelRecord(int channel, uint8_t bypass, uint8
     return m_presetImage->serializeChannelRecord(channel, bypass, out);
 }
 
-uint8_t Dravin_MainWindow::eqBypass(int channel)
+uint8_t Dravin_MainWindow::eqBypass(int channel) const
 {
-    WidgetTop_2* channelPage = page(channel);
+    // Anything that sets a bypass builds its page: one not built is active.
+    const WidgetTop_2* channelPage = m_pages->builtPage(channel);
     return channelPage ? uint8_t(channelPage->curveConfig()->passValue()) : 0;
 }
 

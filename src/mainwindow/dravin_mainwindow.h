@@ -29,6 +29,7 @@ class WidgetRouteSetting;
 class WidgetScroll2;
 class WidgetTitle_2;
 class WidgetTop_2;
+class WindowPages;
 
 // The last log window opened with Ctrl + F1; null until the first.
 extern QPointer<DialogLogger> logWindow;
@@ -67,9 +68,8 @@ public:
 
     WidgetTitle_2* title() const { return m_title; }
     WidgetBottom_2* bottom() const { return m_bottom; }
-    // Builds the routing page first if it is not built yet.
+    // Each built when first asked for.
     WidgetRouteSetting* routeSetting();
-    // Builds the pages not built yet first.
     WidgetTop_2* page(int channel);
     WidgetTop_2* currentPage() const { return m_currentPage; }
     int currentChannel() const { return m_currentChannel; }
@@ -87,7 +87,7 @@ public:
     bool inputCacheComplete() const;
     bool outputCacheComplete() const;
     // The EQ bypass of the channel's page: 1 bypassed, 0 active.
-    uint8_t eqBypass(int channel);
+    uint8_t eqBypass(int channel) const;
 
     // A line of the 14px message font needs 18 pixels.
     void showMessage(const QString& text, int y = 70, int height = 20, bool wrap = false);
@@ -126,39 +126,30 @@ public slots:
     void on_timeout();
     void on_timeout1();
 
+    // The window's part of a page's wiring: its requests, its balance toggle and EQ
+    // reset, and its bypass switch on the channel's strip.
+    void wirePage(int n, WidgetTop_2* page);
+    void connectPanel(Widget* panel);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+private slots:
+    void on_freqTypeChanged(int index, int value);
+
 private:
-    // Page 1 comes with the window, the other pages one by one after its first frame,
-    // or all at once as soon as anything needs them: what the device reports is only
-    // ever applied to built pages.
-    void buildPages();
-    void buildPage(int n);
-    void wirePage(int n, WidgetTop_2* page);
-    // Every channel page and the routing page.
-    void ensureAllPages();
-    // The lowest page not built yet, or else the routing page; then the next one, a
-    // turn of the event loop later.
-    void buildNextPage();
-    void buildRouteSetting();
-    void retranslatePage(WidgetTop_2* page);
     void buildToggleColumn();
     DialogReset* newMessageBox(Label** label);
     static QString dspTipText(int value);
-    void connectPanel(Widget* panel);
     void forgetFocusChains();
-
 
     WidgetTitle_2* m_title = nullptr;
     std::unique_ptr<ProcessorWatch> m_processorWatch;
     int m_currentChannel = 1;
     WidgetTop_2* m_currentPage = nullptr;
     WidgetBottom_2* m_bottom = nullptr;
-    WidgetRouteSetting* m_routeSetting = nullptr;
-    QMap<int, WidgetTop_2*> m_pages;
+    std::unique_ptr<WindowPages> m_pages;
     QList<PushButtonSwitch*> m_chButs;
     // The two boxes are windows without a parent; the window frees them.
     std::unique_ptr<DialogReset> m_busyDialog;
@@ -169,14 +160,11 @@ private:
     WidgetScroll2* m_chScroll = nullptr;
     QPushButton* m_scrollUp = nullptr;
     QPushButton* m_scrollDown = nullptr;
-    PresetImage* m_presetImage = nullptr;
-    ScreenDispatch* m_dispatch = nullptr;
+    // The window's helpers go before its children: nothing a child does on its way can
+    // reach them.
+    std::unique_ptr<PresetImage> m_presetImage;
+    std::unique_ptr<ScreenDispatch> m_dispatch;
     QTimer* m_busyTimer = nullptr;
-    bool m_balanceMode = false;
-    bool m_pagesScheduled = false;
-    // The widgets of the panel built last by buildNextPage, the panel first, its
-    // widgets as found inside it, until they are polished from the last on.
-    QList<QPointer<QWidget>> m_unpolished;
     // Every log window opened here; they go with the window.
     QList<QPointer<DialogLogger>> m_logWindows;
 };

@@ -34,8 +34,7 @@ int viewIndex(bool input)
 } // namespace
 
 PresetImage::PresetImage(Dravin_MainWindow* window)
-    : QObject(window)
-    , m_window(window)
+    : m_window(window)
     , m_inputCache(new uint8_t[PRESET_CACHE_SIZE]())
     , m_outputCache(new uint8_t[PRESET_CACHE_SIZE]())
 {

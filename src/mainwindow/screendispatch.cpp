@@ -49,8 +49,7 @@ const uint8_t* carriedRecord(const uint8_t* area)
 } // namespace
 
 ScreenDispatch::ScreenDispatch(Dravin_MainWindow* window, PresetImage* image)
-    : QObject(window)
-    , m_window(window)
+    : m_window(window)
     , m_image(image)
 {
     connect(m_window->title()->connectButton(), &PushButtonConnect::evt_statusShown, this,

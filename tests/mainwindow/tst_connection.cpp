@@ -15,13 +15,16 @@
 #include "controls/dialogreset.h"
 #include "controls/lineeditnum.h"
 #include "controls/pushbuttonconnect.h"
+#include "controls/pushbuttonswitch.h"
 #include "device/attributetable.h"
 #include "device/devicevalues.h"
 #include "eq/curvedata.h"
 #include "eq/curvedatamanager.h"
 #include "eq/eqglobals.h"
+#include "eq/pagefixture.h"
 #include "eq/widgetcurveconfig.h"
 #include "eq/widgetcurveconfigitem.h"
+#include "eq/widgetpass_2.h"
 #include "eq/widgettop_2.h"
 #include "mainwindow/widgetbottom_2.h"
 #include "mainwindow/widgetmainvalume_2.h"
@@ -55,9 +58,11 @@ private slots:
     void watchFollowsArrivalAndRemoval();
     void usbBoxKeepsTheChosenProcessor();
     void moduleReadsFillTheScreens();
-    void pagesBuiltAfterTheFirstFrameLoseNothing();
+    void pageBuiltForItsFirstRecordLosesNothing();
+    void recordForAPageNotBuiltIsWhatItShows_data();
+    void recordForAPageNotBuiltIsWhatItShows();
     void linksSetBeforeAPageIsBuiltHold();
-    void shownWindowBuildsItsPagesAfterTheFirstFrame();
+    void shownWindowBuildsAPageOnlyWhenItIsNeeded();
 };
 
 void TestConnection::watchListsTheProcessors()
@@ -227,7 +232,7 @@ void TestConnection::moduleReadsFillTheScreens()
     QTRY_VERIFY_WITH_TIMEOUT(!processor->linked(), 5000);
 }
 
-void TestConnection::pagesBuiltAfterTheFirstFrameLoseNothing()
+void TestConnection::pageBuiltForItsFirstRecordLosesNothing()
 {
     // A window not shown yet has only the page its first frame shows.
     Dravin_MainWindow window;
@@ -235,7 +240,7 @@ void TestConnection::pagesBuiltAfterTheFirstFrameLoseNothing()
     QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 1);
     window.on_balanceClicked(true);
 
-    // A module record for another channel builds the pages first and lands on its own.
+    // A module record for another channel builds that channel's page and lands on it.
     ChannelRecord record;
     record.setFreqType(FREQ_TYPE_FULL);
     record.setGain(-4.0f);
@@ -253,7 +258,7 @@ void TestConnection::pagesBuiltAfterTheFirstFrameLoseNothing()
     reply->replyKind = REPLY_KIND_RECORD;
     carryRecordCopy(reply->payload, REQUEST_PAYLOAD_SIZE, 9, record.bytes, ChannelRecord::SIZE);
     window.on_updateUi(reply);
-    QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 16);
+    QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 2);
     const CurveData* curve = CurveDataManager::instance()->curveData(9);
     QCOMPARE(curve->getPoint(7)->freq, 1250.0f);
     QCOMPARE(curve->getPoint(7)->gain, 3.0f);
@@ -264,6 +269,98 @@ void TestConnection::pagesBuiltAfterTheFirstFrameLoseNothing()
     QVERIFY(page->curveConfig()->isBalanceMode());
     QCOMPARE(window.bottom()->channelRow()->channelItem(9)->passSwitch(), page->curveConfig()->passSwitch());
     QCOMPARE(page->geometry(), window.page(1)->geometry());
+    QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 2);
+}
+
+void TestConnection::recordForAPageNotBuiltIsWhatItShows_data()
+{
+    QTest::addColumn<bool>("presetFile");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("channel");
+    QTest::newRow("module read") << false << 9 << 9;
+    QTest::newRow("preset file, output record") << true << 12 << 12;
+    QTest::newRow("preset file, input record") << true << 0x83 << 4;
+}
+
+// Whatever reaches a channel whose page is not built yet, its screen, the preset image
+// and the next write of the page agree on it once the page is shown.
+void TestConnection::recordForAPageNotBuiltIsWhatItShows()
+{
+    QFETCH(bool, presetFile);
+    QFETCH(int, code);
+    QFETCH(int, channel);
+    Dravin_MainWindow window;
+    Recorder sent(&window);
+    window.show();
+
+    // Until then the channel's share of the preset image is the record of a page as
+    // built: the first page's.
+    uint8_t built[ChannelRecord::SIZE];
+    uint8_t image[ChannelRecord::SIZE];
+    QCOMPARE(window.serializeChannelRecord(1, window.eqBypass(1), built), ChannelRecord::SIZE);
+    QCOMPARE(window.serializeChannelRecord(channel, window.eqBypass(channel), image), ChannelRecord::SIZE);
+    ChannelRecord record;
+    record.load(built);
+    record.setFreqType(uint8_t(window.bottom()->channelRow()->getChannelFreqType(channel)));
+    record.setRoutingRow(routeTable[size_t(channel - 1)]);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(image), ChannelRecord::SIZE),
+             QByteArray(reinterpret_cast<const char*>(record.bytes), ChannelRecord::SIZE));
+
+    record.setGain(-4.0f);
+    record.setMute(1);
+    record.setPhase(1);
+    record.setEqBypass(1);
+    record.setBand(6, bandSettings(1250.0f, 3.0f, 2.5f));
+    CrossoverSettings crossover;
+    crossover.setHighPass({ 120.0f, 3, 1 });
+    crossover.setLowPass({ 8000.0f, 2, 2 });
+    record.setCrossover(crossover);
+    if (presetFile) {
+        auto* result = new SystemData;
+        result->function = SYSTEM_FUNCTION_LOAD_PRESET_FILE;
+        carryRecordCopy(result->param, SYSTEM_PARAM_SIZE, uint8_t(code), record.bytes, ChannelRecord::SIZE);
+        window.on_systemResult(result);
+    } else {
+        auto* reply = new RequestData;
+        reply->attrId = Melkar_System_ReadModule;
+        reply->replyKind = REPLY_KIND_RECORD;
+        carryRecordCopy(reply->payload, REQUEST_PAYLOAD_SIZE, uint8_t(code), record.bytes, ChannelRecord::SIZE);
+        window.on_updateUi(reply);
+    }
+    const auto imageOf = [&window, channel, &image] {
+        window.serializeChannelRecord(channel, window.eqBypass(channel), image);
+        return QByteArray(reinterpret_cast<const char*>(image), ChannelRecord::SIZE);
+    };
+    QCOMPARE(imageOf(), QByteArray(reinterpret_cast<const char*>(record.bytes), ChannelRecord::SIZE));
+
+    window.bottom()->channelRow()->selectChannel(channel);
+    WidgetTop_2* page = window.currentPage();
+    QCOMPARE(window.currentChannel(), channel);
+    QVERIFY(page->isVisible());
+    WidgetCurveConfigItem* row = page->curveConfig()->row(7);
+    QCOMPARE(row->freqEdit()->text(), QStringLiteral("1250.0"));
+    QCOMPARE(row->gainEdit()->text(), QStringLiteral("3.0"));
+    QCOMPARE(row->qEdit()->text(), QStringLiteral("2.5"));
+    QCOMPARE(page->curveConfig()->passValue(), 1);
+    QCOMPARE(page->passPanel()->highPassFrequency(), 120.0f);
+    QCOMPARE(page->passPanel()->lowPassFrequency(), 8000.0f);
+    QCOMPARE(page->passPanel()->highSlopeList()->currentIndex(), 3);
+    QCOMPARE(page->passPanel()->lowFamilyList()->currentIndex(), 2);
+    WidgetChannelItem_2* strip = window.bottom()->channelRow()->channelItem(channel);
+    QCOMPARE(strip->gainEdit()->text(), QStringLiteral("-4.0"));
+    QCOMPARE(imageOf(), QByteArray(reinterpret_cast<const char*>(record.bytes), ChannelRecord::SIZE));
+
+    // The band's next write carries its frequency and Q with the new gain, as the image does.
+    sent.clear();
+    QApplication::setActiveWindow(&window);
+    pagefixture::type(row->gainEdit(), QStringLiteral("4.5"));
+    const EqBandSettings edited = bandSettings(1250.0f, 4.5f, 2.5f);
+    const QList<Sent> writes = sent.requests(row->itemId());
+    QVERIFY(!writes.isEmpty());
+    QCOMPARE(writes.last().payload.left(EqBandSettings::SIZE),
+             QByteArray(reinterpret_cast<const char*>(edited.bytes), EqBandSettings::SIZE));
+    record.setBand(6, edited);
+    QCOMPARE(imageOf(), QByteArray(reinterpret_cast<const char*>(record.bytes), ChannelRecord::SIZE));
 }
 
 void TestConnection::linksSetBeforeAPageIsBuiltHold()
@@ -281,35 +378,59 @@ void TestConnection::linksSetBeforeAPageIsBuiltHold()
     curves->setLinkGroup(6, 4);
     QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 1);
 
+    // An edit on the first page reaches page 3 and is written for its channel too.
+    WidgetCurveConfigItem* row = window.page(1)->curveConfig()->row(5);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    pagefixture::type(row->gainEdit(), QStringLiteral("5.5"));
+    QCOMPARE(curves->getPoint(3, 5)->gain, 5.5f);
+    const int band5 = channelAttributeId(3, CHANNEL_EQ_BAND_FIRST) + 4;
+    QVERIFY(!sent.requests(band5).isEmpty());
+    QCOMPARE(sent.requests(band5).last().payload.mid(4, 1), QByteArray(1, char(120 + 55)));
+
     // Built later, each page keeps its group and takes the group's points.
     QVERIFY(window.page(3));
-    QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 16);
+    QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 2);
     QCOMPARE(curves->linkedPages(1), (QList<int> { 1, 3 }));
     QCOMPARE(curves->linkedPages(6), (QList<int> { 4, 6 }));
-    QCOMPARE(curves->getPoint(1, 5)->gain, 4.5f);
-    QCOMPARE(curves->getPoint(3, 5)->gain, 4.5f);
-    QCOMPARE(window.page(3)->curveConfig()->row(5)->gainEdit()->text(), QStringLiteral("4.5"));
+    QCOMPARE(curves->getPoint(1, 5)->gain, 5.5f);
+    QCOMPARE(curves->getPoint(3, 5)->gain, 5.5f);
+    QCOMPARE(window.page(3)->curveConfig()->row(5)->gainEdit()->text(), QStringLiteral("5.5"));
     QCOMPARE(curves->getPoint(2, 5)->gain, 0.0f);
     // And an edit on one moves the other.
     shaped.gain = -2.0f;
     curves->setPoint(6, 5, shaped);
     QCOMPARE(curves->getPoint(4, 5)->gain, -2.0f);
+    QCOMPARE(window.page(4)->curveConfig()->row(5)->gainEdit()->text(), QStringLiteral("-2.0"));
 }
 
-void TestConnection::shownWindowBuildsItsPagesAfterTheFirstFrame()
+void TestConnection::shownWindowBuildsAPageOnlyWhenItIsNeeded()
 {
     Dravin_MainWindow window;
     Recorder sent(&window);
     window.show();
-    // Panels built after a resize take their places in the larger window.
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.resize(1500, 875);
-    QTRY_COMPARE_WITH_TIMEOUT(window.findChildren<WidgetTop_2*>().size(), 16, 20000);
-    QVERIFY(window.page(1)->isVisible());
-    QTRY_COMPARE(window.page(1)->geometry(), QRect(0, 70, 1500, 505));
-    QCOMPARE(window.page(16)->geometry(), window.page(1)->geometry());
-    QVERIFY(window.findChild<WidgetRouteSetting*>());
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 1);
+    QVERIFY(!window.findChild<WidgetRouteSetting*>());
+
+    // Shown, a page takes its place in the larger window.
+    window.bottom()->channelRow()->selectChannel(16);
+    QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 2);
+    QVERIFY(window.page(16)->isVisible());
+    QVERIFY(!window.page(1)->isVisible());
+    QCOMPARE(window.page(16)->geometry(), QRect(0, 70, 1500, 505));
+    QCOMPARE(window.page(1)->geometry(), window.page(16)->geometry());
+    // The overlay of a channel draws its page's curve: the page is built for it.
+    window.channelToggles().at(6)->click();
+    QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 3);
+    QCOMPARE(window.page(7)->geometry(), window.page(1)->geometry());
+    window.on_routeSwitch(true);
+    QVERIFY(window.routeSetting()->isVisible());
     QCOMPARE(window.routeSetting()->geometry(), QRect(10, 70, 1480, 505));
-    QVERIFY(!window.routeSetting()->isVisible());
+    QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 3);
 }
 
 QTEST_MAIN(TestConnection)

@@ -1,0 +1,77 @@
+#ifndef WINDOWPAGES_H
+#define WINDOWPAGES_H
+
+#include "mainwindow/language.h"
+
+#include <QMap>
+#include <QObject>
+#include <QRect>
+
+class Dravin_MainWindow;
+class WidgetRouteSetting;
+class WidgetTop_2;
+
+// What a page built late takes over so that it shows what the pages built before it
+// show. Every change that reaches all pages goes through the record.
+struct PageState {
+    // The input (true) or output view.
+    bool input = false;
+    // The graphic EQ view.
+    bool balanceMode = false;
+    LANGUAGE_NUM language = LANGUAGE_CHINESE;
+    // Where a channel page lies in the window, as the first page does.
+    QRect pagePlace;
+    // The start-up refresh has given the pages' plots their background.
+    bool background = false;
+};
+
+// The main window's 16 channel pages and its routing page. Page 1 comes with the
+// window; every other page is built when it is first needed, from the page-state
+// record: when it is shown, when its curve is drawn over the current page, and when
+// something only its panels take in reaches it (a channel record, a speaker type, a
+// bypass copied to it). The routing page is built when it is shown or written.
+class WindowPages : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WindowPages(Dravin_MainWindow* window);
+
+    // The page the first frame shows.
+    WidgetTop_2* buildFirst();
+
+    // The page of channel 1 .. 16, built first if it is not built yet; null for any
+    // other number.
+    WidgetTop_2* page(int channel);
+    // Null while not built.
+    WidgetTop_2* builtPage(int channel) const { return m_pages.value(channel, nullptr); }
+    const QMap<int, WidgetTop_2*>& builtPages() const { return m_pages; }
+    WidgetRouteSetting* routeSetting();
+    WidgetRouteSetting* builtRouteSetting() const { return m_routeSetting; }
+
+    const PageState& state() const { return m_state; }
+    // Each change the record and every page built.
+    void setView(bool input);
+    void setBalanceMode(bool on);
+    void setLanguage(LANGUAGE_NUM language);
+    void applyBackground();
+    // After the window's resize has placed the pages built.
+    void relayout();
+
+private:
+    WidgetTop_2* build(int channel);
+    void buildRouteSetting();
+    // The parts of the record, each applied to one page.
+    void applyView(WidgetTop_2* page) const;
+    void applyBalanceMode(WidgetTop_2* page) const;
+    void applyLanguage(WidgetTop_2* page) const;
+    void applyBackground(WidgetTop_2* page) const;
+    void applyPlace(WidgetTop_2* page) const;
+
+    Dravin_MainWindow* m_window = nullptr;
+    PageState m_state;
+    QMap<int, WidgetTop_2*> m_pages;
+    WidgetRouteSetting* m_routeSetting = nullptr;
+};
+
+#endif // WINDOWPAGES_H
