@@ -51,10 +51,12 @@ void WidgetSliderGroup::on_curveChanged(float value)
     m_edit->on_updateUi(value);
 }
 
+// The slider shows what the edit took: a value beyond the range leaves both at its
+// nearest end, where the slider alone would ignore it.
 void WidgetSliderGroup::setDisplayValue(float x)
 {
-    m_slider->setDisplayValue(x);
     m_edit->setDisplayValue(x);
+    m_slider->on_updateUi(m_edit->value());
 }
 
 void WidgetSliderGroup::setLimitMin(float x)

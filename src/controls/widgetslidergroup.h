@@ -25,7 +25,7 @@ public:
               const QString& editStyle, ValueAttribute attr, const QString& sliderStyleActive);
 
     void setLabelText(const QString& text);
-    // Shows a display value in both children silently.
+    // Shows a display value in both children silently, bounded to the range.
     void setDisplayValue(float x);
 
     // The slider's operation, then the edit's; a push reports through both, so one

@@ -165,6 +165,13 @@ void TestSliderGroup::curveValueIsSilent()
     m_group->setDisplayValue(440.0f);
     QCOMPARE(m_slider->value(), 440.0f);
     QCOMPARE(m_group->displayValue(), 440.0f);
+    // A display value beyond the range leaves both on its nearest end.
+    m_group->setDisplayValue(30000.0f);
+    QCOMPARE(m_slider->value(), 20600.0f);
+    QCOMPARE(m_group->displayValue(), 20600.0f);
+    m_group->setDisplayValue(-5.0f);
+    QCOMPARE(m_slider->value(), 19.6f);
+    QCOMPARE(m_edit->text(), QString("OFF"));
     QCOMPARE(changed.count(), 0);
 }
 
