@@ -8,6 +8,16 @@ namespace {
 // within this they count as on the grid.
 constexpr float GRID_TOLERANCE = 1e-4f;
 
+// The upper end is tested first, so that crossed limits give the upper one.
+float clampTo(float v, float lo, float hi)
+{
+    if (v > hi)
+        return hi;
+    if (v < lo)
+        return lo;
+    return v;
+}
+
 } // namespace
 
 ValueModel::ValueModel(QObject* parent)
@@ -56,22 +66,14 @@ int ValueModel::decimalsFor(float v) const
 
 float ValueModel::bounded(float v) const
 {
-    if (v > m_max)
-        return m_max;
-    if (v < m_min)
-        return m_min;
-    return v;
+    return clampTo(v, m_min, m_max);
 }
 
 float ValueModel::limited(float v) const
 {
-    const float hi = m_limitsOn ? qMin(m_limitMax, m_max) : m_max;
-    const float lo = m_limitsOn ? qMax(m_limitMin, m_min) : m_min;
-    if (v > hi)
-        return hi;
-    if (v < lo)
-        return lo;
-    return v;
+    if (!m_limitsOn)
+        return bounded(v);
+    return clampTo(v, qMax(m_limitMin, m_min), qMin(m_limitMax, m_max));
 }
 
 QString ValueModel::numberText(float v) const

@@ -1,3 +1,4 @@
+#include "controls/controltest.h"
 #include "controls/valuemodel.h"
 
 #include <QtTest>
@@ -20,21 +21,6 @@ ValueAttribute gainRecord()
     attr.min = -60.0f;
     attr.step = 0.1f;
     attr.decimals = 1;
-    return attr;
-}
-
-// 0 .. 200 narrowed to 50 .. 100.
-ValueAttribute limitedRecord()
-{
-    ValueAttribute attr;
-    attr.max = 200.0f;
-    attr.min = 0.0f;
-    attr.value = 60.0f;
-    attr.step = 1.0f;
-    attr.decimals = 1;
-    attr.limitsOn = true;
-    attr.limitMin = 50.0f;
-    attr.limitMax = 100.0f;
     return attr;
 }
 
@@ -83,10 +69,10 @@ void TestValueModel::takeIn_data()
     QTest::newRow("not a number: the record's value") << gainRecord() << NaN << 0.0f << true;
     QTest::newRow("infinity") << gainRecord() << INF << 0.0f << true;
     QTest::newRow("minus infinity") << gainRecord() << -INF << -60.0f << true;
-    QTest::newRow("above the limit") << limitedRecord() << 150.0f << 100.0f << true;
-    QTest::newRow("below the limit") << limitedRecord() << 10.0f << 50.0f << true;
-    QTest::newRow("within the limits") << limitedRecord() << 75.5f << 75.5f << false;
-    QTest::newRow("not a number, limited record") << limitedRecord() << NaN << 60.0f << true;
+    QTest::newRow("above the limit") << controltest::limitedAttribute() << 150.0f << 100.0f << true;
+    QTest::newRow("below the limit") << controltest::limitedAttribute() << 10.0f << 50.0f << true;
+    QTest::newRow("within the limits") << controltest::limitedAttribute() << 75.5f << 75.5f << false;
+    QTest::newRow("not a number, limited record") << controltest::limitedAttribute() << NaN << 60.0f << true;
     QTest::newRow("whole from 10000") << frequencyRecord() << 12500.4f << 12500.0f << true;
     QTest::newRow("tenths below 10000") << frequencyRecord() << 1250.04f << 1250.0f << true;
 }
@@ -144,7 +130,7 @@ void TestValueModel::takeInOntoGrid()
 void TestValueModel::boundedAndLimited()
 {
     ValueModel model;
-    model.configure(limitedRecord());
+    model.configure(controltest::limitedAttribute());
     QCOMPARE(model.bounded(150.0f), 150.0f);
     QCOMPARE(model.bounded(250.0f), 200.0f);
     QCOMPARE(model.limited(150.0f), 100.0f);
