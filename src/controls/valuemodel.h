@@ -23,8 +23,9 @@ class ValueModel : public QObject
 public:
     explicit ValueModel(QObject* parent = nullptr);
 
-    // Everything but the value from the record; without limits the limits are the range.
-    // Whole numbers from 10000, once asked for, stay.
+    // The record's range, step, decimals, display transform and limits (its range when it
+    // has none), and its value as the one that takes the place of a value that is not a
+    // number; the current value stays. Whole numbers from 10000, once asked for, stay.
     void configure(const ValueAttribute& attr);
 
     float value() const { return m_value; }
