@@ -87,7 +87,7 @@ private:
     float limitMaxPos() const;
     float limitMinPos() const;
     void showPosition(int position);
-    // The position is the slider's value: into the model, and the other views.
+    // The slider's own value, put into the model for the other views.
     void storePosition(int position);
     void pushTo(float limitPos);
     // A value another view (or code) put into the model, shown silently.
