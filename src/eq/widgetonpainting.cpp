@@ -66,6 +66,8 @@ const GainTick GAIN_TICKS[] = {
 constexpr int LAST_CHANNEL = 16;
 // Pixels between the readout's text and an axis label.
 constexpr int READOUT_GAP = 3;
+// How far an axis label's glyphs may reach beyond its metrics.
+constexpr int LABEL_INK_MARGIN = 4;
 
 int truncated(double value)
 {
@@ -320,7 +322,6 @@ void WidgetOnPainting::setInputAndOutput(bool input)
 
 void WidgetOnPainting::paintEvent(QPaintEvent* event)
 {
-    Q_UNUSED(event)
     const int W = width();
     const int H = height();
     if (W != m_lastWidth || H != m_lastHeight)
@@ -339,7 +340,7 @@ void WidgetOnPainting::paintEvent(QPaintEvent* event)
         CurveDataManager::drawCenteredText(this, font, PaletteRed, x, y, tr("直通"));
     }
 
-    drawGrid();
+    drawGrid(event->rect());
 
     const auto colourOf = [](int channel) {
         return channel >= 1 && channel <= LAST_CHANNEL ? channelCurveColours[channel] : channelCurveColours[0];
@@ -357,7 +358,7 @@ void WidgetOnPainting::paintEvent(QPaintEvent* event)
 
 // The pixels of CurveDataManager::drawGrid: its lines are kept as drawn, opaque, so
 // that they stand in the picture as drawn straight onto the plot.
-void WidgetOnPainting::drawGrid()
+void WidgetOnPainting::drawGrid(const QRect& dirty)
 {
     const qreal ratio = devicePixelRatioF();
     if (m_gridStale || m_gridLines.size() != size() * ratio) {
@@ -374,8 +375,13 @@ void WidgetOnPainting::drawGrid()
     if (m_gridStale)
         m_gridLabels = m_curve->axisLabels(painter.font());
     m_gridStale = false;
-    for (const CurveData::AxisLabel& label : qAsConst(m_gridLabels))
-        painter.drawText(label.baseline, label.text);
+    for (const CurveData::AxisLabel& label : qAsConst(m_gridLabels)) {
+        // A label away from the repainted part draws nothing there; glyphs may reach a
+        // little beyond their metrics.
+        if (label.rect.adjusted(-LABEL_INK_MARGIN, -LABEL_INK_MARGIN, LABEL_INK_MARGIN, LABEL_INK_MARGIN)
+                .intersects(dirty))
+            painter.drawText(label.baseline, label.text);
+    }
 }
 
 void WidgetOnPainting::updateCurves()

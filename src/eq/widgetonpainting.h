@@ -109,7 +109,8 @@ private:
     QFont gridFont() const;
     // Repaints where the curves drawn here have changed since they were drawn.
     void updateCurves();
-    void drawGrid();
+    // The grid's lines, and the axis labels that reach into dirty.
+    void drawGrid(const QRect& dirty);
 
     int m_page = 0;
     CurveData* m_curve = nullptr;  // owned by the curve manager
