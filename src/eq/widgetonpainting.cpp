@@ -7,6 +7,7 @@
 #include "eq/eqpointinfo.h"
 #include "eq/eqvalues.h"
 #include "eq/infoshowgroup.h"
+#include "eq/plotticks.h"
 #include "eq/pushbuttoneq.h"
 #include "eq/pushbuttonq.h"
 
@@ -26,42 +27,6 @@ const QColor channelCurveColours[17] = {
 };
 
 namespace {
-
-// The plot is designed at 996 x 173: a 959 x 154 plot area with margins of 35 px left,
-// 5 px top and 14 px bottom. Ticks are placed by their design positions.
-constexpr double DESIGN_WIDTH = 996.0;
-constexpr double DESIGN_HEIGHT = 173.0;
-constexpr double DESIGN_PLOT_WIDTH = 959.0;
-constexpr double DESIGN_PLOT_HEIGHT = 154.0;
-
-struct FrequencyTick {
-    float hz;
-    const char* label;
-    int P;  // of the 959 design pixels across
-};
-
-// Roughly logarithmic, placed by hand.
-const FrequencyTick FREQUENCY_TICKS[] = {
-    { 0, "", 0 },          { 20, "20Hz", 79 },     { 30, "", 134 },        { 40, "", 175 },
-    { 50, "50Hz", 200 },   { 60, "", 216 },        { 70, "", 231 },        { 80, "", 247 },
-    { 90, "", 262 },       { 100, "100Hz", 278 },  { 200, "200Hz", 356 },  { 300, "300Hz", 411 },
-    { 400, "", 452 },      { 500, "500Hz", 477 },  { 600, "", 493 },       { 700, "", 508 },
-    { 800, "", 524 },      { 900, "", 539 },       { 1000, "1KHz", 555 },  { 2000, "2KHz", 632 },
-    { 3000, "3KHz", 687 }, { 4000, "", 728 },      { 5000, "5KHz", 753 },  { 6000, "", 769 },
-    { 7000, "", 784 },     { 8000, "", 800 },      { 9000, "", 815 },      { 10000, "10KHz", 831 },
-    { 20000, "20KHz", 915 }, { 21000, "", 959 },
-};
-
-struct GainTick {
-    float dB;
-    const char* label;
-    int R;  // of the 154 design pixels up
-};
-
-const GainTick GAIN_TICKS[] = {
-    { -12, "-12dB", 0 }, { -9, "-9dB", 18 }, { -6, "-6dB", 37 }, { -3, "-3dB", 57 }, { 0, "0dB", 75 },
-    { 3, "3dB", 95 },    { 6, "6dB", 114 },  { 9, "9dB", 134 },  { 12, "12dB", 154 },
-};
 
 constexpr int LAST_CHANNEL = 16;
 // Pixels between the readout's text and an axis label.
@@ -92,11 +57,11 @@ WidgetOnPainting::WidgetOnPainting(int page, QWidget* parent)
     resize(970, 173);
     m_curve = CurveDataManager::instance()->curveData(page);
 
-    m_widthRatio = DESIGN_PLOT_WIDTH / DESIGN_WIDTH;
-    m_heightRatio = DESIGN_PLOT_HEIGHT / DESIGN_HEIGHT;
-    m_topRatio = 5.0 / DESIGN_HEIGHT;
-    m_bottomRatio = 14.0 / DESIGN_HEIGHT;
-    m_leftRatio = 35.0 / DESIGN_WIDTH;
+    m_widthRatio = PLOT_DESIGN_AREA_WIDTH / PLOT_DESIGN_WIDTH;
+    m_heightRatio = PLOT_DESIGN_AREA_HEIGHT / PLOT_DESIGN_HEIGHT;
+    m_topRatio = PLOT_DESIGN_TOP / PLOT_DESIGN_HEIGHT;
+    m_bottomRatio = PLOT_DESIGN_BOTTOM / PLOT_DESIGN_HEIGHT;
+    m_leftRatio = PLOT_DESIGN_LEFT / PLOT_DESIGN_WIDTH;
     m_rightRatio = 0.0;
     layoutAxes();
 
@@ -173,13 +138,15 @@ void WidgetOnPainting::layoutAxes()
     m_curve->clearTicks();
     m_curve->setGeometry(top, bottom, left, right, plotWidth, plotHeight, 0, 21000, -12, 12);
     for (const FrequencyTick& tick : FREQUENCY_TICKS) {
-        const double fraction = tick.P / DESIGN_PLOT_WIDTH;
-        m_curve->addTick({ float(fraction), truncated(W * fraction * DESIGN_PLOT_WIDTH / DESIGN_WIDTH), plotHeight,
+        const double fraction = tick.P / PLOT_DESIGN_AREA_WIDTH;
+        m_curve->addTick({ float(fraction), truncated(W * fraction * PLOT_DESIGN_AREA_WIDTH / PLOT_DESIGN_WIDTH),
+                           plotHeight,
                            QString::fromLatin1(tick.label), TICK_KIND_FREQUENCY, tick.hz });
     }
     for (const GainTick& tick : GAIN_TICKS) {
-        const double fraction = tick.R / DESIGN_PLOT_HEIGHT;
-        m_curve->addTick({ float(fraction), truncated(H * fraction * DESIGN_PLOT_HEIGHT / DESIGN_HEIGHT), plotHeight,
+        const double fraction = tick.R / PLOT_DESIGN_AREA_HEIGHT;
+        m_curve->addTick({ float(fraction), truncated(H * fraction * PLOT_DESIGN_AREA_HEIGHT / PLOT_DESIGN_HEIGHT),
+                           plotHeight,
                            QString::fromLatin1(tick.label), TICK_KIND_GAIN, tick.dB });
     }
     m_curve->buildPlotPoints();
