@@ -91,6 +91,25 @@ float frequencyFromRecord(float hz, float off, bool* sound)
     return quantisedCrossoverFrequency(hz);
 }
 
+// A filter as it starts: off, family 0, 24 dB per octave.
+CurveInfo startPoint(int key)
+{
+    const bool highPass = key == HIGH_PASS_POINT_KEY;
+    CurveInfo info;
+    info.pointClass = highPass ? POINT_CLASS_HIGH_PASS : POINT_CLASS_LOW_PASS;
+    info.drawType = crossoverDrawType(highPass, 3);
+    info.Q = FAMILY_Q[0];
+    info.freq = highPass ? CROSSOVER_OFF_HIGH_PASS_HZ : CROSSOVER_OFF_LOW_PASS_HZ;
+    info.family = 0;
+    info.slope = 3;
+    return info;
+}
+
+CrossoverFilter filterOf(const CurveInfo& point)
+{
+    return { point.freq, uint8_t(point.slope), uint8_t(point.family) };
+}
+
 QStringList familyTexts()
 {
     QStringList texts;
@@ -121,8 +140,8 @@ WidgetPass_2::WidgetPass_2(int firstId, int page, QWidget* parent)
         data->addPoint(LOW_PASS_POINT_KEY, POINT_CLASS_LOW_PASS);
         data->addPoint(HIGH_PASS_POINT_KEY, POINT_CLASS_HIGH_PASS);
     }
-    storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, m_lowFreq, m_lowFamilyIndex, m_lowSlopeIndex);
-    storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, m_highFreq, m_highFamilyIndex, m_highSlopeIndex);
+    storePoint(LOW_PASS_POINT_KEY, startPoint(LOW_PASS_POINT_KEY));
+    storePoint(HIGH_PASS_POINT_KEY, startPoint(HIGH_PASS_POINT_KEY));
     emit evt_drawOnPainting();
 
     StyleSheetRegistry& styles = StyleSheetRegistry::instance();
@@ -196,15 +215,21 @@ QList<QWidget*> WidgetPass_2::focusWidgets()
     return widgets;
 }
 
-void WidgetPass_2::storePoint(int key, float drawType, float q, float freq, int family, int slope, bool ownOnly)
+CurveInfo WidgetPass_2::point(int key) const
+{
+    const CurveInfo* point = m_manager->getPoint(m_page, key);
+    return point ? *point : startPoint(key);
+}
+
+void WidgetPass_2::storePoint(int key, const CurveInfo& point, bool ownOnly)
 {
     CurveInfo info;
-    info.drawType = int(drawType);
-    info.Q = q;
+    info.drawType = point.drawType;
+    info.Q = point.Q;
     info.gain = 0.0f;
-    info.freq = freq;
-    info.family = family;
-    info.slope = slope;
+    info.freq = point.freq;
+    info.family = point.family;
+    info.slope = point.slope;
     if (ownOnly)
         m_manager->setOwnPoint(m_page, key, info);
     else
@@ -220,42 +245,35 @@ void WidgetPass_2::sendEdit(int key)
     }
 }
 
-CrossoverFilter WidgetPass_2::highPassFilter() const
+void WidgetPass_2::passDataChanged(int key, const CurveInfo& point)
 {
-    return { m_highFreq, uint8_t(m_highSlopeIndex), uint8_t(m_highFamilyIndex) };
-}
-
-CrossoverFilter WidgetPass_2::lowPassFilter() const
-{
-    return { m_lowFreq, uint8_t(m_lowSlopeIndex), uint8_t(m_lowFamilyIndex) };
+    qDebug() << (key == HIGH_PASS_POINT_KEY ? "passHighDataChanged Q" : "passLowDataChanged Q") << point.Q << "freq"
+             << point.freq << "point" << point.drawType;
+    storePoint(key, point);
+    emit evt_drawOnPainting();
+    sendEdit(key);
 }
 
 void WidgetPass_2::passHighDataChanged()
 {
-    qDebug() << "passHighDataChanged Q" << m_highQ << "freq" << m_highFreq << "point" << int(m_highDrawType);
-    storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, m_highFreq, m_highFamilyIndex, m_highSlopeIndex);
-    emit evt_drawOnPainting();
-    sendEdit(HIGH_PASS_POINT_KEY);
+    passDataChanged(HIGH_PASS_POINT_KEY, point(HIGH_PASS_POINT_KEY));
 }
 
 void WidgetPass_2::passLowDataChanged()
 {
-    qDebug() << "passLowDataChanged Q" << m_lowQ << "freq" << m_lowFreq << "point" << int(m_lowDrawType);
-    storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, m_lowFreq, m_lowFamilyIndex, m_lowSlopeIndex);
-    emit evt_drawOnPainting();
-    sendEdit(LOW_PASS_POINT_KEY);
+    passDataChanged(LOW_PASS_POINT_KEY, point(LOW_PASS_POINT_KEY));
 }
 
 void WidgetPass_2::sendHighPass()
 {
-    RequestData* data = newCrossoverRequest(m_firstId, highPassFilter());
+    RequestData* data = newCrossoverRequest(m_firstId, filterOf(point(HIGH_PASS_POINT_KEY)));
     data->valueType = m_valueType;
     emit evt_dataChanged(data);
 }
 
 void WidgetPass_2::sendLowPass()
 {
-    RequestData* data = newCrossoverRequest(m_firstId + 1, lowPassFilter());
+    RequestData* data = newCrossoverRequest(m_firstId + 1, filterOf(point(LOW_PASS_POINT_KEY)));
     data->valueType = m_valueType;
     emit evt_dataChanged(data);
 }
@@ -266,17 +284,20 @@ void WidgetPass_2::sendLowPass()
 // and sent through its own slot.
 void WidgetPass_2::on_HzChanged_1(double value)
 {
-    m_highFreq = showFrequency(m_highGroup, float(value));
-    passHighDataChanged();
-    m_lowGroup->setLimitMin(m_highFreq);
+    CurveInfo high = point(HIGH_PASS_POINT_KEY);
+    high.freq = showFrequency(m_highGroup, float(value));
+    passDataChanged(HIGH_PASS_POINT_KEY, high);
+    m_lowGroup->setLimitMin(high.freq);
     emit evt_ConfigPFChanged(HIGH_PASS_POINT_KEY);
 }
 
 void WidgetPass_2::on_HzChanged_2(double value)
 {
-    m_lowFreq = showFrequency(m_lowGroup, float(value));
-    m_highGroup->setLimitMax(m_lowFreq);
-    passLowDataChanged();
+    const float lowFreq = showFrequency(m_lowGroup, float(value));
+    m_highGroup->setLimitMax(lowFreq);
+    CurveInfo low = point(LOW_PASS_POINT_KEY);
+    low.freq = lowFreq;
+    passDataChanged(LOW_PASS_POINT_KEY, low);
     emit evt_ConfigPFChanged(LOW_PASS_POINT_KEY);
 }
 
@@ -308,45 +329,49 @@ void WidgetPass_2::on_rightClick_4() { stepList(m_lowSlope, 1); }
 
 void WidgetPass_2::on_currentIndex_2(int index, bool flag)
 {
+    CurveInfo high = point(HIGH_PASS_POINT_KEY);
     if (index >= 0 && index < FAMILY_COUNT) {
-        m_highFamilyIndex = index;
-        m_highQ = FAMILY_Q[index];
+        high.family = index;
+        high.Q = FAMILY_Q[index];
     }
     if (!flag)
-        passHighDataChanged();
+        passDataChanged(HIGH_PASS_POINT_KEY, high);
     emit evt_ConfigPFChanged(HIGH_PASS_POINT_KEY);
 }
 
 void WidgetPass_2::on_currentIndex_4(int index, bool flag)
 {
+    CurveInfo low = point(LOW_PASS_POINT_KEY);
     if (index >= 0 && index < FAMILY_COUNT) {
-        m_lowFamilyIndex = index;
-        m_lowQ = FAMILY_Q[index];
+        low.family = index;
+        low.Q = FAMILY_Q[index];
     }
     if (!flag)
-        passLowDataChanged();
+        passDataChanged(LOW_PASS_POINT_KEY, low);
     emit evt_ConfigPFChanged(LOW_PASS_POINT_KEY);
 }
 
 void WidgetPass_2::on_highDBChanged(int index, bool flag)
 {
+    CurveInfo high = point(HIGH_PASS_POINT_KEY);
     if (index >= 0 && index < SLOPE_COUNT) {
-        m_highSlopeIndex = index;
-        m_highDrawType = float(crossoverDrawType(true, index));
+        high.slope = index;
+        high.drawType = crossoverDrawType(true, index);
     }
     if (!flag)
-        passHighDataChanged();
+        passDataChanged(HIGH_PASS_POINT_KEY, high);
     emit evt_ConfigPFChanged(HIGH_PASS_POINT_KEY);
 }
 
 void WidgetPass_2::on_lowDBChanged(int index, bool flag)
 {
+    CurveInfo low = point(LOW_PASS_POINT_KEY);
     if (index >= 0 && index < SLOPE_COUNT) {
-        m_lowSlopeIndex = index;
-        m_lowDrawType = float(crossoverDrawType(false, index));
+        low.slope = index;
+        low.drawType = crossoverDrawType(false, index);
     }
     if (!flag)
-        passLowDataChanged();
+        passDataChanged(LOW_PASS_POINT_KEY, low);
     emit evt_ConfigPFChanged(LOW_PASS_POINT_KEY);
 }
 
@@ -356,17 +381,16 @@ void WidgetPass_2::on_CurvePFChanged(int num)
     const CurveInfo* point = m_manager->getPoint(m_page, num);
     if (!point)
         return;
+    const float freq = point->freq;
     if (num == LOW_PASS_POINT_KEY) {
-        m_lowFreq = point->freq;
-        m_lowGroup->on_curveChanged(m_lowFreq);
-        m_highGroup->setLimitMax(m_lowFreq);
-        qDebug() << "on_CurvePFChanged" << num << m_lowFreq;
+        m_lowGroup->on_curveChanged(freq);
+        m_highGroup->setLimitMax(freq);
+        qDebug() << "on_CurvePFChanged" << num << freq;
         sendEdit(LOW_PASS_POINT_KEY);
     } else if (num == HIGH_PASS_POINT_KEY) {
-        m_highFreq = point->freq;
-        m_highGroup->on_curveChanged(m_highFreq);
-        m_lowGroup->setLimitMin(m_highFreq);
-        qDebug() << "on_CurvePFChanged" << num << m_highFreq;
+        m_highGroup->on_curveChanged(freq);
+        m_lowGroup->setLimitMin(freq);
+        qDebug() << "on_CurvePFChanged" << num << freq;
         sendEdit(HIGH_PASS_POINT_KEY);
     }
 }
@@ -384,11 +408,13 @@ void WidgetPass_2::on_EQButtonClick(int num)
 // other way round leaves both open. Stale limits would bend the next edit.
 void WidgetPass_2::showFilters()
 {
-    const bool ordered = m_highFreq <= m_lowFreq;
-    m_highGroup->storeLimitMax(ordered ? m_lowFreq : CROSSOVER_OFF_LOW_PASS_HZ);
-    m_lowGroup->storeLimitMin(ordered ? m_highFreq : CROSSOVER_OFF_HIGH_PASS_HZ);
-    m_highGroup->on_curveChanged(m_highFreq);
-    m_lowGroup->on_curveChanged(m_lowFreq);
+    const float highFreq = point(HIGH_PASS_POINT_KEY).freq;
+    const float lowFreq = point(LOW_PASS_POINT_KEY).freq;
+    const bool ordered = highFreq <= lowFreq;
+    m_highGroup->storeLimitMax(ordered ? lowFreq : CROSSOVER_OFF_LOW_PASS_HZ);
+    m_lowGroup->storeLimitMin(ordered ? highFreq : CROSSOVER_OFF_HIGH_PASS_HZ);
+    m_highGroup->on_curveChanged(highFreq);
+    m_lowGroup->on_curveChanged(lowFreq);
 }
 
 void WidgetPass_2::announceBoth()
@@ -407,24 +433,27 @@ void WidgetPass_2::updateFromDevice(const CrossoverSettings& settings)
 
     const CrossoverFilter high = settings.highPass();
     const CrossoverFilter low = settings.lowPass();
+    // Bytes outside the tables leave the shapes the model holds.
+    CurveInfo highPoint = point(HIGH_PASS_POINT_KEY);
+    CurveInfo lowPoint = point(LOW_PASS_POINT_KEY);
     if (high.slope < SLOPE_COUNT) {
-        m_highSlopeIndex = high.slope;
-        m_highDrawType = float(crossoverDrawType(true, high.slope));
+        highPoint.slope = high.slope;
+        highPoint.drawType = crossoverDrawType(true, high.slope);
     }
     m_highSlope->setCurrentIndexNoEmit(high.slope);
     if (high.family < FAMILY_COUNT) {
-        m_highFamilyIndex = high.family;
-        m_highQ = FAMILY_Q[high.family];
+        highPoint.family = high.family;
+        highPoint.Q = FAMILY_Q[high.family];
     }
     m_highFamily->setCurrentIndexNoEmit(high.family);
     if (low.slope < SLOPE_COUNT) {
-        m_lowSlopeIndex = low.slope;
-        m_lowDrawType = float(crossoverDrawType(false, low.slope));
+        lowPoint.slope = low.slope;
+        lowPoint.drawType = crossoverDrawType(false, low.slope);
     }
     m_lowSlope->setCurrentIndexNoEmit(low.slope);
     if (low.family < FAMILY_COUNT) {
-        m_lowFamilyIndex = low.family;
-        m_lowQ = FAMILY_Q[low.family];
+        lowPoint.family = low.family;
+        lowPoint.Q = FAMILY_Q[low.family];
     }
     m_lowFamily->setCurrentIndexNoEmit(low.family);
 
@@ -438,10 +467,10 @@ void WidgetPass_2::updateFromDevice(const CrossoverSettings& settings)
                    << "high-pass" << high.frequency << "low-pass" << low.frequency;
 
     // The channel's own record: the other pages of its link group keep theirs.
-    storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, highFreq, m_highFamilyIndex, m_highSlopeIndex, true);
-    storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, lowFreq, m_lowFamilyIndex, m_lowSlopeIndex, true);
-    m_highFreq = highFreq;
-    m_lowFreq = lowFreq;
+    highPoint.freq = highFreq;
+    lowPoint.freq = lowFreq;
+    storePoint(HIGH_PASS_POINT_KEY, highPoint, true);
+    storePoint(LOW_PASS_POINT_KEY, lowPoint, true);
     showFilters();
     announceBoth();
 }
@@ -502,12 +531,16 @@ void WidgetPass_2::on_freqTypeChanged(int index, int value)
     if (!sound)
         qWarning() << "Crossover: frequencies out of range taken as off or to the nearest end, page" << m_page
                    << "speaker type" << value << "high-pass" << rawHigh << "low-pass" << rawLow;
-    storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, lowFreq, m_lowFamilyIndex, m_lowSlopeIndex);
-    storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, highFreq, m_highFamilyIndex, m_highSlopeIndex);
+    // The filters keep the shapes the model holds, which a linked page's edit may have
+    // given them since this page was last shown.
+    CurveInfo lowPoint = point(LOW_PASS_POINT_KEY);
+    lowPoint.freq = lowFreq;
+    storePoint(LOW_PASS_POINT_KEY, lowPoint);
+    CurveInfo highPoint = point(HIGH_PASS_POINT_KEY);
+    highPoint.freq = highFreq;
+    storePoint(HIGH_PASS_POINT_KEY, highPoint);
     m_highGroup->on_curveChanged(highFreq);
     m_lowGroup->on_curveChanged(lowFreq);
-    m_highFreq = highFreq;
-    m_lowFreq = lowFreq;
     // The device gets the preset's filters too, so that it holds what the page shows
     // whether or not it applies speaker-type presets of its own.
     sendEdit(LOW_PASS_POINT_KEY);
@@ -520,25 +553,15 @@ void WidgetPass_2::refreshFromModel()
     const CurveInfo* high = m_manager->getPoint(m_page, HIGH_PASS_POINT_KEY);
     const CurveInfo* low = m_manager->getPoint(m_page, LOW_PASS_POINT_KEY);
     if (high) {
-        m_highSlopeIndex = high->slope;
-        m_highFamilyIndex = high->family;
         m_highSlope->setCurrentIndexNoEmit(high->slope);
         m_highFamily->setCurrentIndexNoEmit(high->family);
-        m_highDrawType = float(high->drawType);
-        m_highQ = high->Q;
-        m_highFreq = high->freq;
     }
     if (low) {
-        m_lowSlopeIndex = low->slope;
-        m_lowFamilyIndex = low->family;
         m_lowSlope->setCurrentIndexNoEmit(low->slope);
         m_lowFamily->setCurrentIndexNoEmit(low->family);
-        m_lowDrawType = float(low->drawType);
-        m_lowQ = low->Q;
-        m_lowFreq = low->freq;
     }
     showFilters();
-    qDebug() << "high" << m_highFreq << "low" << m_lowFreq;
+    qDebug() << "high" << point(HIGH_PASS_POINT_KEY).freq << "low" << point(LOW_PASS_POINT_KEY).freq;
     announceBoth();
 }
 

@@ -3,6 +3,7 @@
 
 #include "controls/widget.h"
 #include "device/channelrecords.h"
+#include "eq/curveinfo.h"
 
 #include <QList>
 
@@ -41,8 +42,8 @@ public:
 
     int page() const { return m_page; }
     int firstId() const { return m_firstId; }
-    float highPassFrequency() const { return m_highFreq; }
-    float lowPassFrequency() const { return m_lowFreq; }
+    float highPassFrequency() const { return point(HIGH_PASS_POINT_KEY).freq; }
+    float lowPassFrequency() const { return point(LOW_PASS_POINT_KEY).freq; }
     Combobox* highFamilyList() const { return m_highFamily; }
     Combobox* lowFamilyList() const { return m_lowFamily; }
     Combobox* highSlopeList() const { return m_highSlope; }
@@ -72,7 +73,8 @@ public slots:
     void on_rightClick_3();
     void on_leftClick_4();
     void on_rightClick_4();
-    // flag true would take the index without storing or sending; nothing passes it.
+    // flag true only announces the point, neither storing nor sending the index;
+    // nothing passes it.
     void on_currentIndex_2(int index, bool flag = false);
     void on_currentIndex_4(int index, bool flag = false);
     void on_highDBChanged(int index, bool flag = false);
@@ -83,10 +85,12 @@ public slots:
 
 private:
     void stepList(Combobox* list, int delta);
-    CrossoverFilter highPassFilter() const;
-    CrossoverFilter lowPassFilter() const;
+    // The filter as the curve model holds it; the panel keeps no copy.
+    CurveInfo point(int key) const;
     // ownOnly: a device record, which is not written to the link group.
-    void storePoint(int key, float drawType, float q, float freq, int family, int slope, bool ownOnly = false);
+    void storePoint(int key, const CurveInfo& point, bool ownOnly = false);
+    // Stores the filter and sends it.
+    void passDataChanged(int key, const CurveInfo& point);
     void sendEdit(int key);
     // Both filters on their groups, with the pair limits set from them.
     void showFilters();
@@ -102,16 +106,6 @@ private:
     PushButtonSystem* m_stepButtons[8] = {};
     Label* m_captions[6] = {};
     CurveDataManager* m_manager = nullptr;
-    int m_highSlopeIndex = 3;
-    int m_highFamilyIndex = 0;
-    float m_highDrawType = 6;
-    float m_highQ = 0.64f;
-    int m_lowSlopeIndex = 3;
-    int m_lowFamilyIndex = 0;
-    float m_lowDrawType = 5;
-    float m_lowQ = 0.64f;
-    float m_highFreq = 19.6f;
-    float m_lowFreq = 20600.0f;
     int m_firstId = 0;
     int m_valueType = 13;
 };
