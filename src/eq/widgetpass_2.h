@@ -44,12 +44,12 @@ public:
     int firstId() const { return m_firstId; }
     float highPassFrequency() const { return point(HIGH_PASS_POINT_KEY).freq; }
     float lowPassFrequency() const { return point(LOW_PASS_POINT_KEY).freq; }
-    Combobox* highFamilyList() const { return m_highFamily; }
-    Combobox* lowFamilyList() const { return m_lowFamily; }
-    Combobox* highSlopeList() const { return m_highSlope; }
-    Combobox* lowSlopeList() const { return m_lowSlope; }
-    WidgetSliderGroup* highFrequencyGroup() const { return m_highGroup; }
-    WidgetSliderGroup* lowFrequencyGroup() const { return m_lowGroup; }
+    Combobox* highFamilyList() const { return m_high.family; }
+    Combobox* lowFamilyList() const { return m_low.family; }
+    Combobox* highSlopeList() const { return m_high.slope; }
+    Combobox* lowSlopeList() const { return m_low.slope; }
+    WidgetSliderGroup* highFrequencyGroup() const { return m_high.group; }
+    WidgetSliderGroup* lowFrequencyGroup() const { return m_low.group; }
     // Previous and next entry: high-pass family, low-pass family, high-pass slope,
     // low-pass slope, the left button before the right.
     PushButtonSystem* stepButton(int i) const { return i >= 0 && i < 8 ? m_stepButtons[i] : nullptr; }
@@ -84,6 +84,14 @@ public slots:
     void on_freqTypeChanged(int index, int value);
 
 private:
+    // One filter's controls; its values are the curve model's point of key.
+    struct Filter {
+        int key = 0;
+        Combobox* family = nullptr;
+        Combobox* slope = nullptr;
+        WidgetSliderGroup* group = nullptr;
+    };
+
     void stepList(Combobox* list, int delta);
     // The filter as the curve model holds it; the panel keeps no copy.
     CurveInfo point(int key) const;
@@ -91,18 +99,19 @@ private:
     void storePoint(int key, const CurveInfo& point, bool ownOnly = false);
     // Stores the filter and sends it.
     void passDataChanged(int key, const CurveInfo& point);
+    void sendFilter(const Filter& filter, int attrId);
+    // A family or slope chosen in a list: stored and sent unless flag.
+    void takeShape(const Filter& filter, const CurveInfo& point, bool flag);
+    // The lists on a slope and family, without sending.
+    void showShape(const Filter& filter, int slope, int family);
     void sendEdit(int key);
     // Both filters on their groups, with the pair limits set from them.
     void showFilters();
     void announceBoth();
 
     int m_page = 0;
-    Combobox* m_highFamily = nullptr;
-    Combobox* m_lowFamily = nullptr;
-    Combobox* m_highSlope = nullptr;
-    Combobox* m_lowSlope = nullptr;
-    WidgetSliderGroup* m_highGroup = nullptr;
-    WidgetSliderGroup* m_lowGroup = nullptr;
+    Filter m_high { HIGH_PASS_POINT_KEY };
+    Filter m_low { LOW_PASS_POINT_KEY };
     PushButtonSystem* m_stepButtons[8] = {};
     Label* m_captions[6] = {};
     CurveDataManager* m_manager = nullptr;
