@@ -8,6 +8,7 @@
 #include "eq/eqvalues.h"
 #include "eq/infoshowgroup.h"
 #include "eq/plotticks.h"
+#include "eq/pointdrag.h"
 #include "eq/pushbuttoneq.h"
 #include "eq/pushbuttonq.h"
 
@@ -391,34 +392,30 @@ void WidgetOnPainting::selectBand(PushButtonEQ* handle)
     arrangeHandles();
 }
 
-// Only what moved changes: a coordinate that stayed carries the stored value rather
-// than reading it back from the pixel. A new value is taken into the edit's range as
-// the edit shows it.
-void WidgetOnPainting::on_buttonMoved(int x, int y)
+// Writes the point that the sender's drag to (x, y) stands for; the handle, or null
+// when nothing was written.
+PushButtonEQ* WidgetOnPainting::writeDraggedPoint(int x, int y)
 {
     PushButtonEQ* handle = senderHandle();
     if (!handle || !m_curve)
-        return;
+        return nullptr;
     CurveDataManager* manager = CurveDataManager::instance();
     const CurveInfo* stored = manager->getPoint(m_page, handle->key());
     if (!stored)
-        return;
+        return nullptr;
     CurveInfo point = *stored;
-    if (x != m_dragCentre.x()) {
-        const double freq = m_curve->xToHz(x);
-        // Off the ticks (no drag area set yet) there is no value to write.
-        if (std::isnan(freq))
-            return;
-        point.freq = quantisedBandFrequency(float(freq));
-    }
-    if (y != m_dragCentre.y()) {
-        const double gain = m_curve->yToDb(y);
-        if (std::isnan(gain))
-            return;
-        point.gain = quantisedBandGain(float(gain));
-    }
+    if (!dragPoint(*m_curve, handle->key(), m_dragCentre, { x, y }, &point))
+        return nullptr;
     m_dragCentre = { x, y };
     manager->setPoint(m_page, handle->key(), point);
+    return handle;
+}
+
+void WidgetOnPainting::on_buttonMoved(int x, int y)
+{
+    PushButtonEQ* handle = writeDraggedPoint(x, y);
+    if (!handle)
+        return;
     emit evt_CurveChanged(handle->key());
     updateCurves();
     if (m_infoShowGroup) {
@@ -450,79 +447,21 @@ void WidgetOnPainting::on_QButtonClick(EQPointInfo* pEQPointInfo)
         emit evt_EQButtonClick(pEQPointInfo->key());
 }
 
-// Channels 1 to 12 of the high type start at the device's floor, those of the other
-// types let either handle pass the other; on channels 13 to 16 the high-pass handle
-// reaches the plot's left edge, and the low-pass handle keeps the pair rule.
-WidgetOnPainting::ChannelLimits WidgetOnPainting::channelLimits(int key) const
-{
-    ChannelLimits limits;
-    if (hasFrequencyType(m_page)) {
-        limits.hasLow = true;
-        if (isHighFrequencyType(m_page)) {
-            limits.low = highFrequencyTypeHighPassFloor();
-        } else {
-            limits.low = CROSSOVER_OFF_HIGH_PASS_HZ;
-            limits.hasHigh = true;
-            limits.high = CROSSOVER_OFF_LOW_PASS_HZ;
-        }
-    } else if (key == HIGH_PASS_POINT_KEY) {
-        limits.hasLow = true;
-        limits.low = 0.0f;
-    }
-    return limits;
-}
-
 void WidgetOnPainting::applyChannelLimits(PushButtonEQ* handle)
 {
     const int hw = handle->width() / 2;
-    const ChannelLimits limits = channelLimits(handle->key());
+    const CrossoverDragLimits limits = crossoverDragLimits(m_page, handle->key());
     if (limits.hasLow)
         handle->setXMin(truncated(m_curve->hzToX(limits.low) - hw));
     if (limits.hasHigh)
         handle->setXMax(truncated(m_curve->hzToX(limits.high) - hw + 1));
 }
 
-float WidgetOnPainting::draggedCrossoverHz(int key, double hz) const
-{
-    const CurveInfo* lowPass = m_curve->getPoint(LOW_PASS_POINT_KEY);
-    const CurveInfo* highPass = m_curve->getPoint(HIGH_PASS_POINT_KEY);
-    // The pair rule, as the drag areas have it.
-    float low = key == HIGH_PASS_POINT_KEY ? BAND_FREQ_MIN_HZ : (highPass ? highPass->freq : BAND_FREQ_MIN_HZ);
-    float high = key == HIGH_PASS_POINT_KEY ? (lowPass ? lowPass->freq : BAND_FREQ_MAX_HZ) : BAND_FREQ_MAX_HZ;
-    const ChannelLimits limits = channelLimits(key);
-    if (limits.hasLow)
-        low = limits.low;
-    if (limits.hasHigh)
-        high = limits.high;
-    // As the drag area does: raised to the lower bound first, lowered to the upper last.
-    float value = float(hz);
-    if (value < low)
-        value = low;
-    if (value > high)
-        value = high;
-    return quantisedCrossoverFrequency(value);
-}
-
 void WidgetOnPainting::on_buttonPFMoved(int x, int y)
 {
-    Q_UNUSED(y)
-    PushButtonEQ* handle = senderHandle();
-    if (!handle || !m_curve)
+    PushButtonEQ* handle = writeDraggedPoint(x, y);
+    if (!handle)
         return;
-    CurveDataManager* manager = CurveDataManager::instance();
-    const CurveInfo* stored = manager->getPoint(m_page, handle->key());
-    if (!stored)
-        return;
-    CurveInfo point = *stored;
-    if (x != m_dragCentre.x()) {
-        const double freq = m_curve->xToHz(x);
-        if (std::isnan(freq))
-            return;
-        point.freq = draggedCrossoverHz(handle->key(), freq);
-    }
-    m_dragCentre = { x, y };
-    point.gain = 0.0f;
-    manager->setPoint(m_page, handle->key(), point);
     m_curve->updatePassHandleRanges();
     applyChannelLimits(handle);
     emit evt_CurvePFChanged(handle->key());
