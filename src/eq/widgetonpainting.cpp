@@ -141,14 +141,12 @@ void WidgetOnPainting::layoutAxes()
     for (const FrequencyTick& tick : FREQUENCY_TICKS) {
         const double fraction = tick.P / PLOT_DESIGN_AREA_WIDTH;
         m_curve->addTick({ float(fraction), truncated(W * fraction * PLOT_DESIGN_AREA_WIDTH / PLOT_DESIGN_WIDTH),
-                           plotHeight,
-                           QString::fromLatin1(tick.label), TICK_KIND_FREQUENCY, tick.hz });
+                           plotHeight, QString::fromLatin1(tick.label), TICK_KIND_FREQUENCY, tick.hz });
     }
     for (const GainTick& tick : GAIN_TICKS) {
         const double fraction = tick.R / PLOT_DESIGN_AREA_HEIGHT;
         m_curve->addTick({ float(fraction), truncated(H * fraction * PLOT_DESIGN_AREA_HEIGHT / PLOT_DESIGN_HEIGHT),
-                           plotHeight,
-                           QString::fromLatin1(tick.label), TICK_KIND_GAIN, tick.dB });
+                           plotHeight, QString::fromLatin1(tick.label), TICK_KIND_GAIN, tick.dB });
     }
     m_curve->buildPlotPoints();
     m_curve->updateHandleRanges();
