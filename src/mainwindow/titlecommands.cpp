@@ -8,6 +8,7 @@
 #include "controls/dialogreset.h"
 #include "controls/label.h"
 #include "controls/lineeditnum.h"
+#include "controls/prompt.h"
 #include "controls/pushbutton.h"
 #include "controls/widgetslidergroup.h"
 #include "device/attributetable.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -191,6 +191,13 @@ int TitleCommands::runModal(QDialog* dialog)
     return result;
 }
 
+int TitleCommands::ask(const PromptBox& box)
+{
+    QPointer<TitleCommands> self(this);
+    const int choice = Prompt::current().ask(m_title, box);
+    return self ? choice : GONE;
+}
+
 // ---- Requests ---------------------------------------------------------------------------
 
 void TitleCommands::emitBusyBegin()
@@ -237,25 +244,18 @@ void TitleCommands::factoryReset()
 {
     qDebug() << "恢复出厂设置";
     StyleSheetRegistry& styles = StyleSheetRegistry::instance();
-    auto* dialog = new DialogReset(m_title);
-    auto* confirm = new PushButtonSystem(dialog);
-    confirm->init(WidgetTitle_2::tr("确认"), 23, 137, 120, 26, styles["WidgetDlgButton"]);
-    auto* cancel = new PushButtonSystem(dialog);
-    cancel->init(WidgetTitle_2::tr("取消"), 166, 137, 120, 26, styles["WidgetDlgButton"]);
-    connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    dialog->init(WidgetTitle_2::tr("  提示"), 0, 0, 315, 194);
-    auto* text = new Label(dialog);
-    text->init(WidgetTitle_2::tr("该操作会恢复到出厂时的状态"), 0, 90, dialog->width(), 20,
-               styles["WidgetDlgResetLabel"]);
-    text->setAlignment(Qt::AlignCenter);
-    auto* warning = new Label(dialog);
-    warning->init(WidgetTitle_2::tr("警告!"), 139, 60, 208, 20, styles["WidgetDlgResetLabel"]);
-
-    const int result = runModal(dialog);
-    if (result == GONE)
+    const QString button = styles["WidgetDlgButton"];
+    const QString label = styles["WidgetDlgResetLabel"];
+    PromptLabel warning { WidgetTitle_2::tr("警告!"), QRect(139, 60, 208, 20), label };
+    warning.centred = false;
+    const PromptBox box { WidgetTitle_2::tr("  提示"), QSize(315, 194),
+                          { { WidgetTitle_2::tr("该操作会恢复到出厂时的状态"), QRect(0, 90, 315, 20), label }, warning },
+                          { { WidgetTitle_2::tr("确认"), QRect(23, 137, 120, 26), button },
+                            { WidgetTitle_2::tr("取消"), QRect(166, 137, 120, 26), button } } };
+    const int choice = ask(box);
+    if (choice == GONE)
         return;
-    if (result == QDialog::Accepted) {
+    if (choice == 0) {
         emitBusyBegin();
         emit evt_dataChanged(newByteWrite(VALUE_TYPE_BYTE, Melkar_System_FactoryReset, FACTORY_RESET_CONFIRMATION));
         qDebug() << "恢复出厂设置" << FACTORY_RESET_CONFIRMATION;
@@ -377,12 +377,7 @@ void TitleCommands::measureNoiseGate(DialogNoise* dialog)
 
 void TitleCommands::showVersionBox(const QString& text)
 {
-    auto* dialog = new DialogReset(m_title);
-    auto* label = new Label(dialog);
-    label->init(text, 1, 70, 315, 20, StyleSheetRegistry::instance()["WidgetDlgResetLabel"]);
-    label->setAlignment(Qt::AlignCenter);
-    dialog->init(WidgetTitle_2::tr("  提示"), 0, 0, 315, 130);
-    logResult(runModal(dialog));
+    showMessageBox(m_title, WidgetTitle_2::tr("  提示"), text, QRect(1, 70, 315, 20));
 }
 
 void TitleCommands::showFirmwareVersion()
@@ -491,8 +486,8 @@ void TitleCommands::markCachesAfterLoad()
 void TitleCommands::importScene()
 {
     qDebug() << "导入";
-    const QString path =
-        QFileDialog::getOpenFileName(m_title, WidgetTitle_2::tr("选择"), QString(), PRESET_LOAD_FILTER);
+    const QString path = Prompt::current().fileName(m_title, Prompt::OPEN_FILE, WidgetTitle_2::tr("选择"), QString(),
+                                                    PRESET_LOAD_FILTER);
     if (path.isEmpty())
         return;
     qDebug() << "导入路径：" << path;
@@ -502,7 +497,8 @@ void TitleCommands::importScene()
 void TitleCommands::exportScene()
 {
     qDebug() << "导出";
-    saveFile(QFileDialog::getSaveFileName(m_title, WidgetTitle_2::tr("保存"), QString(), PRESET_SAVE_FILTER));
+    saveFile(Prompt::current().fileName(m_title, Prompt::SAVE_FILE, WidgetTitle_2::tr("保存"), QString(),
+                                        PRESET_SAVE_FILTER));
 }
 
 void TitleCommands::recallScene(int slot)

@@ -16,6 +16,7 @@ class LineEditNum;
 class QAction;
 class QDialog;
 class QMenu;
+struct PromptBox;
 class WidgetTitle_2;
 
 // The commands of the title bar's menus and preset buttons: language, factory reset,
@@ -88,14 +89,16 @@ signals:
     void evt_systemFunc(SystemData* data, bool isEmit);
 
 private:
-    // The result of runModal when the title bar was closed under the dialog, which
-    // went with it.
+    // The answer of runModal and ask when the title bar was closed under the dialog or
+    // box, which went with it.
     static constexpr int GONE = -2;
 
     void buildMenus();
     // Runs a dialog of the title bar modally and schedules it for deletion; its result,
     // or GONE.
     int runModal(QDialog* dialog);
+    // Asks with a box of the prompt in use: the button chosen, Prompt::CLOSED or GONE.
+    int ask(const PromptBox& box);
     void showVersionBox(const QString& text);
     void emitBusyBegin();
     void emitReadCurrentView();
