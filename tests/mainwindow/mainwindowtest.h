@@ -24,6 +24,7 @@
 #include "mainwindow/widgettitle_2.h"
 #include "support/scriptedprompt.h"
 #include "support/simulatedhidbus.h"
+#include "support/testclock.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -194,11 +195,12 @@ private:
     QPointer<QDialog> m_last;
 };
 
-// The program as start-up wires it, with the simulated processor on a simulated bus.
+// The program as start-up wires it, with the simulated processor on a simulated bus,
+// on the device layer's fast clock unless a test is about its real periods.
 class Program
 {
 public:
-    explicit Program(int processors = 1)
+    explicit Program(int processors = 1, const TestClock& clock = TestClock::fast())
     {
         loadResources();
         for (int i = 0; i < processors; ++i)
@@ -206,6 +208,10 @@ public:
         transport = CommunicationManager::instance();
         transport->setCommunicationType(COMMUNICATION_TYPE_WHID);
         device = VirtualDeviceManager::instance();
+        applyClock(*transport, clock);
+        auto* executor = static_cast<VirtualDeviceMelkarExecutor*>(device->executor());
+        QMetaObject::invokeMethod(executor, [executor, clock] { applyClock(*executor, clock); },
+                                  Qt::BlockingQueuedConnection);
         connectDeviceLayer(transport, device);
         window.reset(new Dravin_MainWindow);
         connectMainWindow(window.get(), device);

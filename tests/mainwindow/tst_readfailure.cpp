@@ -37,7 +37,8 @@ private slots:
 // preset file can be made of the screens.
 void TestReadFailure::lateDeviceReadsWhole()
 {
-    Program program;
+    // Late against the device's own reply window.
+    Program program(1, TestClock::fastWithRealReplyWindow());
     program.processor()->script(SimMatch::any(), SimReaction::late(150), -1);
     Dravin_MainWindow* window = program.window.get();
     ScriptedPrompt boxes;
