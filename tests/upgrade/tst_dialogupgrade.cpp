@@ -393,8 +393,9 @@ void TestDialogUpgrade::endings()
 
     std::unique_ptr<mwtest::Program> program;
     std::unique_ptr<SimulatedHidBus> ownBus;
+    // The transfer has to be over before the next heartbeat: the device layer's own period.
     if (e.linked)
-        program.reset(new mwtest::Program);
+        program.reset(new mwtest::Program(1, TestClock::real()));
     else
         ownBus.reset(new SimulatedHidBus);
     SimulatedHidBus& bus = program ? program->bus : *ownBus;
