@@ -6,6 +6,7 @@
 #include "controls/pushbuttonchannel.h"
 #include "controls/pushbuttonswitchtext.h"
 #include "controls/slider.h"
+#include "controls/valuemodel.h"
 
 #include <QDebug>
 
@@ -58,11 +59,10 @@ bool ChannelStrip::setGain(float dB)
 {
     // The slider, the edit and the preset image hold one value: a gain beyond the range
     // or between two steps is taken in, not merely shown clamped.
-    bool changed = false;
-    const float shown = valueOnRecordStep(channelGainAttribute(m_attributeBase + 3, 0.0f), dB, &changed);
-    m_gainSlider->setDisplayValue(shown);
-    m_gainEdit->setDisplayValue(shown);
-    return changed;
+    const ValueEntry gain = m_gainEdit->model()->takeIn(dB);
+    m_gainSlider->setDisplayValue(gain.value);
+    m_gainEdit->setDisplayValue(gain.value);
+    return gain.takenIn;
 }
 
 void ChannelStrip::setChannelButtonEnabled(bool enabled)

@@ -6,6 +6,7 @@
 #include "controls/label.h"
 #include "controls/lineeditnum.h"
 #include "controls/pushbuttonchoose.h"
+#include "controls/valuemodel.h"
 #include "device/attributetable.h"
 #include "device/requestdata.h"
 
@@ -15,8 +16,7 @@
 
 float quantizeDelayMs(float ms)
 {
-    const float step = delayStep[DELAY_STEP_MS];
-    return step * float(std::trunc(ms / step + 0.5f));
+    return ValueModel::onGrid(ms, delayStep[DELAY_STEP_MS]);
 }
 
 float msToCm(float ms)
@@ -126,6 +126,16 @@ float viewMax(const UnitRule& rule, bool inputView)
     return largestDelay(msRule, viewMax(msRule, inputView)) * rule.perMs;
 }
 
+// A delay in ms as the panel stores it, whatever the unit: on the ms step, from 0 to
+// the largest step within the maximum of the unit's edits in the view.
+ValueEntry storedDelay(float ms, const UnitRule& rule, bool inputView)
+{
+    ValueModel delays;
+    delays.setRange(largestDelay(rule, viewMax(rule, inputView)), 0.0f);
+    delays.setGrid(delayStep[DELAY_STEP_MS]);
+    return delays.takeIn(ms);
+}
+
 } // namespace
 
 WidgetCar::WidgetCar(QWidget* parent)
@@ -216,7 +226,7 @@ void WidgetCar::on_LineEditChanged(float value)
     LineEditNum* edit = m_delayEdits.at(index);
     edit->setDecimals(rule->decimals);
 
-    const float q = qMin(quantizeDelayMs(rule->toMs(value)), largestDelay(*rule, viewMax(*rule, m_inputView)));
+    const float q = storedDelay(rule->toMs(value), *rule, m_inputView).value;
     m_delayMs[index] = q;
     if (m_unit == UNIT_CM)
         qDebug() << "UNIT_CM realms" << q;
@@ -234,17 +244,16 @@ bool WidgetCar::setDelay(int n, float ms, bool send)
     if (n < 1 || n > CHANNEL_COUNT)
         return false;
     // Capped in ms whatever the display unit, so that the value goes back to the device
-    // (or into a preset file) as it came whenever it lies within the maximum.
-    const UnitRule& msRule = UNIT_RULES[UNIT_MS];
-    const float largest = largestDelay(msRule, viewMax(msRule, m_inputView));
-    const float q = std::isnan(ms) ? 0.0f : qBound(0.0f, quantizeDelayMs(ms), largest);
+    // (or into a preset file) as it came whenever it lies within the maximum. Not a
+    // number: 0.
+    const ValueEntry delay = storedDelay(ms, UNIT_RULES[UNIT_MS], m_inputView);
+    const float q = delay.value;
     m_delayMs[n - 1] = q;
     if (send)
         sendDelay(n, q);
     refreshDelayDisplay(m_unit);
     emit evt_dataChanged1(n - 1, q);
-    // Within a rounding of the step's float: the device's own steps come back as they went.
-    return !(std::fabs(q - ms) <= 1e-4f);
+    return delay.takenIn;
 }
 
 float WidgetCar::getDelay(int n) const

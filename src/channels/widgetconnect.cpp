@@ -4,8 +4,8 @@
 #include "channels/channelcontrols.h"
 #include "channels/channelrequest.h"
 #include "controls/combobox.h"
-#include "controls/dialogreset.h"
 #include "controls/label.h"
+#include "controls/prompt.h"
 #include "controls/pushbutton.h"
 #include "controls/pushbuttonconnect.h"
 #include "device/attributetable.h"
@@ -65,31 +65,15 @@ void WidgetConnect::on_ComboboxUSBIndex(int index)
 void WidgetConnect::on_resetButtonClick()
 {
     qDebug() << "重置";
-    auto* dialog = new DialogReset(this);
-    auto* clearButton = new PushButtonSystem(dialog);
-    clearButton->init(tr("清空"), 28, 130, 84, 26, channelSheet("PushButtonDialog"));
-    auto* defaultButton = new PushButtonSystem(dialog);
-    defaultButton->init(tr("默认"), 115, 130, 84, 26, channelSheet("PushButtonDialog"));
-    auto* cancelButton = new PushButtonSystem(dialog);
-    cancelButton->init(tr("取消"), 202, 130, 84, 26, channelSheet("PushButtonDialog"));
-    connect(clearButton, SIGNAL(clicked()), dialog, SLOT(accept()));
-    connect(defaultButton, SIGNAL(clicked()), dialog, SLOT(accept()));
-    connect(cancelButton, SIGNAL(clicked()), dialog, SLOT(reject()));
-    connect(clearButton, SIGNAL(clicked()), this, SLOT(on_resetClear()));
-    connect(defaultButton, SIGNAL(clicked()), this, SLOT(on_resetDefault()));
-
-    auto* label = new Label(dialog);
-    label->setAlignment(Qt::AlignCenter);
-    dialog->init(tr("  提示"), 354, 166, 315, 194);
-    // A line of the 14px message font needs 18 pixels.
-    label->init(tr("输出配置清空或恢复默认"), 0, 88, dialog->width(), 20, channelSheet("WidgetDlgResetLabel"));
-
-    if (dialog->exec() == QDialog::Accepted)
-        qDebug() << "确定";
-    else
-        qDebug() << "取消";
-    // The buttons and the label are the dialog's children and go with it.
-    dialog->deleteLater();
+    const QString buttons[] = { tr("清空"), tr("默认"), tr("取消") };
+    const int choice = Prompt::current().ask(this, choiceBox(tr("  提示"), tr("输出配置清空或恢复默认"), buttons,
+                                                             channelSheet("PushButtonDialog"),
+                                                             channelSheet("WidgetDlgResetLabel")));
+    if (choice == 0)
+        on_resetClear();
+    else if (choice == 1)
+        on_resetDefault();
+    qDebug() << (choice == 0 || choice == 1 ? "确定" : "取消");
 }
 
 void WidgetConnect::resetOutputs(uint8_t value)

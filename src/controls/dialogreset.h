@@ -4,7 +4,8 @@
 #include "controls/dialog.h"
 
 // The program's message and confirmation box: a dialog that sizes itself and shows a
-// title. Its opener adds the labels and buttons and runs it with exec().
+// title. The prompt (prompt.h) fills and runs the message and confirmation boxes; a
+// box with editors of its own is filled by its opener and run with exec().
 class DialogReset : public Dialog
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "app/stylesheetregistry.h"
 #include "app/uiglobalconfig.h"
+#include "controls/valuemodel.h"
 
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -9,23 +10,11 @@
 #include <cfloat>
 #include <cmath>
 
-namespace {
-
-// A value that rounds to zero shows no sign: "-0.0" would read as a value of its own.
-QString numberText(float v, int decimals)
-{
-    QString text = QString::number(double(v), 'f', decimals);
-    if (text.startsWith(QLatin1Char('-')) && text.toDouble() == 0.0)
-        text.remove(0, 1);
-    return text;
-}
-
-} // namespace
-
 LineEditNum::LineEditNum(QWidget* parent)
     : LineEdit(parent)
 {
     setAlignment(Qt::AlignCenter);
+    setModel(std::make_shared<ValueModel>());
     connect(this, &QLineEdit::textEdited, this, &LineEditNum::on_TextEdit);
     connect(this, &QLineEdit::returnPressed, this, &LineEditNum::on_Enter);
 }
@@ -35,57 +24,61 @@ void LineEditNum::init(int x, int y, int w, int h, const QString& style, ValueAt
     StyleSheetRegistry::apply(this, style);
     resize(w, h);
     move(x, y);
-    m_step = attr.step;
+    m_model->configure(attr);
     m_unit = attr.unit;
-    m_max = attr.max;
-    m_min = attr.min;
     m_attributeId = attr.attributeId;
     m_valueType = attr.valueType;
-    m_decimals = attr.decimals;
     m_maxText = attr.maxText;
     m_minText = attr.minText;
-    m_displayOffset = attr.displayOffset;
-    m_displayFactor = attr.displayFactor;
-    m_limitsOn = attr.limitsOn;
-    if (attr.limitsOn) {
-        m_limitMax = attr.limitMax;
-        m_limitMin = attr.limitMin;
-    } else {
-        m_limitMax = attr.max;
-        m_limitMin = attr.min;
-    }
-    if (attr.wholeNumbersFrom10000)
-        m_wholeFrom10000 = true;
     showValue(attr.value);
+}
+
+void LineEditNum::setModel(std::shared_ptr<ValueModel> model)
+{
+    if (m_model)
+        disconnect(m_model.get(), nullptr, this, nullptr);
+    m_model = std::move(model);
+    connect(m_model.get(), &ValueModel::valueSet, this, &LineEditNum::followModel);
+}
+
+float LineEditNum::value() const
+{
+    return m_model->value();
+}
+
+float LineEditNum::displayValue() const
+{
+    return m_model->toDisplay(m_model->value());
+}
+
+void LineEditNum::setDecimals(int decimals)
+{
+    m_model->setDecimals(decimals);
+}
+
+void LineEditNum::setStep(float step)
+{
+    m_model->setStep(step);
 }
 
 void LineEditNum::setRange(float max, float min)
 {
-    m_max = max;
-    m_min = min;
+    m_model->setRange(max, min);
 }
 
-// The user's values and the limit pushes stay inside the range narrowed by the limits
-// (limits never widen it), as the slider's do; values shown by code only inside the
-// range, as the slider shows them too.
-float LineEditNum::clampValue(float v, bool withinLimits) const
+void LineEditNum::setLimitsEnabled(bool on)
 {
-    float hi = m_max;
-    float lo = m_min;
-    if (withinLimits && m_limitsOn) {
-        hi = qMin(m_limitMax, m_max);
-        lo = qMax(m_limitMin, m_min);
-    }
-    if (v > hi)
-        return hi;
-    if (v < lo)
-        return lo;
-    return v;
+    m_model->setLimitsEnabled(on);
 }
 
-int LineEditNum::decimalsFor(float v) const
+void LineEditNum::storeLimitMin(float x)
 {
-    return m_wholeFrom10000 && v >= 10000.0f ? 0 : m_decimals;
+    m_model->storeLimitMin(x);
+}
+
+void LineEditNum::storeLimitMax(float x)
+{
+    m_model->storeLimitMax(x);
 }
 
 void LineEditNum::showValue(float v, bool withinLimits, bool asShown)
@@ -93,23 +86,25 @@ void LineEditNum::showValue(float v, bool withinLimits, bool asShown)
     // A value that is not a number (a garbled reply) leaves the field as it is.
     if (!std::isfinite(v))
         return;
-    v = clampValue(v, withinLimits);
+    v = withinLimits ? m_model->limited(v) : m_model->bounded(v);
     // What the user typed or stepped to is the number the field shows.
     if (asShown)
-        v = clampValue(numberText(v, decimalsFor(v)).toFloat(), withinLimits);
-    if (v == 0.0f)
-        v = 0.0f;  // no negative zero
+        v = m_model->onShownStep(v);
+    m_model->setValue(v);
+}
+
+void LineEditNum::followModel(float value)
+{
     // The end texts follow the range, not the limits.
     QString text;
-    if (v >= m_max && !m_maxText.isEmpty())
+    if (value >= m_model->max() && !m_maxText.isEmpty())
         text = m_maxText;
-    else if (v <= m_min && !m_minText.isEmpty())
+    else if (value <= m_model->min() && !m_minText.isEmpty())
         text = m_minText;
     else
-        text = numberText(v, decimalsFor(v)) + m_unit;
+        text = m_model->numberText(value) + m_unit;
     m_shownText = text;
     setText(text);
-    m_value = v;
 }
 
 // Takes the typed text as the value. Text that is not a finite number ("", "-",
@@ -122,11 +117,11 @@ LineEditNum::Commit LineEditNum::commit()
         typed.remove(m_unit);
 
     if (!m_maxText.isEmpty() && typed == m_maxText) {
-        showValue(m_max);
+        showValue(m_model->max());
         return COMMIT_END_TEXT;
     }
     if (!m_minText.isEmpty() && typed == m_minText) {
-        showValue(m_min);
+        showValue(m_model->min());
         return COMMIT_END_TEXT;
     }
     if (text() == m_shownText)
@@ -149,7 +144,7 @@ void LineEditNum::on_updateUi(float value)
 
 void LineEditNum::setDisplayValue(float x)
 {
-    showValue((x - m_displayOffset) / m_displayFactor, false);
+    showValue(m_model->fromDisplay(x), false);
 }
 
 void LineEditNum::on_TextEdit(QString str)
@@ -162,48 +157,48 @@ void LineEditNum::on_TextEdit(QString str)
 void LineEditNum::on_Enter()
 {
     if (commit() != COMMIT_NOTHING)
-        emit evt_valueChanged(m_value);
+        emit evt_valueChanged(value());
     emit evt_itemActivate(false);
 }
 
 void LineEditNum::stepUp()
 {
-    showValue(m_value + m_step, true, true);
-    emit evt_valueChanged(m_value);
+    showValue(value() + m_model->step(), true, true);
+    emit evt_valueChanged(value());
 }
 
 void LineEditNum::stepDown()
 {
-    showValue(m_value - m_step, true, true);
-    emit evt_valueChanged(m_value);
+    showValue(value() - m_model->step(), true, true);
+    emit evt_valueChanged(value());
 }
 
 void LineEditNum::setLimitMin(float x)
 {
-    m_limitMin = x;
-    if (x > m_value) {
-        x = clampValue(x, true);
-        m_limitMin = x;
+    m_model->storeLimitMin(x);
+    if (x > value()) {
+        x = m_model->limited(x);
+        m_model->storeLimitMin(x);
         showValue(x);
-        emit evt_valueChanged(m_value);
+        emit evt_valueChanged(value());
     }
 }
 
 void LineEditNum::setLimitMax(float x)
 {
-    m_limitMax = x;
-    if (x < m_value) {
-        x = clampValue(x, true);
-        m_limitMax = x;
+    m_model->storeLimitMax(x);
+    if (x < value()) {
+        x = m_model->limited(x);
+        m_model->storeLimitMax(x);
         showValue(x);
-        emit evt_valueChanged(m_value);
+        emit evt_valueChanged(value());
     }
 }
 
 void LineEditNum::setLimits(float lo, float hi)
 {
-    m_limitMin = lo;
-    m_limitMax = hi;
+    m_model->storeLimitMin(lo);
+    m_model->storeLimitMax(hi);
     setLimitMax(hi);
     setLimitMin(lo);
 }
@@ -264,7 +259,7 @@ void LineEditNum::commitPending()
     }
     // Only a value that changed goes out: a box showing an end text ("OFF") may be
     // left, or the view changed under it, without anything being sent.
-    const float before = m_value;
-    if (commit() != COMMIT_NOTHING && m_value != before)
-        emit evt_valueChanged(m_value);
+    const float before = value();
+    if (commit() != COMMIT_NOTHING && value() != before)
+        emit evt_valueChanged(value());
 }

@@ -5,6 +5,9 @@
 #include "controls/valueattribute.h"
 
 #include <cstdint>
+#include <memory>
+
+class ValueModel;
 
 // Numeric edit: a clamped float with fixed decimals and a unit, or a fixed text at
 // either end of its range. The user's value comes out as evt_valueChanged on Enter,
@@ -12,6 +15,8 @@
 // field then shows; values shown by code (on_updateUi, setDisplayValue) never do. A
 // negative zero is shown without its sign.
 // Left and Right move the keyboard focus along the page's focus chain.
+// A view of a ValueModel: its own, or one it shares with a slider, whose values it then
+// shows too.
 class LineEditNum : public LineEdit
 {
     Q_OBJECT
@@ -21,18 +26,23 @@ public:
 
     void init(int x, int y, int w, int h, const QString& style, ValueAttribute attr);
 
-    float value() const { return m_value; }
-    float displayValue() const { return m_value * m_displayFactor + m_displayOffset; }
+    // A model shared with a slider, set before init: both views show its value, and
+    // what either takes goes into it.
+    void setModel(std::shared_ptr<ValueModel> model);
+    ValueModel* model() const { return m_model.get(); }
+
+    float value() const;
+    float displayValue() const;
     // Shows (x - offset) / factor, clamped to the range; never emits.
     void setDisplayValue(float x);
 
     // Store the field only; nothing is shown again.
-    void setDecimals(int decimals) { m_decimals = decimals; }
-    void setStep(float step) { m_step = step; }
+    void setDecimals(int decimals);
+    void setStep(float step);
     void setRange(float max, float min);
-    void setLimitsEnabled(bool on) { m_limitsOn = on; }
-    void storeLimitMin(float x) { m_limitMin = x; }
-    void storeLimitMax(float x) { m_limitMax = x; }
+    void setLimitsEnabled(bool on);
+    void storeLimitMin(float x);
+    void storeLimitMax(float x);
 
     // Step from the current value and report the result, also at the end of the range.
     void stepUp();
@@ -74,25 +84,15 @@ private:
     enum Commit { COMMIT_NOTHING, COMMIT_END_TEXT, COMMIT_NUMBER };
 
     Commit commit();
-    float clampValue(float v, bool withinLimits) const;
     // withinLimits: the user's values and pushes; without, values shown by code.
     // asShown: the value becomes the number the field shows (typed and stepped).
     void showValue(float v, bool withinLimits = true, bool asShown = false);
-    int decimalsFor(float v) const;
+    // The model's value (set by this edit or another view) as the field's text.
+    void followModel(float value);
 
     bool m_skipCommit = false;
-    int m_decimals = 0;
-    float m_step = 0.1f;
     QString m_unit;
-    float m_value = 0.0f;
-    float m_max = 0.0f;
-    float m_min = 0.0f;
-    float m_displayOffset = 0.0f;
-    float m_displayFactor = 1.0f;
-    bool m_wholeFrom10000 = false;
-    bool m_limitsOn = false;
-    float m_limitMax = 0.0f;
-    float m_limitMin = 0.0f;
+    std::shared_ptr<ValueModel> m_model;
     QString m_maxText;
     QString m_minText;
     uint16_t m_attributeId = 0;

@@ -1,6 +1,7 @@
 #include "controls/slider.h"
 
 #include "app/stylesheetregistry.h"
+#include "controls/valuemodel.h"
 
 #include <QDebug>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@ Slider::Slider(QWidget* parent)
     : QSlider(parent)
 {
     m_scale = 100.0f;
+    setModel(std::make_shared<ValueModel>());
     connect(this, &QSlider::valueChanged, this, &Slider::on_valueChanged);
     connect(this, &QSlider::actionTriggered, this, &Slider::on_actionTriggered);
     connect(this, &QSlider::sliderPressed, this, &Slider::evt_itemActivate);
@@ -34,6 +36,29 @@ int Slider::limitPosition(float limitPos) const
     return int(qBound(double(INT_MIN), std::round(double(limitPos)), double(INT_MAX)));
 }
 
+float Slider::limitMaxPos() const
+{
+    return m_model->limitMax() * m_scale;
+}
+
+float Slider::limitMinPos() const
+{
+    return m_model->limitMin() * m_scale;
+}
+
+void Slider::setModel(std::shared_ptr<ValueModel> model)
+{
+    if (m_model)
+        disconnect(m_model.get(), nullptr, this, nullptr);
+    m_model = std::move(model);
+    connect(m_model.get(), &ValueModel::valueSet, this, &Slider::followModel);
+}
+
+float Slider::displayValue() const
+{
+    return m_model->toDisplay(value());
+}
+
 void Slider::init(int x, int y, int w, int h, const QString& styleNormal, ValueAttribute attr,
                   const QString& styleActive)
 {
@@ -42,21 +67,9 @@ void Slider::init(int x, int y, int w, int h, const QString& styleNormal, ValueA
     StyleSheetRegistry::apply(this, styleNormal);
     m_styleNormal = styleNormal;
     m_styleActive = styleActive;
-    m_step = attr.step;
-    m_displayOffset = attr.displayOffset;
-    m_displayFactor = attr.displayFactor;
+    m_model->configure(attr);
     m_attributeId = attr.attributeId;
     m_valueType = attr.valueType;
-    m_limitsOn = attr.limitsOn;
-    if (attr.limitsOn) {
-        m_limitMaxPos = attr.limitMax * m_scale;
-        m_limitMinPos = attr.limitMin * m_scale;
-    } else {
-        m_limitMaxPos = attr.max * m_scale;
-        m_limitMinPos = attr.min * m_scale;
-    }
-    // Positions of one shown step of the partner edit: 10 for one decimal.
-    m_grain = attr.decimals <= 0 ? 100 : attr.decimals == 1 ? 10 : 1;
     m_fillOn = attr.fillOn;
     if (attr.fillOn)
         m_fillColour = attr.fillColour;
@@ -66,14 +79,28 @@ void Slider::init(int x, int y, int w, int h, const QString& styleNormal, ValueA
 
 void Slider::setRange(float max, float min, float value)
 {
+    m_model->setRange(max, min);
     m_minPos = positionOf(min);
     m_maxPos = positionOf(max);
     QSlider::setRange(m_minPos, m_maxPos);
     // The base slider's own Left and Right keys move by one step of the record.
-    setSingleStep(qMax(1, positionOf(m_step)));
+    setSingleStep(qMax(1, positionOf(m_model->step())));
     m_position = qBound(m_minPos, positionOf(value), m_maxPos);
     setValue(m_position);
+    storePosition(m_position);
     emit evt_valueChanged(m_position / m_scale);
+}
+
+void Slider::storePosition(int position)
+{
+    m_position = position;
+    m_model->setValue(position / m_scale);
+}
+
+void Slider::followModel(float value)
+{
+    m_position = qBound(m_minPos, positionOf(value), m_maxPos);
+    showPosition(m_position);
 }
 
 // Sets the base value without reporting it: the flag swallows exactly the echo of
@@ -93,30 +120,29 @@ void Slider::on_valueChanged(int value)
     }
     if (value > m_maxPos || value < m_minPos)
         return;
-    // The user's position goes to the nearest value the partner edit shows, so what
-    // is reported is what is shown.
-    const int shown = qBound(m_minPos, int(std::lround(double(value) / m_grain)) * m_grain, m_maxPos);
+    // The user's position goes to the nearest value the partner edit shows (10
+    // positions for one decimal), so what is reported is what is shown.
+    const int decimals = m_model->decimals();
+    const int grain = decimals <= 0 ? 100 : decimals == 1 ? 10 : 1;
+    const int shown = qBound(m_minPos, int(std::lround(double(value) / grain)) * grain, m_maxPos);
     if (shown != value)
         showPosition(shown);
-    m_position = shown;
+    storePosition(shown);
     emit evt_valueChanged(shown / m_scale);
 }
 
 void Slider::on_updateUi(float value)
 {
-    if (!std::isfinite(value))
-        return;
-    m_position = qBound(m_minPos, positionOf(value), m_maxPos);
-    showPosition(m_position);
+    m_model->show(value);
 }
 
 void Slider::setDisplayValue(float x)
 {
-    const float p = (x - m_displayOffset) / m_displayFactor * m_scale;
+    const float value = m_model->fromDisplay(x);
+    const float p = value * m_scale;
     if (!std::isfinite(p) || p > m_maxPos || p < m_minPos)
         return;
-    m_position = limitPosition(p);
-    showPosition(m_position);
+    m_model->show(value);
 }
 
 void Slider::setActive(bool on)
@@ -126,30 +152,32 @@ void Slider::setActive(bool on)
 
 void Slider::stepUp()
 {
-    int p = m_position + positionOf(m_step);
-    if (m_limitsOn) {
-        if (p > m_limitMaxPos)
-            p = limitPosition(m_limitMaxPos);
+    int p = m_position + positionOf(m_model->step());
+    if (m_model->limitsOn()) {
+        if (p > limitMaxPos())
+            p = limitPosition(limitMaxPos());
     } else if (p > m_maxPos) {
         p = m_maxPos;
     }
     // Limits set beyond the range still leave the value inside it.
-    m_position = qBound(m_minPos, p, m_maxPos);
-    showPosition(m_position);
+    p = qBound(m_minPos, p, m_maxPos);
+    showPosition(p);
+    storePosition(p);
     emit evt_valueChanged(m_position / m_scale);
 }
 
 void Slider::stepDown()
 {
-    int p = m_position - positionOf(m_step);
-    if (m_limitsOn) {
-        if (p < m_limitMinPos)
-            p = limitPosition(m_limitMinPos);
+    int p = m_position - positionOf(m_model->step());
+    if (m_model->limitsOn()) {
+        if (p < limitMinPos())
+            p = limitPosition(limitMinPos());
     } else if (p < m_minPos) {
         p = m_minPos;
     }
-    m_position = qBound(m_minPos, p, m_maxPos);
-    showPosition(m_position);
+    p = qBound(m_minPos, p, m_maxPos);
+    showPosition(p);
+    storePosition(p);
     emit evt_valueChanged(m_position / m_scale);
 }
 
@@ -159,46 +187,57 @@ void Slider::pushTo(float limitPos)
 {
     m_position = qBound(m_minPos, limitPosition(limitPos), m_maxPos);
     setValue(m_position);
+    storePosition(m_position);
     emit evt_valueChanged(m_position / m_scale);
+}
+
+void Slider::storeLimitMin(float x)
+{
+    m_model->storeLimitMin(x);
+}
+
+void Slider::storeLimitMax(float x)
+{
+    m_model->storeLimitMax(x);
 }
 
 void Slider::setLimits(float lo, float hi)
 {
-    m_limitMinPos = lo * m_scale;
-    m_limitMaxPos = hi * m_scale;
-    if (m_position > m_limitMaxPos)
-        pushTo(m_limitMaxPos);
-    if (m_limitMinPos > m_position)
-        pushTo(m_limitMinPos);
+    m_model->storeLimitMin(lo);
+    m_model->storeLimitMax(hi);
+    if (m_position > limitMaxPos())
+        pushTo(limitMaxPos());
+    if (limitMinPos() > m_position)
+        pushTo(limitMinPos());
 }
 
 void Slider::setLimitMin(float x)
 {
-    m_limitMinPos = x * m_scale;
-    if (m_limitMinPos > m_position)
-        pushTo(m_limitMinPos);
+    m_model->storeLimitMin(x);
+    if (limitMinPos() > m_position)
+        pushTo(limitMinPos());
 }
 
 void Slider::setLimitMax(float x)
 {
-    m_limitMaxPos = x * m_scale;
-    if (m_limitMaxPos < m_position)
-        pushTo(m_limitMaxPos);
+    m_model->storeLimitMax(x);
+    if (limitMaxPos() < m_position)
+        pushTo(limitMaxPos());
 }
 
 void Slider::on_actionTriggered(int action)
 {
     Q_UNUSED(action)
     emit evt_itemActivate();
-    if (!m_limitsOn)
+    if (!m_model->limitsOn())
         return;
     // The proposed position is not the value yet; moving it here makes the base
     // slider take the limit instead.
     int p = sliderPosition();
-    if (p > m_limitMaxPos)
-        p = limitPosition(m_limitMaxPos);
-    else if (p < m_limitMinPos)
-        p = limitPosition(m_limitMinPos);
+    if (p > limitMaxPos())
+        p = limitPosition(limitMaxPos());
+    else if (p < limitMinPos())
+        p = limitPosition(limitMinPos());
     m_position = p;
     setSliderPosition(p);
 }

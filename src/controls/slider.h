@@ -7,13 +7,17 @@
 #include <QSlider>
 
 #include <cstdint>
+#include <memory>
+
+class ValueModel;
 
 struct RequestData;
 
 // Numeric slider: integer positions stand for a float value with two decimals
 // (position = value x 100). A move by the user comes out as evt_valueChanged, in the
 // steps of the record's decimals (those of the partner edit); a value shown by code
-// (device replies, the partner edit) does not.
+// (device replies, the partner edit) does not. A view of a ValueModel: its own, or one
+// it shares with an edit, whose values it then shows too.
 class Slider : public QSlider
 {
     Q_OBJECT
@@ -28,8 +32,13 @@ public:
     // Emits evt_valueChanged(value), and also reports the move of the base value.
     void setRange(float max, float min, float value);
 
+    // A model shared with an edit, set before init: both views show its value, and
+    // what either takes goes into it.
+    void setModel(std::shared_ptr<ValueModel> model);
+    ValueModel* model() const { return m_model.get(); }
+
     float value() const { return m_position / m_scale; }
-    float displayValue() const { return value() * m_displayFactor + m_displayOffset; }
+    float displayValue() const;
     // Shows a display value silently; one whose position lies outside the range is
     // ignored.
     void setDisplayValue(float x);
@@ -45,8 +54,8 @@ public:
     void setLimits(float lo, float hi);
     void setLimitMin(float x);
     void setLimitMax(float x);
-    void storeLimitMin(float x) { m_limitMinPos = x * m_scale; }
-    void storeLimitMax(float x) { m_limitMaxPos = x * m_scale; }
+    void storeLimitMin(float x);
+    void storeLimitMax(float x);
 
     uint16_t attributeId() const { return m_attributeId; }
     int valueType() const { return m_valueType; }
@@ -75,22 +84,22 @@ protected:
 private:
     int positionOf(double value) const;
     int limitPosition(float limitPos) const;
+    float limitMaxPos() const;
+    float limitMinPos() const;
     void showPosition(int position);
+    // The slider's own value, put into the model for the other views.
+    void storePosition(int position);
     void pushTo(float limitPos);
+    // A value another view (or code) put into the model, shown silently.
+    void followModel(float value);
 
     int m_position = 0;
     float m_scale = 100.0f;
     int m_maxPos = 0;
     int m_minPos = 0;
     bool m_suppressEcho = false;
-    float m_displayOffset = 0.0f;
-    float m_displayFactor = 1.0f;
-    bool m_limitsOn = false;
-    float m_limitMaxPos = 0.0f;
-    float m_limitMinPos = 0.0f;
-    float m_step = 0.0f;
+    std::shared_ptr<ValueModel> m_model;
     float m_span = 0.0f;
-    int m_grain = 1;  // the user's positions are multiples of it
     bool m_fillOn = false;
     QColor m_fillColour;
     QString m_styleActive;

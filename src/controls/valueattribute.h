@@ -4,7 +4,6 @@
 #include <QColor>
 #include <QString>
 
-#include <cmath>
 #include <cstdint>
 
 // Configures a numeric control (LineEditNum, Slider, WidgetSliderGroup); built on the
@@ -32,20 +31,5 @@ struct ValueAttribute {
     QColor fillColour;
     bool wholeNumbersFrom10000 = false; // the edit shows 10000 and more without decimals
 };
-
-// A value from the device or a preset file as the controls of the record hold it: within
-// the range and on the record's decimals, the way the edit reads its own text, with no
-// negative zero; a value that is not a number gives the record's value. changed tells
-// whether it had to be taken in.
-inline float valueOnRecordStep(const ValueAttribute& attr, float value, bool* changed = nullptr)
-{
-    float v = std::isnan(value) ? attr.value : qBound(attr.min, value, attr.max);
-    v = QString::number(double(v), 'f', attr.decimals).toFloat();
-    if (v == 0.0f)
-        v = 0.0f;
-    if (changed)
-        *changed = !(v == value);
-    return v;
-}
 
 #endif // VALUEATTRIBUTE_H

@@ -4,6 +4,7 @@
 #include "controls/label.h"
 #include "controls/lineeditnum.h"
 #include "controls/slider.h"
+#include "controls/valuemodel.h"
 #include "device/requestdata.h"
 
 #include <QDebug>
@@ -15,8 +16,11 @@ WidgetSliderGroup::WidgetSliderGroup(QWidget* parent)
     , m_label(new Label(this))
     , m_edit(new LineEditNum(this))
     , m_slider(new Slider(this))
+    , m_model(std::make_shared<ValueModel>())
 {
     m_slider->setOrientation(Qt::Horizontal);
+    m_slider->setModel(m_model);
+    m_edit->setModel(m_model);
 }
 
 void WidgetSliderGroup::init(const QString& labelText, int x, int y, int w, int h, const QString& sliderStyleNormal,
@@ -29,11 +33,11 @@ void WidgetSliderGroup::init(const QString& labelText, int x, int y, int w, int 
 
     // 16 high: a line of the caption font needs 15.
     m_label->init(labelText, 103, 0, 80, 16, StyleSheetRegistry::instance()["WidgetPassLabelText"]);
-    m_edit->init(84, 21, 51, 17, editStyle, attr);
+    // Both views configure the one model from the record. The edit goes second: it
+    // keeps the record's value as it is, where the slider holds it in its positions.
     m_slider->init(0, 19, 77, 20, sliderStyleNormal, attr, sliderStyleActive);
+    m_edit->init(84, 21, 51, 17, editStyle, attr);
 
-    connect(m_slider, &Slider::evt_valueChanged, m_edit, &LineEditNum::on_updateUi);
-    connect(m_edit, &LineEdit::evt_valueChanged, m_slider, &Slider::on_updateUi);
     connect(m_slider, &Slider::evt_valueChanged, this, &WidgetSliderGroup::evt_valueChanged);
     connect(m_edit, &LineEdit::evt_valueChanged, this, &WidgetSliderGroup::evt_valueChanged);
     connect(m_slider, &Slider::evt_itemActivate, this, &WidgetSliderGroup::on_itemSliderActivate);
@@ -47,14 +51,14 @@ void WidgetSliderGroup::setLabelText(const QString& text)
 
 void WidgetSliderGroup::on_curveChanged(float value)
 {
-    m_slider->on_updateUi(value);
-    m_edit->on_updateUi(value);
+    m_model->show(value);
 }
 
+// A value beyond the range leaves both views at its nearest end, where the slider
+// alone would ignore it.
 void WidgetSliderGroup::setDisplayValue(float x)
 {
-    m_slider->setDisplayValue(x);
-    m_edit->setDisplayValue(x);
+    m_model->show(m_model->fromDisplay(x));
 }
 
 void WidgetSliderGroup::setLimitMin(float x)
@@ -77,19 +81,17 @@ void WidgetSliderGroup::setLimits(float lo, float hi)
 
 void WidgetSliderGroup::storeLimitMin(float x)
 {
-    m_slider->storeLimitMin(x);
-    m_edit->storeLimitMin(x);
+    m_model->storeLimitMin(x);
 }
 
 void WidgetSliderGroup::storeLimitMax(float x)
 {
-    m_slider->storeLimitMax(x);
-    m_edit->storeLimitMax(x);
+    m_model->storeLimitMax(x);
 }
 
 void WidgetSliderGroup::setLimitsEnabled(bool on)
 {
-    m_edit->setLimitsEnabled(on);
+    m_model->setLimitsEnabled(on);
 }
 
 void WidgetSliderGroup::appendEditTo(QList<QWidget*>& widgets) const
@@ -99,7 +101,7 @@ void WidgetSliderGroup::appendEditTo(QList<QWidget*>& widgets) const
 
 float WidgetSliderGroup::displayValue() const
 {
-    return m_edit->displayValue();
+    return m_model->toDisplay(m_model->value());
 }
 
 void WidgetSliderGroup::on_itemEditActivate(bool flag)

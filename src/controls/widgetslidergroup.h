@@ -6,14 +6,17 @@
 
 #include <QList>
 
+#include <memory>
+
 class Label;
 class LineEditNum;
 class Slider;
+class ValueModel;
 
-// One numeric parameter as a caption, a horizontal slider and a numeric edit kept in
-// step: either one's user change comes out once as evt_valueChanged, and each
-// follows the other silently. The slider lights up while the edit has the focus,
-// reported as evt_ConfigLightChanged.
+// One numeric parameter as a caption, a horizontal slider and a numeric edit, two views
+// of the group's one value model: either one's user change comes out once as
+// evt_valueChanged, and the other shows it silently. The slider lights up while the
+// edit has the focus, reported as evt_ConfigLightChanged.
 class WidgetSliderGroup : public Widget
 {
     Q_OBJECT
@@ -25,17 +28,17 @@ public:
               const QString& editStyle, ValueAttribute attr, const QString& sliderStyleActive);
 
     void setLabelText(const QString& text);
-    // Shows a display value in both children silently.
+    // Shows a display value in both children silently, bounded to the range.
     void setDisplayValue(float x);
 
-    // The slider's operation, then the edit's; a push reports through both, so one
-    // call can emit evt_valueChanged up to three times.
+    // The slider pushes a value beyond the new limit inside it (reported by its echo
+    // and by the push), then the edit once more if the slider's shown steps left it
+    // beyond; so one call can emit evt_valueChanged up to three times.
     void setLimitMin(float x);
     void setLimitMax(float x);
     void setLimits(float lo, float hi);
     void storeLimitMin(float x);
     void storeLimitMax(float x);
-    // The edit's limits only.
     void setLimitsEnabled(bool on);
 
     // For the page's focus chain.
@@ -63,6 +66,7 @@ private:
     Label* m_label = nullptr;
     LineEditNum* m_edit = nullptr;
     Slider* m_slider = nullptr;
+    std::shared_ptr<ValueModel> m_model;
     int m_attributeId = 0;
     int m_valueType = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,48 @@ namespace {
 
 // Beyond the points: half the pen's diagonal at a square cap, and the antialiased edge.
 constexpr qreal STROKE_MARGIN = 3.0;
+// Device pixels across one strip of a stroke (see strokeInStrips).
+constexpr int STRIP_WIDTH = 64;
+
+void setCurvePen(QPainter* painter, QColor penColour)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(QBrush(penColour), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->setBrush(Qt::NoBrush);
+}
+
+// The rasteriser walks every edge of a path once for each band of rows it renders,
+// and a long curve that rises and falls needs many bands: stroked whole, the curve
+// costs several times its length. Stroked strip by strip, each strip clipped to
+// itself and given only the part of the curve that reaches it, the cost follows the
+// length. The pixels are those of the whole stroke: each pixel is made by one strip,
+// whose part of the curve has the whole curve's edges, joins and winding around it.
+void strokeInStrips(QPainter* painter, const QVector<QPointF>& points, const QRect& clip, qreal ratio, QPoint origin,
+                    const QRect& area)
+{
+    const QTransform toDevice(ratio, 0, 0, ratio, -origin.x(), -origin.y());
+    const QTransform devicePixels = QTransform::fromTranslate(-origin.x(), -origin.y());
+    const int n = points.size();
+    int first = 0;
+    for (int x = area.left(); x <= area.right(); x += STRIP_WIDTH) {
+        const QRect strip(x, area.top(), qMin(STRIP_WIDTH, area.right() + 1 - x), area.height());
+        // Points are in ascending x: the part runs from the last point before the strip's
+        // reach to the first one after it.
+        const qreal from = strip.left() / ratio - STROKE_MARGIN;
+        const qreal to = (strip.right() + 1) / ratio + STROKE_MARGIN;
+        while (first + 1 < n && points.at(first + 1).x() < from)
+            ++first;
+        int last = first;
+        while (last + 1 < n && points.at(last).x() <= to)
+            ++last;
+        painter->setTransform(toDevice);
+        painter->setClipRect(clip);
+        painter->setTransform(devicePixels);
+        painter->setClipRect(strip, Qt::IntersectClip);
+        painter->setTransform(toDevice);
+        painter->drawPath(curvePath(points.mid(first, last - first + 1)));
+    }
+}
 
 } // namespace
 
@@ -26,10 +69,8 @@ QPainterPath curvePath(const QVector<QPointF>& points)
 
 void strokeCurve(QPainter* painter, const QPainterPath& path, const QRect& clip, QColor penColour)
 {
-    painter->setRenderHint(QPainter::Antialiasing);
+    setCurvePen(painter, penColour);
     painter->setClipRect(clip);
-    painter->setPen(QPen(QBrush(penColour), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter->setBrush(Qt::NoBrush);
     painter->drawPath(path);
 }
 
@@ -55,23 +96,21 @@ void CurveImage::stroke(const QVector<QPointF>& points, const QRect& clip, QColo
     m_pen = penColour.rgba();
     m_ratio = ratio;
     m_image = QImage();
-    const QPainterPath path = curvePath(points);
-    const QRect box = strokeBox(path, clip);
+    const QRect box = strokeBox(curvePath(points), clip);
     if (box.isEmpty())
         return;
-    // Stroked where the device would stroke it, with no translation, so that every edge
-    // falls on the same sub-pixel; then only the stroke's box is kept.
-    QImage full(QSize(box.right() + 1, box.bottom() + 1) * ratio, QImage::Format_ARGB32_Premultiplied);
-    full.setDevicePixelRatio(ratio);
-    full.fill(Qt::transparent);
-    {
-        QPainter painter(&full);
-        strokeCurve(&painter, path, clip, penColour);
-    }
+    // Only the stroke's box is kept. It is stroked moved by whole device pixels, so
+    // that every edge falls on the sub-pixel it falls on in the device.
     const QRect devicePixels(box.topLeft() * ratio, box.size() * ratio);
-    m_image = full.copy(devicePixels);
-    m_image.setDevicePixelRatio(ratio);
+    m_image = QImage(devicePixels.size(), QImage::Format_ARGB32_Premultiplied);
+    m_image.fill(Qt::transparent);
     m_at = devicePixels.topLeft();
+    {
+        QPainter painter(&m_image);
+        setCurvePen(&painter, penColour);
+        strokeInStrips(&painter, points, clip, ratio, m_at, devicePixels);
+    }
+    m_image.setDevicePixelRatio(ratio);
 }
 
 QRect CurveImage::update(const QVector<QPointF>& points, const QRect& clip, QColor penColour, qreal ratio)

@@ -18,7 +18,8 @@ void strokeCurve(QPainter* painter, const QPainterPath& path, const QRect& clip,
 // One curve stroked once into an image of its own and drawn from it until its points,
 // clip, colour or pixel ratio change. Drawing the image gives the very pixels that
 // stroking the curve onto the device gives: either way each pixel takes the pen
-// colour at its coverage over what lies beneath.
+// colour at its coverage over what lies beneath. The points run in ascending x, as
+// the plot's samples do.
 class CurveImage
 {
 public:

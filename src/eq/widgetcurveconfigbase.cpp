@@ -4,8 +4,8 @@
 
 #include "app/stylesheetregistry.h"
 #include "app/uiglobalconfig.h"
-#include "controls/dialogreset.h"
 #include "controls/label.h"
+#include "controls/prompt.h"
 #include "controls/pushbutton.h"
 #include "controls/pushbuttonswitch.h"
 #include "device/channelrecords.h"
@@ -212,33 +212,18 @@ void WidgetCurveConfigBase::on_valuePEQPASSChanged()
     emit evt_PEQPASSChanged(value);
 }
 
-// "所有" and "当前" accept the dialog first and then reset, while exec() still runs.
-// An editor without the reset slots only closes the dialog.
+// An editor without the reset slots only closes the box.
 void WidgetCurveConfigBase::on_valueReset()
 {
     qDebug() << "重置";
     const char* context = metaObject()->className();
-    auto* dialog = new DialogReset(this);
-    auto* all = new PushButtonSystem(dialog);
-    auto* current = new PushButtonSystem(dialog);
-    auto* cancel = new PushButtonSystem(dialog);
-    all->init(QCoreApplication::translate(context, "所有"), 28, 130, 84, 26, m_dialogButtonStyle);
-    current->init(QCoreApplication::translate(context, "当前"), 115, 130, 84, 26, m_dialogButtonStyle);
-    cancel->init(QCoreApplication::translate(context, "取消"), 202, 130, 84, 26, m_dialogButtonStyle);
-    connect(all, SIGNAL(clicked()), dialog, SLOT(accept()));
-    connect(current, SIGNAL(clicked()), dialog, SLOT(accept()));
-    connect(cancel, SIGNAL(clicked()), dialog, SLOT(reject()));
-    if (metaObject()->indexOfSlot("on_resetAll()") >= 0)
-        connect(all, SIGNAL(clicked()), this, SLOT(on_resetAll()));
-    if (metaObject()->indexOfSlot("on_resetCurrent()") >= 0)
-        connect(current, SIGNAL(clicked()), this, SLOT(on_resetCurrent()));
-    dialog->init(QCoreApplication::translate(context, "  提示"), 354, 166, 315, 194);
-    auto* text = new Label(dialog);
-    // A line of the 14px message font needs 18 pixels.
-    text->init(QCoreApplication::translate(context, "重置所有或当前均衡"), 0, 88, 315, 20, m_dialogLabelStyle);
-    text->setAlignment(Qt::AlignCenter);
-
-    const int result = dialog->exec();
-    qDebug() << (result == QDialog::Accepted ? "确定" : "取消");
-    dialog->deleteLater();
+    const QString buttons[] = { QCoreApplication::translate(context, "所有"), QCoreApplication::translate(context, "当前"),
+                                QCoreApplication::translate(context, "取消") };
+    const int choice = Prompt::current().ask(this, choiceBox(QCoreApplication::translate(context, "  提示"),
+                                                             QCoreApplication::translate(context, "重置所有或当前均衡"),
+                                                             buttons, m_dialogButtonStyle, m_dialogLabelStyle));
+    const char* slot = choice == 0 ? "on_resetAll" : choice == 1 ? "on_resetCurrent" : nullptr;
+    if (slot && metaObject()->indexOfSlot(QByteArray(slot) + "()") >= 0)
+        QMetaObject::invokeMethod(this, slot);
+    qDebug() << (slot ? "确定" : "取消");
 }

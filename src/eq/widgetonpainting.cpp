@@ -7,6 +7,8 @@
 #include "eq/eqpointinfo.h"
 #include "eq/eqvalues.h"
 #include "eq/infoshowgroup.h"
+#include "eq/plotticks.h"
+#include "eq/pointdrag.h"
 #include "eq/pushbuttoneq.h"
 #include "eq/pushbuttonq.h"
 
@@ -27,45 +29,11 @@ const QColor channelCurveColours[17] = {
 
 namespace {
 
-// The plot is designed at 996 x 173: a 959 x 154 plot area with margins of 35 px left,
-// 5 px top and 14 px bottom. Ticks are placed by their design positions.
-constexpr double DESIGN_WIDTH = 996.0;
-constexpr double DESIGN_HEIGHT = 173.0;
-constexpr double DESIGN_PLOT_WIDTH = 959.0;
-constexpr double DESIGN_PLOT_HEIGHT = 154.0;
-
-struct FrequencyTick {
-    float hz;
-    const char* label;
-    int P;  // of the 959 design pixels across
-};
-
-// Roughly logarithmic, placed by hand.
-const FrequencyTick FREQUENCY_TICKS[] = {
-    { 0, "", 0 },          { 20, "20Hz", 79 },     { 30, "", 134 },        { 40, "", 175 },
-    { 50, "50Hz", 200 },   { 60, "", 216 },        { 70, "", 231 },        { 80, "", 247 },
-    { 90, "", 262 },       { 100, "100Hz", 278 },  { 200, "200Hz", 356 },  { 300, "300Hz", 411 },
-    { 400, "", 452 },      { 500, "500Hz", 477 },  { 600, "", 493 },       { 700, "", 508 },
-    { 800, "", 524 },      { 900, "", 539 },       { 1000, "1KHz", 555 },  { 2000, "2KHz", 632 },
-    { 3000, "3KHz", 687 }, { 4000, "", 728 },      { 5000, "5KHz", 753 },  { 6000, "", 769 },
-    { 7000, "", 784 },     { 8000, "", 800 },      { 9000, "", 815 },      { 10000, "10KHz", 831 },
-    { 20000, "20KHz", 915 }, { 21000, "", 959 },
-};
-
-struct GainTick {
-    float dB;
-    const char* label;
-    int R;  // of the 154 design pixels up
-};
-
-const GainTick GAIN_TICKS[] = {
-    { -12, "-12dB", 0 }, { -9, "-9dB", 18 }, { -6, "-6dB", 37 }, { -3, "-3dB", 57 }, { 0, "0dB", 75 },
-    { 3, "3dB", 95 },    { 6, "6dB", 114 },  { 9, "9dB", 134 },  { 12, "12dB", 154 },
-};
-
 constexpr int LAST_CHANNEL = 16;
 // Pixels between the readout's text and an axis label.
 constexpr int READOUT_GAP = 3;
+// How far an axis label's glyphs may reach beyond its metrics.
+constexpr int LABEL_INK_MARGIN = 4;
 
 int truncated(double value)
 {
@@ -90,11 +58,11 @@ WidgetOnPainting::WidgetOnPainting(int page, QWidget* parent)
     resize(970, 173);
     m_curve = CurveDataManager::instance()->curveData(page);
 
-    m_widthRatio = DESIGN_PLOT_WIDTH / DESIGN_WIDTH;
-    m_heightRatio = DESIGN_PLOT_HEIGHT / DESIGN_HEIGHT;
-    m_topRatio = 5.0 / DESIGN_HEIGHT;
-    m_bottomRatio = 14.0 / DESIGN_HEIGHT;
-    m_leftRatio = 35.0 / DESIGN_WIDTH;
+    m_widthRatio = PLOT_DESIGN_AREA_WIDTH / PLOT_DESIGN_WIDTH;
+    m_heightRatio = PLOT_DESIGN_AREA_HEIGHT / PLOT_DESIGN_HEIGHT;
+    m_topRatio = PLOT_DESIGN_TOP / PLOT_DESIGN_HEIGHT;
+    m_bottomRatio = PLOT_DESIGN_BOTTOM / PLOT_DESIGN_HEIGHT;
+    m_leftRatio = PLOT_DESIGN_LEFT / PLOT_DESIGN_WIDTH;
     m_rightRatio = 0.0;
     layoutAxes();
 
@@ -171,14 +139,14 @@ void WidgetOnPainting::layoutAxes()
     m_curve->clearTicks();
     m_curve->setGeometry(top, bottom, left, right, plotWidth, plotHeight, 0, 21000, -12, 12);
     for (const FrequencyTick& tick : FREQUENCY_TICKS) {
-        const double fraction = tick.P / DESIGN_PLOT_WIDTH;
-        m_curve->addTick({ float(fraction), truncated(W * fraction * DESIGN_PLOT_WIDTH / DESIGN_WIDTH), plotHeight,
-                           QString::fromLatin1(tick.label), TICK_KIND_FREQUENCY, tick.hz });
+        const double fraction = tick.P / PLOT_DESIGN_AREA_WIDTH;
+        m_curve->addTick({ float(fraction), truncated(W * fraction * PLOT_DESIGN_AREA_WIDTH / PLOT_DESIGN_WIDTH),
+                           plotHeight, QString::fromLatin1(tick.label), TICK_KIND_FREQUENCY, tick.hz });
     }
     for (const GainTick& tick : GAIN_TICKS) {
-        const double fraction = tick.R / DESIGN_PLOT_HEIGHT;
-        m_curve->addTick({ float(fraction), truncated(H * fraction * DESIGN_PLOT_HEIGHT / DESIGN_HEIGHT), plotHeight,
-                           QString::fromLatin1(tick.label), TICK_KIND_GAIN, tick.dB });
+        const double fraction = tick.R / PLOT_DESIGN_AREA_HEIGHT;
+        m_curve->addTick({ float(fraction), truncated(H * fraction * PLOT_DESIGN_AREA_HEIGHT / PLOT_DESIGN_HEIGHT),
+                           plotHeight, QString::fromLatin1(tick.label), TICK_KIND_GAIN, tick.dB });
     }
     m_curve->buildPlotPoints();
     m_curve->updateHandleRanges();
@@ -320,7 +288,6 @@ void WidgetOnPainting::setInputAndOutput(bool input)
 
 void WidgetOnPainting::paintEvent(QPaintEvent* event)
 {
-    Q_UNUSED(event)
     const int W = width();
     const int H = height();
     if (W != m_lastWidth || H != m_lastHeight)
@@ -339,7 +306,7 @@ void WidgetOnPainting::paintEvent(QPaintEvent* event)
         CurveDataManager::drawCenteredText(this, font, PaletteRed, x, y, tr("直通"));
     }
 
-    drawGrid();
+    drawGrid(event->rect());
 
     const auto colourOf = [](int channel) {
         return channel >= 1 && channel <= LAST_CHANNEL ? channelCurveColours[channel] : channelCurveColours[0];
@@ -357,7 +324,7 @@ void WidgetOnPainting::paintEvent(QPaintEvent* event)
 
 // The pixels of CurveDataManager::drawGrid: its lines are kept as drawn, opaque, so
 // that they stand in the picture as drawn straight onto the plot.
-void WidgetOnPainting::drawGrid()
+void WidgetOnPainting::drawGrid(const QRect& dirty)
 {
     const qreal ratio = devicePixelRatioF();
     if (m_gridStale || m_gridLines.size() != size() * ratio) {
@@ -374,8 +341,13 @@ void WidgetOnPainting::drawGrid()
     if (m_gridStale)
         m_gridLabels = m_curve->axisLabels(painter.font());
     m_gridStale = false;
-    for (const CurveData::AxisLabel& label : qAsConst(m_gridLabels))
-        painter.drawText(label.baseline, label.text);
+    for (const CurveData::AxisLabel& label : qAsConst(m_gridLabels)) {
+        // A label away from the repainted part draws nothing there; glyphs may reach a
+        // little beyond their metrics.
+        if (label.rect.adjusted(-LABEL_INK_MARGIN, -LABEL_INK_MARGIN, LABEL_INK_MARGIN, LABEL_INK_MARGIN)
+                .intersects(dirty))
+            painter.drawText(label.baseline, label.text);
+    }
 }
 
 void WidgetOnPainting::updateCurves()
@@ -418,34 +390,30 @@ void WidgetOnPainting::selectBand(PushButtonEQ* handle)
     arrangeHandles();
 }
 
-// Only what moved changes: a coordinate that stayed carries the stored value rather
-// than reading it back from the pixel. A new value is taken into the edit's range as
-// the edit shows it.
-void WidgetOnPainting::on_buttonMoved(int x, int y)
+// Writes the point that the sender's drag to (x, y) stands for; the handle, or null
+// when nothing was written.
+PushButtonEQ* WidgetOnPainting::writeDraggedPoint(int x, int y)
 {
     PushButtonEQ* handle = senderHandle();
     if (!handle || !m_curve)
-        return;
+        return nullptr;
     CurveDataManager* manager = CurveDataManager::instance();
     const CurveInfo* stored = manager->getPoint(m_page, handle->key());
     if (!stored)
-        return;
+        return nullptr;
     CurveInfo point = *stored;
-    if (x != m_dragCentre.x()) {
-        const double freq = m_curve->xToHz(x);
-        // Off the ticks (no drag area set yet) there is no value to write.
-        if (std::isnan(freq))
-            return;
-        point.freq = quantisedBandFrequency(float(freq));
-    }
-    if (y != m_dragCentre.y()) {
-        const double gain = m_curve->yToDb(y);
-        if (std::isnan(gain))
-            return;
-        point.gain = quantisedBandGain(float(gain));
-    }
+    if (!dragPoint(*m_curve, handle->key(), m_dragCentre, { x, y }, &point))
+        return nullptr;
     m_dragCentre = { x, y };
     manager->setPoint(m_page, handle->key(), point);
+    return handle;
+}
+
+void WidgetOnPainting::on_buttonMoved(int x, int y)
+{
+    PushButtonEQ* handle = writeDraggedPoint(x, y);
+    if (!handle)
+        return;
     emit evt_CurveChanged(handle->key());
     updateCurves();
     if (m_infoShowGroup) {
@@ -477,79 +445,21 @@ void WidgetOnPainting::on_QButtonClick(EQPointInfo* pEQPointInfo)
         emit evt_EQButtonClick(pEQPointInfo->key());
 }
 
-// Channels 1 to 12 of the high type start at the device's floor, those of the other
-// types let either handle pass the other; on channels 13 to 16 the high-pass handle
-// reaches the plot's left edge, and the low-pass handle keeps the pair rule.
-WidgetOnPainting::ChannelLimits WidgetOnPainting::channelLimits(int key) const
-{
-    ChannelLimits limits;
-    if (hasFrequencyType(m_page)) {
-        limits.hasLow = true;
-        if (isHighFrequencyType(m_page)) {
-            limits.low = highFrequencyTypeHighPassFloor();
-        } else {
-            limits.low = CROSSOVER_OFF_HIGH_PASS_HZ;
-            limits.hasHigh = true;
-            limits.high = CROSSOVER_OFF_LOW_PASS_HZ;
-        }
-    } else if (key == HIGH_PASS_POINT_KEY) {
-        limits.hasLow = true;
-        limits.low = 0.0f;
-    }
-    return limits;
-}
-
 void WidgetOnPainting::applyChannelLimits(PushButtonEQ* handle)
 {
     const int hw = handle->width() / 2;
-    const ChannelLimits limits = channelLimits(handle->key());
+    const CrossoverDragLimits limits = crossoverDragLimits(m_page, handle->key());
     if (limits.hasLow)
         handle->setXMin(truncated(m_curve->hzToX(limits.low) - hw));
     if (limits.hasHigh)
         handle->setXMax(truncated(m_curve->hzToX(limits.high) - hw + 1));
 }
 
-float WidgetOnPainting::draggedCrossoverHz(int key, double hz) const
-{
-    const CurveInfo* lowPass = m_curve->getPoint(LOW_PASS_POINT_KEY);
-    const CurveInfo* highPass = m_curve->getPoint(HIGH_PASS_POINT_KEY);
-    // The pair rule, as the drag areas have it.
-    float low = key == HIGH_PASS_POINT_KEY ? BAND_FREQ_MIN_HZ : (highPass ? highPass->freq : BAND_FREQ_MIN_HZ);
-    float high = key == HIGH_PASS_POINT_KEY ? (lowPass ? lowPass->freq : BAND_FREQ_MAX_HZ) : BAND_FREQ_MAX_HZ;
-    const ChannelLimits limits = channelLimits(key);
-    if (limits.hasLow)
-        low = limits.low;
-    if (limits.hasHigh)
-        high = limits.high;
-    // As the drag area does: raised to the lower bound first, lowered to the upper last.
-    float value = float(hz);
-    if (value < low)
-        value = low;
-    if (value > high)
-        value = high;
-    return quantisedCrossoverFrequency(value);
-}
-
 void WidgetOnPainting::on_buttonPFMoved(int x, int y)
 {
-    Q_UNUSED(y)
-    PushButtonEQ* handle = senderHandle();
-    if (!handle || !m_curve)
+    PushButtonEQ* handle = writeDraggedPoint(x, y);
+    if (!handle)
         return;
-    CurveDataManager* manager = CurveDataManager::instance();
-    const CurveInfo* stored = manager->getPoint(m_page, handle->key());
-    if (!stored)
-        return;
-    CurveInfo point = *stored;
-    if (x != m_dragCentre.x()) {
-        const double freq = m_curve->xToHz(x);
-        if (std::isnan(freq))
-            return;
-        point.freq = draggedCrossoverHz(handle->key(), freq);
-    }
-    m_dragCentre = { x, y };
-    point.gain = 0.0f;
-    manager->setPoint(m_page, handle->key(), point);
     m_curve->updatePassHandleRanges();
     applyChannelLimits(handle);
     emit evt_CurvePFChanged(handle->key());

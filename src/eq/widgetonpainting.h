@@ -85,19 +85,9 @@ private:
     // The top-left corner that centres the handle on freq and dB.
     QPoint handleCorner(const PushButtonEQ* handle, float freq, float dB) const;
 
-    // The channel's own limits for a crossover handle being moved, which replace those
-    // of the pair rule where set.
-    struct ChannelLimits {
-        bool hasLow = false;
-        float low = 0.0f;
-        bool hasHigh = false;
-        float high = 0.0f;
-    };
-    ChannelLimits channelLimits(int key) const;
+    // After the pair rule, a dragged crossover handle takes its channel's own limits.
     void applyChannelLimits(PushButtonEQ* handle);
-    // The frequency a crossover drag to hz stands for: inside the handle's limits and
-    // the edit's range, as the edit shows it.
-    float draggedCrossoverHz(int key, double hz) const;
+    PushButtonEQ* writeDraggedPoint(int x, int y);
 
     // Numbers that would touch are stood a row above or below their point: the
     // selected band first, then left to right, each in the first row free of those
@@ -109,7 +99,8 @@ private:
     QFont gridFont() const;
     // Repaints where the curves drawn here have changed since they were drawn.
     void updateCurves();
-    void drawGrid();
+    // The grid's lines, and the axis labels that reach into dirty.
+    void drawGrid(const QRect& dirty);
 
     int m_page = 0;
     CurveData* m_curve = nullptr;  // owned by the curve manager

@@ -9,45 +9,20 @@
 #include "controls/widgetslidergroup.h"
 #include "eq/curvedata.h"
 #include "eq/curvedatamanager.h"
-#include "eq/eqglobals.h"
+#include "eq/crossovervalues.h"
 #include "eq/eqrequests.h"
 #include "eq/eqvalues.h"
-#include "eq/responsemaths.h"
 
 #include <QDebug>
 #include <QSignalBlocker>
 
-#include <cmath>
-
 namespace {
 
-// The drawing Q of filter families 0 .. 2; the family index is what the device gets.
-constexpr float FAMILY_Q[3] = { 0.64f, 0.72f, 0.67f };
-const char* const FAMILY_TEXTS[3] = {
+const char* const FAMILY_TEXTS[CROSSOVER_FAMILY_COUNT] = {
     QT_TRANSLATE_NOOP("WidgetPass_2", "宁克"),
     QT_TRANSLATE_NOOP("WidgetPass_2", "贝塞尔"),
     QT_TRANSLATE_NOOP("WidgetPass_2", "巴特沃斯"),
 };
-constexpr int FAMILY_COUNT = 3;
-constexpr int SLOPE_COUNT = 8;
-
-// Indexes into the device constants' crossover frequencies.
-enum CrossoverLimit {
-    LIMIT_OFF_LOW = 0,        // high-pass off
-    LIMIT_OFF_HIGH = 1,       // low-pass off
-    LIMIT_HIGH_TYPE_HP = 2,
-    LIMIT_MID_HP = 4,
-    LIMIT_MID_LP = 5,
-    LIMIT_LOW_LP = 6,
-    LIMIT_MID_HIGH_HP = 7,
-    LIMIT_MID_LOW_LP = 8,
-};
-
-float limit(int index)
-{
-    return deviceConstants.crossoverLimit(index);
-}
-
 ValueAttribute frequencyAttribute(bool highPass)
 {
     ValueAttribute attr;
@@ -77,20 +52,6 @@ float showFrequency(WidgetSliderGroup* group, float hz)
     return group->displayValue();
 }
 
-// A device or preset frequency that is not a finite number above 0 is taken as off;
-// any other is taken into the edits' range. sound is cleared when either changed it
-// beyond the edits' quantisation.
-float frequencyFromRecord(float hz, float off, bool* sound)
-{
-    if (!std::isfinite(hz) || hz <= 0.0f) {
-        *sound = false;
-        return off;
-    }
-    if (hz < CROSSOVER_OFF_HIGH_PASS_HZ || hz > CROSSOVER_OFF_LOW_PASS_HZ)
-        *sound = false;
-    return quantisedCrossoverFrequency(hz);
-}
-
 QStringList familyTexts()
 {
     QStringList texts;
@@ -102,7 +63,7 @@ QStringList familyTexts()
 QStringList slopeTexts()
 {
     QStringList texts;
-    for (int i = 0; i < SLOPE_COUNT; ++i)
+    for (int i = 0; i < CROSSOVER_SLOPE_COUNT; ++i)
         texts << QStringLiteral("%1dB").arg(6 * (i + 1));
     return texts;
 }
@@ -121,31 +82,31 @@ WidgetPass_2::WidgetPass_2(int firstId, int page, QWidget* parent)
         data->addPoint(LOW_PASS_POINT_KEY, POINT_CLASS_LOW_PASS);
         data->addPoint(HIGH_PASS_POINT_KEY, POINT_CLASS_HIGH_PASS);
     }
-    storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, m_lowFreq, m_lowFamilyIndex, m_lowSlopeIndex);
-    storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, m_highFreq, m_highFamilyIndex, m_highSlopeIndex);
+    storePoint(LOW_PASS_POINT_KEY, crossoverStartPoint(LOW_PASS_POINT_KEY));
+    storePoint(HIGH_PASS_POINT_KEY, crossoverStartPoint(HIGH_PASS_POINT_KEY));
     emit evt_drawOnPainting();
 
     StyleSheetRegistry& styles = StyleSheetRegistry::instance();
     const QString listStyle = styles["WidgetPassCombox"];
-    m_highFamily = new Combobox(this);
-    m_highFamily->init(QString(), 39, 53, 90, 20, listStyle, familyTexts());
-    m_highSlope = new Combobox(this);
-    m_highSlope->init(QString(), 39, 158, 90, 20, listStyle, slopeTexts());
-    m_lowFamily = new Combobox(this);
-    m_lowFamily->init(QString(), 39, 267, 90, 20, listStyle, familyTexts());
-    m_lowSlope = new Combobox(this);
-    m_lowSlope->init(QString(), 39, 372, 90, 20, listStyle, slopeTexts());
+    m_high.family = new Combobox(this);
+    m_high.family->init(QString(), 39, 53, 90, 20, listStyle, familyTexts());
+    m_high.slope = new Combobox(this);
+    m_high.slope->init(QString(), 39, 158, 90, 20, listStyle, slopeTexts());
+    m_low.family = new Combobox(this);
+    m_low.family->init(QString(), 39, 267, 90, 20, listStyle, familyTexts());
+    m_low.slope = new Combobox(this);
+    m_low.slope->init(QString(), 39, 372, 90, 20, listStyle, slopeTexts());
 
-    m_highGroup = new WidgetSliderGroup(this);
-    m_highGroup->init(tr("频率:"), 16, 86, 136, 45, styles["WidgetPassSlider"], styles["WidgetPassLineEdit"],
-                      frequencyAttribute(true), styles["WidgetPassSlider_ON"]);
-    m_lowGroup = new WidgetSliderGroup(this);
-    m_lowGroup->init(tr("频率:"), 16, 300, 136, 45, styles["WidgetPassSlider"], styles["WidgetPassLineEdit"],
-                     frequencyAttribute(false), styles["WidgetPassSlider_ON"]);
-    connect(m_highGroup, &WidgetSliderGroup::evt_valueChanged, this, &WidgetPass_2::on_HzChanged_1);
-    connect(m_lowGroup, &WidgetSliderGroup::evt_valueChanged, this, &WidgetPass_2::on_HzChanged_2);
-    connect(m_highGroup, &WidgetSliderGroup::evt_ConfigLightChanged, this, &WidgetPass_2::on_highConfigLightChanged);
-    connect(m_lowGroup, &WidgetSliderGroup::evt_ConfigLightChanged, this, &WidgetPass_2::on_lowConfigLightChanged);
+    m_high.group = new WidgetSliderGroup(this);
+    m_high.group->init(tr("频率:"), 16, 86, 136, 45, styles["WidgetPassSlider"], styles["WidgetPassLineEdit"],
+                       frequencyAttribute(true), styles["WidgetPassSlider_ON"]);
+    m_low.group = new WidgetSliderGroup(this);
+    m_low.group->init(tr("频率:"), 16, 300, 136, 45, styles["WidgetPassSlider"], styles["WidgetPassLineEdit"],
+                      frequencyAttribute(false), styles["WidgetPassSlider_ON"]);
+    connect(m_high.group, &WidgetSliderGroup::evt_valueChanged, this, &WidgetPass_2::on_HzChanged_1);
+    connect(m_low.group, &WidgetSliderGroup::evt_valueChanged, this, &WidgetPass_2::on_HzChanged_2);
+    connect(m_high.group, &WidgetSliderGroup::evt_ConfigLightChanged, this, &WidgetPass_2::on_highConfigLightChanged);
+    connect(m_low.group, &WidgetSliderGroup::evt_ConfigLightChanged, this, &WidgetPass_2::on_lowConfigLightChanged);
 
     const QString captionStyle = styles["WidgetPassLabelText"];
     // 16 high for a line of the 12px font; the type and slope captions reach into the
@@ -171,10 +132,10 @@ WidgetPass_2::WidgetPass_2(int firstId, int page, QWidget* parent)
         connect(m_stepButtons[i], &QPushButton::clicked, this, stepSlots[i]);
     }
 
-    connect(m_highFamily, SIGNAL(evt_indexChanged(int)), this, SLOT(on_currentIndex_2(int)));
-    connect(m_lowFamily, SIGNAL(evt_indexChanged(int)), this, SLOT(on_currentIndex_4(int)));
-    connect(m_highSlope, SIGNAL(evt_indexChanged(int)), this, SLOT(on_highDBChanged(int)));
-    connect(m_lowSlope, SIGNAL(evt_indexChanged(int)), this, SLOT(on_lowDBChanged(int)));
+    connect(m_high.family, SIGNAL(evt_indexChanged(int)), this, SLOT(on_currentIndex_2(int)));
+    connect(m_low.family, SIGNAL(evt_indexChanged(int)), this, SLOT(on_currentIndex_4(int)));
+    connect(m_high.slope, SIGNAL(evt_indexChanged(int)), this, SLOT(on_highDBChanged(int)));
+    connect(m_low.slope, SIGNAL(evt_indexChanged(int)), this, SLOT(on_lowDBChanged(int)));
 
     retranslateUi();
     emit evt_drawOnPainting();
@@ -189,22 +150,28 @@ WidgetPass_2::~WidgetPass_2()
 QList<QWidget*> WidgetPass_2::focusWidgets()
 {
     QList<QWidget*> widgets;
-    widgets << m_highFamily;
-    m_highGroup->appendEditTo(widgets);
-    widgets << m_lowFamily;
-    m_lowGroup->appendEditTo(widgets);
+    widgets << m_high.family;
+    m_high.group->appendEditTo(widgets);
+    widgets << m_low.family;
+    m_low.group->appendEditTo(widgets);
     return widgets;
 }
 
-void WidgetPass_2::storePoint(int key, float drawType, float q, float freq, int family, int slope, bool ownOnly)
+CurveInfo WidgetPass_2::point(int key) const
+{
+    const CurveInfo* point = m_manager->getPoint(m_page, key);
+    return point ? *point : crossoverStartPoint(key);
+}
+
+void WidgetPass_2::storePoint(int key, const CurveInfo& point, bool ownOnly)
 {
     CurveInfo info;
-    info.drawType = int(drawType);
-    info.Q = q;
+    info.drawType = point.drawType;
+    info.Q = point.Q;
     info.gain = 0.0f;
-    info.freq = freq;
-    info.family = family;
-    info.slope = slope;
+    info.freq = point.freq;
+    info.family = point.family;
+    info.slope = point.slope;
     if (ownOnly)
         m_manager->setOwnPoint(m_page, key, info);
     else
@@ -220,44 +187,40 @@ void WidgetPass_2::sendEdit(int key)
     }
 }
 
-CrossoverFilter WidgetPass_2::highPassFilter() const
+void WidgetPass_2::passDataChanged(int key, const CurveInfo& point)
 {
-    return { m_highFreq, uint8_t(m_highSlopeIndex), uint8_t(m_highFamilyIndex) };
-}
-
-CrossoverFilter WidgetPass_2::lowPassFilter() const
-{
-    return { m_lowFreq, uint8_t(m_lowSlopeIndex), uint8_t(m_lowFamilyIndex) };
+    qDebug() << (key == HIGH_PASS_POINT_KEY ? "passHighDataChanged Q" : "passLowDataChanged Q") << point.Q << "freq"
+             << point.freq << "point" << point.drawType;
+    storePoint(key, point);
+    emit evt_drawOnPainting();
+    sendEdit(key);
 }
 
 void WidgetPass_2::passHighDataChanged()
 {
-    qDebug() << "passHighDataChanged Q" << m_highQ << "freq" << m_highFreq << "point" << int(m_highDrawType);
-    storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, m_highFreq, m_highFamilyIndex, m_highSlopeIndex);
-    emit evt_drawOnPainting();
-    sendEdit(HIGH_PASS_POINT_KEY);
+    passDataChanged(HIGH_PASS_POINT_KEY, point(HIGH_PASS_POINT_KEY));
 }
 
 void WidgetPass_2::passLowDataChanged()
 {
-    qDebug() << "passLowDataChanged Q" << m_lowQ << "freq" << m_lowFreq << "point" << int(m_lowDrawType);
-    storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, m_lowFreq, m_lowFamilyIndex, m_lowSlopeIndex);
-    emit evt_drawOnPainting();
-    sendEdit(LOW_PASS_POINT_KEY);
+    passDataChanged(LOW_PASS_POINT_KEY, point(LOW_PASS_POINT_KEY));
+}
+
+void WidgetPass_2::sendFilter(const Filter& filter, int attrId)
+{
+    RequestData* data = newCrossoverRequest(attrId, crossoverFilterOf(point(filter.key)));
+    data->valueType = m_valueType;
+    emit evt_dataChanged(data);
 }
 
 void WidgetPass_2::sendHighPass()
 {
-    RequestData* data = newCrossoverRequest(m_firstId, highPassFilter());
-    data->valueType = m_valueType;
-    emit evt_dataChanged(data);
+    sendFilter(m_high, m_firstId);
 }
 
 void WidgetPass_2::sendLowPass()
 {
-    RequestData* data = newCrossoverRequest(m_firstId + 1, lowPassFilter());
-    data->valueType = m_valueType;
-    emit evt_dataChanged(data);
+    sendFilter(m_low, m_firstId + 1);
 }
 
 // The filter takes the frequency as its edit shows it. The high-pass edit's upper
@@ -266,17 +229,20 @@ void WidgetPass_2::sendLowPass()
 // and sent through its own slot.
 void WidgetPass_2::on_HzChanged_1(double value)
 {
-    m_highFreq = showFrequency(m_highGroup, float(value));
-    passHighDataChanged();
-    m_lowGroup->setLimitMin(m_highFreq);
+    CurveInfo high = point(HIGH_PASS_POINT_KEY);
+    high.freq = showFrequency(m_high.group, float(value));
+    passDataChanged(HIGH_PASS_POINT_KEY, high);
+    m_low.group->setLimitMin(high.freq);
     emit evt_ConfigPFChanged(HIGH_PASS_POINT_KEY);
 }
 
 void WidgetPass_2::on_HzChanged_2(double value)
 {
-    m_lowFreq = showFrequency(m_lowGroup, float(value));
-    m_highGroup->setLimitMax(m_lowFreq);
-    passLowDataChanged();
+    const float lowFreq = showFrequency(m_low.group, float(value));
+    m_high.group->setLimitMax(lowFreq);
+    CurveInfo low = point(LOW_PASS_POINT_KEY);
+    low.freq = lowFreq;
+    passDataChanged(LOW_PASS_POINT_KEY, low);
     emit evt_ConfigPFChanged(LOW_PASS_POINT_KEY);
 }
 
@@ -297,57 +263,40 @@ void WidgetPass_2::stepList(Combobox* list, int delta)
         list->setCurrentIndex(i);
 }
 
-void WidgetPass_2::on_leftClick_1() { stepList(m_highFamily, -1); }
-void WidgetPass_2::on_rightClick_1() { stepList(m_highFamily, 1); }
-void WidgetPass_2::on_leftClick_2() { stepList(m_lowFamily, -1); }
-void WidgetPass_2::on_rightClick_2() { stepList(m_lowFamily, 1); }
-void WidgetPass_2::on_leftClick_3() { stepList(m_highSlope, -1); }
-void WidgetPass_2::on_rightClick_3() { stepList(m_highSlope, 1); }
-void WidgetPass_2::on_leftClick_4() { stepList(m_lowSlope, -1); }
-void WidgetPass_2::on_rightClick_4() { stepList(m_lowSlope, 1); }
+void WidgetPass_2::on_leftClick_1() { stepList(m_high.family, -1); }
+void WidgetPass_2::on_rightClick_1() { stepList(m_high.family, 1); }
+void WidgetPass_2::on_leftClick_2() { stepList(m_low.family, -1); }
+void WidgetPass_2::on_rightClick_2() { stepList(m_low.family, 1); }
+void WidgetPass_2::on_leftClick_3() { stepList(m_high.slope, -1); }
+void WidgetPass_2::on_rightClick_3() { stepList(m_high.slope, 1); }
+void WidgetPass_2::on_leftClick_4() { stepList(m_low.slope, -1); }
+void WidgetPass_2::on_rightClick_4() { stepList(m_low.slope, 1); }
+
+void WidgetPass_2::takeShape(const Filter& filter, const CurveInfo& point, bool flag)
+{
+    if (!flag)
+        passDataChanged(filter.key, point);
+    emit evt_ConfigPFChanged(filter.key);
+}
 
 void WidgetPass_2::on_currentIndex_2(int index, bool flag)
 {
-    if (index >= 0 && index < FAMILY_COUNT) {
-        m_highFamilyIndex = index;
-        m_highQ = FAMILY_Q[index];
-    }
-    if (!flag)
-        passHighDataChanged();
-    emit evt_ConfigPFChanged(HIGH_PASS_POINT_KEY);
+    takeShape(m_high, withCrossoverFamily(point(m_high.key), index), flag);
 }
 
 void WidgetPass_2::on_currentIndex_4(int index, bool flag)
 {
-    if (index >= 0 && index < FAMILY_COUNT) {
-        m_lowFamilyIndex = index;
-        m_lowQ = FAMILY_Q[index];
-    }
-    if (!flag)
-        passLowDataChanged();
-    emit evt_ConfigPFChanged(LOW_PASS_POINT_KEY);
+    takeShape(m_low, withCrossoverFamily(point(m_low.key), index), flag);
 }
 
 void WidgetPass_2::on_highDBChanged(int index, bool flag)
 {
-    if (index >= 0 && index < SLOPE_COUNT) {
-        m_highSlopeIndex = index;
-        m_highDrawType = float(crossoverDrawType(true, index));
-    }
-    if (!flag)
-        passHighDataChanged();
-    emit evt_ConfigPFChanged(HIGH_PASS_POINT_KEY);
+    takeShape(m_high, withCrossoverSlope(point(m_high.key), m_high.key, index), flag);
 }
 
 void WidgetPass_2::on_lowDBChanged(int index, bool flag)
 {
-    if (index >= 0 && index < SLOPE_COUNT) {
-        m_lowSlopeIndex = index;
-        m_lowDrawType = float(crossoverDrawType(false, index));
-    }
-    if (!flag)
-        passLowDataChanged();
-    emit evt_ConfigPFChanged(LOW_PASS_POINT_KEY);
+    takeShape(m_low, withCrossoverSlope(point(m_low.key), m_low.key, index), flag);
 }
 
 // The plot has stored the dragged point already; the panel follows and sends it.
@@ -356,17 +305,16 @@ void WidgetPass_2::on_CurvePFChanged(int num)
     const CurveInfo* point = m_manager->getPoint(m_page, num);
     if (!point)
         return;
+    const float freq = point->freq;
     if (num == LOW_PASS_POINT_KEY) {
-        m_lowFreq = point->freq;
-        m_lowGroup->on_curveChanged(m_lowFreq);
-        m_highGroup->setLimitMax(m_lowFreq);
-        qDebug() << "on_CurvePFChanged" << num << m_lowFreq;
+        m_low.group->on_curveChanged(freq);
+        m_high.group->setLimitMax(freq);
+        qDebug() << "on_CurvePFChanged" << num << freq;
         sendEdit(LOW_PASS_POINT_KEY);
     } else if (num == HIGH_PASS_POINT_KEY) {
-        m_highFreq = point->freq;
-        m_highGroup->on_curveChanged(m_highFreq);
-        m_lowGroup->setLimitMin(m_highFreq);
-        qDebug() << "on_CurvePFChanged" << num << m_highFreq;
+        m_high.group->on_curveChanged(freq);
+        m_low.group->setLimitMin(freq);
+        qDebug() << "on_CurvePFChanged" << num << freq;
         sendEdit(HIGH_PASS_POINT_KEY);
     }
 }
@@ -374,9 +322,9 @@ void WidgetPass_2::on_CurvePFChanged(int num)
 void WidgetPass_2::on_EQButtonClick(int num)
 {
     if (num == LOW_PASS_POINT_KEY)
-        m_lowGroup->on_itemEQButtonActivate();
+        m_low.group->on_itemEQButtonActivate();
     else if (num == HIGH_PASS_POINT_KEY)
-        m_highGroup->on_itemEQButtonActivate();
+        m_high.group->on_itemEQButtonActivate();
 }
 
 // The pair limits follow the filters shown, so that the next edit keeps the high-pass
@@ -384,11 +332,13 @@ void WidgetPass_2::on_EQButtonClick(int num)
 // other way round leaves both open. Stale limits would bend the next edit.
 void WidgetPass_2::showFilters()
 {
-    const bool ordered = m_highFreq <= m_lowFreq;
-    m_highGroup->storeLimitMax(ordered ? m_lowFreq : CROSSOVER_OFF_LOW_PASS_HZ);
-    m_lowGroup->storeLimitMin(ordered ? m_highFreq : CROSSOVER_OFF_HIGH_PASS_HZ);
-    m_highGroup->on_curveChanged(m_highFreq);
-    m_lowGroup->on_curveChanged(m_lowFreq);
+    const float highFreq = point(HIGH_PASS_POINT_KEY).freq;
+    const float lowFreq = point(LOW_PASS_POINT_KEY).freq;
+    const bool ordered = highFreq <= lowFreq;
+    m_high.group->storeLimitMax(ordered ? lowFreq : CROSSOVER_OFF_LOW_PASS_HZ);
+    m_low.group->storeLimitMin(ordered ? highFreq : CROSSOVER_OFF_HIGH_PASS_HZ);
+    m_high.group->on_curveChanged(highFreq);
+    m_low.group->on_curveChanged(lowFreq);
 }
 
 void WidgetPass_2::announceBoth()
@@ -398,50 +348,27 @@ void WidgetPass_2::announceBoth()
     emit evt_drawOnPainting();
 }
 
+void WidgetPass_2::showShape(const Filter& filter, int slope, int family)
+{
+    filter.slope->setCurrentIndexNoEmit(slope);
+    filter.family->setCurrentIndexNoEmit(family);
+}
+
 void WidgetPass_2::updateFromDevice(const CrossoverSettings& settings)
 {
-    float floor = 0.0f;  // channels 13 to 16 have no frequency type
-    if (hasFrequencyType(m_page))
-        floor = isHighFrequencyType(m_page) ? highFrequencyTypeHighPassFloor() : CROSSOVER_OFF_HIGH_PASS_HZ;
-    m_highGroup->storeLimitMin(floor);
-
-    const CrossoverFilter high = settings.highPass();
-    const CrossoverFilter low = settings.lowPass();
-    if (high.slope < SLOPE_COUNT) {
-        m_highSlopeIndex = high.slope;
-        m_highDrawType = float(crossoverDrawType(true, high.slope));
-    }
-    m_highSlope->setCurrentIndexNoEmit(high.slope);
-    if (high.family < FAMILY_COUNT) {
-        m_highFamilyIndex = high.family;
-        m_highQ = FAMILY_Q[high.family];
-    }
-    m_highFamily->setCurrentIndexNoEmit(high.family);
-    if (low.slope < SLOPE_COUNT) {
-        m_lowSlopeIndex = low.slope;
-        m_lowDrawType = float(crossoverDrawType(false, low.slope));
-    }
-    m_lowSlope->setCurrentIndexNoEmit(low.slope);
-    if (low.family < FAMILY_COUNT) {
-        m_lowFamilyIndex = low.family;
-        m_lowQ = FAMILY_Q[low.family];
-    }
-    m_lowFamily->setCurrentIndexNoEmit(low.family);
-
-    // A garbled frequency counts as off, one beyond the range as its nearest end, rather
-    // than becoming a value the panel would send back later.
-    bool sound = true;
-    const float highFreq = frequencyFromRecord(high.frequency, CROSSOVER_OFF_HIGH_PASS_HZ, &sound);
-    const float lowFreq = frequencyFromRecord(low.frequency, CROSSOVER_OFF_LOW_PASS_HZ, &sound);
-    if (!sound)
+    m_high.group->storeLimitMin(recordHighPassFloor(m_page));
+    // Bytes outside the tables leave the shapes the model holds.
+    const CrossoverPoints points =
+        crossoverPointsFromRecord(settings, point(HIGH_PASS_POINT_KEY), point(LOW_PASS_POINT_KEY));
+    showShape(m_high, settings.highPass().slope, settings.highPass().family);
+    showShape(m_low, settings.lowPass().slope, settings.lowPass().family);
+    if (!points.sound)
         qWarning() << "Crossover: frequencies out of range taken as off or to the nearest end, page" << m_page
-                   << "high-pass" << high.frequency << "low-pass" << low.frequency;
+                   << "high-pass" << settings.highPass().frequency << "low-pass" << settings.lowPass().frequency;
 
     // The channel's own record: the other pages of its link group keep theirs.
-    storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, highFreq, m_highFamilyIndex, m_highSlopeIndex, true);
-    storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, lowFreq, m_lowFamilyIndex, m_lowSlopeIndex, true);
-    m_highFreq = highFreq;
-    m_lowFreq = lowFreq;
+    storePoint(HIGH_PASS_POINT_KEY, points.highPass, true);
+    storePoint(LOW_PASS_POINT_KEY, points.lowPass, true);
     showFilters();
     announceBoth();
 }
@@ -451,63 +378,31 @@ void WidgetPass_2::on_freqTypeChanged(int index, int value)
     if (index != m_page)
         return;
     qDebug() << "on_freqTypeChanged" << index << value;
+    const SpeakerTypePreset preset = speakerTypePreset(value);
     {
         // A limit that pushes a filter must not report it as the user's change: the
         // preset's filters are sent below, once.
-        const QSignalBlocker blockHigh(m_highGroup);
-        const QSignalBlocker blockLow(m_lowGroup);
-        m_highGroup->setLimitMax(limit(LIMIT_OFF_HIGH));
-        m_lowGroup->setLimitMin(limit(LIMIT_OFF_LOW));
+        const QSignalBlocker blockHigh(m_high.group);
+        const QSignalBlocker blockLow(m_low.group);
+        m_high.group->setLimitMax(preset.highPassMax);
+        m_low.group->setLimitMin(preset.lowPassMin);
     }
-    m_highGroup->storeLimitMin(CROSSOVER_OFF_HIGH_PASS_HZ);
-
-    float highFreq = 0.0f;
-    float lowFreq = 0.0f;
-    switch (value) {
-    case 1:  // high
-        highFreq = limit(LIMIT_HIGH_TYPE_HP);
-        lowFreq = limit(LIMIT_OFF_HIGH);
-        m_highGroup->storeLimitMin(highFrequencyTypeHighPassFloor());
-        break;
-    case 2:  // mid
-        highFreq = limit(LIMIT_MID_HP);
-        lowFreq = limit(LIMIT_MID_LP);
-        break;
-    case 3:  // low
-        highFreq = limit(LIMIT_OFF_LOW);
-        lowFreq = limit(LIMIT_LOW_LP);
-        break;
-    case 4:  // mid-high
-        highFreq = limit(LIMIT_MID_HIGH_HP);
-        lowFreq = limit(LIMIT_OFF_HIGH);
-        break;
-    case 5:  // mid-low
-        highFreq = limit(LIMIT_OFF_LOW);
-        lowFreq = limit(LIMIT_MID_LOW_LP);
-        break;
-    case 6:  // full range
-        highFreq = limit(LIMIT_OFF_LOW);
-        lowFreq = limit(LIMIT_OFF_HIGH);
-        break;
-    default:
+    m_high.group->storeLimitMin(preset.highPassFloor);
+    if (!preset.known)
         return;  // not a frequency type: the filters stay
-    }
-    // The constants come from the device: taken in as its crossover records are, so that
-    // the edits show what is stored and later sent.
-    bool sound = true;
-    const float rawHigh = highFreq;
-    const float rawLow = lowFreq;
-    highFreq = frequencyFromRecord(rawHigh, CROSSOVER_OFF_HIGH_PASS_HZ, &sound);
-    lowFreq = frequencyFromRecord(rawLow, CROSSOVER_OFF_LOW_PASS_HZ, &sound);
-    if (!sound)
+    if (!preset.sound)
         qWarning() << "Crossover: frequencies out of range taken as off or to the nearest end, page" << m_page
-                   << "speaker type" << value << "high-pass" << rawHigh << "low-pass" << rawLow;
-    storePoint(LOW_PASS_POINT_KEY, m_lowDrawType, m_lowQ, lowFreq, m_lowFamilyIndex, m_lowSlopeIndex);
-    storePoint(HIGH_PASS_POINT_KEY, m_highDrawType, m_highQ, highFreq, m_highFamilyIndex, m_highSlopeIndex);
-    m_highGroup->on_curveChanged(highFreq);
-    m_lowGroup->on_curveChanged(lowFreq);
-    m_highFreq = highFreq;
-    m_lowFreq = lowFreq;
+                   << "speaker type" << value << "high-pass" << preset.rawHighPass << "low-pass" << preset.rawLowPass;
+    // The filters keep the shapes the model holds, which a linked page's edit may have
+    // given them since this page was last shown.
+    CurveInfo lowPoint = point(LOW_PASS_POINT_KEY);
+    lowPoint.freq = preset.lowPass;
+    storePoint(LOW_PASS_POINT_KEY, lowPoint);
+    CurveInfo highPoint = point(HIGH_PASS_POINT_KEY);
+    highPoint.freq = preset.highPass;
+    storePoint(HIGH_PASS_POINT_KEY, highPoint);
+    m_high.group->on_curveChanged(preset.highPass);
+    m_low.group->on_curveChanged(preset.lowPass);
     // The device gets the preset's filters too, so that it holds what the page shows
     // whether or not it applies speaker-type presets of its own.
     sendEdit(LOW_PASS_POINT_KEY);
@@ -517,40 +412,24 @@ void WidgetPass_2::on_freqTypeChanged(int index, int value)
 
 void WidgetPass_2::refreshFromModel()
 {
-    const CurveInfo* high = m_manager->getPoint(m_page, HIGH_PASS_POINT_KEY);
-    const CurveInfo* low = m_manager->getPoint(m_page, LOW_PASS_POINT_KEY);
-    if (high) {
-        m_highSlopeIndex = high->slope;
-        m_highFamilyIndex = high->family;
-        m_highSlope->setCurrentIndexNoEmit(high->slope);
-        m_highFamily->setCurrentIndexNoEmit(high->family);
-        m_highDrawType = float(high->drawType);
-        m_highQ = high->Q;
-        m_highFreq = high->freq;
-    }
-    if (low) {
-        m_lowSlopeIndex = low->slope;
-        m_lowFamilyIndex = low->family;
-        m_lowSlope->setCurrentIndexNoEmit(low->slope);
-        m_lowFamily->setCurrentIndexNoEmit(low->family);
-        m_lowDrawType = float(low->drawType);
-        m_lowQ = low->Q;
-        m_lowFreq = low->freq;
+    for (const Filter* filter : { &m_high, &m_low }) {
+        if (const CurveInfo* point = m_manager->getPoint(m_page, filter->key))
+            showShape(*filter, point->slope, point->family);
     }
     showFilters();
-    qDebug() << "high" << m_highFreq << "low" << m_lowFreq;
+    qDebug() << "high" << point(HIGH_PASS_POINT_KEY).freq << "low" << point(LOW_PASS_POINT_KEY).freq;
     announceBoth();
 }
 
 void WidgetPass_2::retranslateUi()
 {
-    m_highGroup->setLabelText(tr("频率:"));
-    m_lowGroup->setLabelText(tr("频率:"));
+    m_high.group->setLabelText(tr("频率:"));
+    m_low.group->setLabelText(tr("频率:"));
     m_captions[4]->setText(tr("高通:"));
     m_captions[5]->setText(tr("低通:"));
-    for (int i = 0; i < FAMILY_COUNT; ++i) {
-        m_highFamily->setItemText(i, tr(FAMILY_TEXTS[i]));
-        m_lowFamily->setItemText(i, tr(FAMILY_TEXTS[i]));
+    for (int i = 0; i < CROSSOVER_FAMILY_COUNT; ++i) {
+        m_high.family->setItemText(i, tr(FAMILY_TEXTS[i]));
+        m_low.family->setItemText(i, tr(FAMILY_TEXTS[i]));
     }
     m_captions[0]->setText(tr("类型:"));
     m_captions[1]->setText(tr("类型:"));

@@ -3,6 +3,7 @@
 
 #include "controls/widget.h"
 #include "device/channelrecords.h"
+#include "eq/curveinfo.h"
 
 #include <QList>
 
@@ -41,14 +42,14 @@ public:
 
     int page() const { return m_page; }
     int firstId() const { return m_firstId; }
-    float highPassFrequency() const { return m_highFreq; }
-    float lowPassFrequency() const { return m_lowFreq; }
-    Combobox* highFamilyList() const { return m_highFamily; }
-    Combobox* lowFamilyList() const { return m_lowFamily; }
-    Combobox* highSlopeList() const { return m_highSlope; }
-    Combobox* lowSlopeList() const { return m_lowSlope; }
-    WidgetSliderGroup* highFrequencyGroup() const { return m_highGroup; }
-    WidgetSliderGroup* lowFrequencyGroup() const { return m_lowGroup; }
+    float highPassFrequency() const { return point(HIGH_PASS_POINT_KEY).freq; }
+    float lowPassFrequency() const { return point(LOW_PASS_POINT_KEY).freq; }
+    Combobox* highFamilyList() const { return m_high.family; }
+    Combobox* lowFamilyList() const { return m_low.family; }
+    Combobox* highSlopeList() const { return m_high.slope; }
+    Combobox* lowSlopeList() const { return m_low.slope; }
+    WidgetSliderGroup* highFrequencyGroup() const { return m_high.group; }
+    WidgetSliderGroup* lowFrequencyGroup() const { return m_low.group; }
     // Previous and next entry: high-pass family, low-pass family, high-pass slope,
     // low-pass slope, the left button before the right.
     PushButtonSystem* stepButton(int i) const { return i >= 0 && i < 8 ? m_stepButtons[i] : nullptr; }
@@ -72,7 +73,8 @@ public slots:
     void on_rightClick_3();
     void on_leftClick_4();
     void on_rightClick_4();
-    // flag true would take the index without storing or sending; nothing passes it.
+    // flag true only announces the point, neither storing nor sending the index;
+    // nothing passes it.
     void on_currentIndex_2(int index, bool flag = false);
     void on_currentIndex_4(int index, bool flag = false);
     void on_highDBChanged(int index, bool flag = false);
@@ -82,36 +84,37 @@ public slots:
     void on_freqTypeChanged(int index, int value);
 
 private:
+    // One filter's controls; its values are the curve model's point of key.
+    struct Filter {
+        int key = 0;
+        Combobox* family = nullptr;
+        Combobox* slope = nullptr;
+        WidgetSliderGroup* group = nullptr;
+    };
+
     void stepList(Combobox* list, int delta);
-    CrossoverFilter highPassFilter() const;
-    CrossoverFilter lowPassFilter() const;
+    // The filter as the curve model holds it; the panel keeps no copy.
+    CurveInfo point(int key) const;
     // ownOnly: a device record, which is not written to the link group.
-    void storePoint(int key, float drawType, float q, float freq, int family, int slope, bool ownOnly = false);
+    void storePoint(int key, const CurveInfo& point, bool ownOnly = false);
+    // Stores the filter and sends it.
+    void passDataChanged(int key, const CurveInfo& point);
+    void sendFilter(const Filter& filter, int attrId);
+    // A family or slope chosen in a list: stored and sent unless flag.
+    void takeShape(const Filter& filter, const CurveInfo& point, bool flag);
+    // The lists on a slope and family, without sending.
+    void showShape(const Filter& filter, int slope, int family);
     void sendEdit(int key);
     // Both filters on their groups, with the pair limits set from them.
     void showFilters();
     void announceBoth();
 
     int m_page = 0;
-    Combobox* m_highFamily = nullptr;
-    Combobox* m_lowFamily = nullptr;
-    Combobox* m_highSlope = nullptr;
-    Combobox* m_lowSlope = nullptr;
-    WidgetSliderGroup* m_highGroup = nullptr;
-    WidgetSliderGroup* m_lowGroup = nullptr;
+    Filter m_high { HIGH_PASS_POINT_KEY };
+    Filter m_low { LOW_PASS_POINT_KEY };
     PushButtonSystem* m_stepButtons[8] = {};
     Label* m_captions[6] = {};
     CurveDataManager* m_manager = nullptr;
-    int m_highSlopeIndex = 3;
-    int m_highFamilyIndex = 0;
-    float m_highDrawType = 6;
-    float m_highQ = 0.64f;
-    int m_lowSlopeIndex = 3;
-    int m_lowFamilyIndex = 0;
-    float m_lowDrawType = 5;
-    float m_lowQ = 0.64f;
-    float m_highFreq = 19.6f;
-    float m_lowFreq = 20600.0f;
     int m_firstId = 0;
     int m_valueType = 13;
 };

@@ -12,6 +12,7 @@
 #include "controls/dialogreset.h"
 #include "controls/label.h"
 #include "controls/lineeditnum.h"
+#include "controls/prompt.h"
 #include "controls/pushbuttonswitch.h"
 #include "controls/widgetscroll2.h"
 #include "device/attributetable.h"
@@ -278,22 +279,7 @@ DialogReset* Dravin_MainWindow::newMessageBox(Label** label)
 
 void Dravin_MainWindow::showMessage(const QString& text, int y, int height, bool wrap)
 {
-    auto* box = new DialogReset(this);
-    auto* label = new Label(box);
-    label->init(text, 1, y, 315, height, StyleSheetRegistry::instance()["WidgetDlgResetLabel"]);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(wrap);
-    box->init(tr("  提示"), 0, 0, 315, 130);
-    QPointer<Dravin_MainWindow> self(this);
-    const int result = box->exec();
-    if (!self)
-        return;
-    if (result == 1)
-        qDebug() << "确定";
-    else if (result == 0)
-        qDebug() << "取消";
-    label->deleteLater();
-    box->deleteLater();
+    showMessageBox(this, tr("  提示"), text, QRect(1, y, 315, height), wrap);
 }
 
 void Dravin_MainWindow::showTransferBox(int milliseconds)

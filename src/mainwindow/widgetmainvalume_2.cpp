@@ -5,6 +5,7 @@
 #include "controls/lineeditnum.h"
 #include "controls/pushbuttonswitch.h"
 #include "controls/slider.h"
+#include "controls/valuemodel.h"
 #include "device/attributetable.h"
 #include "device/requestbuilders.h"
 
@@ -119,16 +120,15 @@ void WidgetMainValume_2::setVolume(float value)
         return;
     // The slider and the edit hold one value: one beyond the range or between two steps
     // is taken in. The heartbeat repeats the device's value, which is told once.
-    bool changed = false;
-    const float shown = valueOnRecordStep(volumeAttribute(), value, &changed);
-    if (changed && !(value == m_lastTakenIn)) {
-        qWarning() << "Master volume out of range or between steps taken in:" << value << "->" << shown;
+    const ValueEntry volume = m_edit->model()->takeIn(value);
+    if (volume.takenIn && !(value == m_lastTakenIn)) {
+        qWarning() << "Master volume out of range or between steps taken in:" << value << "->" << volume.value;
         m_lastTakenIn = value;
     }
-    if (m_edit->displayValue() == shown)
+    if (m_edit->displayValue() == volume.value)
         return;
-    m_slider->setDisplayValue(shown);
-    m_edit->setDisplayValue(shown);
+    m_slider->setDisplayValue(volume.value);
+    m_edit->setDisplayValue(volume.value);
 }
 
 void WidgetMainValume_2::appendFocusWidgets(QList<QWidget*>& widgets) const

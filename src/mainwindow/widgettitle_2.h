@@ -4,25 +4,19 @@
 #include "controls/widget.h"
 #include "device/requestdata.h"
 #include "mainwindow/language.h"
+#include "mainwindow/titlecommands.h"
 
 #include <QPoint>
 #include <QString>
-#include <QTranslator>
 
 #include <cstdint>
 
 class Combobox;
-class DialogKGB;
-class DialogMode;
-class DialogReset;
 class Label;
-class LineEditNum;
 class PushButtonConnect;
 class PushButtonSwitch;
 class PushButtonSystem;
 class PushButtonTitle;
-class QAction;
-class QMenu;
 class QPushButton;
 struct SystemRecord;
 
@@ -37,14 +31,14 @@ extern uint8_t titlePictureSlot[TITLE_PICTURE_HEADER_SIZE + TITLE_PICTURE_SLOT_S
 // their lamps, the view toggle, the routing switch, the options menu, Save and Call,
 // and the window buttons. It drags the window and turns the user's choices into
 // requests, system commands and signals for the main window; its setters show the
-// device's state without sending anything.
+// device's state without sending anything. The commands of its menus and preset
+// buttons are TitleCommands', reached through the slots of their own names here.
 class WidgetTitle_2 : public Widget
 {
     Q_OBJECT
 
 public:
     explicit WidgetTitle_2(QWidget* parent = nullptr);
-    ~WidgetTitle_2() override;
 
     void setConnectStatus(bool connected);
     bool isConnected() const;
@@ -70,7 +64,10 @@ public:
     void retranslateUi(LANGUAGE_NUM language);
     // After a recall or a load the current view's half of the preset image counts as
     // current and the other half as stale.
-    void markCachesAfterLoad();
+    void markCachesAfterLoad() { m_commands->markCachesAfterLoad(); }
+    // The language that the view toggle and the preset dialog follow, set once the
+    // language has changed.
+    void setLanguage(LANGUAGE_NUM language);
 
     // Set by the main window when the device answers the automatic noise gate.
     int m_noiseAutoReply = 0;
@@ -81,6 +78,9 @@ public:
     bool outputCacheComplete() const { return m_outputCacheComplete; }
     QString moduleInfoText() const { return m_moduleInfoText; }
     float noiseThreshold() const { return m_noiseThreshold; }
+    float highLevelGain() const { return m_highLevelGain; }
+    float bluetoothGain() const { return m_bluetoothGain; }
+    float usbGain() const { return m_usbGain; }
     PushButtonConnect* connectButton() const { return m_connectButton; }
     Combobox* usbCombo() const { return m_usbCombo; }
     Combobox* mainCombo() const { return m_mainCombo; }
@@ -101,13 +101,13 @@ public:
     PushButtonSystem* saveButton() const { return m_saveButton; }
     PushButtonSystem* callButton() const { return m_callButton; }
     PushButtonSystem* bridgeButton() const { return m_bridgeButton; }
-    QMenu* optionsMenu() const { return m_optionsMenu; }
-    QMenu* languageMenu() const { return m_languageMenu; }
-    QMenu* sceneMenu() const { return m_sceneMenu; }
-    QMenu* sceneCallMenu() const { return m_sceneCallMenu; }
-    QMenu* sceneSaveMenu() const { return m_sceneSaveMenu; }
-    DialogReset* noiseDialog() const { return m_noiseDialog; }
-    LineEditNum* noiseEdit() const { return m_noiseEdit; }
+    QMenu* optionsMenu() const { return m_commands->optionsMenu(); }
+    QMenu* languageMenu() const { return m_commands->languageMenu(); }
+    QMenu* sceneMenu() const { return m_commands->sceneMenu(); }
+    QMenu* sceneCallMenu() const { return m_commands->sceneCallMenu(); }
+    QMenu* sceneSaveMenu() const { return m_commands->sceneSaveMenu(); }
+    DialogReset* noiseDialog() const { return m_commands->noiseDialog(); }
+    LineEditNum* noiseEdit() const { return m_commands->noiseEdit(); }
 
 signals:
     void evt_languageChanged(LANGUAGE_NUM language);
@@ -124,54 +124,55 @@ signals:
 
 public slots:
     void onClicked();
-    void on_action_1();
-    void on_action_2();
-    void on_action_3();
-    void on_action_4();
-    void on_action_5();
-    void on_action_6();
-    void on_action_7();
-    void on_action_8();
-    void on_action_9();
-    void on_action_10();
-    void on_action_11();
-    void on_action_KGB();
-    void on_actionScene_3();
-    void on_actionScene_4();
-    void on_actionScene_5() { recallScene(1); }
-    void on_actionScene_6() { recallScene(2); }
-    void on_actionScene_7() { recallScene(3); }
-    void on_actionScene_8() { recallScene(4); }
-    void on_actionScene_9() { recallScene(5); }
-    void on_actionScene_10() { recallScene(6); }
-    void on_actionScene_11() { storeScene(1); }
-    void on_actionScene_12() { storeScene(2); }
-    void on_actionScene_13() { storeScene(3); }
-    void on_actionScene_14() { storeScene(4); }
-    void on_actionScene_15() { storeScene(5); }
-    void on_actionScene_16() { storeScene(6); }
+    void on_action_1() { m_commands->languageEntry(); }
+    void on_action_2() { m_commands->factoryReset(); }
+    void on_action_3() { m_commands->showFirmwareVersion(); }
+    void on_action_4() { m_commands->showSoftwareVersion(); }
+    void on_action_5() { m_commands->openUpgrade(); }
+    void on_action_6() { m_commands->chooseEnglish(); }
+    void on_action_7() { m_commands->chooseChinese(); }
+    void on_action_8() { m_commands->openInputGain(TitleCommands::HIGH_LEVEL_GAIN); }
+    void on_action_9() { m_commands->openInputGain(TitleCommands::BLUETOOTH_GAIN); }
+    void on_action_10() { m_commands->openInputGain(TitleCommands::USB_GAIN); }
+    void on_action_11() { m_commands->openNoiseGate(); }
+    void on_action_KGB() { m_commands->openKaraoke(); }
+    void on_actionScene_3() { m_commands->importScene(); }
+    void on_actionScene_4() { m_commands->exportScene(); }
+    void on_actionScene_5() { m_commands->recallScene(1); }
+    void on_actionScene_6() { m_commands->recallScene(2); }
+    void on_actionScene_7() { m_commands->recallScene(3); }
+    void on_actionScene_8() { m_commands->recallScene(4); }
+    void on_actionScene_9() { m_commands->recallScene(5); }
+    void on_actionScene_10() { m_commands->recallScene(6); }
+    void on_actionScene_11() { m_commands->storeScene(1); }
+    void on_actionScene_12() { m_commands->storeScene(2); }
+    void on_actionScene_13() { m_commands->storeScene(3); }
+    void on_actionScene_14() { m_commands->storeScene(4); }
+    void on_actionScene_15() { m_commands->storeScene(5); }
+    void on_actionScene_16() { m_commands->storeScene(6); }
     void on_pushbuttonRouteClick();
     void on_pushbuttonInputAndOutputSettingClicked();
-    void on_sliderChanged_1(float value);
-    void on_sliderChanged_2(float value);
-    void on_sliderChanged_3(float value);
+    void on_sliderChanged_1(float value) { m_commands->sendInputGain(TitleCommands::HIGH_LEVEL_GAIN, value); }
+    void on_sliderChanged_2(float value) { m_commands->sendInputGain(TitleCommands::BLUETOOTH_GAIN, value); }
+    void on_sliderChanged_3(float value) { m_commands->sendInputGain(TitleCommands::USB_GAIN, value); }
     void on_SwitchChanged_DSP();
     void on_timeoutTips();
-    void on_action_11Get();
-    void on_action_11Set(float value);
-    void on_action_11SetUIValue(float value);
+    void on_action_11Get() { m_commands->readNoiseGate(); }
+    void on_action_11Set(float value) { m_commands->writeNoiseGate(value); }
+    void on_action_11SetUIValue(float value) { m_commands->showNoiseGate(value); }
     void on_coboboxIndex(int index);
     void on_coboboxIndex1(int index);
     void on_coboboxHighIndex(int index);
-    void on_pushbuttonBridgeClick();
-    void on_pushbuttonSaveClick();
-    void on_pushbuttonCallClick();
-    void on_CallClick(QString str);
-    void on_CallModeClick(int num);
-    void on_SaveClick(QString str);
-    void on_SaveModeClick(int num);
+    void on_pushbuttonBridgeClick() { m_commands->openBridge(); }
+    void on_pushbuttonSaveClick() { m_commands->openSave(); }
+    void on_pushbuttonCallClick() { m_commands->openCall(); }
+    void on_CallClick(QString str) { m_commands->loadFile(str); }
+    void on_CallModeClick(int num) { m_commands->recallPreset(num); }
+    void on_SaveClick(QString str) { m_commands->saveFile(str); }
+    void on_SaveModeClick(int num) { m_commands->storePreset(num); }
     void on_ComboboxUSBIndex(int index);
-    void on_noiseEnable(int value);
+    void on_noiseEnable(int value) { m_commands->enableNoiseGate(value); }
+    // Called by a noise-gate dialog, whose failure note it shows.
     void on_noiseAuto();
 
 protected:
@@ -180,18 +181,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
-    // The system's file dialogs of the scene menu; tests replace them.
-    virtual QString chooseFile(bool save, const QString& caption, const QString& filter);
-
 private:
-    void buildMenus();
-    void recallScene(int slot);
-    void storeScene(int slot);
-    void sendInputGain(int attrId, float value, const char* logText);
-    void openGainBox(int attrId, const QString& title, float value, void (WidgetTitle_2::*slot)(float));
-    void showVersionBox(const QString& text);
-    void emitBusyBegin();
-    void emitReadCurrentView();
     void emitRequest(RequestData* data);
     void applyViewToggleText();
 
@@ -210,43 +200,14 @@ private:
     Combobox* m_usbCombo = nullptr;
     QPoint m_lastGlobalPos;
     bool m_dragging = false;
-    DialogMode* m_saveDialog = nullptr;
-    DialogMode* m_callDialog = nullptr;
-    DialogKGB* m_karaokeDialog = nullptr;
-    QTranslator m_translator;
-    // Made without a parent; the title bar frees them.
-    QMenu* m_optionsMenu = nullptr;
-    QMenu* m_languageMenu = nullptr;
-    QMenu* m_sceneMenu = nullptr;
-    QMenu* m_sceneCallMenu = nullptr;
-    QMenu* m_sceneSaveMenu = nullptr;
-    QAction* m_actionLanguage = nullptr;
-    QAction* m_actionFactoryReset = nullptr;
-    QAction* m_actionNoise = nullptr;
-    QAction* m_actionFirmwareVersion = nullptr;
-    QAction* m_actionSoftwareVersion = nullptr;
-    QAction* m_actionEnglish = nullptr;
-    QAction* m_actionChinese = nullptr;
-    QAction* m_actionUpgrade = nullptr;
-    QAction* m_actionKaraoke = nullptr;
-    QAction* m_actionSceneCall = nullptr;
-    QAction* m_actionSceneSave = nullptr;
-    QAction* m_actionSceneImport = nullptr;
-    QAction* m_actionSceneExport = nullptr;
-    QAction* m_sceneCallActions[6] = {};
-    QAction* m_sceneSaveActions[6] = {};
     QString m_moduleInfoText;
     float m_highLevelGain = 0.0f;
     float m_bluetoothGain = 0.0f;
     float m_usbGain = 0.0f;
     float m_noiseThreshold = 0.0f;
-    // Counts the automatic noise-gate measurements; only the latest goes on.
-    quint64 m_noiseAutoRun = 0;
     Label* m_logoLabel = nullptr;
     Label* m_mixerLabel = nullptr;
     Combobox* m_mixerCombo = nullptr;
-    DialogReset* m_noiseDialog = nullptr;
-    LineEditNum* m_noiseEdit = nullptr;
     PushButtonSwitch* m_dspSwitch = nullptr;
     Label* m_dspLabel = nullptr;
     Label* m_tipLabel = nullptr;
@@ -258,6 +219,7 @@ private:
     QPushButton* m_ioButton = nullptr;
     PushButtonSwitch* m_routeSwitch = nullptr;
     Label* m_pictureLabel = nullptr;
+    TitleCommands* m_commands = nullptr;
 };
 
 #endif // WIDGETTITLE_2_H

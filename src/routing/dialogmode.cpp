@@ -2,14 +2,13 @@
 
 #include "app/stylesheetregistry.h"
 #include "controls/label.h"
+#include "controls/prompt.h"
 #include "controls/pushbutton.h"
 #include "controls/pushbuttonchoose.h"
 #include "device/attributetable.h"
 #include "device/requestbuilders.h"
 #include "device/requestdata.h"
 #include "routing/labelstyle.h"
-
-#include <QFileDialog>
 
 namespace {
 
@@ -141,18 +140,12 @@ void DialogMode::on_modeClick()
 
 void DialogMode::on_click()
 {
+    Prompt& prompt = Prompt::current();
     if (m_kind == MODE_KIND_RECALL)
-        emit evt_click(chooseFile(false, tr("选择"), PRESET_LOAD_FILTER));
+        emit evt_click(prompt.fileName(this, Prompt::OPEN_FILE, tr("选择"), QString(), PRESET_LOAD_FILTER));
     else if (m_kind == MODE_KIND_SAVE)
-        emit evt_click(chooseFile(true, tr("保存"), PRESET_SAVE_FILTER));
+        emit evt_click(prompt.fileName(this, Prompt::SAVE_FILE, tr("保存"), QString(), PRESET_SAVE_FILTER));
     close();
-}
-
-QString DialogMode::chooseFile(bool save, const QString& caption, const QString& filter)
-{
-    if (save)
-        return QFileDialog::getSaveFileName(this, caption, QString(), filter);
-    return QFileDialog::getOpenFileName(this, caption, QString(), filter);
 }
 
 RequestData* newPresetRequest(int num, bool store)

@@ -50,10 +50,6 @@ public slots:
     void on_modeClick();
     void on_click();
 
-protected:
-    // The system's file dialog; tests replace it.
-    virtual QString chooseFile(bool save, const QString& caption, const QString& filter);
-
 private:
     void markCurrent(PushButtonChoose* button);
     void offerFileWhenReady();

@@ -56,18 +56,13 @@ bool WidgetRouteInput::updateRow(int channel, const uint8_t* row)
 {
     if (channel < 1 || channel > ROUTE_OUTPUT_ROWS || !row)
         return false;
-    RouteRow& stored = routeTable[channel - 1];
-    std::memcpy(stored.data(), row, ROUTE_INPUT_SLOTS);
+    std::memcpy(routeTable[channel - 1].data(), row, ROUTE_INPUT_SLOTS);
     bool takenIn = false;
-    for (int slot : routeColumnInputs) {
-        uint8_t& byte = stored[size_t(slot)];
-        if ((byte & ROUTE_LEVEL_MASK) > ROUTE_LEVEL_MAX) {
-            byte = uint8_t((byte & ROUTE_ROUTED_BIT) | ROUTE_LEVEL_MAX);
+    for (WidgetRouteInputItem* cell : m_mapItem.value(channel - 1)) {
+        if (cell->takeInLevel())
             takenIn = true;
-        }
-    }
-    for (WidgetRouteInputItem* cell : m_mapItem.value(channel - 1))
         cell->updateFromTable();
+    }
     return takenIn;
 }
 

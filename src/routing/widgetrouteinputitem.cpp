@@ -3,6 +3,7 @@
 #include "app/stylesheetregistry.h"
 #include "controls/lineeditnum.h"
 #include "controls/pushbuttonswitch.h"
+#include "controls/valuemodel.h"
 #include "device/attributetable.h"
 #include "device/requestdata.h"
 
@@ -91,6 +92,15 @@ void WidgetRouteInputItem::sendRow()
     RequestData* data = newRequestData(channelAttributeId(m_row + 1, CHANNEL_ROUTING), VALUE_TYPE_ROUTE_ROW);
     std::memcpy(data->payload, (*m_table)[m_row].data(), ROUTE_INPUT_SLOTS);
     emit evt_dataChanged(data);
+}
+
+bool WidgetRouteInputItem::takeInLevel()
+{
+    uint8_t& byte = cellByte();
+    const ValueEntry level = m_lineEdit->model()->takeIn(byte & ROUTE_LEVEL_MASK);
+    if (level.takenIn)
+        byte = uint8_t((byte & ROUTE_ROUTED_BIT) | int(level.value));
+    return level.takenIn;
 }
 
 void WidgetRouteInputItem::updateFromTable()

@@ -22,6 +22,10 @@ public:
     void sendRow();
     // Shows the cell's byte; never sends.
     void updateFromTable();
+    // The cell's byte as it came from the device or a file, taken in as the edit takes
+    // a value (a level beyond 100 becomes 100), the routed flag kept; true when it had
+    // to be.
+    bool takeInLevel();
 
     LineEditNum* lineEdit() const { return m_lineEdit; }
     PushButtonSwitch* routedSwitch() const { return m_routedSwitch; }

@@ -2,8 +2,7 @@
 
 #include "app/stylesheetregistry.h"
 #include "app/uiglobalconfig.h"
-#include "controls/dialogreset.h"
-#include "controls/label.h"
+#include "controls/prompt.h"
 #include "controls/pushbutton.h"
 #include "device/attributetable.h"
 #include "device/requestbuilders.h"
@@ -53,39 +52,14 @@ void WidgetRouteSetting::on_resetClick()
 {
     qDebug() << "重置";
     StyleSheetRegistry& styles = StyleSheetRegistry::instance();
-
-    DialogReset* dialog = new DialogReset(this);
-    dialog->init(tr("  提示"), 354, 166, 315, 194);
-
-    PushButtonSystem* clear = new PushButtonSystem(dialog);
-    clear->init(tr("清空"), 28, 130, 84, 26, styles["WidgetDlgButton"]);
-    PushButtonSystem* byDefault = new PushButtonSystem(dialog);
-    byDefault->init(tr("默认"), 115, 130, 84, 26, styles["WidgetDlgButton"]);
-    PushButtonSystem* cancel = new PushButtonSystem(dialog);
-    cancel->init(tr("取消"), 202, 130, 84, 26, styles["WidgetDlgButton"]);
-
-    Label* text = new Label(dialog);
-    // A line of the 14px message font needs 18 pixels.
-    text->init(tr("输出配置清空或恢复默认"), 0, 88, dialog->width(), 20, styles["WidgetDlgResetLabel"]);
-    text->setAlignment(Qt::AlignCenter);
-
-    // The dialog closes and the reset goes out in the same click.
-    connect(clear, &QPushButton::clicked, dialog, &QDialog::accept);
-    connect(byDefault, &QPushButton::clicked, dialog, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(clear, &QPushButton::clicked, this, &WidgetRouteSetting::on_resetClear);
-    connect(byDefault, &QPushButton::clicked, this, &WidgetRouteSetting::on_resetDefault);
-
-    if (dialog->exec() == QDialog::Accepted)
-        qDebug() << "确定";
-    else
-        qDebug() << "取消";
-
-    clear->deleteLater();
-    byDefault->deleteLater();
-    cancel->deleteLater();
-    text->deleteLater();
-    dialog->deleteLater();
+    const QString buttons[] = { tr("清空"), tr("默认"), tr("取消") };
+    const int choice = Prompt::current().ask(this, choiceBox(tr("  提示"), tr("输出配置清空或恢复默认"), buttons,
+                                                             styles["WidgetDlgButton"], styles["WidgetDlgResetLabel"]));
+    if (choice == 0)
+        on_resetClear();
+    else if (choice == 1)
+        on_resetDefault();
+    qDebug() << (choice == 0 || choice == 1 ? "确定" : "取消");
 }
 
 void WidgetRouteSetting::on_resetClear()

@@ -2,10 +2,10 @@
 
 #include "app/stylesheetregistry.h"
 #include "app/uiglobalconfig.h"
-#include "controls/dialogreset.h"
 #include "controls/label.h"
 #include "controls/lineedit.h"
 #include "controls/progressbar.h"
+#include "controls/prompt.h"
 #include "controls/pushbutton.h"
 #include "platform/processorinterface.h"
 #include "upgrade/bootloaderexchange.h"
@@ -15,7 +15,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFileDialog>
 #include <QHideEvent>
 
 namespace {
@@ -94,8 +93,8 @@ void DialogUpgrade::registerDeviceNotification()
 void DialogUpgrade::on_pushbuttonFileChooseClick()
 {
     qDebug() << "on_pushbuttonFileChooseClick";
-    loadFile(QFileDialog::getOpenFileName(nullptr, QStringLiteral("选择文件"), QStringLiteral("."),
-                                          QStringLiteral("*.fw")));
+    loadFile(Prompt::current().fileName(nullptr, Prompt::OPEN_FILE, QStringLiteral("选择文件"), QStringLiteral("."),
+                                        QStringLiteral("*.fw")));
 }
 
 // A file that cannot be used is refused when it is chosen, before any processor has
@@ -369,14 +368,6 @@ void DialogUpgrade::answerCloseDuringTransfer()
 
 void DialogUpgrade::showMessage(const QString& text)
 {
-    auto* box = new DialogReset(this);
-    auto* label = new Label(box);
     // Room for two lines of the 14px message font: some English endings need them.
-    label->init(text, 1, 54, 315, 44, StyleSheetRegistry::instance()["WidgetDlgResetLabel"]);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    box->init(tr("  提示"), 0, 0, 315, 130);
-    qDebug() << (box->exec() == QDialog::Accepted ? "确定" : "取消");
-    label->deleteLater();
-    box->deleteLater();
+    showMessageBox(this, tr("  提示"), text, QRect(1, 54, 315, 44), true);
 }

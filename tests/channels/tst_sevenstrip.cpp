@@ -10,9 +10,9 @@
 #include "controls/slider.h"
 #include "device/attributetable.h"
 #include "support/logcapture.h"
+#include "support/scriptedprompt.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -315,16 +315,10 @@ void TestSevenStrip::connectPanelReset()
     });
     LogCapture log;
     m_events.clear();
-    // Clicks "清空" once the modal dialog runs.
-    QTimer::singleShot(0, [] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            for (QPushButton* button : window->findChildren<QPushButton*>()) {
-                if (button->text() == "清空" && window->isVisible())
-                    button->click();
-            }
-        }
-    });
+    ScriptedPrompt prompts;
+    prompts.answer("清空");
     panel.on_resetButtonClick();
+    QCOMPARE(prompts.text(), QString("输出配置清空或恢复默认"));
     QCOMPARE(recorder.texts(), QStringList { "{2, 2, 0xb7, c0}" });
     QCOMPARE(m_events, (QStringList { "request 2", "system 7" }));
     QVERIFY(log.count("确定") == 1);

@@ -51,6 +51,22 @@ inline ValueAttribute highPassAttribute(float value)
     return attr;
 }
 
+// 0 .. 200 limited to 50 .. 100, "OFF" at the top.
+inline ValueAttribute limitedAttribute()
+{
+    ValueAttribute attr;
+    attr.max = 200.0f;
+    attr.min = 0.0f;
+    attr.value = 60.0f;
+    attr.step = 1.0f;
+    attr.decimals = 1;
+    attr.maxText = "OFF";
+    attr.limitsOn = true;
+    attr.limitMin = 50.0f;
+    attr.limitMax = 100.0f;
+    return attr;
+}
+
 } // namespace controltest
 
 #endif // CONTROLTEST_H

@@ -10,22 +10,6 @@ using namespace controltest;
 
 namespace {
 
-// 0 .. 200 limited to 50 .. 100, "OFF" at the top.
-ValueAttribute limitedAttribute()
-{
-    ValueAttribute attr;
-    attr.max = 200.0f;
-    attr.min = 0.0f;
-    attr.value = 60.0f;
-    attr.step = 1.0f;
-    attr.decimals = 1;
-    attr.maxText = "OFF";
-    attr.limitsOn = true;
-    attr.limitMin = 50.0f;
-    attr.limitMax = 100.0f;
-    return attr;
-}
-
 // Counts the wheel events that reach it.
 struct WheelHost : QWidget {
     int wheels = 0;

@@ -40,6 +40,7 @@ private slots:
     void typingAfterSliderPressIsCommitted();
     void curveValueIsSilent();
     void limitPushReportsThroughBoth();
+    void storedLimitsHoldForBoth();
     void editFocusLightsTheSlider();
     void requestOfTheGroup_data();
     void requestOfTheGroup();
@@ -165,6 +166,13 @@ void TestSliderGroup::curveValueIsSilent()
     m_group->setDisplayValue(440.0f);
     QCOMPARE(m_slider->value(), 440.0f);
     QCOMPARE(m_group->displayValue(), 440.0f);
+    // A display value beyond the range leaves both on its nearest end.
+    m_group->setDisplayValue(30000.0f);
+    QCOMPARE(m_slider->value(), 20600.0f);
+    QCOMPARE(m_group->displayValue(), 20600.0f);
+    m_group->setDisplayValue(-5.0f);
+    QCOMPARE(m_slider->value(), 19.6f);
+    QCOMPARE(m_edit->text(), QString("OFF"));
     QCOMPARE(changed.count(), 0);
 }
 
@@ -186,6 +194,27 @@ void TestSliderGroup::limitPushReportsThroughBoth()
     QCOMPARE(values(changed).last(), 300.0f);
     QCOMPARE(m_edit->text(), QString("300.0Hz"));
     QCOMPARE(m_slider->value(), 300.0f);
+}
+
+// A limit stored in the group bounds the slider's drag and the edit's steps alike, and
+// each view shows where the other stopped.
+void TestSliderGroup::storedLimitsHoldForBoth()
+{
+    QCOMPARE(m_slider->model(), m_edit->model());
+    m_group->on_curveChanged(400.0f);
+    m_group->storeLimitMax(500.0f);
+    QSignalSpy changed(m_group, &WidgetSliderGroup::evt_valueChanged);
+    m_slider->setSliderDown(true);
+    m_slider->setSliderPosition(90000);
+    m_slider->setSliderDown(false);
+    QCOMPARE(m_slider->QSlider::value(), 50000);
+    QCOMPARE(m_edit->text(), QString("500.0Hz"));
+
+    m_group->on_curveChanged(499.95f);
+    QTest::keyClick(m_edit, Qt::Key_Up);
+    QCOMPARE(m_edit->value(), 500.0f);
+    QCOMPARE(m_slider->QSlider::value(), 50000);
+    QCOMPARE(values(changed).last(), 500.0f);
 }
 
 void TestSliderGroup::editFocusLightsTheSlider()

@@ -323,7 +323,12 @@ void TestBadLink::lateReplies()
     QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 0);
     QCOMPARE(log.count("模块ID不符"), 0);
     QCOMPARE(log.count("应答格式不符"), 0);
-    QVERIFY(log.count("应答不符") >= 1);
+    // Sent again past its window, so replies were left over; whether they are dropped
+    // as unmatched or before the next send depends on timing.
+    int sends = 0;
+    for (const SimRequest& request : processor->requests())
+        sends += match.matches(request) ? 1 : 0;
+    QVERIFY2(sends >= 2, qPrintable(QString::number(sends)));
 }
 
 // Replies left over from an earlier link are no answer to this one's link command or

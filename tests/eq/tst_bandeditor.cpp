@@ -1,4 +1,3 @@
-#include "controls/dialogreset.h"
 #include "controls/label.h"
 #include "controls/lineeditnum.h"
 #include "controls/pushbutton.h"
@@ -13,8 +12,8 @@
 #include "eq/widgetcurveconfig_3.h"
 #include "eq/widgetcurveconfigitem.h"
 #include "support/logcapture.h"
+#include "support/scriptedprompt.h"
 
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -26,19 +25,6 @@ namespace {
 
 constexpr int PAGE = 3;
 constexpr int FIRST_BAND_ID = 40 * PAGE + 15;
-
-// Clicks the button of that text in the reset box once it is open.
-void answerResetBox(const QString& text)
-{
-    QTimer::singleShot(0, [text] {
-        QWidget* box = QApplication::activeModalWidget();
-        QVERIFY(qobject_cast<DialogReset*>(box));
-        for (PushButtonSystem* button : box->findChildren<PushButtonSystem*>()) {
-            if (button->text() == text)
-                button->click();
-        }
-    });
-}
 
 } // namespace
 
@@ -448,8 +434,11 @@ void TestBandEditor::resetBox()
     inputAndOutputMode = inputView;
     QSignalSpy clearAll(m_editor.get(), &WidgetCurveConfig::sigClearZT);
 
-    answerResetBox(answer);
+    ScriptedPrompt prompts;
+    prompts.answer(answer);
     m_editor->resetButton()->click();
+    QCOMPARE(prompts.text(), QString("重置所有或当前均衡"));
+    QCOMPARE(prompts.asked.at(0).buttons, (QStringList { "所有", "当前", "取消" }));
 
     QStringList sent;
     for (const pagefixture::Sent& request : qAsConst(m_sent->requests)) {
@@ -522,10 +511,12 @@ void TestBandEditor::alternativeEditors()
     QCOMPARE(sent.requests.size(), 1);
     QCOMPARE(sent.requests.first().attrId, 64);
     // The reset box only closes.
-    answerResetBox("所有");
+    ScriptedPrompt prompts;
+    prompts.answer("所有");
+    prompts.answer("当前");
     fifteen.resetButton()->click();
-    answerResetBox("当前");
     fifteen.resetButton()->click();
+    QCOMPARE(prompts.count(), 2);
     QCOMPARE(sent.requests.size(), 1);
     QVERIFY(sent.systemFunctions.isEmpty());
     type(fifteen.row(3)->gainEdit(), "2");

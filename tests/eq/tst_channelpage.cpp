@@ -90,6 +90,7 @@ private slots:
     void deviceRecordsSendNothing();
     void speakerTypeReachesOnlyItsChannel();
     void linkedPagesShareTheCurve();
+    void linkedFilterShapesOutlastPresetsAndRecords();
     void graphicView();
     void inputView();
     void resetAllAsksEveryPage();
@@ -339,6 +340,41 @@ void TestChannelPage::linkedPagesShareTheCurve()
     QCOMPARE(m_sent5->requests.size(), 1);
     QCOMPARE(m_sent5->requests.first().attrId, idBase(5) + 7);
     QVERIFY(m_page5->curve()->onPainting()->isBypassed());
+}
+
+// A speaker-type preset or a device record on a page keeps the filter shapes that an
+// edit on a linked page gave it, though the page was not shown since.
+void TestChannelPage::linkedFilterShapesOutlastPresetsAndRecords()
+{
+    CurveDataManager* manager = CurveDataManager::instance();
+    manager->setLinkGroup(2, 2);
+    manager->setLinkGroup(5, 2);
+    m_page2->passPanel()->highSlopeList()->setCurrentIndex(5);  // 36 dB
+    m_page2->passPanel()->lowFamilyList()->setCurrentIndex(1);  // "贝塞尔"
+    const auto keepsTheEdits = [manager](int page) {
+        const CurveInfo* high = manager->getPoint(page, HIGH_PASS_POINT_KEY);
+        const CurveInfo* low = manager->getPoint(page, LOW_PASS_POINT_KEY);
+        return high->slope == 5 && high->drawType == 13 && low->family == 1 && low->Q == 0.72f;
+    };
+    QVERIFY(keepsTheEdits(2) && keepsTheEdits(5));
+
+    emit m_page5->evt_freqTypeChanged(5, 2);
+    QVERIFY(keepsTheEdits(2));
+    QVERIFY(keepsTheEdits(5));
+    // Both channels are written, low-pass first, with the shapes they show.
+    QCOMPARE(m_sent5->requests.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const pagefixture::Sent& sent = m_sent5->requests.at(i);
+        if (i < 2)
+            QCOMPARE(sent.byte(5), 1);
+        else
+            QCOMPARE(sent.byte(4), 5);
+    }
+
+    // Slope and family bytes outside the tables leave the page's own.
+    m_page5->passPanel()->updateFromDevice(pagefixture::crossoverRecord(100.0f, 9, 7, 5000.0f, 9, 7));
+    QVERIFY(keepsTheEdits(5));
+    QCOMPARE(manager->getPoint(5, HIGH_PASS_POINT_KEY)->freq, 100.0f);
 }
 
 void TestChannelPage::graphicView()

@@ -155,11 +155,15 @@ void TestCurveData::mappings_data()
     QTest::addColumn<double>("expected");
 
     // Frequency ticks at 970: 0 Hz at offset 0, 20 Hz at 76, 40 at 170, 50 at 194,
-    // 1 kHz at 540, 21 kHz at 933; plot left edge 34.
+    // 100 Hz at 270, 1 kHz at 540, 10 kHz at 809, 20 kHz at 891, 21 kHz at 933; plot
+    // left edge 34. Literal, not taken from the plot's tick table.
     QTest::newRow("hzToX 0 Hz") << "hzToX" << 0.0 << 34.0;
     QTest::newRow("hzToX 20 Hz") << "hzToX" << 20.0 << 110.0;
     QTest::newRow("hzToX 45 Hz") << "hzToX" << 45.0 << 216.0;
+    QTest::newRow("hzToX 100 Hz") << "hzToX" << 100.0 << 304.0;
     QTest::newRow("hzToX 1 kHz") << "hzToX" << 1000.0 << 574.0;
+    QTest::newRow("hzToX 10 kHz") << "hzToX" << 10000.0 << 843.0;
+    QTest::newRow("hzToX 20 kHz") << "hzToX" << 20000.0 << 925.0;
     QTest::newRow("hzToX 21 kHz") << "hzToX" << 21000.0 << 967.0;
     QTest::newRow("hzToX below 0 Hz: left edge") << "hzToX" << -0.5 << 34.0;
     QTest::newRow("hzToX above 21 kHz: right edge") << "hzToX" << 21000.5 << 967.0;

@@ -234,7 +234,7 @@ void TestCurveDataManager::reachedPages()
 {
     CurveDataManager manager;
     buildPages(manager);
-    for (const QString& operation : { "link 3 3", "link 5 3", "link 7 3", "freeze 5 7" })
+    for (const char* operation : { "link 3 3", "link 5 3", "link 7 3", "freeze 5 7" })
         run(manager, operation);
     QCOMPARE(manager.reachedPages(3, 7), (QList<int> { 3, 7 }));
     QCOMPARE(manager.reachedPages(5, 7), (QList<int> { 3, 7 }));

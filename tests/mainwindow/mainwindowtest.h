@@ -3,7 +3,8 @@
 
 // Helpers of the main-window tests: the whole program with the simulated processor
 // behind the HID layer, a recorder of what a panel sends, and a watcher that answers
-// the modal boxes.
+// the modal dialogs. Message, confirmation and file boxes are answered by a
+// ScriptedPrompt (support/scriptedprompt.h).
 
 #include "app/globalxmlconfiguration.h"
 #include "app/startup.h"
@@ -21,7 +22,9 @@
 #include "device/virtualdevicemelkarexecutor.h"
 #include "mainwindow/dravin_mainwindow.h"
 #include "mainwindow/widgettitle_2.h"
+#include "support/scriptedprompt.h"
 #include "support/simulatedhidbus.h"
+#include "support/testclock.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -137,9 +140,10 @@ private:
     Mode m_mode;
 };
 
-// Answers the modal boxes as they open (the program's own busy and transfer boxes,
-// shown without a loop of their own, are left alone): notes the texts of each box's
-// labels, then runs the answer on it (by default hides it, which ends exec() with 0).
+// Answers the modal dialogs that are panels of their own (preset, bridge, noise gate,
+// karaoke, upgrade) as they open; the program's own busy and transfer boxes, shown
+// without a loop of their own, are left alone. Notes the texts of each dialog's labels,
+// then runs the answer on it (by default hides it, which ends exec() with 0).
 class ModalWatcher : public QObject
 {
 public:
@@ -191,11 +195,12 @@ private:
     QPointer<QDialog> m_last;
 };
 
-// The program as start-up wires it, with the simulated processor on a simulated bus.
+// The program as start-up wires it, with the simulated processor on a simulated bus,
+// on the device layer's fast clock unless a test is about its real periods.
 class Program
 {
 public:
-    explicit Program(int processors = 1)
+    explicit Program(int processors = 1, const TestClock& clock = TestClock::fast())
     {
         loadResources();
         for (int i = 0; i < processors; ++i)
@@ -203,6 +208,10 @@ public:
         transport = CommunicationManager::instance();
         transport->setCommunicationType(COMMUNICATION_TYPE_WHID);
         device = VirtualDeviceManager::instance();
+        applyClock(*transport, clock);
+        auto* executor = static_cast<VirtualDeviceMelkarExecutor*>(device->executor());
+        QMetaObject::invokeMethod(executor, [executor, clock] { applyClock(*executor, clock); },
+                                  Qt::BlockingQueuedConnection);
         connectDeviceLayer(transport, device);
         window.reset(new Dravin_MainWindow);
         connectMainWindow(window.get(), device);
@@ -290,18 +299,21 @@ inline bool settle(const Program& program, int timeoutMs = 20000)
     }
 }
 
-// Waits a while for boxes after the first: true when a box whose text is or begins
-// with the line given is the only one shown.
-inline bool toldOnce(const ModalWatcher& boxes, const QString& text)
+// Waits until the processor has answered n more heartbeats and the answers have
+// reached the screens: the link went on for that long.
+inline bool heartbeatsPass(const Program& program, int n = 1, int timeoutMs = 20000)
 {
-    QTest::qWait(2500);
-    if (boxes.count() != 1)
-        return false;
-    for (const QString& shown : boxes.allTexts()) {
-        if (shown == text || shown.startsWith(text + QLatin1Char('\n')))
-            return true;
-    }
-    return false;
+    uint8_t module = 0;
+    uint8_t address = 0;
+    attributeTableRow(Melkar_System_HeartBeat, &module, &address);
+    const auto heartbeats = [&] {
+        int count = 0;
+        for (const SimRequest& request : program.processor()->requests())
+            count += request.command == DEVICE_COMMAND_READ && request.module == module && request.address == address;
+        return count;
+    };
+    const int before = heartbeats();
+    return QTest::qWaitFor([&] { return heartbeats() >= before + n; }, timeoutMs) && settle(program, timeoutMs);
 }
 
 // The payload of the last write the processor applied to the attribute's place (of

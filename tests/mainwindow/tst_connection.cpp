@@ -129,7 +129,8 @@ void TestConnection::usbBoxKeepsTheChosenProcessor()
 
 void TestConnection::moduleReadsFillTheScreens()
 {
-    Program program;
+    // On the device layer's own periods, as the program runs.
+    Program program(1, TestClock::real());
     SimulatedProcessor* processor = program.processor();
 
     ChannelRecord channel = processor->outputChannel(5);

@@ -217,20 +217,19 @@ void TestDispatch::connectionResults()
     QFETCH(QString, text);
     PushButtonConnect* button = m_window->title()->connectButton();
     int stateUnderBox = -1;
-    ModalWatcher boxes([&](QDialog* dialog) {
-        stateUnderBox = button->state();
-        dialog->hide();
-    });
+    ScriptedPrompt boxes;
+    boxes.whileOpen = [&](QWidget*, const PromptBox&) { stateUnderBox = button->state(); };
     m_window->on_systemResult(result(SYSTEM_FUNCTION_CONNECT, value));
     if (text.isEmpty()) {
-        QTest::qWait(PushButtonConnect::STATUS_DELAY_MS + 500);
+        // Whatever the result set going, the end of the button's wait brings no box.
+        button->on_timeout();
         QCOMPARE(boxes.count(), 0);
         return;
     }
     // The box comes once the button shows the failure, a second later.
     QCOMPARE(boxes.count(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 10000);
-    QCOMPARE(boxes.boxes.at(0).value(0), text);
+    QCOMPARE(boxes.text(), text);
     QCOMPARE(stateUnderBox, int(PushButtonConnect::STATE_DISCONNECTED));
     QVERIFY(!m_window->title()->isConnected());
 }
@@ -258,7 +257,7 @@ void TestDispatch::readFailure()
     m_window->on_updateUi(moduleReply(16, record.bytes, ChannelRecord::SIZE));
     QVERIFY(m_window->outputCacheComplete());
 
-    ModalWatcher boxes;
+    ScriptedPrompt boxes;
     SystemData* failure = result(SYSTEM_FUNCTION_READ_FAILED);
     failure->param[READ_FAILED_VIEW_OFFSET] = 0;
     failure->param[READ_FAILED_COUNT_OFFSET] = 2;
@@ -266,7 +265,7 @@ void TestDispatch::readFailure()
     failure->param[READ_FAILED_CODES_OFFSET + 1] = 5;
     m_window->on_systemResult(failure);
     QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.boxes.at(0).value(0), QStringLiteral("读取设备数据失败!\n未读取: 系统, CH5"));
+    QCOMPARE(boxes.text(), QStringLiteral("读取设备数据失败!\n未读取: 系统, CH5"));
     QVERIFY(!m_window->outputCacheComplete());
     QVERIFY(!m_window->title()->outputCacheComplete());
 
@@ -285,7 +284,7 @@ void TestDispatch::readFailure()
 // result, though its function id is that of the preset-file record.
 void TestDispatch::handedBackRequestIsNoResult()
 {
-    ModalWatcher boxes;
+    ScriptedPrompt boxes;
     const float gain = m_window->bottom()->channelRow()->getChannelGain(1);
     auto* load = new SystemData;
     load->senderTag = 20 | SYSTEM_SENDER_HANDED_BACK;
@@ -299,6 +298,7 @@ void TestDispatch::handedBackRequestIsNoResult()
     connect->function = SYSTEM_FUNCTION_CONNECT;
     setSystemInt(connect, CONNECT_RESULT_TIMEOUT);
     m_window->on_systemResult(connect);
+    m_window->title()->connectButton()->on_timeout();
     QCOMPARE(boxes.count(), 0);
 }
 

@@ -56,12 +56,12 @@ void TestLinkLoss::heartbeatTimeoutShowsTheMessage()
 {
     Program program;
     QVERIFY(connectThroughButton(program));
-    ModalWatcher boxes;
+    ScriptedPrompt boxes;
     silenceHeartbeat(program.processor());
 
     WidgetTitle_2* title = program.window->title();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
-    QVERIFY(boxes.allTexts().contains(QStringLiteral("连接超时!")));
+    QCOMPARE(boxes.text(), QStringLiteral("连接超时!"));
     QCOMPARE(title->connectButton()->state(), int(PushButtonConnect::STATE_DISCONNECTED));
     QCOMPARE(title->connectButton()->text(), QStringLiteral("未连接"));
 }
@@ -70,14 +70,15 @@ void TestLinkLoss::heartbeatTimeoutInUpgradeModeShowsNoMessage()
 {
     Program program;
     QVERIFY(connectThroughButton(program));
-    ModalWatcher boxes;
+    ScriptedPrompt boxes;
     UIGlobalConfig::instance()->setUpgradeMode(true);
     silenceHeartbeat(program.processor());
 
+    // The box would come as the button shows the loss.
     WidgetTitle_2* title = program.window->title();
     QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED,
                              LINK_TIMEOUT_MS);
-    QTest::qWait(300);
+    QVERIFY(settle(program));
     QCOMPARE(boxes.count(), 0);
 }
 
@@ -86,10 +87,10 @@ void TestLinkLoss::failedConnectShowsTheMessage()
     // The processor vanishes between the scan and the click.
     Program program;
     program.bus.setOpenFails(0, true);
-    ModalWatcher boxes;
+    ScriptedPrompt boxes;
     program.window->title()->connectButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
-    QVERIFY(boxes.allTexts().contains(QStringLiteral("连接设备失败!")));
+    QCOMPARE(boxes.text(), QStringLiteral("连接设备失败!"));
     QVERIFY(!program.window->title()->isConnected());
 }
 
@@ -100,7 +101,7 @@ void TestLinkLoss::deviceFallsSilentMidSession()
 {
     Program program;
     QVERIFY(connectThroughButton(program));
-    ModalWatcher boxes;
+    ScriptedPrompt boxes;
     SimulatedProcessor* processor = program.processor();
     WidgetTitle_2* title = program.window->title();
     processor->script(SimMatch::any(), SimReaction::silent(), -1);
@@ -109,10 +110,10 @@ void TestLinkLoss::deviceFallsSilentMidSession()
     row->channelItem(2)->muteSwitch()->click();
     QCOMPARE(row->getChannelMute(2), 1);
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
-    QVERIFY(boxes.allTexts().contains(QStringLiteral("连接超时!")));
     QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 5000);
     QVERIFY(lampsDark(title));
-    QVERIFY(toldOnce(boxes, QStringLiteral("连接超时!")));
+    QVERIFY(settle(program));
+    QVERIFY(boxes.toldOnce(QStringLiteral("连接超时!")));
     QVERIFY(lastWriteOf(processor, channelAttributeId(2, CHANNEL_MUTE)).isEmpty());
 
     // Back again, the device answers: the view read of the new link shows what it
@@ -131,7 +132,7 @@ void TestLinkLoss::deviceFallsSilentMidSession()
     };
     QVERIFY(program.window->outputCacheComplete());
     QCOMPARE(cachedMute(), 0);
-    QTest::qWait(1000);
+    QVERIFY(heartbeatsPass(program, 2));
     QCOMPARE(row->getChannelMute(2), 0);
     QVERIFY(lastWriteOf(processor, channelAttributeId(2, CHANNEL_MUTE)).isEmpty());
 }
@@ -142,7 +143,7 @@ void TestLinkLoss::editAfterTheLossIsNotSent()
 {
     Program program;
     QVERIFY(connectThroughButton(program));
-    ModalWatcher boxes;
+    ScriptedPrompt boxes;
     SimulatedProcessor* processor = program.processor();
     silenceHeartbeat(processor);
     QTRY_VERIFY_WITH_TIMEOUT(!UIGlobalConfig::instance()->isLinkUp(), LINK_TIMEOUT_MS);
@@ -151,7 +152,7 @@ void TestLinkLoss::editAfterTheLossIsNotSent()
     WidgetChannel_2* row = program.window->bottom()->channelRow();
     row->channelItem(3)->muteSwitch()->click();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 5000);
-    QTest::qWait(1000);
+    QVERIFY(settle(program));
     QCOMPARE(processor->requests().size(), written);
     QVERIFY(lastWriteOf(processor, channelAttributeId(3, CHANNEL_MUTE)).isEmpty());
 }
@@ -165,12 +166,13 @@ void TestLinkLoss::linkCommandAnsweredEmpty()
     uint8_t address = 0;
     attributeTableRow(Melkar_System_Connect_Status, &module, &address);
     program.processor()->script(SimMatch::write(module, address), SimReaction::empty(), -1);
-    ModalWatcher boxes;
+    ScriptedPrompt boxes;
     WidgetTitle_2* title = program.window->title();
     title->connectButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
     QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 5000);
-    QVERIFY(toldOnce(boxes, QStringLiteral("连接超时!")));
+    QVERIFY(settle(program));
+    QVERIFY(boxes.toldOnce(QStringLiteral("连接超时!")));
 }
 
 QTEST_MAIN(TestLinkLoss)

@@ -202,13 +202,13 @@ void TestPresets::loadFailuresAreShown()
 
     Program program;
     Dravin_MainWindow* window = program.window.get();
-    ModalWatcher boxes;
+    ScriptedPrompt boxes;
     Recorder sent(window, Recorder::Observe);
     for (const QString& path : { shortFile, wrongSignature, dir.filePath(QStringLiteral("missing.dat")) }) {
-        boxes.boxes.clear();
+        boxes.clear();
         window->title()->on_CallClick(path);
         QCOMPARE(boxes.count(), 1);
-        QVERIFY(boxes.boxes.at(0).value(0).startsWith(QStringLiteral("预设文件加载失败!\n")));
+        QVERIFY(boxes.text().startsWith(QStringLiteral("预设文件加载失败!\n")));
     }
     QVERIFY(boxes.allTexts().join('\n').contains(QStringLiteral("无法打开文件")));
     // Nothing is sent and the links stay.
@@ -228,7 +228,7 @@ void TestPresets::loadWithoutADeviceIsRefused()
 
     Program program;
     Dravin_MainWindow* window = program.window.get();
-    ModalWatcher boxes({}, { window->transferDialog(), window->busyDialog() });
+    ScriptedPrompt boxes;
     Recorder sent(window, Recorder::Observe);
     CurveDataManager::instance()->setLinkGroup(1, 1);
     CurveDataManager::instance()->setLinkGroup(2, 1);
@@ -236,7 +236,7 @@ void TestPresets::loadWithoutADeviceIsRefused()
 
     // Told at once; the screens keep what they show and nothing goes to the device.
     QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.boxes.at(0).value(0), QStringLiteral("预设文件加载失败!\n设备未连接"));
+    QCOMPARE(boxes.text(), QStringLiteral("预设文件加载失败!\n设备未连接"));
     QVERIFY(sent.sent.isEmpty());
     QVERIFY(!window->transferDialog()->isVisible());
     QCOMPARE(window->bottom()->channelRow()->getChannelGain(2), 0.0f);
@@ -244,7 +244,7 @@ void TestPresets::loadWithoutADeviceIsRefused()
 
     // Nothing was kept for the next link.
     QVERIFY(connectThroughButton(program));
-    QTest::qWait(500);
+    QVERIFY(settle(program));
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(program.processor()->uploadSize(), quint32(0));
     QCOMPARE(window->bottom()->channelRow()->getChannelGain(2), 0.0f);
@@ -263,7 +263,8 @@ void TestPresets::refusedLoadKeepsTheFileSaveOffered()
     QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), 15000);
 
     bool fileOffered = false;
-    ModalWatcher boxes([&](QDialog* dialog) {
+    ScriptedPrompt boxes;
+    ModalWatcher dialogs([&](QDialog* dialog) {
         if (auto* mode = qobject_cast<DialogMode*>(dialog))
             fileOffered = mode->fileButton()->isEnabled();
         dialog->hide();
@@ -273,7 +274,7 @@ void TestPresets::refusedLoadKeepsTheFileSaveOffered()
     QVERIFY(window->title()->inputCacheComplete() && window->title()->outputCacheComplete());
 
     window->title()->saveButton()->click();
-    QCOMPARE(boxes.count(), 2);
+    QCOMPARE(dialogs.count(), 1);
     QVERIFY(fileOffered);
 }
 
@@ -355,13 +356,13 @@ void TestPresets::uploadStoppedByTheDevice()
     Program program;
     Dravin_MainWindow* window = program.window.get();
     QVERIFY(connectThroughButton(program));
-    ModalWatcher boxes({}, { window->transferDialog(), window->busyDialog() });
+    ScriptedPrompt boxes;
     // The size is taken, the second chunk is refused.
     program.processor()->script(SimMatch::write(0, 5), SimReaction::refuse(), 1, 2);
     window->title()->on_CallClick(path);
     QVERIFY(window->transferDialog()->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 15000);
-    QCOMPARE(boxes.boxes.at(0).value(0), QStringLiteral("预设文件加载失败!\n设备中止了数据传输"));
+    QCOMPARE(boxes.text(), QStringLiteral("预设文件加载失败!\n设备中止了数据传输"));
     QVERIFY(!window->transferDialog()->isVisible());
     QVERIFY(!program.processor()->uploadComplete());
 }
@@ -369,12 +370,12 @@ void TestPresets::uploadStoppedByTheDevice()
 void TestPresets::saveFailureIsShown()
 {
     Program program(0);
-    ModalWatcher boxes;
+    ScriptedPrompt boxes;
     QTemporaryDir dir;
     // A folder that does not exist.
     program.window->on_saveModeFile(dir.filePath(QStringLiteral("no/such/folder/preset.dat")));
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 5000);
-    QCOMPARE(boxes.boxes.at(0).value(0), QStringLiteral("预设文件保存失败!\n无法打开文件"));
+    QCOMPARE(boxes.text(), QStringLiteral("预设文件保存失败!\n无法打开文件"));
 }
 
 QTEST_MAIN(TestPresets)

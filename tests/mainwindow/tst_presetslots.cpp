@@ -2,7 +2,6 @@
 
 #include "mainwindowtest.h"
 
-#include "controls/dialogreset.h"
 #include "controls/pushbuttonchoose.h"
 #include "device/attributetable.h"
 #include "mainwindow/widgettitle_2.h"
@@ -10,23 +9,8 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QPushButton>
 
 using namespace mwtest;
-
-namespace {
-
-void clickButtonWithText(QDialog* dialog, const QString& text)
-{
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        if (button->text() == text) {
-            button->click();
-            return;
-        }
-    }
-}
-
-} // namespace
 
 class TestPresetSlots : public QObject
 {
@@ -85,16 +69,17 @@ void TestPresetSlots::factoryReset()
     QVERIFY(connectThroughButton(program));
     QAction* reset = window->title()->optionsMenu()->actions().at(1);
 
-    ModalWatcher boxes([](QDialog* dialog) { clickButtonWithText(dialog, QStringLiteral("取消")); },
-                       { window->transferDialog(), window->busyDialog() });
+    ScriptedPrompt boxes;
+    boxes.answer(QStringLiteral("取消"));
     reset->trigger();
     QCOMPARE(boxes.count(), 1);
-    QVERIFY(boxes.allTexts().contains(QStringLiteral("该操作会恢复到出厂时的状态")));
-    QTest::qWait(300);
+    QCOMPARE(boxes.asked.at(0).texts, (QStringList { "该操作会恢复到出厂时的状态", "警告!" }));
+    QCOMPARE(boxes.asked.at(0).buttons, (QStringList { "确认", "取消" }));
+    QVERIFY(settle(program));
     QVERIFY(lastWriteOf(processor, Melkar_System_FactoryReset).isEmpty());
 
     const int readsBefore = moduleReads(processor).size();
-    boxes.setAnswer([](QDialog* dialog) { clickButtonWithText(dialog, QStringLiteral("确认")); });
+    boxes.answer(QStringLiteral("确认"));
     reset->trigger();
     QCOMPARE(boxes.count(), 2);
     QVERIFY(window->busyDialog()->isVisible());

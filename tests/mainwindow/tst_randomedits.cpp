@@ -486,9 +486,6 @@ class Run
 public:
     explicit Run(quint32 seed)
         : m_program(1)
-        // The delay dialog is the user's own, open while its delays are edited.
-        , m_boxes({}, { m_program.window->busyDialog(), m_program.window->transferDialog(),
-                        m_program.window->bottom()->delayDialog() })
     {
         speedUp(m_program);
         Random random(seed);
@@ -527,8 +524,8 @@ public:
     QStringList boxesOpened() const
     {
         QStringList opened;
-        for (const QStringList& box : m_boxes.boxes)
-            opened << "a message box opened: " + box.join(' ');
+        for (const ScriptedPrompt::Asked& box : m_prompts.asked)
+            opened << "a message box opened: " + box.texts.join(' ');
         return opened;
     }
 
@@ -896,7 +893,8 @@ private:
             mismatches->append("no preset file was saved");
             return {};
         }
-        QTest::qWait(1);
+        // Written whole once the device layer is done with the save.
+        settle();
         return file.readAll();
     }
 
@@ -945,10 +943,10 @@ private:
         }
     }
 
+    // Answers any box at once, so that a run never waits on one.
+    ScriptedPrompt m_prompts;
     Program m_program;
     Dravin_MainWindow* m_window = nullptr;
-    // Answers any box at once, so that a run never waits on one.
-    ModalWatcher m_boxes;
 };
 
 // ---- Seeds and shrinking --------------------------------------------------------------

@@ -37,14 +37,15 @@ private slots:
 // preset file can be made of the screens.
 void TestReadFailure::lateDeviceReadsWhole()
 {
-    Program program;
+    // Late against the device's own reply window.
+    Program program(1, TestClock::fastWithRealReplyWindow());
     program.processor()->script(SimMatch::any(), SimReaction::late(150), -1);
     Dravin_MainWindow* window = program.window.get();
-    ModalWatcher boxes({}, { window->transferDialog(), window->busyDialog() });
+    ScriptedPrompt boxes;
     QVERIFY(connectThroughButton(program, 2 * LINK_TIMEOUT_MS));
     window->title()->ioButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), 2 * LINK_TIMEOUT_MS);
-    QTest::qWait(1000);
+    QVERIFY(settle(program));
     QCOMPARE(boxes.count(), 0);
     QVERIFY(window->outputCacheComplete());
     QVERIFY(window->title()->inputCacheComplete() && window->title()->outputCacheComplete());
@@ -63,13 +64,15 @@ void TestReadFailure::cutRepliesTellOnce()
     program.processor()->setOutputChannel(3, record);
     // Past the system record's fixed part, short of every channel record.
     program.processor()->script(SimMatch::read(module, address), SimReaction::truncated(150), -1);
-    ModalWatcher boxes;
+    ScriptedPrompt boxes;
     WidgetTitle_2* title = program.window->title();
     title->connectButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 2 * LINK_TIMEOUT_MS);
-    QVERIFY(toldOnce(boxes, QStringLiteral("读取设备数据失败!")));
-    QCOMPARE(boxes.allTexts().first(), QStringLiteral("读取设备数据失败!\n未读取: 系统, CH1~CH16"));
-    QVERIFY(title->isConnected());
+    QVERIFY(settle(program));
+    QVERIFY(boxes.toldOnce(QStringLiteral("读取设备数据失败!")));
+    QCOMPARE(boxes.text(), QStringLiteral("读取设备数据失败!\n未读取: 系统, CH1~CH16"));
+    // The link holds; the button shows it once its second is over.
+    QTRY_VERIFY_WITH_TIMEOUT(title->isConnected(), 5000);
     QCOMPARE(program.window->bottom()->channelRow()->getChannelGain(3), 0.0f);
     QVERIFY(!program.window->outputCacheComplete());
     // Every module was read twice, no more.
@@ -120,15 +123,16 @@ void TestReadFailure::switchedViewKeepsItsOwnChannels()
     // Every read of the channel is cut short, or left unanswered, from here on.
     processor->script(SimMatch::moduleRead(backToOutputs ? 9 : 0x88),
                       linkLost ? SimReaction::silent() : SimReaction::truncated(100), -1);
-    ModalWatcher boxes({}, { window->transferDialog(), window->busyDialog() });
+    ScriptedPrompt boxes;
     title->ioButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
+    QVERIFY(settle(program));
 
     if (linkLost) {
-        QVERIFY(toldOnce(boxes, QStringLiteral("连接超时!")));
+        QVERIFY(boxes.toldOnce(QStringLiteral("连接超时!")));
     } else {
-        QVERIFY(toldOnce(boxes, QStringLiteral("读取设备数据失败!")));
-        QCOMPARE(boxes.allTexts().first(), QStringLiteral("读取设备数据失败!\n未读取: ")
+        QVERIFY(boxes.toldOnce(QStringLiteral("读取设备数据失败!")));
+        QCOMPARE(boxes.text(), QStringLiteral("读取设备数据失败!\n未读取: ")
                                                + (backToOutputs ? QStringLiteral("CH9") : QStringLiteral("Low-1")));
     }
     const float shownGain = backToOutputs ? -9.5f : 0.0f;

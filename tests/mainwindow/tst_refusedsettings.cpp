@@ -31,7 +31,7 @@ void TestRefusedSettings::refusedGainAndMute()
     processor->script(SimMatch::write(1, CHANNEL_GAIN), SimReaction::refuse(), -1);
     processor->script(SimMatch::write(1, CHANNEL_MUTE), SimReaction::refuse(), -1);
     Dravin_MainWindow* window = program.window.get();
-    ModalWatcher boxes({}, { window->transferDialog(), window->busyDialog() });
+    ScriptedPrompt boxes;
     const int readsBefore = moduleReads(processor).count(1);
 
     WidgetChannel_2* row = window->bottom()->channelRow();
@@ -45,7 +45,8 @@ void TestRefusedSettings::refusedGainAndMute()
     QTRY_COMPARE_WITH_TIMEOUT(row->getChannelGain(1), 0.0f, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(row->getChannelMute(1), 0, 5000);
     QVERIFY(moduleReads(processor).count(1) > readsBefore);
-    QVERIFY(toldOnce(boxes, QStringLiteral("设备拒绝了设置,")));
+    QVERIFY(settle(program));
+    QVERIFY(boxes.toldOnce(QStringLiteral("设备拒绝了设置,")));
     QCOMPARE(processor->outputChannel(1).gain(), 0.0f);
     QCOMPARE(int(processor->outputChannel(1).mute()), 0);
 }

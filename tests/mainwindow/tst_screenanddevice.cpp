@@ -427,7 +427,7 @@ void TestScreenAndDevice::deviceValuesTakenIn()
         QCOMPARE(volume->edit()->text(), text);
         QCOMPARE(volume->slider()->displayValue(), held);
         // The heartbeats repeat the device's value: it stays taken in.
-        QTest::qWait(300);
+        QVERIFY(heartbeatsPass(run.program, 2));
         QCOMPARE(volume->edit()->text(), text);
         QCOMPARE(volume->slider()->displayValue(), held);
         QCOMPARE(log.count(warning), 1);
@@ -505,12 +505,12 @@ void TestScreenAndDevice::theInputViewLeavesChannel16()
     QCOMPARE(window->bottom()->channelRow()->currentChannel(), 1);
     QCOMPARE(CurveDataManager::instance()->currentPage(), 1);
 
-    ModalWatcher boxes({}, { window->busyDialog(), window->transferDialog() });
+    ScriptedPrompt boxes;
     window->currentPage()->curveConfig()->on_resetCurrent();
     QVERIFY(settle(run.program));
     QCOMPARE(moduleReads(run.processor()).last(), 0x80);
     // The link holds.
-    QTest::qWait(500);
+    QVERIFY(heartbeatsPass(run.program, 2));
     QVERIFY(UIGlobalConfig::instance()->isLinkUp());
     QCOMPARE(boxes.count(), 0);
 }

@@ -447,6 +447,14 @@ private:
     QSet<QString> m_catalogueEnglish;
 };
 
+// The program's own box for what a prompt was asked, shown over its parent.
+void checkBox(ScreenCheck& check, const QString& screen, QWidget* parent, const PromptBox& box)
+{
+    std::unique_ptr<DialogReset> dialog(Prompt::build(parent, box));
+    dialog->show();
+    check.check(screen, dialog.get());
+}
+
 // A panel in a window of its own.
 template<typename Panel>
 void checkAlone(ScreenCheck& check, const QString& screen)
@@ -480,10 +488,16 @@ void TestScreenTexts::everyScreen_data()
     QTest::newRow("English") << true;
 }
 
-// Opens a modal box and checks it while it runs.
+// Opens a box or a modal dialog and checks it while it is open: a box as the program
+// shows it, a dialog as it runs.
 void TestScreenTexts::checkModal(ScreenCheck& check, const QString& screen, const std::function<void()>& open)
 {
     bool seen = false;
+    ScriptedPrompt boxes;
+    boxes.whileOpen = [&](QWidget* parent, const PromptBox& box) {
+        seen = true;
+        checkBox(check, screen, parent, box);
+    };
     ModalWatcher watcher([&](QDialog* dialog) {
         seen = true;
         check.check(screen, dialog);
@@ -494,8 +508,8 @@ void TestScreenTexts::checkModal(ScreenCheck& check, const QString& screen, cons
     QTRY_VERIFY2_WITH_TIMEOUT(seen, qPrintable(screen + QStringLiteral(" did not open")), 10000);
 }
 
-// Every message the upgrade can give, each in the word-wrapped label of the box that
-// an unreadable file opens.
+// Every message the upgrade can give, each in the word-wrapped text of the box that an
+// unreadable file opens.
 void TestScreenTexts::checkUpgradeMessages(ScreenCheck& check, QWidget* window)
 {
     static const char* const messages[] = {
@@ -507,22 +521,19 @@ void TestScreenTexts::checkUpgradeMessages(ScreenCheck& check, QWidget* window)
     DialogUpgrade upgrade(window);
     upgrade.init(0, 0, 350, 140);
     int checked = 0;
-    ModalWatcher watcher([&](QDialog* dialog) {
-        Label* label = nullptr;
-        for (Label* candidate : dialog->findChildren<Label*>()) {
-            if (candidate->text() == shown(messages[0]))
-                label = candidate;
-        }
-        QVERIFY(label && label->wordWrap());
+    ScriptedPrompt boxes;
+    boxes.whileOpen = [&](QWidget* parent, PromptBox box) {
+        QCOMPARE(box.labels.size(), 1);
+        QCOMPARE(box.labels.at(0).text, shown(messages[0]));
+        QVERIFY(box.labels.at(0).wrap);
         for (const char* message : messages) {
-            label->setText(shown(message));
-            check.check(QStringLiteral("upgrade message ") + label->text(), dialog);
+            box.labels[0].text = shown(message);
+            checkBox(check, QStringLiteral("upgrade message ") + box.labels.at(0).text, parent, box);
             ++checked;
         }
-        dialog->hide();
-    });
+    };
     upgrade.loadFile(QStringLiteral("absent.fw"));
-    QTRY_COMPARE_WITH_TIMEOUT(checked, int(std::size(messages)), 10000);
+    QCOMPARE(checked, int(std::size(messages)));
 }
 
 void TestScreenTexts::everyScreen()
@@ -552,7 +563,7 @@ void TestScreenTexts::checkAllScreens(Program& program, ScreenCheck& check)
 {
     Dravin_MainWindow* window = program.window.get();
     WidgetTitle_2* title = window->title();
-    QTest::qWait(50);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
 
     // Band 1 selected as the page shows it at start; its Q arrows reach band 3.
     WidgetOnPainting* plot = window->currentPage()->curve()->onPainting();

@@ -6,6 +6,7 @@
 #include "controls/pushbuttonchoose.h"
 #include "device/attributetable.h"
 #include "routing/dialogmode.h"
+#include "support/scriptedprompt.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -16,32 +17,8 @@
 
 namespace {
 
-// The dialog with the system file dialog replaced: it records what it was asked and
-// answers with a fixed path.
-class TestableDialogMode : public DialogMode
-{
-public:
-    using DialogMode::DialogMode;
-
-    QString answer;
-    int asked = 0;
-    bool askedSave = false;
-    QString caption;
-    QString filter;
-
-protected:
-    QString chooseFile(bool save, const QString& caption, const QString& filter) override
-    {
-        ++asked;
-        askedSave = save;
-        this->caption = caption;
-        this->filter = filter;
-        return answer;
-    }
-};
-
 // What the program's own (non-native) file dialog lists in folder with the filter it
-// was given: the folder's entries that the patterns it made of the filter match.
+// would be given: the folder's entries that the patterns it made of the filter match.
 QStringList listedFiles(const QString& folder, bool save, const QString& caption, const QString& filter)
 {
     QFileDialog dialog(nullptr, caption, folder, filter);
@@ -53,28 +30,10 @@ QStringList listedFiles(const QString& folder, bool save, const QString& caption
     return QDir(folder).entryList(model->nameFilters(), QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot);
 }
 
-// The dialog with the system file dialog over a folder: it notes what is listed.
-class ListingDialogMode : public DialogMode
-{
-public:
-    using DialogMode::DialogMode;
-
-    QString folder;
-    QStringList listed;
-
-protected:
-    QString chooseFile(bool save, const QString& caption, const QString& filter) override
-    {
-        listed = listedFiles(folder, save, caption, filter);
-        return QString();
-    }
-};
-
 // As the title bar opens each kind: save with its two cache flags before init.
-std::unique_ptr<TestableDialogMode> openDialog(int kind, int currentPreset, bool inputReady = false,
-                                               bool outputReady = false)
+std::unique_ptr<DialogMode> openDialog(int kind, int currentPreset, bool inputReady = false, bool outputReady = false)
 {
-    std::unique_ptr<TestableDialogMode> dialog(new TestableDialogMode);
+    std::unique_ptr<DialogMode> dialog(new DialogMode);
     if (kind == DialogMode::MODE_KIND_SAVE) {
         dialog->setInputDataReady(inputReady);
         dialog->setOutputDataReady(outputReady);
@@ -227,6 +186,7 @@ void TestDialogMode::currentPresetIsMarked()
 
 void TestDialogMode::choosingASlotMarksItAndReportsIt()
 {
+    ScriptedPrompt prompts;
     const auto dialog = openDialog(DialogMode::MODE_KIND_SAVE, 4);
     QSignalSpy chosen(dialog.get(), &DialogMode::evt_modeClick);
     QSignalSpy file(dialog.get(), &DialogMode::evt_click);
@@ -242,7 +202,7 @@ void TestDialogMode::choosingASlotMarksItAndReportsIt()
     QCOMPARE(chosen.size(), 2);
     QCOMPARE(chosen.at(1).at(0).toInt(), 2);
     QCOMPARE(file.size(), 0);
-    QCOMPARE(dialog->asked, 0);
+    QCOMPARE(prompts.count(), 0);
 }
 
 void TestDialogMode::fileChoice_data()
@@ -270,8 +230,9 @@ void TestDialogMode::fileChoice()
     QFETCH(QString, caption);
     QFETCH(QString, filter);
 
+    ScriptedPrompt prompts;
+    prompts.answer(answer);
     const auto dialog = openDialog(kind, 1, true, true);
-    dialog->answer = answer;
     QSignalSpy chosen(dialog.get(), &DialogMode::evt_click);
     QSignalSpy slot(dialog.get(), &DialogMode::evt_modeClick);
     QSignalSpy finished(dialog.get(), &QDialog::finished);
@@ -279,10 +240,10 @@ void TestDialogMode::fileChoice()
     QVERIFY(dialog->isVisible());
 
     QTest::mouseClick(dialog->fileButton(), Qt::LeftButton);
-    QCOMPARE(dialog->asked, 1);
-    QCOMPARE(dialog->askedSave, save);
-    QCOMPARE(dialog->caption, caption);
-    QCOMPARE(dialog->filter, filter);
+    QCOMPARE(prompts.count(), 1);
+    QCOMPARE(prompts.asked.at(0).kind, save ? ScriptedPrompt::SAVE_FILE : ScriptedPrompt::OPEN_FILE);
+    QCOMPARE(prompts.asked.at(0).texts, QStringList { caption });
+    QCOMPARE(prompts.asked.at(0).filter, filter);
     // The path as the file dialog gave it, also when empty; then the dialog closes.
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(chosen.at(0).at(0).toString(), answer);
@@ -311,13 +272,16 @@ void TestDialogMode::fileDialogsListThePresets()
     }
     QVERIFY(QDir(dir.path()).mkdir("older"));
 
-    ListingDialogMode dialog;
-    dialog.folder = dir.path();
+    ScriptedPrompt prompts;
+    DialogMode dialog;
     dialog.init(kind, 1, "", "", "", "", 354, 166, 359, 231);
     dialog.setInputDataReady(true);
     dialog.setOutputDataReady(true);
     dialog.on_click();
-    QStringList shown = dialog.listed;
+    QCOMPARE(prompts.count(), 1);
+    const ScriptedPrompt::Asked& asked = prompts.asked.at(0);
+    QStringList shown =
+        listedFiles(dir.path(), asked.kind == ScriptedPrompt::SAVE_FILE, asked.texts.value(0), asked.filter);
     shown.sort();
     QCOMPARE(shown, listed);
 }

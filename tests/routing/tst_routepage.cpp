@@ -2,8 +2,6 @@
 #include "app/stylesheetregistry.h"
 
 #include "app/uiglobalconfig.h"
-#include "controls/dialog.h"
-#include "controls/label.h"
 #include "controls/lineeditnum.h"
 #include "controls/pushbutton.h"
 #include "controls/pushbuttonswitch.h"
@@ -12,6 +10,7 @@
 #include "routing/widgetrouteinput.h"
 #include "routing/widgetrouteinputitem.h"
 #include "routing/widgetroutesetting.h"
+#include "support/scriptedprompt.h"
 
 #include <QtTest>
 
@@ -313,25 +312,15 @@ void TestRoutePage::resetDialog()
     QFETCH(int, function);
 
     inputAndOutputMode = inputView;
-    QString title;
-    QString text;
-    routingtest::whenModal([&](QWidget* modal) {
-        Dialog* dialog = qobject_cast<Dialog*>(modal);
-        QVERIFY(dialog);
-        title = dialog->titleLabel()->text();
-        for (Label* label : dialog->findChildren<Label*>()) {
-            if (label != dialog->titleLabel())
-                text = label->text();
-        }
-        PushButton* target = button.isEmpty() ? dialog->closeButton()
-                                              : routingtest::childWithText<PushButton>(dialog, button);
-        QVERIFY(target);
-        target->click();
-    });
+    ScriptedPrompt prompts;
+    if (!button.isEmpty())
+        prompts.answer(button);
     m_page->resetButton()->click();
 
-    QCOMPARE(title, QString("  提示"));
-    QCOMPARE(text, QString("输出配置清空或恢复默认"));
+    QCOMPARE(prompts.count(), 1);
+    QCOMPARE(prompts.asked.at(0).title, QString("  提示"));
+    QCOMPARE(prompts.asked.at(0).texts, QStringList { "输出配置清空或恢复默认" });
+    QCOMPARE(prompts.asked.at(0).buttons, (QStringList { "清空", "默认", "取消" }));
     if (value < 0) {
         QVERIFY(m_recorder.requests.empty());
         QVERIFY(m_recorder.commands.empty());

@@ -1,19 +1,11 @@
 #ifndef FIRMWAREFIXTURE_H
 #define FIRMWAREFIXTURE_H
 
-// Firmware files for the upgrade tests, and a watcher that answers the message boxes
-// the upgrade dialog opens.
+// Firmware files for the upgrade tests.
 
-#include "controls/dialogreset.h"
-#include "controls/label.h"
-
-#include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QList>
-#include <QObject>
-#include <QStringList>
-#include <QTimer>
 #include <QtEndian>
 
 #include <cstdint>
@@ -84,43 +76,5 @@ inline bool write(const QString& path, const QByteArray& bytes)
 }
 
 } // namespace firmwarefixture
-
-// While it lives, every message box that opens is read and closed, as a user would
-// close it with its close button.
-class MessageBoxCloser : public QObject
-{
-public:
-    MessageBoxCloser()
-    {
-        connect(&m_timer, &QTimer::timeout, this, &MessageBoxCloser::poll);
-        m_timer.start(5);
-    }
-
-    QStringList texts() const { return m_texts; }
-    void clear() { m_texts.clear(); }
-    // Boxes that are left alone (a window's own busy boxes).
-    void ignore(QWidget* box) { m_ignored.append(box); }
-
-private:
-    void poll()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<DialogReset*>(widget);
-            if (!box || !box->isVisible() || m_ignored.contains(box))
-                continue;
-            QString text;
-            for (Label* label : box->findChildren<Label*>()) {
-                if (label != box->titleLabel())
-                    text = label->text();
-            }
-            m_texts.append(text);
-            box->hide();
-        }
-    }
-
-    QTimer m_timer;
-    QStringList m_texts;
-    QList<QWidget*> m_ignored;
-};
 
 #endif // FIRMWAREFIXTURE_H

@@ -12,6 +12,7 @@
 #include "firmwarefixture.h"
 #include "mainwindow/mainwindowtest.h"
 #include "support/logcapture.h"
+#include "support/scriptedprompt.h"
 #include "support/simulatedhidbus.h"
 
 #include <QDir>
@@ -254,13 +255,13 @@ void TestDialogUpgrade::badFilesRefusedWithNothingSent()
     Bench bench(&bus);
     bench.toBootloader();
     LogCapture capture;
-    MessageBoxCloser boxes;
+    ScriptedPrompt boxes;
     DialogUpgrade dialog;
     openWithGoodFile(&dialog);
 
     const QString path = bytes.isEmpty() ? m_dir.filePath("absent.fw") : writeFile("bad.fw", bytes);
     dialog.loadFile(path);
-    QCOMPARE(boxes.texts(), QStringList { message });
+    QCOMPARE(boxes.allTexts(), QStringList { message });
     QCOMPARE(capture.count(log), 1);
     QCOMPARE(dialog.pathEdit()->text(), path);
     QVERIFY(dialog.filePath().isNull());
@@ -392,8 +393,9 @@ void TestDialogUpgrade::endings()
 
     std::unique_ptr<mwtest::Program> program;
     std::unique_ptr<SimulatedHidBus> ownBus;
+    // The transfer has to be over before the next heartbeat: the device layer's own period.
     if (e.linked)
-        program.reset(new mwtest::Program);
+        program.reset(new mwtest::Program(1, TestClock::real()));
     else
         ownBus.reset(new SimulatedHidBus);
     SimulatedHidBus& bus = program ? program->bus : *ownBus;
@@ -421,10 +423,8 @@ void TestDialogUpgrade::endings()
             loader->vanishAtReport(e.vanishAt);
     }
 
-    MessageBoxCloser boxes;
+    ScriptedPrompt boxes;
     if (program) {
-        boxes.ignore(program->window->busyDialog());
-        boxes.ignore(program->window->transferDialog());
         QVERIFY(mwtest::connectThroughButton(*program));
     }
     UIGlobalConfig::instance()->setUsbIndex(e.chosen);
@@ -444,9 +444,9 @@ void TestDialogUpgrade::endings()
             dialog.cancelButton()->click();
         });
         QCOMPARE(dialog.exec(), 0);
-        // The processor restarts late: nothing is written into its bootloader.
+        // The processor restarts late: its bootloader's arrival writes nothing into it.
         bench.toBootloader(target);
-        QTest::qWait(2 * HidDeviceWatch::SCAN_INTERVAL_MS + 500);
+        dialog.deviceWatch()->rescan();
     } else if (program) {
         // Right after a heartbeat's answer, with the bootloader's arrival noticed at once:
         // the transfer is over before the next heartbeat finds the link gone.
@@ -454,22 +454,23 @@ void TestDialogUpgrade::endings()
         QTRY_VERIFY_WITH_TIMEOUT(bench.traffic(SimTraffic::Input).size() > answers, 10000);
         dialog.upgradeButton()->click();
         dialog.deviceWatch()->rescan();
-        QCOMPARE(boxes.texts(), e.boxes);
+        QCOMPARE(boxes.allTexts(), e.boxes);
     } else {
         dialog.upgradeButton()->click();
         if (e.clickTwice) {
             QVERIFY(dialog.isArmed());
             dialog.upgradeButton()->click();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!boxes.texts().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.allTexts().isEmpty(), 20000);
     }
     if (program) {
         WidgetTitle_2* title = program->window->title();
         QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 30000);
     }
-    QTest::qWait(300);  // time for a box that should not come
+    // What comes of a later scan: no box after the ending's.
+    dialog.deviceWatch()->rescan();
 
-    QCOMPARE(boxes.texts(), e.boxes);
+    QCOMPARE(boxes.allTexts(), e.boxes);
     QCOMPARE(dialog.isArmed(), e.armed);
     QCOMPARE(UIGlobalConfig::instance()->isUpgradeMode(), e.upgradeMode);
     QVERIFY(dialog.upgradeButton()->isEnabled());
@@ -511,7 +512,7 @@ void TestDialogUpgrade::destroyingArmedDialogEndsUpgradeMode()
     SimulatedHidBus bus;
     Bench bench(&bus);
     bus.setBootloaderOf(bench.processorIndex(), -1);
-    MessageBoxCloser boxes;
+    ScriptedPrompt boxes;
     auto dialog = std::make_unique<DialogUpgrade>();
     openWithGoodFile(dialog.get());
 
@@ -520,7 +521,7 @@ void TestDialogUpgrade::destroyingArmedDialogEndsUpgradeMode()
     QVERIFY(UIGlobalConfig::instance()->isUpgradeMode());
     dialog.reset();
     QVERIFY(!UIGlobalConfig::instance()->isUpgradeMode());
-    QVERIFY(boxes.texts().isEmpty());
+    QVERIFY(boxes.allTexts().isEmpty());
 }
 
 void TestDialogUpgrade::presentBootloaderUpgradedDuringTheClick()
@@ -530,7 +531,7 @@ void TestDialogUpgrade::presentBootloaderUpgradedDuringTheClick()
     bench.toBootloader();
     UIGlobalConfig::instance()->setUsbIndex(-1);
     LogCapture log;
-    MessageBoxCloser boxes;
+    ScriptedPrompt boxes;
     DialogUpgrade dialog;
     openWithGoodFile(&dialog);
 
@@ -543,7 +544,7 @@ void TestDialogUpgrade::presentBootloaderUpgradedDuringTheClick()
     QCOMPARE(progress, (QList<QPair<int, bool>> { { 33, false }, { 66, false }, { 100, false }, { 0, false },
                                                   { 100, false } }));
     QVERIFY(dialog.upgradeButton()->isEnabled());
-    QCOMPARE(boxes.texts(), QStringList { "升级成功!" });
+    QCOMPARE(boxes.allTexts(), QStringList { "升级成功!" });
     QVERIFY(!dialog.isArmed());
     QCOMPARE(log.count("const END"), 1);
     QCOMPARE(log.count("HID OPEN OK"), 1);
@@ -567,7 +568,7 @@ void TestDialogUpgrade::closeDuringTheTransferIsAnswered()
     Bench bench(&bus);
     bench.toBootloader();
     UIGlobalConfig::instance()->setUsbIndex(-1);
-    MessageBoxCloser boxes;
+    ScriptedPrompt boxes;
     DialogUpgrade dialog;
     connect(dialog.cancelButton(), &QPushButton::clicked, &dialog, &QDialog::reject);
     openWithGoodFile(&dialog);
@@ -596,7 +597,7 @@ void TestDialogUpgrade::closeDuringTheTransferIsAnswered()
     QVERIFY(tried);
     QVERIFY(answeredWhileTransferring);
     QCOMPARE(bench.loaders[0]->finalStatus(), QByteArray("ok"));
-    QCOMPARE(boxes.texts(), QStringList { "升级成功!" });
+    QCOMPARE(boxes.allTexts(), QStringList { "升级成功!" });
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.noteLabel()->isVisible());
     // Once the transfer is over the dialog closes as ever.
