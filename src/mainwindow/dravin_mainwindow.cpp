@@ -8,13 +8,10 @@
 #include "channels/widgetcar.h"
 #include "channels/widgetchannel_2.h"
 #include "channels/widgetchannelitem_2.h"
-#include "controls/dialog.h"
-#include "controls/dialogreset.h"
 #include "controls/label.h"
 #include "controls/lineeditnum.h"
 #include "controls/prompt.h"
 #include "controls/pushbuttonswitch.h"
-#include "controls/widgetscroll2.h"
 #include "device/attributetable.h"
 #include "eq/curvedatamanager.h"
 #include "eq/eqglobals.h"
@@ -23,6 +20,8 @@
 #include "eq/widgetcurveconfig.h"
 #include "eq/widgetonpainting.h"
 #include "eq/widgettop_2.h"
+#include "mainwindow/busyboxes.h"
+#include "mainwindow/channeltoggles.h"
 #include "mainwindow/processorwatch.h"
 #include "mainwindow/screendispatch.h"
 #include "mainwindow/widgetbottom_2.h"
@@ -35,7 +34,6 @@
 #include <QApplication>
 #include <QDebug>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -45,34 +43,11 @@ QPointer<DialogLogger> logWindow;
 
 namespace {
 
-const QString channelColors[Dravin_MainWindow::CHANNEL_PAGE_COUNT] = {
-    QStringLiteral("#5FC900"), QStringLiteral("#DCAE4C"), QStringLiteral("#10A595"), QStringLiteral("#2E64E0"),
-    QStringLiteral("#A32EE0"), QStringLiteral("#D22874"), QStringLiteral("#6F65F5"), QStringLiteral("#18D8DB"),
-    QStringLiteral("#FF8400"), QStringLiteral("#44AAFA"), QStringLiteral("#178320"), QStringLiteral("#6B270D"),
-    QStringLiteral("#FF7671"), QStringLiteral("#FFBD77"), QStringLiteral("#C17C00"), QStringLiteral("#D688FF"),
-};
-
-const QString scrollUpStyle = QStringLiteral(
-    "QPushButton {border-image:url(:/res/img/Ovrid_PC/upper.png);}"
-    "QPushButton:pressed{border-image:url(:/res/img/Ovrid_PC/upper_click.png);}");
-const QString scrollDownStyle = QStringLiteral(
-    "QPushButton {border-image:url(:/res/img/Ovrid_PC/under.png);}"
-    "QPushButton:pressed{border-image:url(:/res/img/Ovrid_PC/under_click.png);}");
-
-// The toggles are 13 pixels high and 14 apart: a 10px font fills them, with no border.
-const QString toggleOffStyle = QStringLiteral(
-    "PushButtonSwitch{font-size:10px;color:#575757;background-color:#393939;border:none;}"
-    "PushButtonSwitch:disabled{font-size:10px;color:#575757;background-color:rgb(71,68,67);border:none;}");
-const QString toggleOnStyle = QStringLiteral(
-    "PushButtonSwitch{font-size:10px;color:#FFFFFF;background-color:%1;border:none;}"
-    "PushButtonSwitch:disabled{font-size:10px;color:#575757;background-color:rgb(71,68,67);border:none;}");
-
 // The window's own size; its panels are placed for it.
 constexpr int DESIGN_WIDTH = 1200;
 constexpr int DESIGN_HEIGHT = 700;
 constexpr int INPUT_VIEW_CHANNELS = INPUT_CHANNEL_COUNT;
 constexpr int VIEW_TOGGLE_BOX_MS = 2000;
-constexpr int BUSY_CLOSE_AFTER_MS = 2000;
 constexpr int START_REFRESH_MS = 100;
 constexpr int LOG_WINDOW_MAX_BLOCKS = 200;
 
@@ -150,21 +125,15 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     // The column and its arrows take their proportions at the first resize; the two
     // boxes are windows of their own.
     captureRatios();
-    buildToggleColumn();
+    m_toggles = new ChannelToggles(this, xmlConfig.GetDevAttributes("Fenlow").Channels, CHANNEL_PAGE_COUNT);
+    connect(m_toggles, &ChannelToggles::evt_changed, this, &Dravin_MainWindow::On_chButsChanged);
 
     m_startTimer = new QTimer(this);
     m_startTimer->setInterval(START_REFRESH_MS);
     connect(m_startTimer, &QTimer::timeout, this, &Dravin_MainWindow::on_timeout);
     m_startTimer->start();
 
-    m_busyTimer = new QTimer(this);
-    m_busyTimer->setInterval(BUSY_CLOSE_AFTER_MS);
-    connect(m_busyTimer, &QTimer::timeout, this, &Dravin_MainWindow::on_timeout1);
-
-    m_transferDialog.reset(newMessageBox(&m_transferLabel));
-
-    m_busyDialog.reset(newMessageBox(&m_busyLabel));
-    m_busyDialog->closeButton()->hide();
+    m_boxes = std::make_unique<BusyBoxes>(this);
 }
 
 Dravin_MainWindow::~Dravin_MainWindow()
@@ -174,7 +143,6 @@ Dravin_MainWindow::~Dravin_MainWindow()
     releaseFocusSilently(m_bottom->delayDialog());
     m_processorWatch->stop();
     m_startTimer->stop();
-    m_busyTimer->stop();
     // The children go after this destructor: nothing they do on the way may reach the
     // window's slots or the device layer.
     blockSignals(true);
@@ -238,57 +206,9 @@ void Dravin_MainWindow::on_freqTypeChanged(int index, int value)
         emit channelPage->evt_freqTypeChanged(index, value);
 }
 
-void Dravin_MainWindow::buildToggleColumn()
-{
-    m_chScroll = new WidgetScroll2(this);
-    m_chScroll->setGeometry(985, 80, 35, 160);
-    m_scrollUp = new QPushButton(this);
-    m_scrollUp->setGeometry(985, 66, 35, 13);
-    m_scrollUp->setFocusPolicy(Qt::NoFocus);
-    StyleSheetRegistry::apply(m_scrollUp, scrollUpStyle);
-    m_scrollDown = new QPushButton(this);
-    m_scrollDown->setGeometry(985, 230, 35, 13);
-    m_scrollDown->setFocusPolicy(Qt::NoFocus);
-    StyleSheetRegistry::apply(m_scrollDown, scrollDownStyle);
-    connect(m_scrollUp, &QPushButton::clicked, this, &Dravin_MainWindow::On_ScrollChanged);
-    connect(m_scrollDown, &QPushButton::clicked, this, &Dravin_MainWindow::On_ScrollChanged);
-
-    const int channels = xmlConfig.GetDevAttributes("Fenlow").Channels;
-    for (int n = 1; n <= channels && n <= CHANNEL_PAGE_COUNT; ++n) {
-        auto* toggle = new PushButtonSwitch(this);
-        // Never sent: the id carries the channel number.
-        toggle->init(QStringLiteral("CH%1").arg(n), 993, 52 + 14 * n, 35, 13, toggleOnStyle.arg(channelColors[n - 1]),
-                     toggleOffStyle, byteSwitchAttribute(n));
-        m_chButs.append(toggle);
-        connect(toggle, &PushButtonSwitch::evt_valueChanged, this, &Dravin_MainWindow::On_chButsChanged);
-        m_chScroll->addItem(n, toggle);
-    }
-}
-
-DialogReset* Dravin_MainWindow::newMessageBox(Label** label)
-{
-    auto* box = new DialogReset;
-    *label = new Label(box);
-    (*label)->init(tr("数据传输中..."), 1, 70, 315, 20, StyleSheetRegistry::instance()["WidgetDlgResetLabel"]);
-    (*label)->setAlignment(Qt::AlignCenter);
-    box->init(tr("  提示"), 0, 0, 315, 130);
-    box->setModal(true);
-    box->hide();
-    return box;
-}
-
 void Dravin_MainWindow::showMessage(const QString& text, int y, int height, bool wrap)
 {
     showMessageBox(this, tr("  提示"), text, QRect(1, y, 315, height), wrap);
-}
-
-void Dravin_MainWindow::showTransferBox(int milliseconds)
-{
-    // The box has no parent: place it over the window.
-    m_transferDialog->move(geometry().center() - m_transferDialog->rect().center());
-    m_transferDialog->show();
-    // Coarse: of several pending timers the first hides the box.
-    QTimer::singleShot(milliseconds, m_transferDialog.get(), &QWidget::hide);
 }
 
 // ---- Pages, view, routing ------------------------------------------------------------
@@ -306,34 +226,24 @@ void Dravin_MainWindow::on_channelChecked(int num)
     CurveDataManager::instance()->setCurrentPage(num);
 }
 
-void Dravin_MainWindow::On_chButsChanged()
+const QList<PushButtonSwitch*>& Dravin_MainWindow::channelToggles() const
 {
-    overlayCurveChannels.clear();
-    for (PushButtonSwitch* toggle : qAsConst(m_chButs)) {
-        if (toggle->value() != 1)
-            continue;
-        // An overlay is drawn from its page's curve model, laid out by its page's plot.
-        m_pages->page(toggle->attributeId());
-        overlayCurveChannels.append(toggle->attributeId());
-    }
-    m_currentPage->curve()->onPainting()->update();
+    return m_toggles->toggles();
 }
 
-void Dravin_MainWindow::On_ScrollChanged()
+void Dravin_MainWindow::On_chButsChanged()
 {
-    if (sender() == m_scrollUp)
-        m_chScroll->scrollUp();
-    else
-        m_chScroll->scrollDown();
+    overlayCurveChannels = m_toggles->checkedChannels();
+    // An overlay is drawn from its page's curve model, laid out by its page's plot.
+    for (int channel : qAsConst(overlayCurveChannels))
+        m_pages->page(channel);
+    m_currentPage->curve()->onPainting()->update();
 }
 
 void Dravin_MainWindow::on_routeSwitch(bool value)
 {
     qDebug() << "on_routeSwitch" << boolText(value);
-    m_scrollUp->setVisible(!value);
-    m_scrollDown->setVisible(!value);
-    for (PushButtonSwitch* toggle : qAsConst(m_chButs))
-        toggle->setVisible(!value);
+    m_toggles->setColumnVisible(!value);
     WidgetRouteSetting* routing = routeSetting();
     routing->setVisible(value);
     if (value)
@@ -345,10 +255,7 @@ void Dravin_MainWindow::on_routeDisabled(bool value)
 {
     if (!value)
         return;
-    m_scrollUp->show();
-    m_scrollDown->show();
-    for (PushButtonSwitch* toggle : qAsConst(m_chButs))
-        toggle->show();
+    m_toggles->setColumnVisible(true);
     if (WidgetRouteSetting* routing = m_pages->builtRouteSetting())
         routing->hide();
     UIGlobalConfig::instance()->activateFocusPage(m_currentChannel);
@@ -370,7 +277,7 @@ void Dravin_MainWindow::on_inputAndOutputClicked(bool flag)
     // switched on again, as a recall does; their device values stay as they are.
     slotClearZT();
     if (m_title->isConnected())
-        showTransferBox(VIEW_TOGGLE_BOX_MS);
+        m_boxes->showTransferBox(VIEW_TOGGLE_BOX_MS);
     qDebug() << "on_inputAndOutputClicked" << boolText(flag);
     inputAndOutputMode = flag;
     emit inputAndOutputChanged();
@@ -383,14 +290,7 @@ void Dravin_MainWindow::on_inputAndOutputClicked(bool flag)
     if (flag && m_currentChannel > INPUT_VIEW_CHANNELS)
         m_bottom->channelRow()->selectChannel(1);
 
-    for (int i = 0; i < m_chButs.size(); ++i) {
-        PushButtonSwitch* toggle = m_chButs.at(i);
-        const int channel = i + 1;
-        if (channel > INPUT_VIEW_CHANNELS)
-            toggle->setEnabled(!flag);
-        toggle->setText(getCHLabelText(channel, flag));
-        toggle->setValue(0);
-    }
+    m_toggles->setView(flag, INPUT_VIEW_CHANNELS);
     On_chButsChanged();
 
     auto* data = new SystemData;
@@ -466,14 +366,7 @@ void Dravin_MainWindow::on_languageChanged(LANGUAGE_NUM language)
     m_bottom->volumeStrip()->retranslateUi(language);
     m_bottom->retranslateUi(language);
     m_pages->setLanguage(language);
-
-    const bool chinese = language == LANGUAGE_CHINESE;
-    const QString text = chinese ? tr("数据传输中...") : tr("Transmitting data...");
-    const QString title = chinese ? tr("  提示") : tr("  Tips");
-    m_transferLabel->setText(text);
-    m_transferDialog->setTitleText(title);
-    m_busyLabel->setText(text);
-    m_busyDialog->setTitleText(title);
+    m_boxes->retranslate(language == LANGUAGE_CHINESE);
 }
 
 void Dravin_MainWindow::on_timeout()
@@ -481,12 +374,6 @@ void Dravin_MainWindow::on_timeout()
     m_startTimer->stop();
     m_title->paintTitlePicture();
     m_pages->applyBackground();
-}
-
-void Dravin_MainWindow::on_timeout1()
-{
-    m_busyTimer->stop();
-    m_busyDialog->closeButton()->show();
 }
 
 void Dravin_MainWindow::keyPressEvent(QKeyEvent* event)
@@ -524,20 +411,6 @@ void Dravin_MainWindow::on_updateUi(RequestData* data)
 void Dravin_MainWindow::on_systemResult(SystemData* data)
 {
     m_dispatch->on_systemResult(data);
-}
-
-void Dravin_MainWindow::showBusyBox()
-{
-    // The box has no parent: place it over the window.
-    m_busyDialog->move(geometry().center() - m_busyDialog->rect().center());
-    m_busyDialog->show();
-    m_busyTimer->start();
-}
-
-void Dravin_MainWindow::hideBusyBox()
-{
-    m_busyTimer->stop();
-    m_busyDialog->hide();
 }
 
 // ---- Preset image and caches ---------------------------------------------------------

@@ -16,17 +16,15 @@
 #include <cstdint>
 #include <memory>
 
+class BusyBoxes;
+class ChannelToggles;
 class DialogLogger;
-class DialogReset;
-class Label;
 class ProcessorWatch;
 class ScreenDispatch;
 class PushButtonSwitch;
-class QPushButton;
 class QTimer;
 class WidgetBottom_2;
 class WidgetRouteSetting;
-class WidgetScroll2;
 class WidgetTitle_2;
 class WidgetTop_2;
 class WindowPages;
@@ -38,10 +36,12 @@ extern QPointer<DialogLogger> logWindow;
 // routing page, the bottom panel with the strips, and the column of channel toggles
 // that choose the curves drawn over the current page. Every panel's requests leave
 // the user interface through its evt_dataChanged and evt_systemFunc; the device
-// layer's replies and results come back to on_updateUi and on_systemResult, which
-// show them through setters that send nothing and free each record. It keeps the
-// two preset caches from which a preset file is built, and watches the USB bus for
-// processors.
+// layer's replies and results come back to on_updateUi and on_systemResult. The
+// window keeps its panels and their wiring; it owns one helper for each other job:
+// the pages built late and their state (WindowPages), the dispatch of replies and
+// results (ScreenDispatch), the preset image with its two caches (PresetImage), the
+// USB processor watch (ProcessorWatch), the toggle column (ChannelToggles) and the two
+// busy boxes (BusyBoxes).
 class Dravin_MainWindow : public Widget
 {
     Q_OBJECT
@@ -73,15 +73,9 @@ public:
     WidgetTop_2* page(int channel);
     WidgetTop_2* currentPage() const { return m_currentPage; }
     int currentChannel() const { return m_currentChannel; }
-    const QList<PushButtonSwitch*>& channelToggles() const { return m_chButs; }
-    WidgetScroll2* toggleColumn() const { return m_chScroll; }
-    QPushButton* scrollUpButton() const { return m_scrollUp; }
-    QPushButton* scrollDownButton() const { return m_scrollDown; }
-    DialogReset* busyDialog() const { return m_busyDialog.get(); }
-    DialogReset* transferDialog() const { return m_transferDialog.get(); }
-    Label* busyLabel() const { return m_busyLabel; }
-    Label* transferLabel() const { return m_transferLabel; }
-    QTimer* busyTimer() const { return m_busyTimer; }
+    ChannelToggles* toggles() const { return m_toggles; }
+    const QList<PushButtonSwitch*>& channelToggles() const;
+    BusyBoxes* boxes() const { return m_boxes.get(); }
     const uint8_t* inputCache() const;
     const uint8_t* outputCache() const;
     bool inputCacheComplete() const;
@@ -91,10 +85,6 @@ public:
 
     // A line of the 14px message font needs 18 pixels.
     void showMessage(const QString& text, int y = 70, int height = 20, bool wrap = false);
-    void showTransferBox(int milliseconds);
-    // The device-busy box, its close button shown after a while.
-    void showBusyBox();
-    void hideBusyBox();
     int usbDeviceCount() const;
 
 signals:
@@ -121,10 +111,8 @@ public slots:
     void on_resetUI();
     void on_soundSourceChanged(int value);
     void On_chButsChanged();
-    void On_ScrollChanged();
     void slotClearZT();
     void on_timeout();
-    void on_timeout1();
 
     // The window's part of a page's wiring: its requests, its balance toggle and EQ
     // reset, and its bypass switch on the channel's strip.
@@ -139,8 +127,6 @@ private slots:
     void on_freqTypeChanged(int index, int value);
 
 private:
-    void buildToggleColumn();
-    DialogReset* newMessageBox(Label** label);
     static QString dspTipText(int value);
     void forgetFocusChains();
 
@@ -150,21 +136,13 @@ private:
     WidgetTop_2* m_currentPage = nullptr;
     WidgetBottom_2* m_bottom = nullptr;
     std::unique_ptr<WindowPages> m_pages;
-    QList<PushButtonSwitch*> m_chButs;
-    // The two boxes are windows without a parent; the window frees them.
-    std::unique_ptr<DialogReset> m_busyDialog;
-    Label* m_busyLabel = nullptr;
-    std::unique_ptr<DialogReset> m_transferDialog;
-    Label* m_transferLabel = nullptr;
+    ChannelToggles* m_toggles = nullptr;
+    std::unique_ptr<BusyBoxes> m_boxes;
     QTimer* m_startTimer = nullptr;
-    WidgetScroll2* m_chScroll = nullptr;
-    QPushButton* m_scrollUp = nullptr;
-    QPushButton* m_scrollDown = nullptr;
     // The window's helpers go before its children: nothing a child does on its way can
     // reach them.
     std::unique_ptr<PresetImage> m_presetImage;
     std::unique_ptr<ScreenDispatch> m_dispatch;
-    QTimer* m_busyTimer = nullptr;
     // Every log window opened here; they go with the window.
     QList<QPointer<DialogLogger>> m_logWindows;
 };

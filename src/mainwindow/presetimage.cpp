@@ -11,6 +11,7 @@
 #include "eq/eqpointinfo.h"
 #include "eq/widgetcurveconfig.h"
 #include "eq/widgettop_2.h"
+#include "mainwindow/busyboxes.h"
 #include "mainwindow/dravin_mainwindow.h"
 #include "mainwindow/widgetbottom_2.h"
 #include "mainwindow/widgettitle_2.h"
@@ -231,7 +232,7 @@ void PresetImage::loadModeFile(const QString& path)
         showPresetFileFailure(SYSTEM_FUNCTION_PRESET_NOT_LOADED, problem);
         return;
     }
-    m_window->showTransferBox(PRESET_LOAD_BOX_MS);
+    m_window->boxes()->showTransferBox(PRESET_LOAD_BOX_MS);
     // The device takes the file: the other view's half of the preset image is stale.
     m_window->title()->markCachesAfterLoad();
     m_window->on_resetUI();
@@ -247,7 +248,7 @@ void PresetImage::showPresetFileFailure(int function, int reason)
     const bool save = function == SYSTEM_FUNCTION_SAVE_PRESET_FILE;
     qDebug() << (save ? "预设文件保存失败" : "预设文件加载失败") << reason;
     if (!save)
-        m_window->transferDialog()->hide();
+        m_window->boxes()->transferDialog()->hide();
     QString why;
     switch (reason) {
     case PRESET_FILE_CANNOT_OPEN:

@@ -12,6 +12,7 @@
 #include "eq/widgetcurveconfig.h"
 #include "eq/widgetpass_2.h"
 #include "eq/widgettop_2.h"
+#include "mainwindow/busyboxes.h"
 #include "mainwindow/dravin_mainwindow.h"
 #include "mainwindow/presetimage.h"
 #include "mainwindow/widgetbottom_2.h"
@@ -164,11 +165,11 @@ void ScreenDispatch::on_systemResult(SystemData* data)
         m_window->title()->setConnectStatus(false);
         break;
     case SYSTEM_FUNCTION_BUSY_END:
-        m_window->hideBusyBox();
+        m_window->boxes()->hideBusyBox();
         break;
     case SYSTEM_FUNCTION_BUSY_BEGIN:
         if (m_window->title()->isConnected())
-            m_window->showBusyBox();
+            m_window->boxes()->showBusyBox();
         break;
     case SYSTEM_FUNCTION_SAVE_PRESET_FILE:
     case SYSTEM_FUNCTION_PRESET_NOT_LOADED:

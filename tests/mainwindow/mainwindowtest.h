@@ -20,6 +20,8 @@
 #include "device/transport/communicationworkerfactory.h"
 #include "device/virtualdevicemanager.h"
 #include "device/virtualdevicemelkarexecutor.h"
+#include "mainwindow/busyboxes.h"
+#include "mainwindow/channeltoggles.h"
 #include "mainwindow/dravin_mainwindow.h"
 #include "mainwindow/widgettitle_2.h"
 #include "support/scriptedprompt.h"

@@ -181,7 +181,7 @@ void TestConnection::moduleReadsFillTheScreens()
     QVERIFY(connectThroughButton(program));
     // The first read after connecting shows no busy box (the button was still
     // changing its look when the busy begin came).
-    QVERIFY(!window->busyDialog()->isVisible());
+    QVERIFY(!window->boxes()->busyDialog()->isVisible());
 
     // The channel record on its EQ page, strip, delay and routing row.
     WidgetChannel_2* row = window->bottom()->channelRow();

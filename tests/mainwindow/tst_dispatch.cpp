@@ -239,8 +239,8 @@ void TestDispatch::busyBox()
     // Not connected: a busy begin shows nothing; a busy end alone changes nothing.
     m_window->on_systemResult(result(SYSTEM_FUNCTION_BUSY_END));
     m_window->on_systemResult(result(SYSTEM_FUNCTION_BUSY_BEGIN));
-    QVERIFY(!m_window->busyDialog()->isVisible());
-    QVERIFY(!m_window->busyTimer()->isActive());
+    QVERIFY(!m_window->boxes()->busyDialog()->isVisible());
+    QVERIFY(!m_window->boxes()->busyTimer()->isActive());
     // Functions the window does not handle are freed and change nothing.
     m_window->on_systemResult(result(SYSTEM_FUNCTION_READ_OUTPUT_MODULES));
     auto* unknown = new RequestData;
@@ -352,7 +352,7 @@ void TestDispatch::routingPage()
     m_window->title()->routeSwitch()->click();
     QVERIFY(m_window->routeSetting()->isVisible());
     QVERIFY(!m_window->channelToggles().at(0)->isVisible());
-    QVERIFY(!m_window->scrollUpButton()->isVisible());
+    QVERIFY(!m_window->toggles()->scrollUpButton()->isVisible());
     // The input view leaves the routing page.
     m_window->title()->ioButton()->click();
     QVERIFY(!m_window->routeSetting()->isVisible());

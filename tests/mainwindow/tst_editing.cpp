@@ -187,7 +187,7 @@ void TestEditing::viewToggleReadsTheInputModules()
     const int readsBefore = moduleReads(processor).size();
     title->ioButton()->click();
     QVERIFY(inputAndOutputMode.load());
-    QVERIFY(window->transferDialog()->isVisible());
+    QVERIFY(window->boxes()->transferDialog()->isVisible());
     QCOMPARE(title->ioButton()->text(), QStringLiteral("输入设置"));
     QVERIFY(!title->routeSwitch()->isEnabled());
     QVERIFY(overlayCurveChannels.isEmpty());
@@ -201,7 +201,7 @@ void TestEditing::viewToggleReadsTheInputModules()
     for (int module = 0x80; module <= 0x8D; ++module)
         expected.append(module);
     QCOMPARE(reads, expected);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->transferDialog()->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->boxes()->transferDialog()->isVisible(), 5000);
 
     // The next edit goes to the input module of the channel.
     window->bottom()->channelRow()->channelItem(3)->muteSwitch()->click();
@@ -237,8 +237,8 @@ void TestEditing::languageSwitch()
     QCOMPARE(title->ioButton()->text(), QStringLiteral("Output"));
     QCOMPARE(title->connectButton()->text(), QStringLiteral("Not connected"));
     QCOMPARE(actionsOf(title->optionsMenu()).at(1)->text(), QStringLiteral("  Factory Reset"));
-    QCOMPARE(window->transferLabel()->text(), QStringLiteral("Transmitting data..."));
-    QCOMPARE(window->busyDialog()->titleLabel()->text(), QStringLiteral("  Tips"));
+    QCOMPARE(window->boxes()->transferLabel()->text(), QStringLiteral("Transmitting data..."));
+    QCOMPARE(window->boxes()->busyDialog()->titleLabel()->text(), QStringLiteral("  Tips"));
     QCOMPARE(window->bottom()->volumeStrip()->titleLabel()->text(), QStringLiteral("Main"));
     QCOMPARE(title->tipLabel()->text(), QStringLiteral("DSP Sound is off"));
 
@@ -248,8 +248,8 @@ void TestEditing::languageSwitch()
     QCOMPARE(title->mainLabel()->text(), QStringLiteral("主音源"));
     QCOMPARE(title->mainCombo()->itemText(0), QStringLiteral(" 蓝牙"));
     QCOMPARE(title->ioButton()->text(), QStringLiteral("输出设置"));
-    QCOMPARE(window->transferLabel()->text(), QStringLiteral("数据传输中..."));
-    QCOMPARE(window->busyDialog()->titleLabel()->text(), QStringLiteral("  提示"));
+    QCOMPARE(window->boxes()->transferLabel()->text(), QStringLiteral("数据传输中..."));
+    QCOMPARE(window->boxes()->busyDialog()->titleLabel()->text(), QStringLiteral("  提示"));
     QCOMPARE(window->bottom()->volumeStrip()->titleLabel()->text(), QStringLiteral("总音量"));
     QCOMPARE(title->tipLabel()->text(), QStringLiteral("DSP音效已关闭"));
 }

@@ -177,7 +177,7 @@ void TestPresets::loadsAPresetFile()
     CurveDataManager::instance()->setLinkGroup(1, 1);
     const int readsBefore = moduleReads(processor).size();
     window->title()->on_CallClick(path);
-    QVERIFY(window->transferDialog()->isVisible());
+    QVERIFY(window->boxes()->transferDialog()->isVisible());
     QVERIFY(CurveDataManager::instance()->linkedPages(1).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(processor->uploadComplete(), 20000);
     QCOMPARE(processor->uploadSize(), quint32(PRESET_FILE_SIZE));
@@ -238,7 +238,7 @@ void TestPresets::loadWithoutADeviceIsRefused()
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.text(), QStringLiteral("预设文件加载失败!\n设备未连接"));
     QVERIFY(sent.sent.isEmpty());
-    QVERIFY(!window->transferDialog()->isVisible());
+    QVERIFY(!window->boxes()->transferDialog()->isVisible());
     QCOMPARE(window->bottom()->channelRow()->getChannelGain(2), 0.0f);
     QCOMPARE(CurveDataManager::instance()->linkedPages(1), (QList<int> { 1, 2 }));
 
@@ -268,7 +268,7 @@ void TestPresets::refusedLoadKeepsTheFileSaveOffered()
         if (auto* mode = qobject_cast<DialogMode*>(dialog))
             fileOffered = mode->fileButton()->isEnabled();
         dialog->hide();
-    }, { window->transferDialog(), window->busyDialog() });
+    }, { window->boxes()->transferDialog(), window->boxes()->busyDialog() });
     window->title()->on_CallClick(notAPreset);
     QCOMPARE(boxes.count(), 1);
     QVERIFY(window->title()->inputCacheComplete() && window->title()->outputCacheComplete());
@@ -360,10 +360,10 @@ void TestPresets::uploadStoppedByTheDevice()
     // The size is taken, the second chunk is refused.
     program.processor()->script(SimMatch::write(0, 5), SimReaction::refuse(), 1, 2);
     window->title()->on_CallClick(path);
-    QVERIFY(window->transferDialog()->isVisible());
+    QVERIFY(window->boxes()->transferDialog()->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 15000);
     QCOMPARE(boxes.text(), QStringLiteral("预设文件加载失败!\n设备中止了数据传输"));
-    QVERIFY(!window->transferDialog()->isVisible());
+    QVERIFY(!window->boxes()->transferDialog()->isVisible());
     QVERIFY(!program.processor()->uploadComplete());
 }
 

@@ -35,7 +35,7 @@ void TestPresetSlots::presetSlots()
     ModalWatcher boxes([](QDialog* dialog) {
         if (auto* mode = qobject_cast<DialogMode*>(dialog))
             mode->presetButton(mode->kind() == DialogMode::MODE_KIND_SAVE ? 3 : 2)->click();
-    }, { window->transferDialog(), window->busyDialog() });
+    }, { window->boxes()->transferDialog(), window->boxes()->busyDialog() });
     title->saveButton()->click();
     QCOMPARE(boxes.count(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(lastWriteOf(processor, Melkar_System_Mode).left(1), QByteArray(1, '\x83'), 5000);
@@ -44,10 +44,10 @@ void TestPresetSlots::presetSlots()
     title->callButton()->click();
     QCOMPARE(boxes.count(), 2);
     // The busy box shows while the device is read again.
-    QVERIFY(window->busyDialog()->isVisible());
+    QVERIFY(window->boxes()->busyDialog()->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(lastWriteOf(processor, Melkar_System_Mode).left(1), QByteArray(1, '\x02'), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).size() >= readsBefore + 17, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->busyDialog()->isVisible(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->boxes()->busyDialog()->isVisible(), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(title->currentPreset(), 2, 5000);
 
     // Every slot, both ways.
@@ -82,11 +82,11 @@ void TestPresetSlots::factoryReset()
     boxes.answer(QStringLiteral("确认"));
     reset->trigger();
     QCOMPARE(boxes.count(), 2);
-    QVERIFY(window->busyDialog()->isVisible());
+    QVERIFY(window->boxes()->busyDialog()->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(lastWriteOf(processor, Melkar_System_FactoryReset),
                               QByteArray(1, char(FACTORY_RESET_CONFIRMATION)), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).size() >= readsBefore + 17, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->busyDialog()->isVisible(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->boxes()->busyDialog()->isVisible(), 15000);
 }
 
 QTEST_MAIN(TestPresetSlots)

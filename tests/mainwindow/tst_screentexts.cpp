@@ -656,9 +656,9 @@ void TestScreenTexts::checkAllScreens(Program& program, ScreenCheck& check)
         }
     }
 
-    window->transferDialog()->show();
-    check.check(QStringLiteral("transfer box"), window->transferDialog());
-    window->transferDialog()->hide();
+    window->boxes()->transferDialog()->show();
+    check.check(QStringLiteral("transfer box"), window->boxes()->transferDialog());
+    window->boxes()->transferDialog()->hide();
 
     window->bottom()->on_click(1);
     check.check(QStringLiteral("delay"), window->bottom()->delayDialog());
