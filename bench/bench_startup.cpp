@@ -3,29 +3,35 @@
 // the environment or else under xvfb-run.
 //
 // A child notes, on the monotonic clock:
-// - ready: once its window has painted and every page of it exists (the bare window
-//   has none), an input event is posted to the window; ready is when the window takes
-//   it;
+// - ready: once its window has painted and what the program leaves for after its first
+//   frame is done (the bare window leaves nothing), an input event is posted to the
+//   window; ready is when the window takes it;
 // - the longest stretch in which the GUI thread answered nothing, from the first frame
 //   up to 3 s after the process started, as the largest gap between the ticks of a
 //   1 ms timer;
+// - then, as a user opens them, every channel page and the routing page, one every few
+//   ticks: the longest stretch while one is built and painted;
 // - its peak resident memory at the end, when every page exists.
 
 #include "benchsupport.h"
 
 #include "app/startup.h"
+#include "channels/widgetchannel_2.h"
 #include "eq/widgettop_2.h"
 #include "mainwindow/dravin_mainwindow.h"
+#include "mainwindow/widgetbottom_2.h"
 #include "routing/widgetroutesetting.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -36,6 +42,8 @@ namespace {
 
 constexpr int RUNS = 7;
 constexpr qint64 STRETCH_WATCH_NS = 3000000000;
+// Ticks between two pages opened, so that each stretch holds one page at most.
+constexpr int TICKS_PER_PAGE = 20;
 const char* const PROGRAM_CHILD = "--program";
 const char* const BARE_CHILD = "--bare";
 
@@ -78,8 +86,9 @@ qint64 processStartNs()
 }
 
 // In the child: waits for the first frame of a shown window, then ticks every
-// millisecond; once the window's pages all exist it posts a mouse move to it and notes
-// when the window takes it; 3 s after the start it reports and ends the program.
+// millisecond; once the window's deferred start is done it posts a mouse move to it
+// and notes when the window takes it; 3 s after the start it opens the pages one by
+// one, then reports and ends the program.
 class StartWatch : public QObject
 {
 public:
@@ -107,7 +116,14 @@ protected:
     }
 
 private:
-    bool pagesBuilt() const
+    Dravin_MainWindow* program() const { return m_program ? static_cast<Dravin_MainWindow*>(m_window.data()) : nullptr; }
+
+    bool startDone() const
+    {
+        return !m_program || program()->deferredStartDone();
+    }
+
+    bool allPagesBuilt() const
     {
         if (!m_program)
             return true;
@@ -116,35 +132,64 @@ private:
         return pages.size() == Dravin_MainWindow::CHANNEL_PAGE_COUNT && routing.size() == 1;
     }
 
+    // The next page as a user opens it: channels 2 to 16, then the routing page.
+    void openNextPage()
+    {
+        Dravin_MainWindow* window = program();
+        ++m_opened;
+        if (m_opened < Dravin_MainWindow::CHANNEL_PAGE_COUNT)
+            window->bottom()->channelRow()->selectChannel(m_opened + 1);
+        else
+            window->on_routeSwitch(true);
+    }
+
     void tick()
     {
         const qint64 now = monotonicNs();
-        m_longestGapNs = qMax(m_longestGapNs, now - m_lastTick);
+        const qint64 gap = now - m_lastTick;
         m_lastTick = now;
-        if (!m_posted && pagesBuilt()) {
-            m_posted = true;
-            const QPointF at(600, 350);
-            m_probe = new QMouseEvent(QEvent::MouseMove, at, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::postEvent(m_window, m_probe);
+        const bool watching = now - m_startNs < STRETCH_WATCH_NS || m_readyNs == 0;
+        if (watching) {
+            m_longestGapNs = qMax(m_longestGapNs, gap);
+            if (!m_posted && startDone()) {
+                m_posted = true;
+                const QPointF at(600, 350);
+                m_probe = new QMouseEvent(QEvent::MouseMove, at, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::postEvent(m_window, m_probe);
+            }
+            return;
         }
-        if (m_readyNs > 0 && now - m_startNs >= STRETCH_WATCH_NS) {
-            m_ticker.stop();
-            std::printf("ready %lld gap %lld rss %lld\n", static_cast<long long>(m_readyNs - m_startNs),
-                        static_cast<long long>(m_longestGapNs), static_cast<long long>(peakResidentKiB()));
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
+        m_longestOpenNs = qMax(m_longestOpenNs, gap);
+        if (m_program && !allPagesBuilt()) {
+            if (++m_ticksSinceOpen >= TICKS_PER_PAGE) {
+                m_ticksSinceOpen = 0;
+                openNextPage();
+            }
+            return;
         }
+        // The last page painted too.
+        if (++m_ticksSinceOpen < TICKS_PER_PAGE)
+            return;
+        m_ticker.stop();
+        std::printf("ready %lld gap %lld open %lld rss %lld\n", static_cast<long long>(m_readyNs - m_startNs),
+                    static_cast<long long>(m_longestGapNs), static_cast<long long>(m_program ? m_longestOpenNs : 0),
+                    static_cast<long long>(peakResidentKiB()));
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
     }
 
     const bool m_program;
     const qint64 m_startNs = processStartNs();
     QTimer m_ticker;
-    QWidget* m_window = nullptr;
+    QPointer<QWidget> m_window;
     QEvent* m_probe = nullptr;
     bool m_posted = false;
     qint64 m_readyNs = 0;
     qint64 m_lastTick = 0;
     qint64 m_longestGapNs = 0;
+    qint64 m_longestOpenNs = 0;
+    int m_opened = 0;
+    int m_ticksSinceOpen = 0;
 };
 
 bool programChild = false;
@@ -167,6 +212,7 @@ int runBareWindow(int argc, char* argv[])
 struct Sample {
     double readyMs = 0;
     double gapMs = 0;
+    double openMs = 0;
     double rssMiB = 0;
 };
 
@@ -179,11 +225,13 @@ bool runChild(const QString& self, const char* mode, Sample* sample)
         return false;
     long long readyNs = 0;
     long long gapNs = 0;
+    long long openNs = 0;
     long long rssKiB = 0;
-    if (std::sscanf(child.readAllStandardOutput().constData(), "ready %lld gap %lld rss %lld", &readyNs, &gapNs,
-                    &rssKiB)
-        != 3)
+    if (std::sscanf(child.readAllStandardOutput().constData(), "ready %lld gap %lld open %lld rss %lld", &readyNs,
+                    &gapNs, &openNs, &rssKiB)
+        != 4)
         return false;
+    sample->openMs = double(openNs) / 1e6;
     sample->readyMs = double(readyNs) / 1e6;
     sample->gapMs = double(gapNs) / 1e6;
     sample->rssMiB = double(rssKiB) / 1024.0;
@@ -212,7 +260,7 @@ int main(int argc, char* argv[])
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> programMs, bareMs, programGap, bareGap, programRss, bareRss;
+    std::vector<double> programMs, bareMs, programGap, bareGap, programOpen, programRss, bareRss;
     for (int i = 0; i < RUNS; ++i) {
         Sample program;
         Sample bare;
@@ -223,20 +271,26 @@ int main(int argc, char* argv[])
         programMs.push_back(program.readyMs);
         bareMs.push_back(bare.readyMs);
         programGap.push_back(program.gapMs);
+        programOpen.push_back(program.openMs);
         bareGap.push_back(bare.gapMs);
         programRss.push_back(program.rssMiB);
         bareRss.push_back(bare.rssMiB);
-        std::printf("program ready %.0f ms, longest stretch %.1f ms, %.1f MiB; bare window %.0f ms, %.1f ms, %.1f MiB\n",
-                    program.readyMs, program.gapMs, program.rssMiB, bare.readyMs, bare.gapMs, bare.rssMiB);
+        std::printf("program ready %.0f ms, longest stretch %.1f ms, opening a page %.1f ms, %.1f MiB; bare window "
+                    "%.0f ms, %.1f ms, %.1f MiB\n",
+                    program.readyMs, program.gapMs, program.openMs, program.rssMiB, bare.readyMs, bare.gapMs,
+                    bare.rssMiB);
     }
     const double time = bench::median(programMs) / bench::median(bareMs);
     const double memory = bench::median(programRss) / bench::median(bareRss);
-    std::printf("answering input with every page built: program %.0f ms, bare window %.0f ms (medians of %d runs)\n",
+    std::printf("answering input after the deferred start: program %.0f ms, bare window %.0f ms (medians of %d runs)\n",
                 bench::median(programMs), bench::median(bareMs), RUNS);
     std::printf("longest GUI stretch from the first frame to 3 s: program %.1f ms (worst %.1f), bare window %.1f ms "
                 "(goal: under 50)\n",
                 bench::median(programGap), *std::max_element(programGap.begin(), programGap.end()),
                 bench::median(bareGap));
+    std::printf("longest GUI stretch opening a page for the first time: program %.1f ms (worst %.1f) (goal: under "
+                "50)\n",
+                bench::median(programOpen), *std::max_element(programOpen.begin(), programOpen.end()));
     std::printf("peak resident memory with every page built: program %.1f MiB, bare window %.1f MiB; ratio %.2f "
                 "(goal: under 1.8)\n",
                 bench::median(programRss), bench::median(bareRss), memory);

@@ -376,6 +376,11 @@ void Dravin_MainWindow::on_timeout()
     m_pages->applyBackground();
 }
 
+bool Dravin_MainWindow::deferredStartDone() const
+{
+    return !m_startTimer->isActive();
+}
+
 void Dravin_MainWindow::keyPressEvent(QKeyEvent* event)
 {
     qDebug() << "keyPressEvent";

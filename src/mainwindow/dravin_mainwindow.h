@@ -86,6 +86,9 @@ public:
     // A line of the 14px message font needs 18 pixels.
     void showMessage(const QString& text, int y = 70, int height = 20, bool wrap = false);
     int usbDeviceCount() const;
+    // What start-up leaves for after the first frame (the start refresh) is done. The
+    // pages are built when first needed, not at start-up.
+    bool deferredStartDone() const;
 
 signals:
     // After the view toggle has changed the view flag. The requests and commands of
