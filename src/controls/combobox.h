@@ -41,7 +41,8 @@ private:
     void renewView();
 
     bool m_suppressEmit = false;
-    bool m_viewStale = false;  // the style changed since the list view was set
+    // No list view set yet, or the style changed since it was.
+    bool m_viewStale = true;
 };
 
 #endif // COMBOBOX_H

@@ -3,6 +3,7 @@
 #include "device/attributetable.h"
 #include "eq/eqpointinfo.h"
 
+#include <QDataStream>
 #include <QDebug>
 #include <QFontMetrics>
 #include <QPainter>
@@ -296,6 +297,54 @@ void CurveData::drawGridLines(QPainter* painter, QColor lineColour) const
         painter->drawLine(m_left + tick->m_pixel, m_top, m_left + tick->m_pixel, bottom);
     for (const CoordinatePointInfo* tick : m_yCoordinates)
         painter->drawLine(m_left, bottom - tick->m_pixel, m_left + m_width, bottom - tick->m_pixel);
+}
+
+namespace {
+
+// The pictures of grid lines made last, each with what it was drawn from. Every page's
+// plot is laid out alike: the pages share one picture.
+struct GridImage {
+    QByteArray key;
+    QImage image;
+};
+constexpr int KEPT_GRID_IMAGES = 4;
+
+QList<GridImage>& gridImages()
+{
+    static QList<GridImage> images;
+    return images;
+}
+
+} // namespace
+
+QImage CurveData::gridLinesImage(QSize size, qreal ratio, QColor lineColour) const
+{
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        out << size << ratio << lineColour.rgba() << m_left << m_top << m_width << m_height;
+        out << qint32(m_xCoordinates.size());
+        for (const CoordinatePointInfo* tick : m_xCoordinates)
+            out << qint32(tick->m_pixel);
+        for (const CoordinatePointInfo* tick : m_yCoordinates)
+            out << qint32(tick->m_pixel);
+    }
+    QList<GridImage>& images = gridImages();
+    for (const GridImage& kept : qAsConst(images)) {
+        if (kept.key == key)
+            return kept.image;
+    }
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter lines(&image);
+        drawGridLines(&lines, lineColour);
+    }
+    images.prepend({ key, image });
+    if (images.size() > KEPT_GRID_IMAGES)
+        images.removeLast();
+    return image;
 }
 
 void CurveData::drawGrid(QPaintDevice* device, QColor lineColour, QFont font, QColor textColour) const

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -94,6 +95,9 @@ public:
     void drawGrid(QPaintDevice* device, QColor lineColour, QFont font, QColor textColour) const;
     // The two halves of drawGrid: its lines, and its axis labels where they go in a font.
     void drawGridLines(QPainter* painter, QColor lineColour) const;
+    // The grid lines alone on a transparent picture of the plot's size, shared with
+    // every plot laid out alike.
+    QImage gridLinesImage(QSize size, qreal ratio, QColor lineColour) const;
     struct AxisLabel {
         QPoint baseline;
         QString text;

@@ -327,13 +327,8 @@ void WidgetOnPainting::paintEvent(QPaintEvent* event)
 void WidgetOnPainting::drawGrid(const QRect& dirty)
 {
     const qreal ratio = devicePixelRatioF();
-    if (m_gridStale || m_gridLines.size() != size() * ratio) {
-        m_gridLines = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        m_gridLines.setDevicePixelRatio(ratio);
-        m_gridLines.fill(Qt::transparent);
-        QPainter lines(&m_gridLines);
-        m_curve->drawGridLines(&lines, m_gridLine);
-    }
+    if (m_gridStale || m_gridLines.size() != size() * ratio)
+        m_gridLines = m_curve->gridLinesImage(size(), ratio, m_gridLine);
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), m_gridLines);
     painter.setFont(gridFont());

@@ -5,6 +5,7 @@
 #include "eq/plotfixture.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 #include <cmath>
@@ -74,6 +75,7 @@ private slots:
     void relayoutKeepsSampleFrequencies();
     void keysAndTicks();
     void drawing();
+    void gridPictureIsSharedByPlotsLaidOutAlike();
 };
 
 void TestCurveData::cleanup()
@@ -400,6 +402,36 @@ void TestCurveData::drawing()
     data->drawCurve(&image, Qt::red, Qt::blue, false);
     for (int y = 0; y <= 5; ++y)
         QCOMPARE(image.pixelColor(574, y), QColor(Qt::black));
+}
+
+void TestCurveData::gridPictureIsSharedByPlotsLaidOutAlike()
+{
+    const QColor grey(136, 136, 136);
+    const auto first = pageAt970();
+    const auto second = std::make_unique<CurveData>(2);
+    plotfixture::layOut(*second, 970, 173);
+    const QImage shared = first->gridLinesImage(QSize(970, 173), 1.0, grey);
+    QCOMPARE(second->gridLinesImage(QSize(970, 173), 1.0, grey).cacheKey(), shared.cacheKey());
+
+    // The lines as drawn straight onto a transparent picture.
+    QImage drawn(970, 173, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        first->drawGridLines(&painter, grey);
+    }
+    QCOMPARE(shared, drawn);
+
+    // Another size, layout, colour or pixel ratio is another picture.
+    plotfixture::layOut(*second, 1200, 214);
+    const QImage larger = second->gridLinesImage(QSize(1200, 214), 1.0, grey);
+    QVERIFY(larger.cacheKey() != shared.cacheKey());
+    QCOMPARE(larger.size(), QSize(1200, 214));
+    QVERIFY(second->gridLinesImage(QSize(970, 173), 1.0, grey).cacheKey() != shared.cacheKey());
+    QVERIFY(first->gridLinesImage(QSize(970, 173), 1.0, Qt::white).cacheKey() != shared.cacheKey());
+    const QImage sharp = first->gridLinesImage(QSize(970, 173), 2.0, grey);
+    QCOMPARE(sharp.size(), QSize(1940, 346));
+    QCOMPARE(sharp.devicePixelRatio(), 2.0);
 }
 
 QTEST_MAIN(TestCurveData)
