@@ -10,8 +10,8 @@ Combobox::Combobox(QWidget* parent)
     : QComboBox(parent)
 {
     // A list view, unlike the default popup, takes its items' look from style sheets.
-    // It is set when the list first opens: a page has many boxes, few of them opened.
     StyleSheetRegistry::apply(this, StyleSheetRegistry::instance()["QComboBoxUniversal"]);
+    renewView();
     connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Combobox::on_indexChanged);
 }
 

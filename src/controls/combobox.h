@@ -41,8 +41,7 @@ private:
     void renewView();
 
     bool m_suppressEmit = false;
-    // No list view set yet, or the style changed since it was.
-    bool m_viewStale = true;
+    bool m_viewStale = false;  // the style changed since the list view was set
 };
 
 #endif // COMBOBOX_H
