@@ -202,13 +202,13 @@ bool VirtualDeviceMelkarExecutor::on_systemFunc(SystemData* data, bool isEmit)
         uint8_t* image = loadRecordPointer<uint8_t>(data->param + SYSTEM_IMAGE_POINTER_OFFSET);
         // The image goes with the save; the record no longer points to it.
         storeRecordPointer(data->param + SYSTEM_IMAGE_POINTER_OFFSET, nullptr);
-        saveModeData(path, image);
+        m_preset.saveModeData(path, image);
         break;
     }
     case SYSTEM_FUNCTION_LOAD_PRESET_FILE: {
         const QString path = systemPath(data);
-        if (parseFileData(path))
-            uploadModeFile(path);
+        if (m_preset.parseFileData(path))
+            m_preset.uploadModeFile(path);
         break;
     }
     case 3:
@@ -217,11 +217,11 @@ bool VirtualDeviceMelkarExecutor::on_systemFunc(SystemData* data, bool isEmit)
     case SYSTEM_FUNCTION_CONNECT: {
         const int index = systemInt(data);
         qDebug() << "开始连接" << index;
-        connectToDevice(index);
+        m_link.connectToDevice(index);
         break;
     }
     case SYSTEM_FUNCTION_DISCONNECT:
-        disconnectDevice();
+        m_link.disconnectDevice();
         break;
     case SYSTEM_FUNCTION_READ_OUTPUT_MODULES:
         readAllModules();
@@ -230,10 +230,10 @@ bool VirtualDeviceMelkarExecutor::on_systemFunc(SystemData* data, bool isEmit)
         readAllInputModules();
         break;
     case SYSTEM_FUNCTION_IMPORT_ARCHIVE:
-        importAllFile(systemPath(data));
+        m_archive.importAllFile(systemPath(data));
         break;
     case SYSTEM_FUNCTION_EXPORT_ARCHIVE:
-        exportAllFile(systemPath(data));
+        m_archive.exportAllFile(systemPath(data));
         break;
     default:
         qDebug() << "不识别的功能ID";

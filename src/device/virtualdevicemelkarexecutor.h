@@ -93,14 +93,6 @@ private:
     void emitResult(SystemData* result) { emit evt_systemResult(result); }
     void handBack(RequestData* origin) { emit evt_updateUi(origin); }
 
-    void connectToDevice(int deviceIndex) { m_link.connectToDevice(deviceIndex); }
-    void disconnectDevice() { m_link.disconnectDevice(); }
-    void saveModeData(const QString& path, uint8_t* image) { m_preset.saveModeData(path, image); }
-    bool parseFileData(const QString& path) { return m_preset.parseFileData(path); }
-    void uploadModeFile(const QString& path = QString()) { m_preset.uploadModeFile(path); }
-    void importAllFile(const QString& path) { m_archive.importAllFile(path); }
-    void exportAllFile(const QString& path) { m_archive.exportAllFile(path); }
-
     bool m_attributesInputView = false;
     // Requests handed to the transport and not back yet. The transport is taken down
     // before the executor, so those still out at the end are freed here.

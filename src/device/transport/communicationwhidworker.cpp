@@ -80,12 +80,6 @@ CommunicationWHidWorker::~CommunicationWHidWorker()
     m_hCom = HID_INVALID_HANDLE;
 }
 
-void CommunicationWHidWorker::setLoopPause(int ms)
-{
-    m_loopPauseMs = ms;
-    m_recvPauseMs = qMin(ms, RECV_PAUSE_MS);
-}
-
 bool CommunicationWHidWorker::isConnected()
 {
     return m_isOpen;
@@ -355,7 +349,7 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
         } else {
             dropIdleReport(buffer);
         }
-        Hid::sleepMs(m_recvPauseMs);
+        Hid::sleepMs(qMin<int>(m_loopPauseMs, RECV_PAUSE_MS));
     } while (m_recvRun);
     m_recvExited = true;
 }

@@ -38,7 +38,7 @@ public:
     void setReplyWindow(int ms) { m_replyWindowMs = ms; }
     // The pause of both loops between their passes; the receive loop's shorter one
     // is held below it.
-    void setLoopPause(int ms);
+    void setLoopPause(int ms) { m_loopPauseMs = ms; }
     void setCloseGrace(int ms) { m_closeGraceMs = ms; }
 
     void threadFuncSend(void* arg);
@@ -84,7 +84,6 @@ private:
     std::mutex m_queueMutex;                     // guards m_sendQueue and m_hCom
     std::atomic<int> m_replyWindowMs { REPLY_WINDOW_MS };
     std::atomic<int> m_loopPauseMs { LOOP_PAUSE_MS };
-    std::atomic<int> m_recvPauseMs { RECV_PAUSE_MS };
     std::atomic<int> m_closeGraceMs { CLOSE_GRACE_MS };
 };
 
