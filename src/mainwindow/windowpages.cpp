@@ -31,9 +31,7 @@ WindowPages::WindowPages(Dravin_MainWindow* window)
 
 WidgetTop_2* WindowPages::buildFirst()
 {
-    WidgetTop_2* first = build(1);
-    m_state.pagePlace = first->geometry();
-    return first;
+    return build(1);
 }
 
 WidgetTop_2* WindowPages::page(int channel)
@@ -145,14 +143,16 @@ void WindowPages::applyBackground()
 
 void WindowPages::relayout()
 {
-    if (WidgetTop_2* first = m_pages.value(1, nullptr))
-        m_state.pagePlace = first->geometry();
     // Hidden pages get their plot laid out for the new size too.
-    for (WidgetTop_2* page : qAsConst(m_pages)) {
-        page->show();
-        page->curve()->onPainting()->layoutAxes();
-        page->hide();
-    }
+    for (WidgetTop_2* page : qAsConst(m_pages))
+        layOutHidden(page);
+}
+
+void WindowPages::layOutHidden(WidgetTop_2* page)
+{
+    page->show();
+    page->curve()->onPainting()->layoutAxes();
+    page->hide();
 }
 
 void WindowPages::applyView(WidgetTop_2* page) const
@@ -186,12 +186,9 @@ void WindowPages::applyPlace(WidgetTop_2* page) const
 {
     // Itself in proportion to the window, where the first page lies.
     const QSize designed = page->size();
-    page->setGeometry(m_state.pagePlace);
+    page->setGeometry(m_pages.value(1)->geometry());
     m_window->captureChildRatios(page);
-    if (page->size() != designed && m_window->isVisible()) {
-        // As a resize does for hidden pages: the plot takes the new size.
-        page->show();
-        page->curve()->onPainting()->layoutAxes();
-        page->hide();
-    }
+    // As a resize does for hidden pages: the plot takes the new size.
+    if (page->size() != designed && m_window->isVisible())
+        layOutHidden(page);
 }

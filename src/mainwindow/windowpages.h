@@ -5,7 +5,6 @@
 
 #include <QMap>
 #include <QObject>
-#include <QRect>
 
 class Dravin_MainWindow;
 class WidgetRouteSetting;
@@ -19,8 +18,6 @@ struct PageState {
     // The graphic EQ view.
     bool balanceMode = false;
     LANGUAGE_NUM language = LANGUAGE_CHINESE;
-    // Where a channel page lies in the window, as the first page does.
-    QRect pagePlace;
     // The start-up refresh has given the pages' plots their background.
     bool background = false;
 };
@@ -66,7 +63,10 @@ private:
     void applyBalanceMode(WidgetTop_2* page) const;
     void applyLanguage(WidgetTop_2* page) const;
     void applyBackground(WidgetTop_2* page) const;
+    // A channel page lies where the first page does.
     void applyPlace(WidgetTop_2* page) const;
+    // A hidden page's plot laid out for the page's size.
+    static void layOutHidden(WidgetTop_2* page);
 
     Dravin_MainWindow* m_window = nullptr;
     PageState m_state;
