@@ -103,19 +103,18 @@ void WindowPages::buildRouteSetting()
                        UIGlobalConfig::ROUTE_FOCUS_PAGE_3 })
         ui->appendToFocusPage(route, m_window->bottom()->focusWidgets());
     ui->selectRouteFocusPage(0);
-    if (m_state.input)
+    if (inputAndOutputMode.load())
         m_routeSetting->setInputAndOutput(true);
     if (m_state.language != LANGUAGE_CHINESE)
         m_routeSetting->retranslateUi();
 }
 
-void WindowPages::setView(bool input)
+void WindowPages::setView()
 {
-    m_state.input = input;
     for (WidgetTop_2* page : qAsConst(m_pages))
         applyView(page);
     if (m_routeSetting)
-        m_routeSetting->setInputAndOutput(input);
+        m_routeSetting->setInputAndOutput(inputAndOutputMode.load());
 }
 
 void WindowPages::setBalanceMode(bool on)
@@ -157,8 +156,9 @@ void WindowPages::layOutHidden(WidgetTop_2* page)
 
 void WindowPages::applyView(WidgetTop_2* page) const
 {
-    page->setInputAndOutput(m_state.input);
-    page->curve()->setInputAndOutput(m_state.input);
+    const bool input = inputAndOutputMode.load();
+    page->setInputAndOutput(input);
+    page->curve()->setInputAndOutput(input);
 }
 
 void WindowPages::applyBalanceMode(WidgetTop_2* page) const

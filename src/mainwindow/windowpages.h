@@ -12,9 +12,8 @@ class WidgetTop_2;
 
 // What a page built late takes over so that it shows what the pages built before it
 // show. Every change that reaches all pages goes through the record.
+// The view, input or output, is the process-wide view flag.
 struct PageState {
-    // The input (true) or output view.
-    bool input = false;
     // The graphic EQ view.
     bool balanceMode = false;
     LANGUAGE_NUM language = LANGUAGE_CHINESE;
@@ -46,9 +45,9 @@ public:
     WidgetRouteSetting* routeSetting();
     WidgetRouteSetting* builtRouteSetting() const { return m_routeSetting; }
 
-    const PageState& state() const { return m_state; }
+    // After the view flag has changed: every page built takes the view.
+    void setView();
     // Each change the record and every page built.
-    void setView(bool input);
     void setBalanceMode(bool on);
     void setLanguage(LANGUAGE_NUM language);
     void applyBackground();
