@@ -283,7 +283,7 @@ void Dravin_MainWindow::on_inputAndOutputClicked(bool flag)
     emit inputAndOutputChanged();
     m_presetImage->viewSwitched(flag, m_title->isConnected());
 
-    m_pages->setView(flag);
+    m_pages->setView();
     m_bottom->setInputAndOutput(flag);
     // CH15 and CH16 have no input: their page would write to, and read back, modules the
     // device does not have. Channel 1 becomes current, as its strip's click makes it.

@@ -31,9 +31,7 @@ WindowPages::WindowPages(Dravin_MainWindow* window)
 
 WidgetTop_2* WindowPages::buildFirst()
 {
-    WidgetTop_2* first = build(1);
-    m_state.pagePlace = first->geometry();
-    return first;
+    return build(1);
 }
 
 WidgetTop_2* WindowPages::page(int channel)
@@ -105,19 +103,18 @@ void WindowPages::buildRouteSetting()
                        UIGlobalConfig::ROUTE_FOCUS_PAGE_3 })
         ui->appendToFocusPage(route, m_window->bottom()->focusWidgets());
     ui->selectRouteFocusPage(0);
-    if (m_state.input)
+    if (inputAndOutputMode.load())
         m_routeSetting->setInputAndOutput(true);
     if (m_state.language != LANGUAGE_CHINESE)
         m_routeSetting->retranslateUi();
 }
 
-void WindowPages::setView(bool input)
+void WindowPages::setView()
 {
-    m_state.input = input;
     for (WidgetTop_2* page : qAsConst(m_pages))
         applyView(page);
     if (m_routeSetting)
-        m_routeSetting->setInputAndOutput(input);
+        m_routeSetting->setInputAndOutput(inputAndOutputMode.load());
 }
 
 void WindowPages::setBalanceMode(bool on)
@@ -145,20 +142,23 @@ void WindowPages::applyBackground()
 
 void WindowPages::relayout()
 {
-    if (WidgetTop_2* first = m_pages.value(1, nullptr))
-        m_state.pagePlace = first->geometry();
     // Hidden pages get their plot laid out for the new size too.
-    for (WidgetTop_2* page : qAsConst(m_pages)) {
-        page->show();
-        page->curve()->onPainting()->layoutAxes();
-        page->hide();
-    }
+    for (WidgetTop_2* page : qAsConst(m_pages))
+        layOutHidden(page);
+}
+
+void WindowPages::layOutHidden(WidgetTop_2* page)
+{
+    page->show();
+    page->curve()->onPainting()->layoutAxes();
+    page->hide();
 }
 
 void WindowPages::applyView(WidgetTop_2* page) const
 {
-    page->setInputAndOutput(m_state.input);
-    page->curve()->setInputAndOutput(m_state.input);
+    const bool input = inputAndOutputMode.load();
+    page->setInputAndOutput(input);
+    page->curve()->setInputAndOutput(input);
 }
 
 void WindowPages::applyBalanceMode(WidgetTop_2* page) const
@@ -186,12 +186,9 @@ void WindowPages::applyPlace(WidgetTop_2* page) const
 {
     // Itself in proportion to the window, where the first page lies.
     const QSize designed = page->size();
-    page->setGeometry(m_state.pagePlace);
+    page->setGeometry(m_pages.value(1)->geometry());
     m_window->captureChildRatios(page);
-    if (page->size() != designed && m_window->isVisible()) {
-        // As a resize does for hidden pages: the plot takes the new size.
-        page->show();
-        page->curve()->onPainting()->layoutAxes();
-        page->hide();
-    }
+    // As a resize does for hidden pages: the plot takes the new size.
+    if (page->size() != designed && m_window->isVisible())
+        layOutHidden(page);
 }

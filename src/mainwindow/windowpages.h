@@ -5,7 +5,6 @@
 
 #include <QMap>
 #include <QObject>
-#include <QRect>
 
 class Dravin_MainWindow;
 class WidgetRouteSetting;
@@ -13,14 +12,11 @@ class WidgetTop_2;
 
 // What a page built late takes over so that it shows what the pages built before it
 // show. Every change that reaches all pages goes through the record.
+// The view, input or output, is the process-wide view flag.
 struct PageState {
-    // The input (true) or output view.
-    bool input = false;
     // The graphic EQ view.
     bool balanceMode = false;
     LANGUAGE_NUM language = LANGUAGE_CHINESE;
-    // Where a channel page lies in the window, as the first page does.
-    QRect pagePlace;
     // The start-up refresh has given the pages' plots their background.
     bool background = false;
 };
@@ -49,9 +45,9 @@ public:
     WidgetRouteSetting* routeSetting();
     WidgetRouteSetting* builtRouteSetting() const { return m_routeSetting; }
 
-    const PageState& state() const { return m_state; }
+    // After the view flag has changed: every page built takes the view.
+    void setView();
     // Each change the record and every page built.
-    void setView(bool input);
     void setBalanceMode(bool on);
     void setLanguage(LANGUAGE_NUM language);
     void applyBackground();
@@ -66,7 +62,10 @@ private:
     void applyBalanceMode(WidgetTop_2* page) const;
     void applyLanguage(WidgetTop_2* page) const;
     void applyBackground(WidgetTop_2* page) const;
+    // A channel page lies where the first page does.
     void applyPlace(WidgetTop_2* page) const;
+    // A hidden page's plot laid out for the page's size.
+    static void layOutHidden(WidgetTop_2* page);
 
     Dravin_MainWindow* m_window = nullptr;
     PageState m_state;
