@@ -66,11 +66,6 @@ void LineEditNum::setRange(float max, float min)
     m_model->setRange(max, min);
 }
 
-void LineEditNum::setLimitsEnabled(bool on)
-{
-    m_model->setLimitsEnabled(on);
-}
-
 void LineEditNum::storeLimitMin(float x)
 {
     m_model->storeLimitMin(x);

@@ -40,7 +40,6 @@ public:
     void setDecimals(int decimals);
     void setStep(float step);
     void setRange(float max, float min);
-    void setLimitsEnabled(bool on);
     void storeLimitMin(float x);
     void storeLimitMax(float x);
 

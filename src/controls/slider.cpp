@@ -125,8 +125,6 @@ void Slider::on_valueChanged(int value)
     const int decimals = m_model->decimals();
     const int grain = decimals <= 0 ? 100 : decimals == 1 ? 10 : 1;
     const int shown = qBound(m_minPos, int(std::lround(double(value) / grain)) * grain, m_maxPos);
-    if (shown != value)
-        showPosition(shown);
     storePosition(shown);
     emit evt_valueChanged(shown / m_scale);
 }
@@ -160,9 +158,7 @@ void Slider::stepUp()
         p = m_maxPos;
     }
     // Limits set beyond the range still leave the value inside it.
-    p = qBound(m_minPos, p, m_maxPos);
-    showPosition(p);
-    storePosition(p);
+    storePosition(qBound(m_minPos, p, m_maxPos));
     emit evt_valueChanged(m_position / m_scale);
 }
 
@@ -175,9 +171,7 @@ void Slider::stepDown()
     } else if (p < m_minPos) {
         p = m_minPos;
     }
-    p = qBound(m_minPos, p, m_maxPos);
-    showPosition(p);
-    storePosition(p);
+    storePosition(qBound(m_minPos, p, m_maxPos));
     emit evt_valueChanged(m_position / m_scale);
 }
 

@@ -87,7 +87,8 @@ private:
     float limitMaxPos() const;
     float limitMinPos() const;
     void showPosition(int position);
-    // The slider's own value, put into the model for the other views.
+    // The slider's own value, put into the model for the other views; the model's echo
+    // shows it here.
     void storePosition(int position);
     void pushTo(float limitPos);
     // A value another view (or code) put into the model, shown silently.

@@ -89,11 +89,6 @@ void WidgetSliderGroup::storeLimitMax(float x)
     m_model->storeLimitMax(x);
 }
 
-void WidgetSliderGroup::setLimitsEnabled(bool on)
-{
-    m_model->setLimitsEnabled(on);
-}
-
 void WidgetSliderGroup::appendEditTo(QList<QWidget*>& widgets) const
 {
     widgets.append(m_edit);

@@ -39,7 +39,6 @@ public:
     void setLimits(float lo, float hi);
     void storeLimitMin(float x);
     void storeLimitMax(float x);
-    void setLimitsEnabled(bool on);
 
     // For the page's focus chain.
     void appendEditTo(QList<QWidget*>& widgets) const;

@@ -42,4 +42,10 @@ inline constexpr GainTick GAIN_TICKS[] = {
     { 3, "3dB", 95 },    { 6, "6dB", 114 },  { 9, "9dB", 134 },  { 12, "12dB", 154 },
 };
 
+class CurveData;
+
+// The plot's geometry and ticks laid onto data for a widget of W x H pixels, and its
+// samples built for them.
+void layOutPlotAxes(CurveData& data, int W, int H);
+
 #endif // PLOTTICKS_H

@@ -30,6 +30,9 @@ const QColor channelCurveColours[17] = {
 namespace {
 
 constexpr int LAST_CHANNEL = 16;
+constexpr double LEFT_RATIO = PLOT_DESIGN_LEFT / PLOT_DESIGN_WIDTH;
+constexpr double TOP_RATIO = PLOT_DESIGN_TOP / PLOT_DESIGN_HEIGHT;
+constexpr double BOTTOM_RATIO = PLOT_DESIGN_BOTTOM / PLOT_DESIGN_HEIGHT;
 // Pixels between the readout's text and an axis label.
 constexpr int READOUT_GAP = 3;
 // How far an axis label's glyphs may reach beyond its metrics.
@@ -58,12 +61,6 @@ WidgetOnPainting::WidgetOnPainting(int page, QWidget* parent)
     resize(970, 173);
     m_curve = CurveDataManager::instance()->curveData(page);
 
-    m_widthRatio = PLOT_DESIGN_AREA_WIDTH / PLOT_DESIGN_WIDTH;
-    m_heightRatio = PLOT_DESIGN_AREA_HEIGHT / PLOT_DESIGN_HEIGHT;
-    m_topRatio = PLOT_DESIGN_TOP / PLOT_DESIGN_HEIGHT;
-    m_bottomRatio = PLOT_DESIGN_BOTTOM / PLOT_DESIGN_HEIGHT;
-    m_leftRatio = PLOT_DESIGN_LEFT / PLOT_DESIGN_WIDTH;
-    m_rightRatio = 0.0;
     layoutAxes();
 
     if (!m_curve) {
@@ -127,28 +124,7 @@ void WidgetOnPainting::layoutAxes()
 {
     if (!m_curve)
         return;
-    const int W = width();
-    const int H = height();
-    const int left = truncated(W * m_leftRatio);
-    const int right = truncated(W * m_rightRatio);
-    const int top = truncated(H * m_topRatio);
-    const int bottom = truncated(H * m_bottomRatio);
-    const int plotWidth = truncated(W * m_widthRatio);
-    const int plotHeight = truncated(H * m_heightRatio);
-
-    m_curve->clearTicks();
-    m_curve->setGeometry(top, bottom, left, right, plotWidth, plotHeight, 0, 21000, -12, 12);
-    for (const FrequencyTick& tick : FREQUENCY_TICKS) {
-        const double fraction = tick.P / PLOT_DESIGN_AREA_WIDTH;
-        m_curve->addTick({ float(fraction), truncated(W * fraction * PLOT_DESIGN_AREA_WIDTH / PLOT_DESIGN_WIDTH),
-                           plotHeight, QString::fromLatin1(tick.label), TICK_KIND_FREQUENCY, tick.hz });
-    }
-    for (const GainTick& tick : GAIN_TICKS) {
-        const double fraction = tick.R / PLOT_DESIGN_AREA_HEIGHT;
-        m_curve->addTick({ float(fraction), truncated(H * fraction * PLOT_DESIGN_AREA_HEIGHT / PLOT_DESIGN_HEIGHT),
-                           plotHeight, QString::fromLatin1(tick.label), TICK_KIND_GAIN, tick.dB });
-    }
-    m_curve->buildPlotPoints();
+    layOutPlotAxes(*m_curve, width(), height());
     m_curve->updateHandleRanges();
     m_gridStale = true;
 
@@ -301,8 +277,8 @@ void WidgetOnPainting::paintEvent(QPaintEvent* event)
         // A point size below 1 is not a font: a collapsed plot still draws.
         QFont font(QStringLiteral("宋体"), qMax(1, W * 70 / 996), 75, false);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 10);
-        const int x = truncated(W * m_leftRatio + W * (1 - m_leftRatio) * 0.5);
-        const int y = truncated(H * m_topRatio + H * (1 - m_bottomRatio - m_topRatio) * 0.5);
+        const int x = truncated(W * LEFT_RATIO + W * (1 - LEFT_RATIO) * 0.5);
+        const int y = truncated(H * TOP_RATIO + H * (1 - BOTTOM_RATIO - TOP_RATIO) * 0.5);
         CurveDataManager::drawCenteredText(this, font, PaletteRed, x, y, tr("直通"));
     }
 

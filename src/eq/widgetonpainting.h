@@ -112,12 +112,6 @@ private:
     bool m_bypassed = false;
     int m_lastWidth = 0;
     int m_lastHeight = 0;
-    double m_widthRatio = 0.0;
-    double m_heightRatio = 0.0;
-    double m_topRatio = 0.0;
-    double m_bottomRatio = 0.0;
-    double m_leftRatio = 0.0;
-    double m_rightRatio = 0.0;
     QMap<int, PushButtonEQ*> m_handles;  // children of this widget
     InfoShowGroup* m_infoShowGroup = nullptr;  // kept by the curve model
     PushButtonEQ* m_currentHandle = nullptr;

@@ -21,28 +21,10 @@ inline void addPagePoints(CurveData& data)
         data.addPoint(band, POINT_CLASS_BAND);
 }
 
-// The plot's own tick table, laid out for a W x H widget.
+// As the plot lays itself out for a W x H widget.
 inline void layOut(CurveData& data, int W, int H)
 {
-    const int left = int(W * (PLOT_DESIGN_LEFT / PLOT_DESIGN_WIDTH));
-    const int top = int(H * (PLOT_DESIGN_TOP / PLOT_DESIGN_HEIGHT));
-    const int bottom = int(H * (PLOT_DESIGN_BOTTOM / PLOT_DESIGN_HEIGHT));
-    const int width = int(W * (PLOT_DESIGN_AREA_WIDTH / PLOT_DESIGN_WIDTH));
-    const int height = int(H * (PLOT_DESIGN_AREA_HEIGHT / PLOT_DESIGN_HEIGHT));
-
-    data.clearTicks();
-    data.setGeometry(top, bottom, left, 0, width, height, 0, 21000, -12, 12);
-    for (const FrequencyTick& t : FREQUENCY_TICKS) {
-        const double fraction = t.P / PLOT_DESIGN_AREA_WIDTH;
-        data.addTick({ float(fraction), int(W * fraction * PLOT_DESIGN_AREA_WIDTH / PLOT_DESIGN_WIDTH), height,
-                       QString::fromLatin1(t.label), TICK_KIND_FREQUENCY, t.hz });
-    }
-    for (const GainTick& t : GAIN_TICKS) {
-        const double fraction = t.R / PLOT_DESIGN_AREA_HEIGHT;
-        data.addTick({ float(fraction), int(H * fraction * PLOT_DESIGN_AREA_HEIGHT / PLOT_DESIGN_HEIGHT), height,
-                       QString::fromLatin1(t.label), TICK_KIND_GAIN, t.dB });
-    }
-    data.buildPlotPoints();
+    layOutPlotAxes(data, W, H);
 }
 
 inline CurveInfo band(float freq, float gain, float Q)
