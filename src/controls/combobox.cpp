@@ -11,7 +11,6 @@ Combobox::Combobox(QWidget* parent)
 {
     // A list view, unlike the default popup, takes its items' look from style sheets.
     StyleSheetRegistry::apply(this, StyleSheetRegistry::instance()["QComboBoxUniversal"]);
-    renewView();
     connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Combobox::on_indexChanged);
 }
 
@@ -53,15 +52,49 @@ void Combobox::renewView()
     m_viewStale = false;
 }
 
+bool Combobox::hasList() const
+{
+    return findChild<QAbstractItemView*>() != nullptr;
+}
+
+// The list and its popup window are made when the list first opens: most boxes are
+// never opened, and each list is a window with a view, scrollers and scroll bars. The
+// changes of style and font that came before reach the list as they would have.
+void Combobox::makeList()
+{
+    view();
+    if (m_fontChangedBeforeList) {
+        QEvent change(QEvent::FontChange);
+        QComboBox::changeEvent(&change);
+    }
+    if (m_styleChangedBeforeList) {
+        QEvent change(QEvent::StyleChange);
+        QComboBox::changeEvent(&change);
+    }
+    m_fontChangedBeforeList = false;
+    m_styleChangedBeforeList = false;
+    m_listMade = true;
+    renewView();
+}
+
 void Combobox::showPopup()
 {
-    if (m_viewStale)
+    if (!m_listMade)
+        makeList();
+    else if (m_viewStale)
         renewView();
     QComboBox::showPopup();
 }
 
 void Combobox::changeEvent(QEvent* event)
 {
+    // The base box makes its list to give it the new style or font.
+    if (!hasList() && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)) {
+        (event->type() == QEvent::StyleChange ? m_styleChangedBeforeList : m_fontChangedBeforeList) = true;
+        QWidget::changeEvent(event);
+        updateGeometry();
+        return;
+    }
     QComboBox::changeEvent(event);
     if (event->type() == QEvent::StyleChange)
         m_viewStale = true;

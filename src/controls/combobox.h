@@ -39,9 +39,14 @@ protected:
 
 private:
     void renewView();
+    bool hasList() const;
+    void makeList();
 
     bool m_suppressEmit = false;
     bool m_viewStale = false;  // the style changed since the list view was set
+    bool m_listMade = false;  // the list is set up (view() alone makes a bare one)
+    bool m_styleChangedBeforeList = false;
+    bool m_fontChangedBeforeList = false;
 };
 
 #endif // COMBOBOX_H

@@ -23,6 +23,7 @@ private slots:
     void leftRightMoveFocus();
     void popupTakesTheStyleSheet_data();
     void popupTakesTheStyleSheet();
+    void listMadeOnFirstOpen();
 
 private:
     QWidget* m_host = nullptr;
@@ -190,6 +191,41 @@ void TestCombobox::popupTakesTheStyleSheet()
     QCOMPARE(list.pixelColor(list.width() / 2, 5), QColor(0, 93, 134));
     QCOMPARE(box->count(), 3);
     QCOMPARE(box->view()->model(), box->model());
+}
+
+// A box makes its list when the list first opens; the list then looks as one made with
+// the box, after the same changes of font and style sheet.
+void TestCombobox::listMadeOnFirstOpen()
+{
+    QWidget panel;
+    panel.setStyleSheet("Label{color:#9fb0c0;}");
+    QFont large = panel.font();
+    large.setPixelSize(21);
+    QList<Combobox*> boxes;
+    for (const bool early : { true, false }) {
+        auto* box = new Combobox(&panel);
+        box->init(QString(), early ? 0 : 100, 0, 80, 22, QString(), { "6dB", "12dB", "18dB" });
+        if (early)
+            box->view();
+        box->setFont(large);
+        StyleSheetRegistry::apply(box, StyleSheetRegistry::instance()["WidgetChannelCombox"]);
+        boxes.append(box);
+    }
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(!boxes.at(1)->findChild<QAbstractItemView*>());
+    QCOMPARE(boxes.at(1)->font(), boxes.at(0)->font());
+
+    QList<QImage> lists;
+    for (Combobox* box : boxes) {
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        lists.append(box->view()->window()->grab().toImage());
+        box->hidePopup();
+    }
+    QCOMPARE(lists.at(1).size(), lists.at(0).size());
+    QVERIFY(lists.at(1) == lists.at(0));
+    QCOMPARE(boxes.at(1)->view()->window()->font(), boxes.at(0)->view()->window()->font());
 }
 
 QTEST_MAIN(TestCombobox)
