@@ -40,6 +40,31 @@ void UIGlobalConfig::setCurrentFocusWidget(QWidget* widget)
     focusIndex = qMax(0, currentFocusChain.indexOf(widget));
 }
 
+void UIGlobalConfig::replaceFocusStandIn(QWidget* standIn, const QList<QWidget*>& widgets)
+{
+    if (widgets.isEmpty())
+        return;
+    // The k-th place of the stand-in in a chain is that of its k-th editor.
+    auto replace = [&](QList<QWidget*>& chain) {
+        int k = 0;
+        for (QWidget*& entry : chain) {
+            if (entry == standIn)
+                entry = widgets.at(qMin(k++, widgets.size() - 1));
+        }
+    };
+    for (QList<QWidget*>& chain : focusPages)
+        replace(chain);
+    replace(currentFocusChain);
+    replace(routeChain);
+    // A row being collected holds the stand-in once in each column.
+    for (int column = 0; column < 3; ++column) {
+        for (QWidget*& entry : focusColumns[column]) {
+            if (entry == standIn)
+                entry = widgets.at(qMin(column, widgets.size() - 1));
+        }
+    }
+}
+
 void UIGlobalConfig::appendFocusRow(const QList<QWidget*>& row, bool flush)
 {
     for (int column = 0; column < 3 && column < row.size(); ++column)

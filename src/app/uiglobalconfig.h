@@ -52,6 +52,12 @@ public:
     void focusNext();
     void focusPrevious();
     void setCurrentFocusWidget(QWidget* widget);
+    // The widget the chain stands at: the last one it focused, or the one the focus last
+    // entered.
+    QWidget* currentFocusTarget() const { return currentFocusChain.value(focusIndex, nullptr); }
+    // A panel whose editors are made when first needed stands for them in the chains
+    // until then, once for each of them, in their order; made, they take its places.
+    void replaceFocusStandIn(QWidget* standIn, const QList<QWidget*>& widgets);
 
     // One editor row of three widgets, collected column by column; flush appends
     // the collected columns to the current chain.

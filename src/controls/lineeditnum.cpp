@@ -21,16 +21,27 @@ LineEditNum::LineEditNum(QWidget* parent)
 
 void LineEditNum::init(int x, int y, int w, int h, const QString& style, ValueAttribute attr)
 {
+    m_model->configure(attr);
+    takeView(x, y, w, h, style, attr);
+    showValue(attr.value);
+}
+
+void LineEditNum::initView(int x, int y, int w, int h, const QString& style, const ValueAttribute& attr)
+{
+    takeView(x, y, w, h, style, attr);
+    followModel(m_model->value());
+}
+
+void LineEditNum::takeView(int x, int y, int w, int h, const QString& style, const ValueAttribute& attr)
+{
     StyleSheetRegistry::apply(this, style);
     resize(w, h);
     move(x, y);
-    m_model->configure(attr);
     m_unit = attr.unit;
     m_attributeId = attr.attributeId;
     m_valueType = attr.valueType;
     m_maxText = attr.maxText;
     m_minText = attr.minText;
-    showValue(attr.value);
 }
 
 void LineEditNum::setModel(std::shared_ptr<ValueModel> model)

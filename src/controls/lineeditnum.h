@@ -25,6 +25,9 @@ public:
     explicit LineEditNum(QWidget* parent = nullptr);
 
     void init(int x, int y, int w, int h, const QString& style, ValueAttribute attr);
+    // As init, for an edit made to show a model (set with setModel) that holds the
+    // record's rules and a value already: the model stays as it is, the field shows it.
+    void initView(int x, int y, int w, int h, const QString& style, const ValueAttribute& attr);
 
     // A model shared with a slider, set before init: both views show its value, and
     // what either takes goes into it.
@@ -81,6 +84,8 @@ protected:
 
 private:
     enum Commit { COMMIT_NOTHING, COMMIT_END_TEXT, COMMIT_NUMBER };
+    // The record's look, place, unit, end texts and parameter.
+    void takeView(int x, int y, int w, int h, const QString& style, const ValueAttribute& attr);
 
     Commit commit();
     // withinLimits: the user's values and pushes; without, values shown by code.

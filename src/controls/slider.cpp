@@ -62,19 +62,40 @@ float Slider::displayValue() const
 void Slider::init(int x, int y, int w, int h, const QString& styleNormal, ValueAttribute attr,
                   const QString& styleActive)
 {
+    takeView(x, y, w, h, styleNormal, attr, styleActive);
+    m_model->configure(attr);
+    setRange(attr.max, attr.min, attr.value);
+}
+
+void Slider::initView(int x, int y, int w, int h, const QString& styleNormal, const ValueAttribute& attr,
+                      const QString& styleActive)
+{
+    takeView(x, y, w, h, styleNormal, attr, styleActive);
+    m_minPos = positionOf(m_model->min());
+    m_maxPos = positionOf(m_model->max());
+    {
+        // A base value the range moves is no move of the user's.
+        const QSignalBlocker quiet(this);
+        QSlider::setRange(m_minPos, m_maxPos);
+    }
+    setSingleStep(qMax(1, positionOf(m_model->step())));
+    followModel(m_model->value());
+}
+
+void Slider::takeView(int x, int y, int w, int h, const QString& styleNormal, const ValueAttribute& attr,
+                      const QString& styleActive)
+{
     move(x, y);
     resize(w, h);
     StyleSheetRegistry::apply(this, styleNormal);
     m_styleNormal = styleNormal;
     m_styleActive = styleActive;
-    m_model->configure(attr);
     m_attributeId = attr.attributeId;
     m_valueType = attr.valueType;
     m_fillOn = attr.fillOn;
     if (attr.fillOn)
         m_fillColour = attr.fillColour;
     m_span = m_scale * float(std::trunc(attr.max) - std::trunc(attr.min));
-    setRange(attr.max, attr.min, attr.value);
 }
 
 void Slider::setRange(float max, float min, float value)

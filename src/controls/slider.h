@@ -29,6 +29,10 @@ public:
     // receivers connected before init see it.
     void init(int x, int y, int w, int h, const QString& styleNormal, ValueAttribute attr,
               const QString& styleActive);
+    // As init, for a slider made to show a model (set with setModel) that holds the
+    // record's rules, range and a value already: silent, and the model stays as it is.
+    void initView(int x, int y, int w, int h, const QString& styleNormal, const ValueAttribute& attr,
+                  const QString& styleActive);
     // Emits evt_valueChanged(value), and also reports the move of the base value.
     void setRange(float max, float min, float value);
 
@@ -82,6 +86,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The record's place, looks, parameter and fill.
+    void takeView(int x, int y, int w, int h, const QString& styleNormal, const ValueAttribute& attr,
+                  const QString& styleActive);
     int positionOf(double value) const;
     int limitPosition(float limitPos) const;
     float limitMaxPos() const;

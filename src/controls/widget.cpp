@@ -71,6 +71,48 @@ void Widget::takeRatios(QWidget* child) const
     data->pixelSize = QFontInfo(data->font).pixelSize();
 }
 
+namespace {
+
+void designRatios(RadioUSerData* data, const QRect& g, const QSize& designSize)
+{
+    const double w = designSize.width();
+    const double h = designSize.height();
+    data->xRatio = g.x() / w;
+    data->yRatio = g.y() / h;
+    data->widthRatio = g.width() / w;
+    data->heightRatio = g.height() / h;
+    data->originalWidth = g.width();
+    data->originalHeight = g.height();
+}
+
+} // namespace
+
+QRect Widget::scaledRect(const QRect& designRect, const QSize& designSize) const
+{
+    if (designSize.isEmpty() || size() == designSize)
+        return designRect;
+    RadioUSerData data;
+    designRatios(&data, designRect, designSize);
+    return ratioRect(&data);
+}
+
+void Widget::placeLateChild(QWidget* child, const QRect& designRect, const QSize& designSize) const
+{
+    if (designSize.isEmpty()) {
+        child->setGeometry(designRect);
+        return;
+    }
+    RadioUSerData* data = radioUserData(child);
+    if (!data) {
+        data = new RadioUSerData;
+        attachRadioUserData(child, data);
+    }
+    designRatios(data, designRect, designSize);
+    data->font = child->font();
+    data->pixelSize = QFontInfo(data->font).pixelSize();
+    child->setGeometry(size() == designSize ? designRect : ratioRect(data));
+}
+
 void Widget::captureRatios()
 {
     const QObjectList objects = children();

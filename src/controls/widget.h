@@ -48,6 +48,12 @@ public:
     // Records the fractions of one child alone, against the current size: for a child
     // added after captureRatios, already in its place.
     void captureChildRatios(QWidget* child) const { takeRatios(child); }
+    // A child made after the ratios were taken, placed at designRect of this panel at
+    // designSize: in proportion to the panel's size now, and kept so at later resizes,
+    // as if it had been there when the ratios were taken.
+    void placeLateChild(QWidget* child, const QRect& designRect, const QSize& designSize) const;
+    // Where such a child lies at the panel's size now.
+    QRect scaledRect(const QRect& designRect, const QSize& designSize) const;
 
 signals:
     void evt_dataChanged(RequestData* data);

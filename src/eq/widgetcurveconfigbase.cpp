@@ -9,6 +9,7 @@
 #include "controls/pushbutton.h"
 #include "controls/pushbuttonswitch.h"
 #include "device/channelrecords.h"
+#include "eq/bandrowcontrols.h"
 #include "eq/curvedata.h"
 #include "eq/curvedatamanager.h"
 #include "eq/eqrequests.h"
@@ -41,6 +42,12 @@ void WidgetCurveConfigBase::buildRow(int band, float frequency, float q, int x, 
                                      const QString& editStyle, const QString& sliderActiveStyle)
 {
     auto* row = new WidgetCurveConfigItem(m_firstItemId + band - 1, m_page, this);
+    // The rows of an editor look alike: one set of pictures for all that share its looks.
+    const BandRowStyles styles{ sliderStyle, editStyle, sliderActiveStyle };
+    if (!m_rowPictures)
+        m_rowPictures = new BandRowPictures(styles, this);
+    if (m_rowPictures->styles() == styles)
+        row->setPictures(m_rowPictures);
     m_rows.insert(band, row);
     if (CurveData* data = CurveDataManager::instance()->curveData(m_page))
         data->addPoint(band, POINT_CLASS_BAND);

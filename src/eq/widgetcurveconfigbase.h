@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class BandRowPictures;
 class Label;
 class PushButtonSwitch;
 class PushButtonSystem;
@@ -101,6 +102,8 @@ protected:
 private:
     int m_page = 0;
     int m_firstItemId = 0;
+    // Hidden child; drawn in the place of the rows that have not made their controls.
+    BandRowPictures* m_rowPictures = nullptr;
 };
 
 #endif // WIDGETCURVECONFIGBASE_H

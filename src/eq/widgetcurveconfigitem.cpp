@@ -7,68 +7,33 @@
 #include "controls/lineeditnum.h"
 #include "controls/pushbuttonswitch.h"
 #include "controls/slider.h"
+#include "controls/valuemodel.h"
 #include "device/channelrecords.h"
 #include "eq/curvedatamanager.h"
 #include "eq/eqrequests.h"
 #include "eq/eqvalues.h"
 
 #include <QMetaMethod>
-
-namespace {
-
-// The controls carry the band's id with value type 12; they send nothing themselves.
-constexpr int CONTROL_VALUE_TYPE = 12;
-
-ValueAttribute bandAttribute(int itemId, float max, float min, float value, float factor, float offset)
-{
-    ValueAttribute attr;
-    attr.max = max;
-    attr.min = min;
-    attr.value = value;
-    attr.step = 0.1f;
-    attr.decimals = 1;
-    attr.displayFactor = factor;
-    attr.displayOffset = offset;
-    attr.attributeId = uint16_t(itemId);
-    attr.valueType = CONTROL_VALUE_TYPE;
-    return attr;
-}
-
-} // namespace
+#include <QPainter>
+#include <QPaintEvent>
 
 WidgetCurveConfigItem::WidgetCurveConfigItem(int itemId, int page, QWidget* parent)
     : Widget(parent)
     , m_itemId(itemId)
     , m_page(page)
+    , m_standIn(this, [this] { return makeControls(); })
 {
-    m_slider = new Slider(this);
-    m_slider->setOrientation(Qt::Vertical);
-    m_qEdit = new LineEditNum(this);
-    m_gainEdit = new LineEditNum(this);
-    m_freqEdit = new LineEditNum(this);
-    m_numberLabel = new Label(this);
-    m_numberLabel->setAlignment(Qt::AlignCenter);
-
-    connect(m_slider, &Slider::evt_valueChanged, this, &WidgetCurveConfigItem::on_SliderChanged);
-    connect(m_slider, &Slider::evt_itemActivate, this, &WidgetCurveConfigItem::on_itemSliderActivate);
-    connect(m_gainEdit, &LineEdit::evt_valueChanged, this, &WidgetCurveConfigItem::on_LineEditGainChanged);
-    connect(m_qEdit, &LineEdit::evt_valueChanged, this, &WidgetCurveConfigItem::on_LineEditQChanged);
-    connect(m_freqEdit, &LineEdit::evt_valueChanged, this, &WidgetCurveConfigItem::on_LineEditHzChanged);
-    for (LineEditNum* edit : { m_qEdit, m_gainEdit, m_freqEdit })
-        connect(edit, &LineEditNum::evt_itemActivate, this, &WidgetCurveConfigItem::on_itemEditActivate);
-
     m_valueType = VALUE_TYPE_EQ_BAND;
-
-    m_switch = new PushButtonSwitch(this);
-    StyleSheetRegistry& styles = StyleSheetRegistry::instance();
-    m_switch->init(QString(), 10, 158, 10, 10, styles["WidgetNQGFDot_ON"], styles["WidgetNQGFDot_OFF"],
-                   byteSwitchAttribute(0, true));
-    connect(m_switch, &PushButtonSwitch::evt_valueChanged, this, &WidgetCurveConfigItem::on_checkSwitchChanged);
 }
 
 WidgetCurveConfigItem::~WidgetCurveConfigItem()
 {
     releaseFocusSilently(this);
+}
+
+void WidgetCurveConfigItem::setPictures(BandRowPictures* pictures)
+{
+    m_pictures = pictures;
 }
 
 void WidgetCurveConfigItem::init(int band, float frequency, float q, int x, int y, int w, int h,
@@ -78,50 +43,149 @@ void WidgetCurveConfigItem::init(int band, float frequency, float q, int x, int 
     m_manager = CurveDataManager::instance();
     move(x, y);
     resize(w, h);
+    m_designSize = QSize(w, h);
     m_band = band;
-    // As high as the captions beside the row: a line of the 10px font needs 13 pixels.
-    m_numberLabel->init(QStringLiteral("%1").arg(band, 2, 10, QLatin1Char('0')), 0, 0, 30, 14,
-                        StyleSheetRegistry::instance()["WidgetNQGFLabel"]);
+    m_styles = { sliderStyle, editStyle, sliderActiveStyle };
+    m_attrs = bandAttributes(m_itemId, frequency, q);
+    m_models = newBandModels(m_attrs);
+    // The slider reports its start value as its init sets its range: the band's point
+    // takes the row's start values. The write this makes has no receiver yet.
+    on_SliderChanged(m_models.slider->value());
+    if (!m_pictures)
+        m_standIn.makeLive();
+}
 
-    ValueAttribute freqAttr = bandAttribute(m_itemId, BAND_FREQ_MAX_HZ, BAND_FREQ_MIN_HZ, frequency, 1.0f, 0.0f);
-    freqAttr.wholeNumbersFrom10000 = true;
-    m_freqEdit->init(0, 54, 33, 17, editStyle, freqAttr);
-    m_qEdit->init(0, 18, 30, 17, editStyle, bandAttribute(m_itemId, BAND_Q_MAX, BAND_Q_MIN, q, 10.0f, 0.0f));
-    const ValueAttribute gainAttr =
-        bandAttribute(m_itemId, BAND_GAIN_MAX_DB, BAND_GAIN_MIN_DB, 0.0f, 10.0f, float(BAND_GAIN_CODE_ZERO_DB));
-    m_gainEdit->init(0, 36, 30, 17, editStyle, gainAttr);
-    m_slider->init(5, 76, 20, 75, sliderStyle, gainAttr, sliderActiveStyle);
+StandInControls WidgetCurveConfigItem::makeControls()
+{
+    m_controls = makeBandControls(this, m_models, m_attrs, m_styles, m_band);
+    for (int c = 0; c < BAND_CONTROL_COUNT; ++c) {
+        QWidget* control = m_controls.control(BandControl(c));
+        placeLateChild(control, bandControlRect(BandControl(c)), m_designSize);
+        control->setEnabled(m_enabled[c]);
+    }
+    if (m_switchedOff)
+        m_controls.onOffSwitch->setValue(0);
 
-    // The slider and the gain edit show each other's value through the row's own
-    // slots, which show the quantised value; a direct connection would put the raw
-    // value back after them.
-    m_slider->setRange(BAND_GAIN_MAX_DB, BAND_GAIN_MIN_DB, 0.0f);
+    connect(m_controls.slider, &Slider::evt_valueChanged, this, &WidgetCurveConfigItem::on_SliderChanged);
+    connect(m_controls.slider, &Slider::evt_itemActivate, this, &WidgetCurveConfigItem::on_itemSliderActivate);
+    connect(m_controls.gainEdit, &LineEdit::evt_valueChanged, this, &WidgetCurveConfigItem::on_LineEditGainChanged);
+    connect(m_controls.qEdit, &LineEdit::evt_valueChanged, this, &WidgetCurveConfigItem::on_LineEditQChanged);
+    connect(m_controls.freqEdit, &LineEdit::evt_valueChanged, this, &WidgetCurveConfigItem::on_LineEditHzChanged);
+    for (LineEditNum* edit : { m_controls.qEdit, m_controls.gainEdit, m_controls.freqEdit })
+        connect(edit, &LineEditNum::evt_itemActivate, this, &WidgetCurveConfigItem::on_itemEditActivate);
+    connect(m_controls.onOffSwitch, &PushButtonSwitch::evt_valueChanged, this,
+            &WidgetCurveConfigItem::on_checkSwitchChanged);
+
+    for (int c = 0; c < BAND_CONTROL_COUNT; ++c)
+        m_controls.control(BandControl(c))->show();
+    return { { m_controls.slider, m_controls.qEdit, m_controls.gainEdit, m_controls.freqEdit },
+             { m_controls.qEdit, m_controls.gainEdit, m_controls.freqEdit } };
+}
+
+bool WidgetCurveConfigItem::event(QEvent* event)
+{
+    return m_standIn.event(event) || Widget::event(event);
+}
+
+void WidgetCurveConfigItem::paintEvent(QPaintEvent* event)
+{
+    Widget::paintEvent(event);
+    if (m_standIn.isLive() || !m_pictures)
+        return;
+    BandRowLook look;
+    look.band = m_band;
+    look.q = m_models.q->value();
+    look.gain = m_models.gain->value();
+    look.freq = m_models.freq->value();
+    look.slider = m_models.slider->value();
+    look.switchOn = !m_switchedOff;
+    for (int c = 0; c < BAND_CONTROL_COUNT; ++c) {
+        look.enabled[c] = m_enabled[c];
+        look.rects[c] = scaledRect(bandControlRect(BandControl(c)), m_designSize);
+    }
+    QPainter painter(this);
+    m_pictures->paint(&painter, event->rect(), look);
+}
+
+void WidgetCurveConfigItem::updatePicture(BandControl control)
+{
+    if (!m_standIn.isLive())
+        update(scaledRect(bandControlRect(control), m_designSize));
+}
+
+Slider* WidgetCurveConfigItem::slider()
+{
+    m_standIn.makeLive();
+    return m_controls.slider;
+}
+
+LineEditNum* WidgetCurveConfigItem::qEdit()
+{
+    m_standIn.makeLive();
+    return m_controls.qEdit;
+}
+
+LineEditNum* WidgetCurveConfigItem::gainEdit()
+{
+    m_standIn.makeLive();
+    return m_controls.gainEdit;
+}
+
+LineEditNum* WidgetCurveConfigItem::freqEdit()
+{
+    m_standIn.makeLive();
+    return m_controls.freqEdit;
+}
+
+Label* WidgetCurveConfigItem::numberLabel()
+{
+    m_standIn.makeLive();
+    return m_controls.numberLabel;
+}
+
+PushButtonSwitch* WidgetCurveConfigItem::onOffSwitch()
+{
+    m_standIn.makeLive();
+    return m_controls.onOffSwitch;
 }
 
 QList<QWidget*> WidgetCurveConfigItem::focusWidgets() const
 {
-    return { m_qEdit, m_gainEdit, m_freqEdit };
+    if (!m_standIn.isLive()) {
+        auto* self = const_cast<WidgetCurveConfigItem*>(this);
+        return { self, self, self };
+    }
+    return { m_controls.qEdit, m_controls.gainEdit, m_controls.freqEdit };
+}
+
+void WidgetCurveConfigItem::setControlEnabled(BandControl control, bool enabled)
+{
+    if (m_enabled[control] == enabled)
+        return;
+    m_enabled[control] = enabled;
+    if (QWidget* made = m_controls.control(control))
+        made->setEnabled(enabled);
+    updatePicture(control);
 }
 
 void WidgetCurveConfigItem::setFreqAndQLocked(bool locked)
 {
-    m_freqEdit->setEnabled(!locked);
-    m_qEdit->setEnabled(!locked);
+    setControlEnabled(BAND_FREQ, !locked);
+    setControlEnabled(BAND_Q, !locked);
 }
 
 void WidgetCurveConfigItem::setRowDisabled(bool disabled)
 {
-    for (QWidget* widget : std::initializer_list<QWidget*>{ m_numberLabel, m_freqEdit, m_gainEdit, m_qEdit,
-                                                            m_slider, m_switch })
-        widget->setEnabled(!disabled);
+    for (BandControl control : { BAND_LABEL, BAND_FREQ, BAND_GAIN, BAND_Q, BAND_SLIDER, BAND_SWITCH })
+        setControlEnabled(control, !disabled);
 }
 
 void WidgetCurveConfigItem::setBalanceRowDisabled(bool disabled)
 {
-    for (QWidget* widget : std::initializer_list<QWidget*>{ m_numberLabel, m_gainEdit, m_slider, m_switch })
-        widget->setEnabled(!disabled);
-    m_freqEdit->setEnabled(false);
-    m_qEdit->setEnabled(false);
+    for (BandControl control : { BAND_LABEL, BAND_GAIN, BAND_SLIDER, BAND_SWITCH })
+        setControlEnabled(control, !disabled);
+    setControlEnabled(BAND_FREQ, false);
+    setControlEnabled(BAND_Q, false);
 }
 
 void WidgetCurveConfigItem::storePoint(float q, float gain, float freq)
@@ -137,18 +201,20 @@ void WidgetCurveConfigItem::storePoint(float q, float gain, float freq)
 
 void WidgetCurveConfigItem::showBand(float q, float gain, float freq)
 {
-    m_qEdit->on_updateUi(quantisedBandQ(q));
-    m_gainEdit->on_updateUi(quantisedBandGain(gain));
-    m_slider->on_updateUi(m_gainEdit->value());
-    m_freqEdit->on_updateUi(quantisedBandFrequency(freq));
+    m_models.q->show(quantisedBandQ(q));
+    m_models.gain->show(quantisedBandGain(gain));
+    m_models.slider->show(m_models.gain->value());
+    m_models.freq->show(quantisedBandFrequency(freq));
+    for (BandControl control : { BAND_Q, BAND_GAIN, BAND_SLIDER, BAND_FREQ })
+        updatePicture(control);
 }
 
 void WidgetCurveConfigItem::storeRow()
 {
     if (!m_manager)
         return;
-    showBand(m_qEdit->value(), m_gainEdit->value(), m_freqEdit->value());
-    storePoint(m_qEdit->value(), m_gainEdit->value(), m_freqEdit->value());
+    showBand(m_models.q->value(), m_models.gain->value(), m_models.freq->value());
+    storePoint(m_models.q->value(), m_models.gain->value(), m_models.freq->value());
     emit evt_ConfigChanged(m_band);
     emit evt_drawOnPainting();
     sendEdit();
@@ -184,7 +250,7 @@ void WidgetCurveConfigItem::on_LineEditGainChanged(double value)
 // A slider position is a hundredth of a decibel: the row takes it to the edit's tenth.
 void WidgetCurveConfigItem::on_SliderChanged(double value)
 {
-    m_gainEdit->on_updateUi(float(value));
+    m_models.gain->show(float(value));
     storeRow();
 }
 
@@ -203,13 +269,13 @@ void WidgetCurveConfigItem::on_CurveChanged(bool isSend)
 
 void WidgetCurveConfigItem::on_checkSwitchChanged()
 {
-    const int value = m_switch->value();
+    const int value = m_controls.onOffSwitch->value();
     if (!m_manager)
         return;
     if (value == 1) {
         m_switchedOff = 0;
         m_manager->unfreezePoint(m_page, m_band);
-        storePoint(m_qEdit->value(), m_gainEdit->value(), m_freqEdit->value());
+        storePoint(m_models.q->value(), m_models.gain->value(), m_models.freq->value());
         emit evt_ConfigChanged(m_band);
         emit evt_drawOnPainting();
         sendEdit();
@@ -217,7 +283,7 @@ void WidgetCurveConfigItem::on_checkSwitchChanged()
         // The edits keep the band's gain for when it is switched on again; the device
         // gets the band at 0 dB (code 120).
         m_switchedOff = 1;
-        storePoint(m_qEdit->value(), 0.0f, m_freqEdit->value());
+        storePoint(m_models.q->value(), 0.0f, m_models.freq->value());
         emit evt_ConfigChanged(m_band);
         emit evt_drawOnPainting();
         sendEdit();
@@ -227,16 +293,18 @@ void WidgetCurveConfigItem::on_checkSwitchChanged()
 
 void WidgetCurveConfigItem::resetSwitch()
 {
-    if (m_switch->isOn())
+    if (!m_switchedOff)
         return;
     m_switchedOff = 0;
-    m_switch->setValue(1);
+    if (m_controls.onOffSwitch)
+        m_controls.onOffSwitch->setValue(1);
+    updatePicture(BAND_SWITCH);
     m_manager->unfreezePoint(m_page, m_band);
 }
 
 void WidgetCurveConfigItem::on_itemEditActivate(bool flag)
 {
-    m_slider->setActive(flag);
+    slider()->setActive(flag);
     emit evt_ConfigLightChanged(m_band, flag);
 }
 
@@ -244,8 +312,8 @@ void WidgetCurveConfigItem::on_itemEditActivate(bool flag)
 // its one-decimal text over it.
 void WidgetCurveConfigItem::on_itemSliderActivate()
 {
-    m_gainEdit->skipNextCommit();
-    m_gainEdit->setFocus(Qt::OtherFocusReason);
+    gainEdit()->skipNextCommit();
+    gainEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 void WidgetCurveConfigItem::on_itemEQButtonActivate()
@@ -256,12 +324,13 @@ void WidgetCurveConfigItem::on_itemEQButtonActivate()
 // The edits hold the quantised values, so the codes are those the preset caches get.
 void WidgetCurveConfigItem::sendBand()
 {
-    emitBand(bandSettings(m_freqEdit->displayValue(), m_gainEdit->value(), m_qEdit->value()));
+    emitBand(bandSettings(m_models.freq->toDisplay(m_models.freq->value()), m_models.gain->value(),
+                          m_models.q->value()));
 }
 
 void WidgetCurveConfigItem::sendBandGainCode(float code)
 {
-    EqBandSettings band = bandSettings(m_freqEdit->displayValue(), 0.0f, m_qEdit->value());
+    EqBandSettings band = bandSettings(m_models.freq->toDisplay(m_models.freq->value()), 0.0f, m_models.q->value());
     band.setGainCode(uint8_t(int(qBound(0.0f, code, 255.0f))));
     emitBand(band);
 }

@@ -1,9 +1,12 @@
 #ifndef WIDGETCURVECONFIGITEM_H
 #define WIDGETCURVECONFIGITEM_H
 
+#include "controls/standin.h"
 #include "controls/widget.h"
+#include "eq/bandrowcontrols.h"
 
 #include <QList>
+#include <QPointer>
 
 class CurveDataManager;
 struct RequestData;
@@ -25,12 +28,18 @@ public:
     WidgetCurveConfigItem(int itemId, int page, QWidget* parent = nullptr);
     ~WidgetCurveConfigItem() override;
 
+    // The editor's pictures of rows, set before init: the row then makes its controls
+    // when they are first needed (StandIn) and shows their pictures until then.
+    // Without, it makes them at init.
+    void setPictures(BandRowPictures* pictures);
+
     // Also gives the band's point its start values (the start frequency and Q to one
     // decimal, 0 dB); the band write of that moment reaches nobody and is freed.
     void init(int band, float frequency, float q, int x, int y, int w, int h, const QString& sliderStyle,
               const QString& editStyle, const QString& sliderActiveStyle);
 
-    // Appends the Q, gain and frequency edits to the row's focus list, each call again.
+    // The Q, gain and frequency edits for the row's focus list; the row itself, once
+    // for each, while it has not made them.
     QList<QWidget*> focusWidgets() const;
 
     void setFreqAndQLocked(bool locked);
@@ -45,12 +54,15 @@ public:
     int band() const { return m_band; }
     int itemId() const { return m_itemId; }
     bool isSwitchedOff() const { return m_switchedOff != 0; }
-    Slider* slider() const { return m_slider; }
-    LineEditNum* qEdit() const { return m_qEdit; }
-    LineEditNum* gainEdit() const { return m_gainEdit; }
-    LineEditNum* freqEdit() const { return m_freqEdit; }
-    Label* numberLabel() const { return m_numberLabel; }
-    PushButtonSwitch* onOffSwitch() const { return m_switch; }
+    // Whether the row has made its controls.
+    bool isLive() const { return m_standIn.isLive(); }
+    // Each makes the row's controls first if it has not made them yet.
+    Slider* slider();
+    LineEditNum* qEdit();
+    LineEditNum* gainEdit();
+    LineEditNum* freqEdit();
+    Label* numberLabel();
+    PushButtonSwitch* onOffSwitch();
 
 signals:
     void evt_drawOnPainting();
@@ -70,7 +82,15 @@ public slots:
     void on_itemEQButtonActivate();
     void on_checkSwitchChanged();
 
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    StandInControls makeControls();
+    void setControlEnabled(BandControl control, bool enabled);
+    // Repaints a control's picture while the row has not made its controls.
+    void updatePicture(BandControl control);
     // Shows the band, quantised, on the edits and the slider; never emits.
     void showBand(float q, float gain, float freq);
     // The common tail of the value slots: the edits' values quantised and shown, then
@@ -82,18 +102,22 @@ private:
     void emitBand(const EqBandSettings& band);
     void emitWrite(RequestData* data);
 
-    Slider* m_slider = nullptr;
-    LineEditNum* m_qEdit = nullptr;
-    LineEditNum* m_gainEdit = nullptr;
-    LineEditNum* m_freqEdit = nullptr;
-    Label* m_numberLabel = nullptr;
     int m_itemId = 0;
     CurveDataManager* m_manager = nullptr;
     int m_band = 0;
     int m_page = 0;
     int m_switchedOff = 0;
     int m_valueType = 0;
-    PushButtonSwitch* m_switch = nullptr;
+    // What the controls show, made or not.
+    BandAttributes m_attrs;
+    BandModels m_models;
+    bool m_enabled[BAND_CONTROL_COUNT] = { true, true, true, true, true, true };
+    QSize m_designSize;
+    BandRowStyles m_styles;
+    QPointer<BandRowPictures> m_pictures;
+    // Null until made.
+    BandControls m_controls;
+    StandIn m_standIn;
 };
 
 #endif // WIDGETCURVECONFIGITEM_H

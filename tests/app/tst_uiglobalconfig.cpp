@@ -26,6 +26,7 @@ private slots:
     void routeChainFollowsMixerSourceType();
     void routeChainGetsBottomEditorsOnlyWhenSelectedAgain();
     void appendToUnknownPageCreatesNoPage();
+    void standInGivesItsPlacesToItsEditors();
     void upgradeModeHoldEndsWithLinkNewsOrTime();
 
 private:
@@ -194,6 +195,37 @@ void TestUIGlobalConfig::appendToUnknownPageCreatesNoPage()
     m_config->appendToAllFocusPages({m_edits[1]});
     m_config->activateFocusPage(9);
     QCOMPARE(focused(), m_outside);
+}
+
+// A panel stands in the chains for its three editors until it makes them: rows still
+// being collected, chains stored, the current one and the routing one.
+void TestUIGlobalConfig::standInGivesItsPlacesToItsEditors()
+{
+    QWidget* standIn = m_edits[11];
+    m_config->appendFocusRow(edits(0, 3), false);
+    m_config->appendFocusRow({ standIn, standIn, standIn }, false);
+    m_config->replaceFocusStandIn(standIn, edits(3, 3));
+    m_config->appendFocusRow({ m_edits[6], standIn, m_edits[8] }, true);
+    m_config->storeFocusPage(4);
+    m_config->setFocusPage(UIGlobalConfig::ROUTE_FOCUS_PAGE, { m_edits[9], standIn });
+    m_config->selectRouteFocusPage(0);
+    m_config->replaceFocusStandIn(standIn, { m_edits[7], m_edits[10] });
+
+    m_config->activateFocusPage(4);
+    QList<QWidget*> order{ focused() };
+    for (int i = 0; i < 8; ++i) {
+        m_config->focusNext();
+        order.append(focused());
+    }
+    QCOMPARE(order, QList<QWidget*>({ m_edits[0], m_edits[3], m_edits[6], m_edits[1], m_edits[4], m_edits[7],
+                                      m_edits[2], m_edits[5], m_edits[8] }));
+    m_config->activateFocusPage(UIGlobalConfig::ROUTE_FOCUS_PAGE);
+    m_config->focusNext();
+    QCOMPARE(focused(), m_edits[7]);
+    // Nothing is left of the stand-in, and an empty list changes nothing.
+    m_config->replaceFocusStandIn(m_edits[7], {});
+    m_config->focusNext();
+    QCOMPARE(focused(), m_edits[9]);
 }
 
 // After an upgrade of the linked processor the mode outlasts the upgrade until the

@@ -1,0 +1,229 @@
+#include "eq/bandrowcontrols.h"
+
+#include "controls/controlpicture.h"
+
+#include "app/stylesheetregistry.h"
+#include "controls/label.h"
+#include "controls/lineeditnum.h"
+#include "controls/pushbuttonswitch.h"
+#include "controls/slider.h"
+#include "controls/valuemodel.h"
+#include "device/channelrecords.h"
+#include "eq/eqvalues.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// The controls carry the band's id with value type 12; they send nothing themselves.
+constexpr int CONTROL_VALUE_TYPE = 12;
+// A slider position is a hundredth of its value.
+constexpr float SLIDER_SCALE = 100.0f;
+
+const QRect CONTROL_RECTS[BAND_CONTROL_COUNT] = {
+    // As high as the captions beside the row: a line of the 10px font needs 13 pixels.
+    { 0, 0, 30, 14 },   // number
+    { 0, 18, 30, 17 },  // Q
+    { 0, 36, 30, 17 },  // gain
+    { 0, 54, 33, 17 },  // frequency
+    { 5, 76, 20, 75 },  // slider
+    { 10, 158, 10, 10 } // switch
+};
+
+ValueAttribute bandAttribute(int itemId, float max, float min, float value, float factor, float offset)
+{
+    ValueAttribute attr;
+    attr.max = max;
+    attr.min = min;
+    attr.value = value;
+    attr.step = 0.1f;
+    attr.decimals = 1;
+    attr.displayFactor = factor;
+    attr.displayOffset = offset;
+    attr.attributeId = uint16_t(itemId);
+    attr.valueType = CONTROL_VALUE_TYPE;
+    return attr;
+}
+
+// As an edit's init takes its record: the rules, and the record's value within them.
+std::shared_ptr<ValueModel> editModel(const ValueAttribute& attr)
+{
+    auto model = std::make_shared<ValueModel>();
+    model->configure(attr);
+    if (std::isfinite(attr.value))
+        model->setValue(model->limited(attr.value));
+    return model;
+}
+
+// As a slider's init takes its record: the rules, and the record's value on a position.
+std::shared_ptr<ValueModel> sliderModel(const ValueAttribute& attr)
+{
+    auto model = std::make_shared<ValueModel>();
+    model->configure(attr);
+    const auto position = [](float v) { return int(std::round(double(v * SLIDER_SCALE))); };
+    model->setValue(qBound(position(attr.min), position(attr.value), position(attr.max)) / SLIDER_SCALE);
+    return model;
+}
+
+PushButtonSwitch* makeSwitch(QWidget* parent, bool on)
+{
+    StyleSheetRegistry& styles = StyleSheetRegistry::instance();
+    auto* onOff = new PushButtonSwitch(parent);
+    const QRect at = CONTROL_RECTS[BAND_SWITCH];
+    onOff->init(QString(), at.x(), at.y(), at.width(), at.height(), styles["WidgetNQGFDot_ON"],
+                styles["WidgetNQGFDot_OFF"], byteSwitchAttribute(0, true));
+    if (!on)
+        onOff->setValue(0);
+    return onOff;
+}
+
+QString numberText(int band)
+{
+    return QStringLiteral("%1").arg(band, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+const QSize BAND_ROW_SIZE(30, 168);
+
+QRect bandControlRect(BandControl control)
+{
+    return CONTROL_RECTS[control];
+}
+
+BandAttributes bandAttributes(int itemId, float frequency, float q)
+{
+    BandAttributes attrs;
+    attrs.freq = bandAttribute(itemId, BAND_FREQ_MAX_HZ, BAND_FREQ_MIN_HZ, frequency, 1.0f, 0.0f);
+    attrs.freq.wholeNumbersFrom10000 = true;
+    attrs.q = bandAttribute(itemId, BAND_Q_MAX, BAND_Q_MIN, q, 10.0f, 0.0f);
+    attrs.gain =
+        bandAttribute(itemId, BAND_GAIN_MAX_DB, BAND_GAIN_MIN_DB, 0.0f, 10.0f, float(BAND_GAIN_CODE_ZERO_DB));
+    return attrs;
+}
+
+BandModels newBandModels(const BandAttributes& attrs)
+{
+    BandModels models;
+    models.freq = editModel(attrs.freq);
+    models.q = editModel(attrs.q);
+    models.gain = editModel(attrs.gain);
+    models.slider = sliderModel(attrs.gain);
+    return models;
+}
+
+QWidget* BandControls::control(BandControl which) const
+{
+    switch (which) {
+    case BAND_LABEL:
+        return numberLabel;
+    case BAND_Q:
+        return qEdit;
+    case BAND_GAIN:
+        return gainEdit;
+    case BAND_FREQ:
+        return freqEdit;
+    case BAND_SLIDER:
+        return slider;
+    case BAND_SWITCH:
+        return onOffSwitch;
+    case BAND_CONTROL_COUNT:
+        break;
+    }
+    return nullptr;
+}
+
+BandControls makeBandControls(QWidget* parent, const BandModels& models, const BandAttributes& attrs,
+                              const BandRowStyles& styles, int band)
+{
+    BandControls c;
+    c.slider = new Slider(parent);
+    c.slider->setOrientation(Qt::Vertical);
+    c.slider->setModel(models.slider);
+    c.qEdit = new LineEditNum(parent);
+    c.qEdit->setModel(models.q);
+    c.gainEdit = new LineEditNum(parent);
+    c.gainEdit->setModel(models.gain);
+    c.freqEdit = new LineEditNum(parent);
+    c.freqEdit->setModel(models.freq);
+    c.numberLabel = new Label(parent);
+    c.numberLabel->setAlignment(Qt::AlignCenter);
+    c.onOffSwitch = makeSwitch(parent, true);
+
+    const auto place = [](BandControl control) { return CONTROL_RECTS[control]; };
+    const QRect number = place(BAND_LABEL);
+    c.numberLabel->init(numberText(band), number.x(), number.y(), number.width(), number.height(),
+                        StyleSheetRegistry::instance()["WidgetNQGFLabel"]);
+    const std::pair<LineEditNum*, std::pair<BandControl, const ValueAttribute*>> edits[] = {
+        { c.freqEdit, { BAND_FREQ, &attrs.freq } },
+        { c.qEdit, { BAND_Q, &attrs.q } },
+        { c.gainEdit, { BAND_GAIN, &attrs.gain } },
+    };
+    for (const auto& edit : edits) {
+        const QRect at = place(edit.second.first);
+        edit.first->initView(at.x(), at.y(), at.width(), at.height(), styles.edit, *edit.second.second);
+    }
+    const QRect slider = place(BAND_SLIDER);
+    c.slider->initView(slider.x(), slider.y(), slider.width(), slider.height(), styles.slider, attrs.gain,
+                       styles.sliderActive);
+    return c;
+}
+
+BandRowPictures::BandRowPictures(const BandRowStyles& styles, QWidget* editor)
+    : QWidget(editor, Qt::Window)
+    , m_styles(styles)
+{
+    // A window of its own, never shown: QWidget::render lays out and polishes the window
+    // of a hidden widget first, and this one holds nothing else. Its controls take the
+    // editor's style sheets, font and palette as the rows' do.
+    setAttribute(Qt::WA_WindowPropagation);
+    setAttribute(Qt::WA_DontShowOnScreen);
+    resize(BAND_ROW_SIZE);
+    const BandAttributes attrs = bandAttributes(0, BAND_FREQ_MIN_HZ, BAND_Q_MIN);
+    m_models = newBandModels(attrs);
+    m_controls = makeBandControls(this, m_models, attrs, styles, 1);
+    m_switchOff = makeSwitch(this, false);
+}
+
+void BandRowPictures::draw(QPainter* painter, QWidget* control, const QRect& at, bool enabled)
+{
+    if (control->isEnabled() != enabled)
+        control->setEnabled(enabled);
+    if (control->size() != at.size())
+        control->resize(at.size());
+    drawControl(painter, control, at.topLeft());
+}
+
+void BandRowPictures::paint(QPainter* painter, const QRect& dirty, const BandRowLook& look)
+{
+    const auto due = [&](BandControl control) { return look.rects[control].intersects(dirty); };
+    const auto show = [](ValueModel* model, float value) {
+        if (model->value() != value)
+            model->show(value);
+    };
+    if (due(BAND_SLIDER)) {
+        show(m_controls.slider->model(), look.slider);
+        draw(painter, m_controls.slider, look.rects[BAND_SLIDER], look.enabled[BAND_SLIDER]);
+    }
+    const std::pair<BandControl, float> edits[] = { { BAND_Q, look.q }, { BAND_GAIN, look.gain },
+                                                    { BAND_FREQ, look.freq } };
+    for (const auto& edit : edits) {
+        if (!due(edit.first))
+            continue;
+        auto* field = static_cast<LineEditNum*>(m_controls.control(edit.first));
+        show(field->model(), edit.second);
+        draw(painter, field, look.rects[edit.first], look.enabled[edit.first]);
+    }
+    if (due(BAND_LABEL)) {
+        const QString text = numberText(look.band);
+        if (m_controls.numberLabel->text() != text)
+            m_controls.numberLabel->setText(text);
+        draw(painter, m_controls.numberLabel, look.rects[BAND_LABEL], look.enabled[BAND_LABEL]);
+    }
+    if (due(BAND_SWITCH)) {
+        draw(painter, look.switchOn ? m_controls.onOffSwitch : m_switchOff, look.rects[BAND_SWITCH],
+             look.enabled[BAND_SWITCH]);
+    }
+}
