@@ -1,7 +1,9 @@
 #include "controls/controlpicture.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 void drawControl(QPainter* painter, QWidget* control, const QPoint& at)
@@ -22,4 +24,40 @@ void drawControl(QPainter* painter, QWidget* control, const QPoint& at)
     picture.fill(Qt::transparent);
     control->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
     painter->drawPixmap(at, picture);
+}
+
+void ControlPictureCache::draw(QPainter* painter, const QRegion& dirty, QWidget* control, const QRect& at,
+                               const QString& look)
+{
+    QPaintDevice* device = painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
+    const QTransform transform = painter->deviceTransform();
+    if (!device || device->devType() != QInternal::Image || transform.type() > QTransform::TxTranslate
+        || !dirty.contains(at)) {
+        drawControl(painter, control, at.topLeft());
+        return;
+    }
+    auto* image = static_cast<QImage*>(device);
+    const QRect onImage = at.translated(qRound(transform.dx()), qRound(transform.dy()));
+    if (image->devicePixelRatio() != 1.0 || !image->rect().contains(onImage)) {
+        drawControl(painter, control, at.topLeft());
+        return;
+    }
+    // The image is the painter's own: read as it stands, nothing of it is buffered.
+    const QImage beneath = static_cast<const QImage*>(image)->copy(onImage);
+    for (int i = 0; i < m_pictures.size(); ++i) {
+        const Picture& picture = m_pictures.at(i);
+        if (picture.look == look && picture.beneath == beneath) {
+            painter->save();
+            painter->setCompositionMode(QPainter::CompositionMode_Source);
+            painter->drawImage(at.topLeft(), picture.painted);
+            painter->restore();
+            if (i > 0)
+                m_pictures.move(i, 0);
+            return;
+        }
+    }
+    drawControl(painter, control, at.topLeft());
+    m_pictures.prepend({ look, beneath, static_cast<const QImage*>(image)->copy(onImage) });
+    while (m_pictures.size() > m_capacity)
+        m_pictures.removeLast();
 }

@@ -187,25 +187,37 @@ BandRowPictures::BandRowPictures(const BandRowStyles& styles, QWidget* editor)
     m_switchOff = makeSwitch(this, false);
 }
 
-void BandRowPictures::draw(QPainter* painter, QWidget* control, const QRect& at, bool enabled)
+void BandRowPictures::prepare(QWidget* control, const QRect& at, bool enabled)
 {
     if (control->isEnabled() != enabled)
         control->setEnabled(enabled);
     if (control->size() != at.size())
         control->resize(at.size());
-    drawControl(painter, control, at.topLeft());
 }
 
-void BandRowPictures::paint(QPainter* painter, const QRect& dirty, const BandRowLook& look)
+void BandRowPictures::paint(QPainter* painter, const QRegion& dirty, const BandRowLook& look)
 {
-    const auto due = [&](BandControl control) { return look.rects[control].intersects(dirty); };
+    const auto due = [&](BandControl control) { return dirty.intersects(look.rects[control]); };
     const auto show = [](ValueModel* model, float value) {
         if (model->value() != value)
             model->show(value);
     };
+    // The slider, the Q and gain edits and the switch look alike in many rows: they go
+    // through the cache. The number and the frequency differ from row to row.
+    const auto cached = [&](QWidget* control, BandControl place, const QString& shown) {
+        const QRect& at = look.rects[place];
+        prepare(control, at, look.enabled[place]);
+        m_cache.draw(painter, dirty, control, at,
+                     QStringLiteral("%1|%2|%3|%4x%5")
+                         .arg(int(place))
+                         .arg(shown)
+                         .arg(int(look.enabled[place]))
+                         .arg(at.width())
+                         .arg(at.height()));
+    };
     if (due(BAND_SLIDER)) {
         show(m_controls.slider->model(), look.slider);
-        draw(painter, m_controls.slider, look.rects[BAND_SLIDER], look.enabled[BAND_SLIDER]);
+        cached(m_controls.slider, BAND_SLIDER, QString::number(double(look.slider), 'g', 9));
     }
     const std::pair<BandControl, float> edits[] = { { BAND_Q, look.q }, { BAND_GAIN, look.gain },
                                                     { BAND_FREQ, look.freq } };
@@ -214,16 +226,20 @@ void BandRowPictures::paint(QPainter* painter, const QRect& dirty, const BandRow
             continue;
         auto* field = static_cast<LineEditNum*>(m_controls.control(edit.first));
         show(field->model(), edit.second);
-        draw(painter, field, look.rects[edit.first], look.enabled[edit.first]);
+        if (edit.first == BAND_FREQ) {
+            prepare(field, look.rects[BAND_FREQ], look.enabled[BAND_FREQ]);
+            drawControl(painter, field, look.rects[BAND_FREQ].topLeft());
+        } else {
+            cached(field, edit.first, field->text());
+        }
     }
     if (due(BAND_LABEL)) {
         const QString text = numberText(look.band);
         if (m_controls.numberLabel->text() != text)
             m_controls.numberLabel->setText(text);
-        draw(painter, m_controls.numberLabel, look.rects[BAND_LABEL], look.enabled[BAND_LABEL]);
+        prepare(m_controls.numberLabel, look.rects[BAND_LABEL], look.enabled[BAND_LABEL]);
+        drawControl(painter, m_controls.numberLabel, look.rects[BAND_LABEL].topLeft());
     }
-    if (due(BAND_SWITCH)) {
-        draw(painter, look.switchOn ? m_controls.onOffSwitch : m_switchOff, look.rects[BAND_SWITCH],
-             look.enabled[BAND_SWITCH]);
-    }
+    if (due(BAND_SWITCH))
+        cached(look.switchOn ? m_controls.onOffSwitch : m_switchOff, BAND_SWITCH, QString::number(int(look.switchOn)));
 }

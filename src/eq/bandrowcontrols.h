@@ -1,6 +1,7 @@
 #ifndef BANDROWCONTROLS_H
 #define BANDROWCONTROLS_H
 
+#include "controls/controlpicture.h"
 #include "controls/valueattribute.h"
 
 #include <QRect>
@@ -96,10 +97,10 @@ public:
 
     const BandRowStyles& styles() const { return m_styles; }
     // Draws the row's controls that meet dirty.
-    void paint(QPainter* painter, const QRect& dirty, const BandRowLook& look);
+    void paint(QPainter* painter, const QRegion& dirty, const BandRowLook& look);
 
 private:
-    void draw(QPainter* painter, QWidget* control, const QRect& at, bool enabled);
+    void prepare(QWidget* control, const QRect& at, bool enabled);
 
     BandRowStyles m_styles;
     BandModels m_models;
@@ -107,6 +108,9 @@ private:
     // The switch drawn off; m_controls' stays on. A switch changes its look by style
     // sheet, which costs a polish each time.
     PushButtonSwitch* m_switchOff = nullptr;
+    // The few looks of a page's rows at a time: a slider, a Q or gain value or two, the
+    // switch on and off.
+    ControlPictureCache m_cache { 12 };
 };
 
 #endif // BANDROWCONTROLS_H

@@ -104,7 +104,7 @@ void WidgetCurveConfigItem::paintEvent(QPaintEvent* event)
         look.rects[c] = scaledRect(bandControlRect(BandControl(c)), m_designSize);
     }
     QPainter painter(this);
-    m_pictures->paint(&painter, event->rect(), look);
+    m_pictures->paint(&painter, event->region(), look);
 }
 
 void WidgetCurveConfigItem::updatePicture(BandControl control)

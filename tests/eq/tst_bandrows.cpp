@@ -49,6 +49,23 @@ QPoint handleCentre(Slider* slider)
     return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
 }
 
+bool sameImage(const QImage& actual, const QImage& expected)
+{
+    if (actual.size() != expected.size()) {
+        qWarning() << "sizes" << actual.size() << expected.size();
+        return false;
+    }
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            if (actual.pixel(x, y) != expected.pixel(x, y)) {
+                qWarning() << "first difference at" << x << y;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void makeAllLive(WidgetCurveConfig* editor)
 {
     for (int band = 1; band <= BANDS; ++band)
@@ -117,7 +134,7 @@ void TestBandRows::cleanup()
 void TestBandRows::picturesLookLikeTheControls_data()
 {
     QTest::addColumn<QString>("state");
-    for (const char* state : { "start values", "device values", "graphic", "input view", "scaled" })
+    for (const char* state : { "start values", "device values", "graphic", "input view", "scaled", "over a picture" })
         QTest::newRow(state) << QString(state);
 }
 
@@ -136,6 +153,9 @@ void TestBandRows::picturesLookLikeTheControls()
     } else if (state == "input view") {
         inputAndOutputMode = true;
         m_editor->setInputAndOutput(true);
+    } else if (state == "over a picture") {
+        // Alike rows over differing pixels: none may take another's picture.
+        m_editor->setStyleSheet("WidgetCurveConfig{background-image:url(:/res/img/Ovrid_PC/route_bg.png);}");
     } else if (state == "scaled") {
         m_editor->captureRatios();
         m_editor->resize(m_editor->size() * 3 / 2);
@@ -145,18 +165,17 @@ void TestBandRows::picturesLookLikeTheControls()
     QCOMPARE(liveRows(m_editor.get()), 2);
     QVERIFY(m_sent->requests.isEmpty());
 
+    // As grabbed, and as painted into the window, where rows copy what they painted
+    // before when it fits.
+    const auto onScreen = [this] {
+        m_editor->repaint();
+        return m_editor->screen()->grabWindow(m_editor->winId()).toImage();
+    };
     const QImage drawn = m_editor->grab().toImage();
+    const QImage drawnOnScreen = onScreen();
     makeAllLive(m_editor.get());
-    const QImage live = m_editor->grab().toImage();
-    QCOMPARE(drawn.size(), live.size());
-    if (drawn != live) {
-        for (int y = 0; y < drawn.height(); ++y) {
-            for (int x = 0; x < drawn.width(); ++x) {
-                if (drawn.pixel(x, y) != live.pixel(x, y))
-                    QFAIL(qPrintable(QString("first difference at %1,%2").arg(x).arg(y)));
-            }
-        }
-    }
+    QVERIFY(sameImage(m_editor->grab().toImage(), drawn));
+    QVERIFY(sameImage(onScreen(), drawnOnScreen));
     QVERIFY(m_sent->requests.isEmpty());
 }
 
