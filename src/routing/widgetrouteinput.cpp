@@ -31,19 +31,30 @@ WidgetRouteInput::WidgetRouteInput(QWidget* parent)
         row.fill(ROUTE_LEVEL_MAX);
 
     StyleSheetRegistry& styles = StyleSheetRegistry::instance();
+    // Most cells are never edited: they show pictures until first needed.
+    auto* pictures = new RouteCellPictures(this);
     for (int r = 0; r < ROUTE_OUTPUT_ROWS; ++r) {
         // Rows alternate their background in pairs: CH1 and CH2, CH3 and CH4, ...
         const QString rowStyle = styles[r % 4 < 2 ? "WidgetRouteInputItem_1" : "WidgetRouteInputItem_2"];
         QList<WidgetRouteInputItem*> cells;
         for (int c = 0; c < ROUTE_COLUMN_COUNT; ++c) {
             auto* cell = new WidgetRouteInputItem(&routeTable, routeColumnInputs[c], r, c, CELL_PITCH_X * c,
-                                                  CELL_PITCH_Y * r, CELL_WIDTH, CELL_HEIGHT, rowStyle, this);
+                                                  CELL_PITCH_Y * r, CELL_WIDTH, CELL_HEIGHT, rowStyle, this, pictures);
             connect(cell, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
-            m_focusList.append(cell->lineEdit());
             cells.append(cell);
         }
         m_mapItem.insert(r, cells);
     }
+}
+
+QList<QWidget*> WidgetRouteInput::focusList() const
+{
+    QList<QWidget*> chain;
+    for (const QList<WidgetRouteInputItem*>& cells : m_mapItem) {
+        for (WidgetRouteInputItem* cell : cells)
+            chain.append(cell->focusStop());
+    }
+    return chain;
 }
 
 WidgetRouteInputItem* WidgetRouteInput::item(int row, int column) const

@@ -32,14 +32,13 @@ public:
     void updateAllCells();
 
     WidgetRouteInputItem* item(int row, int column) const;
-    // The level editors of all cells, row by row: the page's keyboard-focus chain.
-    QList<QWidget*> focusList() const { return m_focusList; }
+    // The level editors of all cells, row by row: the page's keyboard-focus chain. A
+    // cell that has not made its editor stands in for it until it does.
+    QList<QWidget*> focusList() const;
     int focusType() const { return m_focusType; }
 
 private:
     QMap<int, QList<WidgetRouteInputItem*>> m_mapItem;
-    // The three mixer-source groups share one chain of the same editors.
-    QList<QWidget*> m_focusList;
     int m_focusType = 0;
 };
 

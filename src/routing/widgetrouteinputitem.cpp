@@ -6,43 +6,111 @@
 #include "controls/valuemodel.h"
 #include "device/attributetable.h"
 #include "device/requestdata.h"
+#include "eq/panelteardown.h"
 
 #include <QDebug>
+#include <QPainter>
 #include <QStringList>
 
 #include <cstring>
 
+namespace {
+
+const QRect EDIT_RECT(0, 0, 61, 20);
+
+} // namespace
+
 WidgetRouteInputItem::WidgetRouteInputItem(RouteTable* table, int slot, int row, int column, int x, int y, int w,
-                                           int h, const QString& style, QWidget* parent)
+                                           int h, const QString& style, QWidget* parent, RouteCellPictures* pictures)
     : Widget(parent)
+    , m_level(std::make_shared<ValueModel>())
+    , m_pictures(pictures)
     , m_table(table)
     , m_slot(slot)
     , m_row(row)
+    , m_standIn(this, [this] { return makeEditor(); })
 {
-    StyleSheetRegistry& styles = StyleSheetRegistry::instance();
     resize(w, h);
     move(x + 10, y);
+    m_designSize = QSize(w, h);
     StyleSheetRegistry::apply(this, style);
 
-    m_routedSwitch = new PushButtonSwitch(this);
-    m_routedSwitch->init(QString(), 16, 10, 8, 8, styles["PushButtonRouteItem_on"], styles["PushButtonRouteItem_off"],
-                         byteSwitchAttribute(0));
-    m_routedSwitch->hide();
+    m_levelAttr.max = ROUTE_LEVEL_MAX;
+    m_levelAttr.value = ROUTE_LEVEL_MAX;
+    m_levelAttr.step = 1.0f;
+    m_levelAttr.valueType = VALUE_TYPE_FLOAT;
+    m_level->configure(m_levelAttr);
+    m_level->setValue(m_levelAttr.value);
+    m_editStyle = StyleSheetRegistry::instance()[column % 2 ? "WidgetRouteLineEdit_ON" : "WidgetRouteLineEdit_OFF"];
+    if (!m_pictures)
+        m_standIn.makeLive();
+}
 
-    ValueAttribute levelAttr;
-    levelAttr.max = ROUTE_LEVEL_MAX;
-    levelAttr.value = ROUTE_LEVEL_MAX;
-    levelAttr.step = 1.0f;
-    levelAttr.valueType = VALUE_TYPE_FLOAT;
+WidgetRouteInputItem::~WidgetRouteInputItem()
+{
+    releaseFocusSilently(this);
+}
+
+StandInControls WidgetRouteInputItem::makeEditor()
+{
     m_lineEdit = new LineEditNum(this);
-    m_lineEdit->init(0, 0, 61, 20, styles[column % 2 ? "WidgetRouteLineEdit_ON" : "WidgetRouteLineEdit_OFF"], levelAttr);
+    m_lineEdit->setModel(m_level);
+    m_lineEdit->initView(EDIT_RECT.x(), EDIT_RECT.y(), EDIT_RECT.width(), EDIT_RECT.height(), m_editStyle,
+                         m_levelAttr);
+    placeLateChild(m_lineEdit, EDIT_RECT, m_designSize);
     connect(m_lineEdit, &LineEdit::evt_valueChanged, this, &WidgetRouteInputItem::on_lineEditChanged);
-    applyEditable();
+    m_lineEdit->setEnabled(editable());
+    m_lineEdit->show();
+    return { { m_lineEdit }, { m_lineEdit } };
+}
+
+LineEditNum* WidgetRouteInputItem::lineEdit()
+{
+    m_standIn.makeLive();
+    return m_lineEdit;
+}
+
+PushButtonSwitch* WidgetRouteInputItem::routedSwitch()
+{
+    if (!m_routedSwitch) {
+        StyleSheetRegistry& styles = StyleSheetRegistry::instance();
+        m_routedSwitch = new PushButtonSwitch(this);
+        m_routedSwitch->init(QString(), 16, 10, 8, 8, styles["PushButtonRouteItem_on"],
+                             styles["PushButtonRouteItem_off"], byteSwitchAttribute(0));
+        m_routedSwitch->hide();
+        m_routedSwitch->setValue(m_routed ? 1 : 0);
+    }
+    return m_routedSwitch;
+}
+
+QWidget* WidgetRouteInputItem::focusStop()
+{
+    return m_standIn.isLive() ? static_cast<QWidget*>(m_lineEdit) : this;
+}
+
+bool WidgetRouteInputItem::event(QEvent* event)
+{
+    return m_standIn.event(event) || Widget::event(event);
+}
+
+void WidgetRouteInputItem::paintEvent(QPaintEvent* event)
+{
+    if (m_standIn.isLive() || !m_pictures) {
+        Widget::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0,
+                       m_pictures->picture(size(), StyleSheetRegistry::applied(this), m_editStyle, m_level->value(),
+                                           editable() && isEnabled()));
 }
 
 void WidgetRouteInputItem::applyEditable()
 {
-    m_lineEdit->setEnabled(m_routed && !m_viewLocked);
+    if (m_lineEdit)
+        m_lineEdit->setEnabled(editable());
+    else
+        update();
 }
 
 void WidgetRouteInputItem::on_lineEditChanged(float value)
@@ -72,7 +140,7 @@ void WidgetRouteInputItem::on_lineEditChanged(float value)
 void WidgetRouteInputItem::on_chooseChanged()
 {
     uint8_t& byte = cellByte();
-    m_routed = m_routedSwitch->value() != 0;
+    m_routed = routedSwitch()->value() != 0;
     if (m_routed)
         byte |= ROUTE_ROUTED_BIT;
     else
@@ -97,7 +165,7 @@ void WidgetRouteInputItem::sendRow()
 bool WidgetRouteInputItem::takeInLevel()
 {
     uint8_t& byte = cellByte();
-    const ValueEntry level = m_lineEdit->model()->takeIn(byte & ROUTE_LEVEL_MASK);
+    const ValueEntry level = m_level->takeIn(byte & ROUTE_LEVEL_MASK);
     if (level.takenIn)
         byte = uint8_t((byte & ROUTE_ROUTED_BIT) | int(level.value));
     return level.takenIn;
@@ -106,8 +174,60 @@ bool WidgetRouteInputItem::takeInLevel()
 void WidgetRouteInputItem::updateFromTable()
 {
     const uint8_t byte = cellByte();
-    m_lineEdit->setDisplayValue(byte & ROUTE_LEVEL_MASK);
+    // As the editor shows a value from the device: bounded to the range.
+    m_level->show(m_level->fromDisplay(byte & ROUTE_LEVEL_MASK));
     m_routed = (byte & ROUTE_ROUTED_BIT) != 0;
-    m_routedSwitch->setValue(m_routed ? 1 : 0);
+    if (m_routedSwitch)
+        m_routedSwitch->setValue(m_routed ? 1 : 0);
     applyEditable();
+    if (!m_lineEdit)
+        update();
+}
+
+uint qHash(const RouteCellPictures::Look& look, uint seed)
+{
+    return qHash(look.cellStyle, seed) ^ qHash(look.editStyle, seed) ^ qHash(look.level, seed)
+        ^ qHash(look.size.width() * 4099 + look.size.height(), seed) ^ uint(look.enabled) ^ qHash(look.ratio, seed);
+}
+
+RouteCellPictures::RouteCellPictures(QWidget* matrix)
+    : QWidget(matrix, Qt::Window)
+{
+    // A window of its own, never shown (QWidget::render lays out and polishes the window
+    // of a hidden widget first): its cell takes the matrix's style sheets, font and
+    // palette as the matrix's cells do.
+    setAttribute(Qt::WA_WindowPropagation);
+    setAttribute(Qt::WA_DontShowOnScreen);
+    m_cell = new WidgetRouteInputItem(&m_table, 0, 0, 0, -10, 0, EDIT_RECT.width(), EDIT_RECT.height(), QString(),
+                                      this);
+    resize(EDIT_RECT.size());
+}
+
+QPixmap RouteCellPictures::picture(const QSize& size, const QString& cellStyle, const QString& editStyle,
+                                   float level, bool enabled)
+{
+    const Look look{ size, cellStyle, editStyle, level, enabled, devicePixelRatioF() };
+    const auto cached = m_pictures.constFind(look);
+    if (cached != m_pictures.constEnd())
+        return cached.value();
+
+    LineEditNum* edit = m_cell->lineEdit();
+    if (StyleSheetRegistry::applied(m_cell) != cellStyle)
+        StyleSheetRegistry::apply(m_cell, cellStyle);
+    if (StyleSheetRegistry::applied(edit) != editStyle)
+        StyleSheetRegistry::apply(edit, editStyle);
+    if (m_cell->size() != size) {
+        resize(size);
+        m_cell->resize(size);
+        edit->setGeometry(m_cell->scaledRect(EDIT_RECT, EDIT_RECT.size()));
+    }
+    m_cell->lineEdit()->model()->show(level);
+    edit->setEnabled(enabled);
+
+    QPixmap picture(size * look.ratio);
+    picture.setDevicePixelRatio(look.ratio);
+    picture.fill(Qt::transparent);
+    m_cell->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    m_pictures.insert(look, picture);
+    return picture;
 }

@@ -83,6 +83,7 @@ private slots:
     void focusChainFollowsMixSource_data();
     void focusChainFollowsMixSource();
     void inputViewLocksTheLastTwoRows();
+    void cellsShowPicturesUntilFirstNeeded();
     void retranslateInEnglish();
 
 private:
@@ -483,6 +484,66 @@ void TestRoutePage::retranslateInEnglish()
     const QString translated = m_page->resetButton()->text();
     QCoreApplication::removeTranslator(&english);
     QCOMPARE(translated, QString("RST"));
+}
+
+// Cells show pictures of their editors until first needed: the pictures look as the
+// editors do in every state, and a click reaches the editor it was meant for.
+void TestRoutePage::cellsShowPicturesUntilFirstNeeded()
+{
+    const auto liveCells = [this] {
+        int live = 0;
+        for (int r = 0; r < ROUTE_OUTPUT_ROWS; ++r) {
+            for (int c = 0; c < ROUTE_COLUMN_COUNT; ++c)
+                live += cell(r, c)->isLive() ? 1 : 0;
+        }
+        return live;
+    };
+    const auto onScreen = [this] {
+        m_page->repaint();
+        return m_page->screen()->grabWindow(m_page->winId()).toImage();
+    };
+    QByteArray row = deviceRow(30);  // slot 3 not routed
+    row[0] = char(ROUTE_ROUTED_BIT | 0);
+    row[1] = char(ROUTE_ROUTED_BIT | 7);
+    // As shown, with the analogue columns off, and in the input view.
+    for (int state = 0; state < 3; ++state) {
+        init();
+        matrix()->updateRow(2, bytes(row));
+        matrix()->updateRow(16, bytes(row));
+        if (state == 1)
+            matrix()->setMixSource(2);
+        if (state == 2)
+            m_page->setInputAndOutput(true);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        // The window gave the focus to the first cell in its tab order.
+        QCOMPARE(liveCells(), 1);
+        const QImage drawn = m_page->grab().toImage();
+        const QImage drawnOnScreen = onScreen();
+        for (int r = 0; r < ROUTE_OUTPUT_ROWS; ++r) {
+            for (int c = 0; c < ROUTE_COLUMN_COUNT; ++c)
+                cell(r, c)->lineEdit();
+        }
+        QCOMPARE(m_page->grab().toImage(), drawn);
+        QCOMPARE(onScreen(), drawnOnScreen);
+        QCOMPARE(cell(1, 1)->lineEdit()->text(), QString("7"));
+        QVERIFY(!cell(1, 3)->lineEdit()->isEnabled());
+        QCOMPARE(cell(15, 4)->lineEdit()->isEnabled(), state == 0);
+        QVERIFY(m_recorder.requests.empty());
+    }
+
+    // A click on a drawn cell goes to its editor.
+    init();
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    WidgetRouteInputItem* clicked = cell(5, 12);
+    QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier, QPoint(30, 10));
+    QVERIFY(clicked->isLive());
+    QCOMPARE(liveCells(), 2);
+    QCOMPARE(QApplication::focusWidget(), clicked->lineEdit());
+    typeLevel(clicked, "55");
+    QCOMPARE(int(m_recorder.requests.size()), 1);
+    QCOMPARE(routeTable[5][clicked->slot()] & ROUTE_LEVEL_MASK, 55);
 }
 
 QTEST_MAIN(TestRoutePage)
