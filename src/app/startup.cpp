@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/globalxmlconfiguration.h"
+#include "app/picturepreload.h"
 #include "app/stylesheetregistry.h"
 #include "device/transport/systemrequest.h"
 #include "device/transport/communicationmanager.h"
@@ -117,8 +118,15 @@ private:
 int runCobrin(int argc, char* argv[])
 {
     xmlConfig.XMLInit1(QStringLiteral(":/res/xml/Fenlow.xml"));
+    // The largest pictures of the style sheets: the window's background and the first
+    // page's are drawn when the window first shows, the routing page's later.
+    const QString windowPicture = QStringLiteral(":/res/img/Ovrid_PC/bg_img.png");
+    const QString pagePicture = QStringLiteral(":/res/img/Ovrid_PC/eq_page_bg.png");
+    const QString routingPicture = QStringLiteral(":/res/img/Ovrid_PC/route_bg.png");
+    PicturePreload pictures({ pagePicture, windowPicture, routingPicture });
 
     QApplication app(argc, argv);
+    pictures.handOver({ pagePicture, windowPicture });
 #ifdef Q_OS_UNIX
     const TermSignalQuit termSignalQuit;
 #endif
@@ -139,6 +147,7 @@ int runCobrin(int argc, char* argv[])
     int result = 0;
     {
         Dravin_MainWindow window;
+        pictures.handOver({ routingPicture });
         connectMainWindow(&window, device);
 
         window.show();
