@@ -61,7 +61,8 @@ WidgetOnPainting::WidgetOnPainting(int page, QWidget* parent)
     resize(970, 173);
     m_curve = CurveDataManager::instance()->curveData(page);
 
-    layoutAxes();
+    // The handles take their places and ranges from the plot's geometry.
+    layOutPlot();
 
     if (!m_curve) {
         qWarning() << "WidgetOnPainting: no curve data for page" << page;
@@ -120,13 +121,23 @@ void WidgetOnPainting::setBypassed(bool on)
     update();
 }
 
+void WidgetOnPainting::layOutPlot()
+{
+    if (!m_curve)
+        return;
+    if (m_plotLaidOutFor != size()) {
+        layOutPlotAxes(*m_curve, width(), height());
+        m_plotLaidOutFor = size();
+    }
+    m_curve->updateHandleRanges();
+    m_gridStale = true;
+}
+
 void WidgetOnPainting::layoutAxes()
 {
     if (!m_curve)
         return;
-    layOutPlotAxes(*m_curve, width(), height());
-    m_curve->updateHandleRanges();
-    m_gridStale = true;
+    layOutPlot();
 
     for (PushButtonEQ* handle : qAsConst(m_handles))
         placeHandle(handle);

@@ -78,6 +78,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The ticks, the geometry and the plot points, unless laid out for this size; the
+    // handles' ranges.
+    void layOutPlot();
     PushButtonEQ* senderHandle() const;
     // The band's readout shown, and the numbers arranged around it.
     void selectBand(PushButtonEQ* handle);
@@ -112,6 +115,8 @@ private:
     bool m_bypassed = false;
     int m_lastWidth = 0;
     int m_lastHeight = 0;
+    // The size the ticks, the geometry and the plot points were laid out for.
+    QSize m_plotLaidOutFor;
     QMap<int, PushButtonEQ*> m_handles;  // children of this widget
     InfoShowGroup* m_infoShowGroup = nullptr;  // kept by the curve model
     PushButtonEQ* m_currentHandle = nullptr;
