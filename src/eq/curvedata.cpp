@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -188,12 +189,19 @@ void CurveData::buildPlotPoints()
 {
     ++m_layoutRevision;
     const float step = float(m_width) / 511.0f;
+    // Every point samples the same frequencies.
+    std::vector<float> frequencies;
     for (EQPointInfo* point : qAsConst(m_points)) {
         if (point->plotPointsBuilt())
             continue;
+        if (frequencies.empty()) {
+            frequencies.resize(PLOT_POINT_COUNT);
+            for (int i = 0; i < PLOT_POINT_COUNT; ++i)
+                frequencies[size_t(i)] = float(pixelToHz(int(i * step)));
+        }
         for (int i = 0; i < PLOT_POINT_COUNT; ++i) {
             PlotPoint sample;
-            sample.freq = float(pixelToHz(int(i * step)));
+            sample.freq = frequencies[size_t(i)];
             point->appendPlotPoint(sample);
         }
     }
