@@ -9,6 +9,7 @@
 #include "eq/pagefixture.h"
 #include "eq/widgetcurveconfig.h"
 #include "eq/widgetcurveconfigitem.h"
+#include "eq/widgettop_2.h"
 
 #include <QtTest>
 
@@ -98,6 +99,8 @@ private slots:
     void clickGoesToTheControlUnderIt();
     void wheelAndDragMoveTheSlider();
     void focusReachesTheMeantEditor();
+    void channelPageAtAnySize_data();
+    void channelPageAtAnySize();
 
 private:
     std::unique_ptr<WidgetCurveConfig> m_editor;
@@ -254,6 +257,36 @@ void TestBandRows::focusReachesTheMeantEditor()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), m_editor->row(9)->freqEdit());
     QCOMPARE(liveRows(m_editor.get()), 3);
+}
+
+void TestBandRows::channelPageAtAnySize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("as designed") << QSize(1200, 404);
+    QTest::newRow("larger") << QSize(1800, 606);
+    QTest::newRow("uneven") << QSize(1433, 517);
+}
+
+// On a whole page, over its background picture, which the page scales with the window.
+void TestBandRows::channelPageAtAnySize()
+{
+    QFETCH(QSize, size);
+    constexpr int CHANNEL = 7;
+    CurveDataManager::instance()->createCurveData(CHANNEL);
+    WidgetTop_2 page(40 * CHANNEL + 15, CHANNEL, BANDS);
+    Collector sent(&page);
+    page.captureRatios();
+    page.resize(size);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const auto onScreen = [&page] {
+        page.repaint();
+        return page.screen()->grabWindow(page.winId()).toImage();
+    };
+    const QImage drawn = onScreen();
+    makeAllLive(page.curveConfig());
+    QVERIFY(sameImage(onScreen(), drawn));
+    QVERIFY(sent.requests.isEmpty());
 }
 
 QTEST_MAIN(TestBandRows)
