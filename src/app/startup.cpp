@@ -9,8 +9,14 @@
 #include "device/virtualdevicemanager.h"
 #include "mainwindow/dravin_mainwindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMetaType>
+#include <QPainter>
 #include <QTextCodec>
 
 #ifdef Q_OS_UNIX
@@ -115,6 +121,37 @@ private:
 } // namespace
 #endif
 
+namespace {
+
+// Draws every text the shown window holds once, off screen, in its widget's font: the
+// fonts and glyphs the first frame needs are loaded before the window appears, not
+// while its first frame keeps it from answering.
+void prepareTexts(QWidget* window)
+{
+    window->ensurePolished();
+    QImage scratch(64, 32, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window))
+            continue;
+        QString text;
+        if (const auto* button = qobject_cast<QAbstractButton*>(widget))
+            text = button->text();
+        else if (const auto* label = qobject_cast<QLabel*>(widget))
+            text = label->text();
+        else if (const auto* edit = qobject_cast<QLineEdit*>(widget))
+            text = edit->displayText();
+        else if (const auto* box = qobject_cast<QComboBox*>(widget))
+            text = box->currentText();
+        if (text.isEmpty())
+            continue;
+        painter.setFont(widget->font());
+        painter.drawText(0, 20, text);
+    }
+}
+
+} // namespace
+
 int runCobrin(int argc, char* argv[])
 {
     xmlConfig.XMLInit1(QStringLiteral(":/res/xml/Fenlow.xml"));
@@ -150,6 +187,7 @@ int runCobrin(int argc, char* argv[])
         pictures.handOver({ routingPicture });
         connectMainWindow(&window, device);
 
+        prepareTexts(&window);
         window.show();
         result = app.exec();
 
