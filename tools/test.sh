@@ -8,9 +8,11 @@ cd "$(dirname "$0")/.."
 tools/deps.sh check
 
 jobs=$(nproc)
-# Most tests wait on the device layer's periods; those that keep a core busy count as
-# two processors (tests/CMakeLists.txt).
+# Most tests spend much of their time waiting on the device layer's periods: CTest runs
+# twice as many tests as there are cores, and three times as many under the sanitizers,
+# where a window test keeps a core busy and counts as two (tests/CMakeLists.txt).
 test_jobs=$((2 * jobs))
+sanitizer_test_jobs=$((3 * jobs))
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
@@ -37,4 +39,4 @@ if [ "$package_status" -ne 0 ]; then
   exit "$package_status"
 fi
 
-(cd build-asan && ctest --output-on-failure -j "$test_jobs")
+(cd build-asan && ctest --output-on-failure -j "$sanitizer_test_jobs")
