@@ -154,6 +154,8 @@ void TestEditing::eqValuesAgreeOnScreenDeviceAndCache()
     window->on_inputAndOutputClicked(false);  // reads the output modules back
     WidgetCurveConfigItem* row5 = page->curveConfig()->row(5);
     QTRY_COMPARE_WITH_TIMEOUT(row5->freqEdit()->text(), QStringLiteral("20600"), 10000);
+    // The cache is made only from a whole read: the other channels' records come too.
+    QVERIFY(settle(program));
     QCOMPARE(row5->gainEdit()->text(), QStringLiteral("12.0"));
     QCOMPARE(row5->qEdit()->text(), QStringLiteral("15.0"));
     QCOMPARE(page->passPanel()->highPassFrequency(), 19.6f);

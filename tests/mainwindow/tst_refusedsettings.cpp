@@ -27,6 +27,8 @@ void TestRefusedSettings::refusedGainAndMute()
 {
     Program program;
     QVERIFY(connectThroughButton(program));
+    // No record of the connect's reads comes after the edits.
+    QVERIFY(settle(program));
     SimulatedProcessor* processor = program.processor();
     processor->script(SimMatch::write(1, CHANNEL_GAIN), SimReaction::refuse(), -1);
     processor->script(SimMatch::write(1, CHANNEL_MUTE), SimReaction::refuse(), -1);
@@ -42,10 +44,10 @@ void TestRefusedSettings::refusedGainAndMute()
     QCOMPARE(row->getChannelGain(1), -6.0f);
     QCOMPARE(row->getChannelMute(1), 1);
 
-    QTRY_COMPARE_WITH_TIMEOUT(row->getChannelGain(1), 0.0f, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(row->getChannelMute(1), 0, 5000);
-    QVERIFY(moduleReads(processor).count(1) > readsBefore);
+    QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).count(1) > readsBefore, 5000);
     QVERIFY(settle(program));
+    QCOMPARE(row->getChannelGain(1), 0.0f);
+    QCOMPARE(row->getChannelMute(1), 0);
     QVERIFY(boxes.toldOnce(QStringLiteral("设备拒绝了设置,")));
     QCOMPARE(processor->outputChannel(1).gain(), 0.0f);
     QCOMPARE(int(processor->outputChannel(1).mute()), 0);
