@@ -13,6 +13,8 @@
 
 #include <QtTest>
 
+#include <QScreen>
+
 #include <memory>
 
 using pagefixture::Collector;

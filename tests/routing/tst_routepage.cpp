@@ -14,6 +14,7 @@
 
 #include <QtTest>
 
+#include <QScreen>
 #include <QTranslator>
 
 #include <memory>
