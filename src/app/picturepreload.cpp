@@ -1,5 +1,6 @@
 #include "app/picturepreload.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPixmap>
@@ -29,6 +30,7 @@ QString hexKeyPart(T value)
 
 PicturePreload::PicturePreload(const QStringList& paths)
 {
+    Q_ASSERT(QCoreApplication::instance());
     // One thread for all, in order: the first is needed first.
     auto pending = std::make_shared<std::vector<std::promise<QImage>>>(paths.size());
     for (int i = 0; i < paths.size(); ++i)

@@ -10,13 +10,15 @@
 #include <vector>
 
 // The large pictures of the style sheets (the window's and the pages' backgrounds),
-// decoded on a thread of their own while the application and its window are made, and
+// decoded on a thread of their own while the program sets itself up, and
 // handed to the pixmap cache, where a style sheet that names one finds it. Decoding
 // one on the GUI thread would cost it up to a frame.
+// Made once the application exists: an image reader looks its plugins up through the
+// application's library paths, which the application's constructor replaces.
 class PicturePreload
 {
 public:
-    // Starts decoding the pictures, in this order; needs no application yet.
+    // Starts decoding the pictures, in this order.
     explicit PicturePreload(const QStringList& paths);
     // Waits for the thread, should it still be decoding.
     ~PicturePreload();

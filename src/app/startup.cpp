@@ -7,6 +7,7 @@
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworkerfactory.h"
 #include "device/virtualdevicemanager.h"
+#include "eq/widgettop_2.h"
 #include "mainwindow/dravin_mainwindow.h"
 
 #include <QAbstractButton>
@@ -123,10 +124,12 @@ private:
 
 namespace {
 
-// Draws every text the shown window holds once, off screen, in its widget's font: the
-// fonts and glyphs the first frame needs are loaded before the window appears, not
-// while its first frame keeps it from answering.
-void prepareTexts(QWidget* window)
+// Loads what the window's first frame would otherwise load while it keeps the window
+// from answering: the fonts and glyphs of every text the window holds, drawn once off
+// screen in its widget's font, and the shown page's pictures and plot, the dearest part
+// of that frame, by drawing the page once off screen. The whole window drawn so would
+// cost the start more than it saves the first frame.
+void prepareFirstFrame(Dravin_MainWindow* window)
 {
     window->ensurePolished();
     QImage scratch(64, 32, QImage::Format_RGB32);
@@ -148,6 +151,12 @@ void prepareTexts(QWidget* window)
         painter.setFont(widget->font());
         painter.drawText(0, 20, text);
     }
+    painter.end();
+
+    QWidget* page = window->currentPage();
+    QImage pageFrame(page->size(), QImage::Format_ARGB32_Premultiplied);
+    pageFrame.fill(Qt::transparent);
+    page->render(&pageFrame);
 }
 
 } // namespace
@@ -160,10 +169,8 @@ int runCobrin(int argc, char* argv[])
     const QString windowPicture = QStringLiteral(":/res/img/Ovrid_PC/bg_img.png");
     const QString pagePicture = QStringLiteral(":/res/img/Ovrid_PC/eq_page_bg.png");
     const QString routingPicture = QStringLiteral(":/res/img/Ovrid_PC/route_bg.png");
-    PicturePreload pictures({ pagePicture, windowPicture, routingPicture });
-
     QApplication app(argc, argv);
-    pictures.handOver({ pagePicture, windowPicture });
+    PicturePreload pictures({ pagePicture, windowPicture, routingPicture });
 #ifdef Q_OS_UNIX
     const TermSignalQuit termSignalQuit;
 #endif
@@ -183,11 +190,13 @@ int runCobrin(int argc, char* argv[])
 
     int result = 0;
     {
+        // The first page's style sheet loads its picture while the window is made.
+        pictures.handOver({ pagePicture });
         Dravin_MainWindow window;
-        pictures.handOver({ routingPicture });
+        pictures.handOver({ windowPicture, routingPicture });
         connectMainWindow(&window, device);
 
-        prepareTexts(&window);
+        prepareFirstFrame(&window);
         window.show();
         result = app.exec();
 
