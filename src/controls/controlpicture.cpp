@@ -26,6 +26,12 @@ void drawControl(QPainter* painter, QWidget* control, const QPoint& at)
     painter->drawPixmap(at, picture);
 }
 
+void makePictureWindow(QWidget* window)
+{
+    window->setAttribute(Qt::WA_WindowPropagation);
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+}
+
 void ControlPictureCache::draw(QPainter* painter, const QRegion& dirty, QWidget* control, const QRect& at,
                                const QString& look)
 {

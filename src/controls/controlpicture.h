@@ -16,6 +16,11 @@ class QWidget;
 // a picture of one, as QWidget::grab makes.
 void drawControl(QPainter* painter, QWidget* control, const QPoint& at);
 
+// Makes window, a child window of its parent, one that is never shown and holds only
+// controls to be drawn: QWidget::render lays out and polishes the window of a hidden
+// widget first. Its controls take the parent's style sheets, font and palette.
+void makePictureWindow(QWidget* window);
+
 // For a panel that paints many alike controls: what a control painted over the pixels
 // beneath it, kept, and copied where the same look goes over the same pixels again.
 // Only where the panel paints into the window's own image, and where the paint event

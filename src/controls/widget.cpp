@@ -46,31 +46,6 @@ Widget::Widget(QWidget* parent)
 {
 }
 
-void Widget::takeRatios(QWidget* child) const
-{
-    const int w = width();
-    const int h = height();
-    // Fractions of a zero size would be infinite or undefined; the child gets its
-    // record at a later resize instead.
-    if (w <= 0 || h <= 0)
-        return;
-
-    RadioUSerData* data = radioUserData(child);
-    if (!data) {
-        data = new RadioUSerData;
-        attachRadioUserData(child, data);
-    }
-    const QRect g = child->geometry();
-    data->xRatio = double(g.x()) / w;
-    data->yRatio = double(g.y()) / h;
-    data->widthRatio = double(g.width()) / w;
-    data->heightRatio = double(g.height()) / h;
-    data->originalWidth = g.width();
-    data->originalHeight = g.height();
-    data->font = child->font();
-    data->pixelSize = QFontInfo(data->font).pixelSize();
-}
-
 namespace {
 
 void designRatios(RadioUSerData* data, const QRect& g, const QSize& designSize)
@@ -85,7 +60,31 @@ void designRatios(RadioUSerData* data, const QRect& g, const QSize& designSize)
     data->originalHeight = g.height();
 }
 
+// The child's record of its place within a parent of the given size, with the font
+// it is drawn in at that size.
+const RadioUSerData* recordRatios(QWidget* child, const QRect& g, const QSize& parentSize)
+{
+    RadioUSerData* data = radioUserData(child);
+    if (!data) {
+        data = new RadioUSerData;
+        attachRadioUserData(child, data);
+    }
+    designRatios(data, g, parentSize);
+    data->font = child->font();
+    data->pixelSize = QFontInfo(data->font).pixelSize();
+    return data;
+}
+
 } // namespace
+
+void Widget::takeRatios(QWidget* child) const
+{
+    // Fractions of a zero size would be infinite or undefined; the child gets its
+    // record at a later resize instead.
+    if (width() <= 0 || height() <= 0)
+        return;
+    recordRatios(child, child->geometry(), size());
+}
 
 QRect Widget::scaledRect(const QRect& designRect, const QSize& designSize) const
 {
@@ -102,14 +101,7 @@ void Widget::placeLateChild(QWidget* child, const QRect& designRect, const QSize
         child->setGeometry(designRect);
         return;
     }
-    RadioUSerData* data = radioUserData(child);
-    if (!data) {
-        data = new RadioUSerData;
-        attachRadioUserData(child, data);
-    }
-    designRatios(data, designRect, designSize);
-    data->font = child->font();
-    data->pixelSize = QFontInfo(data->font).pixelSize();
+    const RadioUSerData* data = recordRatios(child, designRect, designSize);
     child->setGeometry(size() == designSize ? designRect : ratioRect(data));
 }
 

@@ -1,7 +1,5 @@
 #include "eq/bandrowcontrols.h"
 
-#include "controls/controlpicture.h"
-
 #include "app/stylesheetregistry.h"
 #include "controls/label.h"
 #include "controls/lineeditnum.h"
@@ -152,8 +150,7 @@ BandControls makeBandControls(QWidget* parent, const BandModels& models, const B
     c.numberLabel->setAlignment(Qt::AlignCenter);
     c.onOffSwitch = makeSwitch(parent, true);
 
-    const auto place = [](BandControl control) { return CONTROL_RECTS[control]; };
-    const QRect number = place(BAND_LABEL);
+    const QRect number = CONTROL_RECTS[BAND_LABEL];
     c.numberLabel->init(numberText(band), number.x(), number.y(), number.width(), number.height(),
                         StyleSheetRegistry::instance()["WidgetNQGFLabel"]);
     const std::pair<LineEditNum*, std::pair<BandControl, const ValueAttribute*>> edits[] = {
@@ -162,10 +159,10 @@ BandControls makeBandControls(QWidget* parent, const BandModels& models, const B
         { c.gainEdit, { BAND_GAIN, &attrs.gain } },
     };
     for (const auto& edit : edits) {
-        const QRect at = place(edit.second.first);
+        const QRect at = CONTROL_RECTS[edit.second.first];
         edit.first->initView(at.x(), at.y(), at.width(), at.height(), styles.edit, *edit.second.second);
     }
-    const QRect slider = place(BAND_SLIDER);
+    const QRect slider = CONTROL_RECTS[BAND_SLIDER];
     c.slider->initView(slider.x(), slider.y(), slider.width(), slider.height(), styles.slider, attrs.gain,
                        styles.sliderActive);
     return c;
@@ -175,11 +172,8 @@ BandRowPictures::BandRowPictures(const BandRowStyles& styles, QWidget* editor)
     : QWidget(editor, Qt::Window)
     , m_styles(styles)
 {
-    // A window of its own, never shown: QWidget::render lays out and polishes the window
-    // of a hidden widget first, and this one holds nothing else. Its controls take the
-    // editor's style sheets, font and palette as the rows' do.
-    setAttribute(Qt::WA_WindowPropagation);
-    setAttribute(Qt::WA_DontShowOnScreen);
+    // Its controls take the editor's style sheets, font and palette as the rows' do.
+    makePictureWindow(this);
     resize(BAND_ROW_SIZE);
     const BandAttributes attrs = bandAttributes(0, BAND_FREQ_MIN_HZ, BAND_Q_MIN);
     m_models = newBandModels(attrs);

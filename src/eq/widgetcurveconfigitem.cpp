@@ -113,40 +113,10 @@ void WidgetCurveConfigItem::updatePicture(BandControl control)
         update(scaledRect(bandControlRect(control), m_designSize));
 }
 
-Slider* WidgetCurveConfigItem::slider()
+const BandControls& WidgetCurveConfigItem::liveControls()
 {
     m_standIn.makeLive();
-    return m_controls.slider;
-}
-
-LineEditNum* WidgetCurveConfigItem::qEdit()
-{
-    m_standIn.makeLive();
-    return m_controls.qEdit;
-}
-
-LineEditNum* WidgetCurveConfigItem::gainEdit()
-{
-    m_standIn.makeLive();
-    return m_controls.gainEdit;
-}
-
-LineEditNum* WidgetCurveConfigItem::freqEdit()
-{
-    m_standIn.makeLive();
-    return m_controls.freqEdit;
-}
-
-Label* WidgetCurveConfigItem::numberLabel()
-{
-    m_standIn.makeLive();
-    return m_controls.numberLabel;
-}
-
-PushButtonSwitch* WidgetCurveConfigItem::onOffSwitch()
-{
-    m_standIn.makeLive();
-    return m_controls.onOffSwitch;
+    return m_controls;
 }
 
 QList<QWidget*> WidgetCurveConfigItem::focusWidgets() const

@@ -57,12 +57,12 @@ public:
     // Whether the row has made its controls.
     bool isLive() const { return m_standIn.isLive(); }
     // Each makes the row's controls first if it has not made them yet.
-    Slider* slider();
-    LineEditNum* qEdit();
-    LineEditNum* gainEdit();
-    LineEditNum* freqEdit();
-    Label* numberLabel();
-    PushButtonSwitch* onOffSwitch();
+    Slider* slider() { return liveControls().slider; }
+    LineEditNum* qEdit() { return liveControls().qEdit; }
+    LineEditNum* gainEdit() { return liveControls().gainEdit; }
+    LineEditNum* freqEdit() { return liveControls().freqEdit; }
+    Label* numberLabel() { return liveControls().numberLabel; }
+    PushButtonSwitch* onOffSwitch() { return liveControls().onOffSwitch; }
 
 signals:
     void evt_drawOnPainting();
@@ -87,6 +87,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The row's controls, made first if it has not made them yet.
+    const BandControls& liveControls();
     StandInControls makeControls();
     void setControlEnabled(BandControl control, bool enabled);
     // Repaints a control's picture while the row has not made its controls.

@@ -1,6 +1,7 @@
 #include "routing/widgetrouteinputitem.h"
 
 #include "app/stylesheetregistry.h"
+#include "controls/controlpicture.h"
 #include "controls/lineeditnum.h"
 #include "controls/pushbuttonswitch.h"
 #include "controls/valuemodel.h"
@@ -180,8 +181,6 @@ void WidgetRouteInputItem::updateFromTable()
     if (m_routedSwitch)
         m_routedSwitch->setValue(m_routed ? 1 : 0);
     applyEditable();
-    if (!m_lineEdit)
-        update();
 }
 
 uint qHash(const RouteCellPictures::Look& look, uint seed)
@@ -193,11 +192,8 @@ uint qHash(const RouteCellPictures::Look& look, uint seed)
 RouteCellPictures::RouteCellPictures(QWidget* matrix)
     : QWidget(matrix, Qt::Window)
 {
-    // A window of its own, never shown (QWidget::render lays out and polishes the window
-    // of a hidden widget first): its cell takes the matrix's style sheets, font and
-    // palette as the matrix's cells do.
-    setAttribute(Qt::WA_WindowPropagation);
-    setAttribute(Qt::WA_DontShowOnScreen);
+    // Its cell takes the matrix's style sheets, font and palette as the matrix's cells do.
+    makePictureWindow(this);
     m_cell = new WidgetRouteInputItem(&m_table, 0, 0, 0, -10, 0, EDIT_RECT.width(), EDIT_RECT.height(), QString(),
                                       this);
     resize(EDIT_RECT.size());
@@ -221,7 +217,7 @@ QPixmap RouteCellPictures::picture(const QSize& size, const QString& cellStyle, 
         m_cell->resize(size);
         edit->setGeometry(m_cell->scaledRect(EDIT_RECT, EDIT_RECT.size()));
     }
-    m_cell->lineEdit()->model()->show(level);
+    edit->model()->show(level);
     edit->setEnabled(enabled);
 
     QPixmap picture(size * look.ratio);
