@@ -71,10 +71,11 @@ void LinkSupervision::tick()
     if (m_connectionState == CONNECT_STATUS_OPEN) {
         if (m_linked) {
             m_executor.sendOwnRequest(Melkar_System_HeartBeat, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
-        } else {
+        } else if (!m_bringingUp) {
             qDebug() << "发送链接指令";
-            m_executor.sendOwnRequest(Melkar_System_Connect_Status, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE,
-                                      &LINK_COMMAND_UP, 1);
+            m_bringingUp = m_executor.sendOwnRequest(Melkar_System_Connect_Status, VALUE_TYPE_BYTE,
+                                                     DEVICE_COMMAND_WRITE, &LINK_COMMAND_UP, 1)
+                != nullptr;
         }
         return;
     }
@@ -89,6 +90,7 @@ void LinkSupervision::tick()
     }
     qDebug() << "初始化 略过";
     m_linked = false;
+    m_bringingUp = false;
 }
 
 void LinkSupervision::disconnectDevice()
@@ -146,6 +148,7 @@ void LinkSupervision::failVersion()
 void LinkSupervision::expireRequests()
 {
     ++m_generation;
+    m_bringingUp = false;
     CommunicationManager::instance()->clearQueue(m_generation);
 }
 
@@ -157,20 +160,25 @@ void LinkSupervision::closeLink()
 
 void LinkSupervision::linkCommandAnswered(bool ack)
 {
-    if (!ack)
+    if (!ack) {
+        m_bringingUp = false;
         return;
+    }
     // The link-down command's acknowledgement must not start a new link.
-    if (!m_linked && !m_disconnecting && linkRunning())
-        m_executor.sendOwnRequest(Melkar_System_Version, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
+    if (m_bringingUp && !m_linked && !m_disconnecting && linkRunning())
+        m_bringingUp =
+            m_executor.sendOwnRequest(Melkar_System_Version, VALUE_TYPE_NONE, DEVICE_COMMAND_READ) != nullptr;
     if (!linkRunning() && m_disconnecting)
         finishDisconnect();
 }
 
 void LinkSupervision::versionAnswered(const ReplyBuffer& reply)
 {
-    // A version reply that arrives after the link was given up starts nothing.
-    if (!linkRunning() || m_disconnecting)
+    // A version reply that arrives after the link was given up, or once it is up,
+    // starts nothing.
+    if (!linkRunning() || m_disconnecting || m_linked)
         return;
+    m_bringingUp = false;
     setDeviceFirmwareVersion(QString::fromLatin1(reply.versionText()));
     qDebug() << "版本号检验通过,成功建立连接";
     m_linked = true;

@@ -65,6 +65,9 @@ private:
     bool m_linked = false;
     bool m_disconnecting = false;
     bool m_linkClosed = false;
+    // The link command or its version read waits for its reply: a slow device is not
+    // asked again on the next tick, and the link comes up once.
+    bool m_bringingUp = false;
     int m_generation = 0;
     int m_periodMs = LINK_PERIOD_MS;
     int m_fallbackMs = DISCONNECT_FALLBACK_MS;

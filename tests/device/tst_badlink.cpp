@@ -5,6 +5,7 @@
 
 #include "device/archivetransfer.h"
 #include "device/virtualdevicemelkarexecutor.h"
+#include "device/transport/communicationworker.h"
 #include "support/testrequests.h"
 
 #include <QSet>
@@ -87,6 +88,7 @@ private slots:
     void lateReplies();
     void leftoverRepliesAtConnect();
     void lateDevice();
+    void linkUpSlowerThanAPeriod();
     void refusedSettings();
     void linkEndsDuringTheViewRead_data();
     void linkEndsDuringTheViewRead();
@@ -375,6 +377,35 @@ void TestBadLink::lateDevice()
     QCOMPARE(recordModules(stack), all);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 1);
     QVERIFY(busyEndsOnceAfterTheReads(stack));
+}
+
+// The link command and the version read each answered only in their third reply
+// window, each taking longer than a link period: the ticks meanwhile ask nothing again,
+// and the link comes up once, with one view read.
+void TestBadLink::linkUpSlowerThanAPeriod()
+{
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    processor->script(SimMatch::write(0, 3), SimReaction::late(250), -1);
+    processor->script(SimMatch::read(0, 9), SimReaction::late(250), -1);
+    TestClock clock = TestClock::fastWithRealReplyWindow();
+    clock.linkPeriodMs = 200;
+    DeviceStack stack(clock);
+    stack.connectDevice(0);
+    QVERIFY(stack.waitForViewRead(2 * LINK_TIMEOUT_MS));
+    // Two more periods, in which a second link-up would show.
+    QVERIFY(waitForNextHeartbeat(stack));
+    QVERIFY(waitForNextHeartbeat(stack));
+
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 1);
+    QList<int> all;
+    for (int module = 0; module <= OUTPUT_CHANNEL_COUNT; ++module)
+        all.append(module);
+    QCOMPARE(recordModules(stack), all);
+    QVERIFY(busyEndsOnceAfterTheReads(stack));
+    // One request each, sent again within its own four sends.
+    QVERIFY2(framesLike(bus, LINK_UP) <= MAX_SENDS, qPrintable(QString::number(framesLike(bus, LINK_UP))));
+    QVERIFY2(framesLike(bus, VERSION_READ) <= MAX_SENDS, qPrintable(QString::number(framesLike(bus, VERSION_READ))));
 }
 
 // A refused setting is not left as sent: its channel's module is read again, so the
