@@ -3,6 +3,7 @@
 #include "app/globalxmlconfiguration.h"
 #include "app/picturepreload.h"
 #include "app/stylesheetregistry.h"
+#include "controls/prompt.h"
 #include "device/transport/systemrequest.h"
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworkerfactory.h"
@@ -200,6 +201,9 @@ int runCobrin(int argc, char* argv[])
         window.show();
         result = app.exec();
 
+        // What the device layer still hands over reaches the screens, but the window
+        // is closed: no box opens.
+        const SilentPrompt noBoxes;
         device->stopDeviceThread();
         delete transport;
         delete device;

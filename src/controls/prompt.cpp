@@ -48,6 +48,35 @@ void Prompt::install(Prompt* prompt)
     installed = prompt;
 }
 
+SilentPrompt::SilentPrompt()
+    : m_previous(installed)
+{
+    install(this);
+}
+
+SilentPrompt::~SilentPrompt()
+{
+    install(m_previous);
+}
+
+int SilentPrompt::ask(QWidget* parent, const PromptBox& box)
+{
+    Q_UNUSED(parent)
+    qDebug() << "box not shown:" << box.title << (box.labels.isEmpty() ? QString() : box.labels.first().text);
+    return CLOSED;
+}
+
+QString SilentPrompt::fileName(QWidget* parent, FileMode mode, const QString& caption, const QString& directory,
+                               const QString& filter)
+{
+    Q_UNUSED(parent)
+    Q_UNUSED(mode)
+    Q_UNUSED(directory)
+    Q_UNUSED(filter)
+    qDebug() << "file box not shown:" << caption;
+    return QString();
+}
+
 DialogReset* Prompt::build(QWidget* parent, const PromptBox& box)
 {
     auto* dialog = new DialogReset(parent);

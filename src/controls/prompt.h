@@ -63,6 +63,25 @@ public:
     static int buttonResult(int index) { return index + 1; }
 };
 
+// While it lives, no box opens: each is answered CLOSED and no file is chosen; the
+// prompt in use before comes back after it. For the shutdown, when the device layer
+// still hands results to a window the user has closed.
+class SilentPrompt : public Prompt
+{
+public:
+    SilentPrompt();
+    ~SilentPrompt() override;
+    SilentPrompt(const SilentPrompt&) = delete;
+    SilentPrompt& operator=(const SilentPrompt&) = delete;
+
+    int ask(QWidget* parent, const PromptBox& box) override;
+    QString fileName(QWidget* parent, FileMode mode, const QString& caption, const QString& directory,
+                     const QString& filter) override;
+
+private:
+    Prompt* m_previous = nullptr;
+};
+
 // The program's message box: 315 x 130, one text at textRect in the message style.
 PromptBox messageBox(const QString& title, const QString& text, const QRect& textRect, bool wrap = false);
 // The program's box of three choices: 315 x 194, the text centred over three buttons.

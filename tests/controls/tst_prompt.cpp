@@ -46,6 +46,7 @@ private slots:
     void answersWithTheButtonChosen();
     void parentClosedUnderTheBox();
     void installedPromptTakesTheBoxes();
+    void silentPromptOpensNothing();
 };
 
 void TestPrompt::initTestCase()
@@ -149,6 +150,22 @@ void TestPrompt::installedPromptTakesTheBoxes()
     // Gone, and the program's prompt shows the boxes again.
     whenShown([](DialogReset* box) { box->closeButton()->click(); });
     QCOMPARE(Prompt::current().ask(nullptr, resetBox()), Prompt::CLOSED);
+}
+
+// At shutdown: no box opens, none is asked of the prompt in use, which is in use again
+// afterwards.
+void TestPrompt::silentPromptOpensNothing()
+{
+    ScriptedPrompt prompts;
+    prompts.answer(QStringLiteral("默认"));
+    {
+        const SilentPrompt silent;
+        QCOMPARE(Prompt::current().ask(nullptr, resetBox()), Prompt::CLOSED);
+        QVERIFY(Prompt::current().fileName(nullptr, Prompt::OPEN_FILE, QString(), QString(), QString()).isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+    QCOMPARE(prompts.count(), 0);
+    QCOMPARE(Prompt::current().ask(nullptr, resetBox()), 1);
 }
 
 QTEST_MAIN(TestPrompt)

@@ -11,6 +11,7 @@
 #include "app/stylesheetregistry.h"
 #include "controls/dialogreset.h"
 #include "controls/label.h"
+#include "controls/prompt.h"
 #include "controls/pushbuttonconnect.h"
 #include "device/attributetable.h"
 #include "device/presetfile.h"
@@ -223,6 +224,7 @@ public:
     ~Program()
     {
         // The shutdown order of the program.
+        const SilentPrompt noBoxes;
         device->stopDeviceThread();
         delete transport;
         delete device;
