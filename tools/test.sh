@@ -9,10 +9,11 @@ tools/deps.sh check
 
 jobs=$(nproc)
 # Most tests spend much of their time waiting on the device layer's periods: CTest runs
-# twice as many tests as there are cores, and three times as many under the sanitizers,
-# where a window test keeps a core busy and counts as two (tests/CMakeLists.txt).
+# twice as many tests as there are cores. Under the sanitizers as many as there are
+# cores, a window test counting as two (tests/CMakeLists.txt): more would only share
+# the cores between the device layers' polling loops, which then answer late.
 test_jobs=$((2 * jobs))
-sanitizer_test_jobs=$((3 * jobs))
+sanitizer_test_jobs=$jobs
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"

@@ -210,7 +210,8 @@ void TestComWorker::portSettings()
     LogCapture log;
     SerialLink link;
     QVERIFY(link.open());
-    QCOMPARE(log.count("打开串口成功"), 1);
+    // Logged in the worker's thread just after the port is marked open.
+    QTRY_COMPARE(log.count("打开串口成功"), 1);
     QCOMPARE(link.transport.manager->connectionState(), int(CONNECT_STATUS_OPEN));
 
     const termios settings = link.terminal.settings();
