@@ -42,6 +42,15 @@ QList<int> recordModules(const DeviceStack& stack)
     return modules;
 }
 
+// The modules of a whole read of the output view, in their order.
+QList<int> outputViewModules()
+{
+    QList<int> modules;
+    for (int module = 0; module <= OUTPUT_CHANNEL_COUNT; ++module)
+        modules.append(module);
+    return modules;
+}
+
 ChannelRecord carriedChannel(const UiEvent& event)
 {
     ChannelRecord record;
@@ -317,10 +326,7 @@ void TestBadLink::lateReplies()
     QList<int> modules = recordModules(stack);
     if (!write)
         modules.removeOne(3);
-    QList<int> all;
-    for (int module = 0; module <= OUTPUT_CHANNEL_COUNT; ++module)
-        all.append(module);
-    QCOMPARE(modules, all);
+    QCOMPARE(modules, outputViewModules());
     QCOMPARE(stack.results(SYSTEM_FUNCTION_READ_FAILED).size(), 0);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 0);
     QCOMPARE(log.count("模块ID不符"), 0);
@@ -371,10 +377,7 @@ void TestBadLink::lateDevice()
 
     QCOMPARE(resultOrder(stack).mid(0, 3), (QList<int> { 401, 1100, 1000 }));
     QCOMPARE(stack.results(SYSTEM_FUNCTION_READ_FAILED).size(), 0);
-    QList<int> all;
-    for (int module = 0; module <= OUTPUT_CHANNEL_COUNT; ++module)
-        all.append(module);
-    QCOMPARE(recordModules(stack), all);
+    QCOMPARE(recordModules(stack), outputViewModules());
     QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 1);
     QVERIFY(busyEndsOnceAfterTheReads(stack));
 }
@@ -398,10 +401,7 @@ void TestBadLink::linkUpSlowerThanAPeriod()
     QVERIFY(waitForNextHeartbeat(stack));
 
     QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 1);
-    QList<int> all;
-    for (int module = 0; module <= OUTPUT_CHANNEL_COUNT; ++module)
-        all.append(module);
-    QCOMPARE(recordModules(stack), all);
+    QCOMPARE(recordModules(stack), outputViewModules());
     QVERIFY(busyEndsOnceAfterTheReads(stack));
     // One request each, sent again within its own four sends.
     QVERIFY2(framesLike(bus, LINK_UP) <= MAX_SENDS, qPrintable(QString::number(framesLike(bus, LINK_UP))));
