@@ -71,14 +71,11 @@ void Slider::initView(int x, int y, int w, int h, const QString& styleNormal, co
                       const QString& styleActive)
 {
     takeView(x, y, w, h, styleNormal, attr, styleActive);
-    m_minPos = positionOf(m_model->min());
-    m_maxPos = positionOf(m_model->max());
     {
         // A base value the range moves is no move of the user's.
         const QSignalBlocker quiet(this);
-        QSlider::setRange(m_minPos, m_maxPos);
+        setPositionRange(m_model->min(), m_model->max());
     }
-    setSingleStep(qMax(1, positionOf(m_model->step())));
     followModel(m_model->value());
 }
 
@@ -101,15 +98,20 @@ void Slider::takeView(int x, int y, int w, int h, const QString& styleNormal, co
 void Slider::setRange(float max, float min, float value)
 {
     m_model->setRange(max, min);
+    setPositionRange(min, max);
+    m_position = qBound(m_minPos, positionOf(value), m_maxPos);
+    setValue(m_position);
+    storePosition(m_position);
+    emit evt_valueChanged(m_position / m_scale);
+}
+
+void Slider::setPositionRange(double min, double max)
+{
     m_minPos = positionOf(min);
     m_maxPos = positionOf(max);
     QSlider::setRange(m_minPos, m_maxPos);
     // The base slider's own Left and Right keys move by one step of the record.
     setSingleStep(qMax(1, positionOf(m_model->step())));
-    m_position = qBound(m_minPos, positionOf(value), m_maxPos);
-    setValue(m_position);
-    storePosition(m_position);
-    emit evt_valueChanged(m_position / m_scale);
 }
 
 void Slider::storePosition(int position)

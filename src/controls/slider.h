@@ -89,6 +89,8 @@ private:
     // The record's place, looks, parameter and fill.
     void takeView(int x, int y, int w, int h, const QString& styleNormal, const ValueAttribute& attr,
                   const QString& styleActive);
+    // The base slider's range and step for the model's range min..max.
+    void setPositionRange(double min, double max);
     int positionOf(double value) const;
     int limitPosition(float limitPos) const;
     float limitMaxPos() const;

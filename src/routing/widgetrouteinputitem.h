@@ -21,7 +21,7 @@ class ValueModel;
 // the routing table. Only cells the device reports as routed can be edited; an edit
 // keeps the routed flag and sends the whole row.
 //
-// A cell with pictures (setPictures) makes its level editor when it is first needed
+// A cell given pictures at construction makes its level editor when it is first needed
 // (StandIn) and shows a picture of it until then; without, at once.
 class WidgetRouteInputItem : public Widget
 {
