@@ -8,6 +8,12 @@
 
 #include <QString>
 
+// Offsets from a strip's attribute base 40n + 7, which is itself the id of the strip's
+// input routing.
+constexpr int MUTE_OFFSET = 1;
+constexpr int PHASE_OFFSET = 2;
+constexpr int GAIN_OFFSET = 3;
+
 // A strip's gain slider and edit: -60 to 0 dB in steps of 0.1, one decimal.
 ValueAttribute channelGainAttribute(int attributeId, float gain);
 class PushButtonChannel;

@@ -14,12 +14,6 @@
 
 #include <cstdint>
 
-// Offsets from the strip's attribute base 40n + 7, which is itself the id of the
-// strip's input routing.
-constexpr int MUTE_OFFSET = 1;
-constexpr int PHASE_OFFSET = 2;
-constexpr int GAIN_OFFSET = 3;
-
 WidgetChannelItem::WidgetChannelItem(int attributeBase, QWidget* parent)
     : ChannelStrip(attributeBase, parent)
 {

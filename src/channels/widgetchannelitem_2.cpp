@@ -20,10 +20,7 @@
 
 #include <cstdint>
 
-// Offsets from the strip's attribute base 40n + 7.
-constexpr int MUTE_OFFSET = 1;
-constexpr int PHASE_OFFSET = 2;
-constexpr int GAIN_OFFSET = 3;
+// Offset of the frequency type from the strip's attribute base.
 constexpr int FREQ_TYPE_OFFSET = 39;
 
 // The link switch carries the link-matrix id, but the strip never sends it: the row

@@ -16,6 +16,7 @@
 #include <QVector>
 
 #include <array>
+#include <cmath>
 
 class EQPointInfo;
 class InfoShowGroup;
@@ -23,6 +24,12 @@ class PushButtonEQ;
 class QFontMetrics;
 class QPaintDevice;
 class QWidget;
+
+// A plot position in whole pixels: the fraction cut off, toward zero.
+inline int truncated(double value)
+{
+    return int(std::trunc(value));
+}
 
 // The page's summed response as drawCurve draws it: sample x positions and the sums,
 // clamped to the gain range.

@@ -8,17 +8,6 @@
 #include "eq/infoshowgroup.h"
 #include "eq/pushbuttoneq.h"
 
-#include <cmath>
-
-namespace {
-
-int truncated(double value)
-{
-    return int(std::trunc(value));
-}
-
-} // namespace
-
 InfoShowGroup* CurveData::createInfoShowGroup(QWidget* plot)
 {
     m_infoShowGroup = new InfoShowGroup(plot, this);

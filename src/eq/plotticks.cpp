@@ -2,17 +2,6 @@
 
 #include "eq/curvedata.h"
 
-#include <cmath>
-
-namespace {
-
-int truncated(double value)
-{
-    return int(std::trunc(value));
-}
-
-} // namespace
-
 void layOutPlotAxes(CurveData& data, int W, int H)
 {
     const int left = truncated(W * (PLOT_DESIGN_LEFT / PLOT_DESIGN_WIDTH));

@@ -5,7 +5,7 @@
 
 namespace {
 
-const WidgetCurveConfigBase::BandPlace BANDS[10] = {
+const WidgetCurveConfigBase::BandPlace TEN_BANDS[10] = {
     { 20, 38 },  { 25, 141 }, { 31.5, 244 }, { 40, 347 },  { 50, 450 },
     { 63, 553 }, { 80, 656 }, { 100, 759 },  { 125, 862 }, { 160, 965 },
 };
@@ -27,7 +27,7 @@ WidgetCurveConfig_2::WidgetCurveConfig_2(int firstItemId, int page, QWidget* par
     : WidgetCurveConfigBase(firstItemId, page, parent)
 {
     m_dialogLabelStyle = StyleSheetRegistry::instance()["WidgetDlgResetLabel"];
-    buildFixedEditor(BANDS, 10, captionStyle());
+    buildFixedEditor(TEN_BANDS, 10, captionStyle());
 }
 
 void WidgetCurveConfig_2::retranslateUi()

@@ -38,11 +38,6 @@ constexpr int READOUT_GAP = 3;
 // How far an axis label's glyphs may reach beyond its metrics.
 constexpr int LABEL_INK_MARGIN = 4;
 
-int truncated(double value)
-{
-    return int(std::trunc(value));
-}
-
 bool isCrossoverKey(int key)
 {
     return key == LOW_PASS_POINT_KEY || key == HIGH_PASS_POINT_KEY;

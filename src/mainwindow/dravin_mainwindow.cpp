@@ -43,18 +43,9 @@ QPointer<DialogLogger> logWindow;
 
 namespace {
 
-// The window's own size; its panels are placed for it.
-constexpr int DESIGN_WIDTH = 1200;
-constexpr int DESIGN_HEIGHT = 700;
-constexpr int INPUT_VIEW_CHANNELS = INPUT_CHANNEL_COUNT;
 constexpr int VIEW_TOGGLE_BOX_MS = 2000;
 constexpr int START_REFRESH_MS = 100;
 constexpr int LOG_WINDOW_MAX_BLOCKS = 200;
-
-const char* boolText(bool flag)
-{
-    return flag ? "true" : "false";
-}
 
 } // namespace
 
@@ -66,7 +57,7 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
 
     setWindowTitle(xmlConfig.GetUIConfigureAttributes("Fenlow").APP_Name);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    resize(DESIGN_WIDTH, DESIGN_HEIGHT);
+    resize(WINDOW_DESIGN_WIDTH, WINDOW_DESIGN_HEIGHT);
     StyleSheetRegistry::apply(this, styles["WidgetMain"]);
 
     m_title = new WidgetTitle_2(this);
@@ -242,7 +233,7 @@ void Dravin_MainWindow::On_chButsChanged()
 
 void Dravin_MainWindow::on_routeSwitch(bool value)
 {
-    qDebug() << "on_routeSwitch" << boolText(value);
+    qDebug() << "on_routeSwitch" << value;
     m_toggles->setColumnVisible(!value);
     WidgetRouteSetting* routing = routeSetting();
     routing->setVisible(value);
@@ -278,7 +269,7 @@ void Dravin_MainWindow::on_inputAndOutputClicked(bool flag)
     slotClearZT();
     if (m_title->isConnected())
         m_boxes->showTransferBox(VIEW_TOGGLE_BOX_MS);
-    qDebug() << "on_inputAndOutputClicked" << boolText(flag);
+    qDebug() << "on_inputAndOutputClicked" << flag;
     inputAndOutputMode = flag;
     emit inputAndOutputChanged();
     m_presetImage->viewSwitched(flag, m_title->isConnected());
@@ -287,10 +278,10 @@ void Dravin_MainWindow::on_inputAndOutputClicked(bool flag)
     m_bottom->setInputAndOutput(flag);
     // CH15 and CH16 have no input: their page would write to, and read back, modules the
     // device does not have. Channel 1 becomes current, as its strip's click makes it.
-    if (flag && m_currentChannel > INPUT_VIEW_CHANNELS)
+    if (flag && m_currentChannel > INPUT_CHANNEL_COUNT)
         m_bottom->channelRow()->selectChannel(1);
 
-    m_toggles->setView(flag, INPUT_VIEW_CHANNELS);
+    m_toggles->setView(flag, INPUT_CHANNEL_COUNT);
     On_chButsChanged();
 
     auto* data = new SystemData;
@@ -334,7 +325,7 @@ void Dravin_MainWindow::on_DSPSwitch(int value)
 
 void Dravin_MainWindow::on_balanceClicked(bool flag)
 {
-    qDebug() << "on_balanceClicked" << boolText(flag);
+    qDebug() << "on_balanceClicked" << flag;
     m_pages->setBalanceMode(flag);
 }
 

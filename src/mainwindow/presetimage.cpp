@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int INPUT_VIEW_CHANNELS = INPUT_CHANNEL_COUNT;
-constexpr int OUTPUT_VIEW_CHANNELS = OUTPUT_CHANNEL_COUNT;
 constexpr int PRESET_LOAD_BOX_MS = 10000;
 
 int viewIndex(bool input)
@@ -107,17 +105,17 @@ void PresetImage::cacheModeFile()
         return;
     }
     if (input)
-        fillCache(m_inputCache.get(), INPUT_VIEW_CHANNELS);
+        fillCache(m_inputCache.get(), INPUT_CHANNEL_COUNT);
     else
-        fillCache(m_outputCache.get(), OUTPUT_VIEW_CHANNELS);
+        fillCache(m_outputCache.get(), OUTPUT_CHANNEL_COUNT);
     setCacheComplete(input, true);
 }
 
 void PresetImage::moduleRecordArrives(int module)
 {
     if (!m_cachesSeeded) {
-        fillCache(m_outputCache.get(), OUTPUT_VIEW_CHANNELS);
-        fillCache(m_inputCache.get(), INPUT_VIEW_CHANNELS);
+        fillCache(m_outputCache.get(), OUTPUT_CHANNEL_COUNT);
+        fillCache(m_inputCache.get(), INPUT_CHANNEL_COUNT);
         m_cachesSeeded = true;
     }
     m_unreadChannels[viewIndex(inputAndOutputMode.load())].remove(module);
@@ -129,7 +127,7 @@ void PresetImage::channelRecordShown(int channel)
     // last of those a view switch still waited for.
     const bool input = inputAndOutputMode.load();
     const bool lastPending = m_switchPending.remove(channel) && m_switchPending.isEmpty();
-    if (channel == (input ? INPUT_VIEW_CHANNELS : OUTPUT_VIEW_CHANNELS) || lastPending)
+    if (channel == (input ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT) || lastPending)
         cacheModeFile();
 }
 
@@ -148,7 +146,7 @@ void PresetImage::viewSwitched(bool input, bool connected)
     m_switchPending.clear();
     if (!connected)
         return;
-    for (int channel = 1; channel <= (input ? INPUT_VIEW_CHANNELS : OUTPUT_VIEW_CHANNELS); ++channel)
+    for (int channel = 1; channel <= (input ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT); ++channel)
         m_switchPending.insert(channel);
 }
 

@@ -37,11 +37,6 @@ namespace {
 constexpr int PRESET_INPUT_CODE_FIRST = 0x80;
 constexpr int PRESET_INPUT_CODE_LAST = 0x8D;
 
-const char* boolText(bool flag)
-{
-    return flag ? "true" : "false";
-}
-
 const uint8_t* carriedRecord(const uint8_t* area)
 {
     return loadRecordPointer<const uint8_t>(area + CARRIED_POINTER_OFFSET);
@@ -67,7 +62,7 @@ void ScreenDispatch::on_updateUi(RequestData* data)
     case Melkar_System_FactoryReset:
         break;
     case Melkar_System_Connect_Status:
-        qDebug() << "Melkar_System_Connect_Status" << boolText(payload[0] != 0);
+        qDebug() << "Melkar_System_Connect_Status" << (payload[0] != 0);
         m_window->title()->setConnectStatus(payload[0] != 0);
         break;
     case Melkar_System_ReadModule: {

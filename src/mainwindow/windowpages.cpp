@@ -16,10 +16,7 @@
 
 namespace {
 
-// The window's own size; its panels are placed for it.
-constexpr int DESIGN_WIDTH = 1200;
-constexpr int DESIGN_HEIGHT = 700;
-const QRect designedPagePlace(0, 56, DESIGN_WIDTH, 404);
+const QRect designedPagePlace(0, 56, WINDOW_DESIGN_WIDTH, 404);
 constexpr QPoint designedRoutePlace(8, 56);
 
 } // namespace
@@ -91,8 +88,8 @@ void WindowPages::buildRouteSetting()
     // Its proportions are those of its place in a 1200 x 700 window.
     m_routeSetting->captureRatios();
     const QRect designed(designedRoutePlace, m_routeSetting->size());
-    const double sx = m_window->width() / double(DESIGN_WIDTH);
-    const double sy = m_window->height() / double(DESIGN_HEIGHT);
+    const double sx = m_window->width() / double(WINDOW_DESIGN_WIDTH);
+    const double sy = m_window->height() / double(WINDOW_DESIGN_HEIGHT);
     m_routeSetting->setGeometry(qRound(designed.x() * sx), qRound(designed.y() * sy),
                                 qRound(designed.width() * sx), qRound(designed.height() * sy));
     m_window->captureChildRatios(m_routeSetting);

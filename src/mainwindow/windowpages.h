@@ -10,6 +10,10 @@ class Dravin_MainWindow;
 class WidgetRouteSetting;
 class WidgetTop_2;
 
+// The window's own size; its panels are placed for it.
+constexpr int WINDOW_DESIGN_WIDTH = 1200;
+constexpr int WINDOW_DESIGN_HEIGHT = 700;
+
 // What a page built late takes over so that it shows what the pages built before it
 // show. Every change that reaches all pages goes through the record.
 // The view, input or output, is the process-wide view flag.
