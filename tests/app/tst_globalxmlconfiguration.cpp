@@ -1,6 +1,6 @@
 #include "app/globalxmlconfiguration.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "app/log/dialoglogger.h"
 #include "app/log/msghandlerwapper.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QLoggingCategory>
 #include <QTextBlock>

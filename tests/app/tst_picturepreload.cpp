@@ -1,6 +1,6 @@
 #include "app/picturepreload.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QFile>
 #include <QPixmap>

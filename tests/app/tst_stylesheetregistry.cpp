@@ -1,6 +1,6 @@
 #include "app/stylesheetregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QDir>
 #include <QFile>

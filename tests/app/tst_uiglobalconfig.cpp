@@ -1,6 +1,6 @@
 #include "app/uiglobalconfig.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QApplication>
 #include <QLineEdit>

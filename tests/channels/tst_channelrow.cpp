@@ -12,7 +12,8 @@
 #include "support/simulatedhidbus.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 #include <memory>

@@ -11,7 +11,8 @@
 #include "eq/eqglobals.h"
 
 #include <QTranslator>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

@@ -15,7 +15,7 @@
 #include "controls/slider.h"
 
 #include <QAbstractItemView>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

@@ -8,7 +8,8 @@
 #include "controls/pushbuttonchannel.h"
 #include "controls/pushbuttonchoose.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <limits>
 #include <memory>

@@ -3,7 +3,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 

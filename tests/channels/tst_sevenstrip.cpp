@@ -13,7 +13,8 @@
 #include "support/scriptedprompt.h"
 
 #include <QApplication>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 #include <memory>

@@ -2,7 +2,8 @@
 #include "app/uiglobalconfig.h"
 #include "controls/combobox.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <QLineEdit>
 #include <QListView>

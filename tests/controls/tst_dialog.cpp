@@ -3,9 +3,10 @@
 #include "controls/label.h"
 #include "controls/pushbutton.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 

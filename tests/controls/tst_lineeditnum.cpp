@@ -2,7 +2,8 @@
 #include "controls/controltest.h"
 #include "controls/lineeditnum.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 

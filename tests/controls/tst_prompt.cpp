@@ -7,7 +7,8 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 #include <functional>
 

@@ -8,7 +8,7 @@
 #include "device/devicevalues.h"
 #include "device/requestdata.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 #include "controls/widgetscroll.h"
 #include "controls/widgetscroll2.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QScrollBar>
 

@@ -2,7 +2,8 @@
 #include "app/stylesheetregistry.h"
 #include "controls/slider.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace controltest;
 

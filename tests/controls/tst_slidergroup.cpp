@@ -6,7 +6,8 @@
 #include "controls/widgetslidergroup.h"
 #include "device/requestdata.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cstring>
 

@@ -16,7 +16,7 @@
 #include "controls/widgetscroll2.h"
 #include "controls/widgetslidergroup.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

@@ -1,7 +1,8 @@
 #include "controls/controltest.h"
 #include "controls/valuemodel.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 #include <limits>

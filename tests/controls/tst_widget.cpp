@@ -1,7 +1,7 @@
 #include "controls/dialog.h"
 #include "controls/widget.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QFont>
 #include <QFontInfo>

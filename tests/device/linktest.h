@@ -11,7 +11,7 @@
 #include "support/logcapture.h"
 #include "support/simulatedhidbus.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace linktest {
 

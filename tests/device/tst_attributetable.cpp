@@ -1,7 +1,7 @@
 #include "device/attributetable.h"
 #include "device/ustreldeviceattribute.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestAttributeTable : public QObject
 {

@@ -3,7 +3,7 @@
 #include "device/channelrecords.h"
 #include "device/replyframe.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace linktest;
 

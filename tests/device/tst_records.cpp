@@ -3,7 +3,7 @@
 #include "device/requestdata.h"
 #include "device/transport/systemrequest.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

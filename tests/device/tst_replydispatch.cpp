@@ -4,8 +4,9 @@
 #include "support/logcapture.h"
 #include "support/testrequests.h"
 
-#include <QtTest>
+#include <QTest>
 
+#include <cmath>
 #include <iterator>
 
 namespace {

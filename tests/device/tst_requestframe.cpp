@@ -1,7 +1,7 @@
 #include "device/requestframe.h"
 #include "device/transport/systemrequest.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

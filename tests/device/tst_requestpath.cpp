@@ -2,7 +2,7 @@
 #include "executorharness.h"
 #include "support/testrequests.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

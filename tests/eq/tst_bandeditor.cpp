@@ -14,7 +14,8 @@
 #include "support/logcapture.h"
 #include "support/scriptedprompt.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

@@ -11,7 +11,7 @@
 #include "eq/widgetcurveconfigitem.h"
 #include "eq/widgettop_2.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QScreen>
 

@@ -24,7 +24,8 @@
 #include "eq/widgettop_2.h"
 
 #include <QTranslator>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,8 @@
 #include "support/logcapture.h"
 
 #include <QTranslator>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "eq/crossovervalues.h"
 #include "eq/eqglobals.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

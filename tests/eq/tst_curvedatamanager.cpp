@@ -3,7 +3,8 @@
 #include "eq/curvedata.h"
 #include "eq/plotfixture.h"
 
-#include <QtTest>
+#include <QRegularExpression>
+#include <QTest>
 
 namespace {
 

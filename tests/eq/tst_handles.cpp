@@ -9,7 +9,8 @@
 #include "eq/pushbuttoneq.h"
 #include "eq/pushbuttonq.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using pagefixture::drag;
 

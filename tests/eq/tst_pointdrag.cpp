@@ -3,7 +3,7 @@
 #include "eq/plotfixture.h"
 #include "eq/pointdrag.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

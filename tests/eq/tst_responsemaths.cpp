@@ -1,6 +1,6 @@
 #include "eq/responsemaths.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <limits>

@@ -16,7 +16,9 @@
 
 #include <QBuffer>
 #include <QScreen>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtEndian>
 
 #include <memory>
 

@@ -39,7 +39,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "support/simulatedhidbus.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 class TestHidLayer : public QObject
 {

@@ -7,7 +7,7 @@
 #include "eq/eqglobals.h"
 #include "routing/dialogbridge.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>

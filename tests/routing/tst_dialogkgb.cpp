@@ -8,7 +8,7 @@
 #include "routing/doublespinbox.h"
 #include "routing/widgetkgb.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QLabel>
 #include <QSlider>

@@ -11,7 +11,8 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

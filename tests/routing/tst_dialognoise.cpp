@@ -6,7 +6,8 @@
 #include "controls/pushbuttonswitchtext.h"
 #include "routing/dialognoise.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <QTranslator>
 

@@ -12,7 +12,7 @@
 #include "routing/widgetroutesetting.h"
 #include "support/scriptedprompt.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QScreen>
 #include <QTranslator>

@@ -7,7 +7,7 @@
 #include "controls/slider.h"
 #include "routing/widgetsoundsource.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "support/simulatedprocessor.h"
 #include "support/testrequests.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

@@ -11,7 +11,7 @@
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <csignal>
 #include <functional>

@@ -6,7 +6,8 @@
 
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceInfo>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

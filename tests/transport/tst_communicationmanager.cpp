@@ -13,7 +13,8 @@
 
 #include <QPointer>
 #include <QThread>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "device/transport/sendpacing.h"
 #include "support/logcapture.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 #include <vector>

@@ -7,7 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

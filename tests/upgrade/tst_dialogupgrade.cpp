@@ -18,7 +18,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTranslator>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "firmwarefixture.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace firmwarefixture;
 
