@@ -132,15 +132,18 @@ private:
     // Opened as the title bar opens it, with a good file chosen.
     void openWithGoodFile(DialogUpgrade* dialog);
 
-    QTemporaryDir m_dir;
+    // Made when the suite runs: listing the suite's rows (-datatags, as a shard does)
+    // ends the process without destroying the suite, which left the folder behind.
+    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestDialogUpgrade::initTestCase()
 {
     StyleSheetRegistry::instance().clear();
     StyleSheetRegistry::load();
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir::setCurrent(m_dir.path()));
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
 }
 
 void TestDialogUpgrade::init()
@@ -153,7 +156,7 @@ void TestDialogUpgrade::init()
 
 QString TestDialogUpgrade::writeFile(const QString& name, const QByteArray& bytes)
 {
-    const QString path = m_dir.filePath(name);
+    const QString path = m_dir->filePath(name);
     return write(path, bytes) ? path : QString();
 }
 
@@ -259,7 +262,7 @@ void TestDialogUpgrade::badFilesRefusedWithNothingSent()
     DialogUpgrade dialog;
     openWithGoodFile(&dialog);
 
-    const QString path = bytes.isEmpty() ? m_dir.filePath("absent.fw") : writeFile("bad.fw", bytes);
+    const QString path = bytes.isEmpty() ? m_dir->filePath("absent.fw") : writeFile("bad.fw", bytes);
     dialog.loadFile(path);
     QCOMPARE(boxes.allTexts(), QStringList { message });
     QCOMPARE(capture.count(log), 1);
