@@ -16,7 +16,6 @@
 #include <QVector>
 
 #include <array>
-#include <cmath>
 
 class EQPointInfo;
 class InfoShowGroup;
@@ -24,12 +23,6 @@ class PushButtonEQ;
 class QFontMetrics;
 class QPaintDevice;
 class QWidget;
-
-// A plot position in whole pixels: the fraction cut off, toward zero.
-inline int truncated(double value)
-{
-    return int(std::trunc(value));
-}
 
 // The page's summed response as drawCurve draws it: sample x positions and the sums,
 // clamped to the gain range.

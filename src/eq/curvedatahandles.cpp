@@ -6,6 +6,7 @@
 #include "app/stylesheetregistry.h"
 #include "eq/eqvalues.h"
 #include "eq/infoshowgroup.h"
+#include "eq/plotticks.h"
 #include "eq/pushbuttoneq.h"
 
 InfoShowGroup* CurveData::createInfoShowGroup(QWidget* plot)

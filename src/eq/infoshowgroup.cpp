@@ -4,13 +4,13 @@
 #include "app/stylesheetregistry.h"
 #include "controls/label.h"
 #include "eq/eqpointinfo.h"
+#include "eq/plotticks.h"
 #include "eq/pushbuttoneq.h"
 #include "eq/pushbuttonq.h"
 
 #include <QDebug>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -96,8 +96,8 @@ void InfoShowGroup::placeArrows()
     const double travel = (shownQ - 0.4) / 14.6 * ARROW_TRAVEL;
     m_leftButton->setRange(leftOuter(), leftOuter() + ARROW_TRAVEL, hy, hy);
     m_rightButton->setRange(rightOuter() - ARROW_TRAVEL, rightOuter(), hy, hy);
-    m_leftButton->move(int(std::trunc(leftOuter() + travel)), hy);
-    m_rightButton->move(int(std::trunc(rightOuter() - travel)), hy);
+    m_leftButton->move(truncated(leftOuter() + travel), hy);
+    m_rightButton->move(truncated(rightOuter() - travel), hy);
     m_leftButton->setVisible(handleShown());
     m_rightButton->setVisible(handleShown());
 }

@@ -5,6 +5,8 @@
 // of 35 px left, 5 px top and 14 px bottom, and its grid lines placed by their design
 // positions in that area. Every size lays them out in proportion.
 
+#include <cmath>
+
 constexpr double PLOT_DESIGN_WIDTH = 996.0;
 constexpr double PLOT_DESIGN_HEIGHT = 173.0;
 constexpr double PLOT_DESIGN_AREA_WIDTH = 959.0;
@@ -41,6 +43,12 @@ inline constexpr GainTick GAIN_TICKS[] = {
     { -12, "-12dB", 0 }, { -9, "-9dB", 18 }, { -6, "-6dB", 37 }, { -3, "-3dB", 57 }, { 0, "0dB", 75 },
     { 3, "3dB", 95 },    { 6, "6dB", 114 },  { 9, "9dB", 134 },  { 12, "12dB", 154 },
 };
+
+// A plot position in whole pixels: the fraction cut off, toward zero.
+inline int truncated(double value)
+{
+    return int(std::trunc(value));
+}
 
 class CurveData;
 
