@@ -859,6 +859,10 @@ its own value is shown!</translation>
             <source>设备未连接</source>
             <translation>No device connected</translation>
         </message>
+        <message>
+            <source>设备未及时应答</source>
+            <translation>The processor did not answer in time</translation>
+        </message>
     </context>
     <context>
         <name>WidgetTitle_2</name>

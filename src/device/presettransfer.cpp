@@ -29,6 +29,7 @@ bool PresetTransfer::parseFileData(const QString& path)
     qDebug() << "parseFileData" << path;
     // A file taken in ends the upload of the one before.
     m_uploading = false;
+    m_startedAgain = false;
     m_uploadBuffer.reset(new uint8_t[UPLOAD_BUFFER_SIZE]());
     m_uploadSize = 0;
 
@@ -116,6 +117,23 @@ bool PresetTransfer::chunkLost(const RequestData& origin)
     return true;
 }
 
+bool PresetTransfer::unanswered(const RequestData& origin)
+{
+    if (origin.attrId != Melkar_System_ModeFile || !m_uploading)
+        return false;
+    if (m_startedAgain) {
+        qDebug() << "预设文件上传无应答" << m_uploadPos << m_uploadSize;
+        stopUpload(PRESET_FILE_NO_ANSWER);
+        return true;
+    }
+    // The device may hold a part of the file: a new size starts it afresh.
+    qDebug() << "预设文件上传无应答,重新开始" << m_uploadPos << m_uploadSize;
+    m_startedAgain = true;
+    m_uploading = false;
+    uploadModeFile();
+    return true;
+}
+
 void PresetTransfer::linkClosed()
 {
     // With the link gone it reads nothing.
@@ -123,7 +141,7 @@ void PresetTransfer::linkClosed()
         stopUpload();
 }
 
-void PresetTransfer::stopUpload()
+void PresetTransfer::stopUpload(int reason)
 {
     // The device stopped taking the file: show what it holds and say so.
     qDebug() << "预设文件上传中止" << m_uploadPos << m_uploadSize;
@@ -131,5 +149,5 @@ void PresetTransfer::stopUpload()
     // Without a link the reads could only time out; the next link reads anyway.
     if (m_executor.m_link.isOpen())
         m_executor.m_viewRead.readViewModules();
-    m_executor.emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_UPLOAD_STOPPED);
+    m_executor.emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, reason);
 }

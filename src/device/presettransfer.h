@@ -1,6 +1,8 @@
 #ifndef PRESETTRANSFER_H
 #define PRESETTRANSFER_H
 
+#include "device/requestdata.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -13,8 +15,10 @@ constexpr int UPLOAD_BUFFER_SIZE = 12800;
 
 // The preset file: saved from the image the user interface hands over, or taken in,
 // shown on the screens and uploaded to the device in chunks, each sent once the one
-// before is acknowledged; the device is read back once the file is in. Lives in the
-// device thread.
+// before is acknowledged; the device is read back once the file is in. A chunk is
+// never written twice (the device would keep both): an upload left unanswered starts
+// once more from its size, and is given up when that fails too. Lives in the device
+// thread.
 class PresetTransfer
 {
 public:
@@ -34,14 +38,18 @@ public:
     void chunkAnswered(bool ack);
     // A request that will get no answer: true when it was the upload's, which stops.
     bool chunkLost(const RequestData& origin);
+    // A request handed back unanswered after its tries: true when it was the
+    // upload's, which starts again or is given up.
+    bool unanswered(const RequestData& origin);
     // The link has ended: an upload on its way stops and says so.
     void linkClosed();
 
 private:
-    void stopUpload();
+    void stopUpload(int reason = PRESET_FILE_UPLOAD_STOPPED);
 
     VirtualDeviceMelkarExecutor& m_executor;
     bool m_uploading = false;
+    bool m_startedAgain = false;  // the upload of this file has been started once more
     int m_uploadSize = 0;
     int m_uploadPos = 0;
     std::unique_ptr<uint8_t[]> m_uploadBuffer;

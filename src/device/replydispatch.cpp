@@ -61,6 +61,16 @@ bool ReplyDispatch::take(const SystemRequest& request)
     bool handedBack = false;
     switch (request.status()) {
     case COMMUNICATION_ERROR_TIMEOUT:
+        // The preset upload answers its own: it tries once more, then says so.
+        if (origin && m_executor.m_preset.unanswered(*origin))
+            break;
+        // A module read answered, but never with the whole record: the device talks,
+        // the record is missing, as one cut short.
+        if (origin && origin->attrId == Melkar_System_ReadModule && request.unmatchedReplies() > 0) {
+            qDebug() << "模块数据不完整" << origin->payload[0] << request.unmatchedReplies();
+            m_executor.m_viewRead.noteViewRead(origin, false);
+            break;
+        }
         if (!m_executor.m_link.takeTimeout(request)) {
             qDebug() << "";
             stopTransferOf(origin);
@@ -73,8 +83,11 @@ bool ReplyDispatch::take(const SystemRequest& request)
             m_executor.m_viewRead.endViewRead();
         break;
     case REQUEST_STATUS_ANSWERED:
-        if (!origin)
+        if (!origin) {
+            if (request.settles() == SystemRequest::SETTLES_WRITE)
+                showSettledRecord(request);
             break;
+        }
         // Only a version reply answers the version read, whatever the transport.
         if (origin->attrId == Melkar_System_Version
             && !replyAnswersRequest(request, request.recvBuffer(), request.getRecvLength())) {
@@ -217,6 +230,23 @@ bool ReplyDispatch::handBackHeartbeat(RequestData* origin, const ReplyBuffer& re
     return true;
 }
 
+void ReplyDispatch::showSettledRecord(const SystemRequest& read)
+{
+    const int module = answeredModule(read);
+    const bool inputView = inputAndOutputMode.load();
+    const bool ofTheView = module == 0 || (module >= 1 && module <= OUTPUT_CHANNEL_COUNT && !inputView)
+        || (module >= 0x80 && module <= LAST_INPUT_MODULE && inputView) || (module >= 0xC0 && module <= 0xC2);
+    // A setting of the module still on its way is newer than the record.
+    if (!ofTheView || m_executor.moduleWriteWaits(module)) {
+        qDebug() << "读回模块不显示" << module;
+        return;
+    }
+    RequestData* origin = newRequestData(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ);
+    origin->payload[0] = uint8_t(module);
+    if (!storeModuleRecord(origin, ReplyBuffer(read)))
+        delete origin;
+}
+
 bool ReplyDispatch::handleModuleRead(RequestData* origin, const ReplyBuffer& reply)
 {
     const int asked = origin->payload[0];
@@ -227,7 +257,12 @@ bool ReplyDispatch::handleModuleRead(RequestData* origin, const ReplyBuffer& rep
     if (asked == lastModule && !m_executor.m_viewRead.isReading(origin) && !m_refusalReads.contains(origin)
         && !m_executor.m_viewRead.busyOpen())
         m_executor.emitResult(SYSTEM_FUNCTION_BUSY_END);
+    return storeModuleRecord(origin, reply);
+}
 
+bool ReplyDispatch::storeModuleRecord(RequestData* origin, const ReplyBuffer& reply)
+{
+    const int asked = origin->payload[0];
     const int module = reply.module();
     if (module != asked) {
         qDebug() << "模块ID不符" << asked << module;

@@ -48,6 +48,12 @@ private:
     // Returns whether the origin was handed back to the user interface.
     bool dispatchReply(RequestData* origin, const ReplyBuffer& reply);
     bool handleModuleRead(RequestData* origin, const ReplyBuffer& reply);
+    // Stores the record of a module read and hands it to the user interface.
+    bool storeModuleRecord(RequestData* origin, const ReplyBuffer& reply);
+    // The record a settle read brings after an answered write: what the device holds,
+    // shown unless a newer setting of the module is on its way or it is of the other
+    // view.
+    void showSettledRecord(const SystemRequest& read);
     bool handleDeviceInfo(RequestData* origin, const ReplyBuffer& reply);
     // Hands a read's value back when the reply holds one of this width; the payload
     // carries it zero-extended to carried bytes.

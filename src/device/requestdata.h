@@ -83,6 +83,7 @@ enum PresetFileFailure : int32_t {
     PRESET_FILE_BAD_FORMAT = 2,
     PRESET_FILE_UPLOAD_STOPPED = 3,
     PRESET_FILE_NOT_CONNECTED = 4,
+    PRESET_FILE_NO_ANSWER = 5,
 };
 
 // Byte-packed: replyKind sits at offset 11. Copy packed fields into a local before

@@ -158,6 +158,8 @@ SystemRequest* VirtualDeviceMelkarExecutor::queueRequest(RequestData* data, int 
     request->setDelay(delay);
     request->setSendLength(encodeRequestFrame(request->sendBuffer(), data));
     request->setGeneration(m_link.generation());
+    // The device keeps every chunk it is given: one written twice would spoil the file.
+    request->setSendsOnce(data->attrId == Melkar_System_ModeFile && data->valueType == VALUE_TYPE_UPLOAD_CHUNK);
     m_outstanding.insert(request);
     emit evt_sendMsg(request);
     return request;
@@ -287,8 +289,18 @@ void VirtualDeviceMelkarExecutor::on_recvMsg(SystemRequest* request)
 
 bool VirtualDeviceMelkarExecutor::writeWaits(int attrId) const
 {
-    const auto writeOf = [attrId](const RequestData* data) {
-        return data && data->attrId == attrId && data->command == DEVICE_COMMAND_WRITE;
+    return anyWriteWaits([attrId](const RequestData& data) { return data.attrId == attrId; });
+}
+
+bool VirtualDeviceMelkarExecutor::moduleWriteWaits(int module) const
+{
+    return anyWriteWaits([module](const RequestData& data) { return data.module == module; });
+}
+
+bool VirtualDeviceMelkarExecutor::anyWriteWaits(const std::function<bool(const RequestData&)>& matches) const
+{
+    const auto writeOf = [&matches](const RequestData* data) {
+        return data && data->command == DEVICE_COMMAND_WRITE && matches(*data);
     };
     if (m_thinning.anyWaiting(writeOf))
         return true;

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 // The protocol engine of the processor. It keeps the request path: every request is
 // resolved to its module and address, passes the thinning and goes to the transport
 // as a frame, and every frame comes back here. Its parts, each with its own state, do
@@ -82,8 +84,11 @@ private:
     void sendUnthinned(RequestData* data);
     // Frees a request that a closed link will not send; true when it did.
     bool refusedByClosedLink(RequestData* data);
-    // A write of the attribute waits in the thinning or in the transport.
+    // A write of the attribute, or of the module, waits in the thinning or in the
+    // transport.
     bool writeWaits(int attrId) const;
+    bool moduleWriteWaits(int module) const;
+    bool anyWriteWaits(const std::function<bool(const RequestData&)>& matches) const;
     // The link has ended: the waiting requests are freed, the view read and the
     // transfers end.
     void linkClosed();

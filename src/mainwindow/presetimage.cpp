@@ -261,6 +261,9 @@ void PresetImage::showPresetFileFailure(int function, int reason)
     case PRESET_FILE_NOT_CONNECTED:
         why = Dravin_MainWindow::tr("设备未连接");
         break;
+    case PRESET_FILE_NO_ANSWER:
+        why = Dravin_MainWindow::tr("设备未及时应答");
+        break;
     default:
         break;
     }

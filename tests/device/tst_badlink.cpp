@@ -233,12 +233,13 @@ void TestBadLink::viewReadWithDroppedRecords_data()
     QTest::addColumn<int>("times");
     QTest::addColumn<bool>("reported");
 
-    QTest::newRow("cut once: read again") << 1 << false;
-    QTest::newRow("always cut: reported") << -1 << true;
+    QTest::newRow("cut once: sent again") << 1 << false;
+    QTest::newRow("always cut: read again, then reported") << -1 << true;
 }
 
-// Module records that are dropped are read once more; what is still missing then is
-// reported once, with the channels it concerns.
+// A record cut short answers no module read: the read is sent again within its four
+// sends. One that never comes whole is read once more at the end of the view read;
+// what is still missing then is reported once, with the channels it concerns.
 void TestBadLink::viewReadWithDroppedRecords()
 {
     QFETCH(int, times);
@@ -267,11 +268,10 @@ void TestBadLink::viewReadWithDroppedRecords()
         QCOMPARE(int(failure.param[READ_FAILED_CODES_OFFSET]), 0);
         QCOMPARE(int(failure.param[READ_FAILED_CODES_OFFSET + 1]), 5);
     } else {
-        QCOMPARE(modules.size(), 17);
-        QCOMPARE(modules.mid(15), (QList<int> { 0, 5 }));
+        QCOMPARE(modules, outputViewModules());
     }
-    // Read once more, not again and again.
-    QCOMPARE(moduleReadsOf(*processor, 5), 2);
+    // Read once more, not again and again: each read with its four sends at most.
+    QCOMPARE(moduleReadsOf(*processor, 5), reported ? 2 * MAX_SENDS : 2);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 1);
     QVERIFY(busyEndsOnceAfterTheReads(stack));
 }
@@ -296,9 +296,10 @@ void TestBadLink::lateReplies_data()
 }
 
 // One reply late, past its 100 ms window: the request is sent again, the late reply
-// answers it and the replies of its resends are left over. They answer nothing else:
-// the view read that follows is whole, every module from its own record, and the
-// heartbeats after it are heartbeats.
+// answers it and the replies of its resends are left over. A module read that none of
+// them can answer goes out first and takes them in: after a write, the written
+// module's record, which reaches the screens. The view read that follows is whole,
+// every module from its own record, and the heartbeats after it are heartbeats.
 void TestBadLink::lateReplies()
 {
     QFETCH(SimMatch, match);
@@ -314,6 +315,7 @@ void TestBadLink::lateReplies()
     LogCapture log;
 
     processor->script(match, SimReaction::late(lateMs), 1);
+    const int before = processor->requests().size();
     const bool write = match.command == DEVICE_COMMAND_WRITE;
     RequestData* data = newRequestData(attrId, value.size() == 4 ? VALUE_TYPE_FLOAT : VALUE_TYPE_BYTE,
                                        write ? DEVICE_COMMAND_WRITE : DEVICE_COMMAND_READ);
@@ -323,20 +325,29 @@ void TestBadLink::lateReplies()
     QVERIFY(stack.waitForViewRead(LINK_TIMEOUT_MS));
     QVERIFY(stack.waitForUpdates(Melkar_System_HeartBeat, 2, 2 * LINK_TIMEOUT_MS / 3));
 
+    // Its sends, then the settle read right behind them: of the written module after a
+    // write, of module 0 after the read of module 3.
+    const QList<SimRequest> requests = processor->requests().mid(before);
+    int sends = 0;
+    while (sends < requests.size() && match.matches(requests.at(sends)))
+        ++sends;
+    QVERIFY2(sends >= 2, qPrintable(QString::number(sends)));
+    const int settled = write ? match.module : 0;
+    QVERIFY(sends < requests.size());
+    QVERIFY(SimMatch::moduleRead(settled).matches(requests.at(sends)));
+
     QList<int> modules = recordModules(stack);
-    if (!write)
+    if (write)
+        QCOMPARE(modules.takeFirst(), settled);
+    else
         modules.removeOne(3);
     QCOMPARE(modules, outputViewModules());
     QCOMPARE(stack.results(SYSTEM_FUNCTION_READ_FAILED).size(), 0);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 0);
     QCOMPARE(log.count("模块ID不符"), 0);
     QCOMPARE(log.count("应答格式不符"), 0);
-    // Sent again past its window, so replies were left over; whether they are dropped
-    // as unmatched or before the next send depends on timing.
-    int sends = 0;
-    for (const SimRequest& request : processor->requests())
-        sends += match.matches(request) ? 1 : 0;
-    QVERIFY2(sends >= 2, qPrintable(QString::number(sends)));
+    // Every reply left over was taken in by the settle read.
+    QCOMPARE(log.count(write ? "迟到的应答" : "应答不符"), sends - 1);
 }
 
 // Replies left over from an earlier link are no answer to this one's link command or

@@ -6,6 +6,7 @@
 #include "channels/widgetchannel_2.h"
 #include "controls/dialogreset.h"
 #include "device/attributetable.h"
+#include "device/transport/communicationworker.h"
 #include "eq/curvedatamanager.h"
 #include "eq/curveinfo.h"
 #include "mainwindow/widgetbottom_2.h"
@@ -33,12 +34,15 @@ private slots:
 };
 
 // Replies 150 ms late: each request is sent again and taken by its own reply, the
-// replies of the resends by none. Both views read whole, nothing to tell, and a
-// preset file can be made of the screens.
+// replies of the resends by none (a settle read follows each). Both views read whole,
+// nothing to tell, and a preset file can be made of the screens.
 void TestReadFailure::lateDeviceReadsWhole()
 {
-    // Late against the device's own reply window.
-    Program program(1, TestClock::fastWithRealReplyWindow());
+    // Late against the device's own reply window; a heartbeat, sent twice and settled,
+    // within one link period.
+    TestClock clock = TestClock::fastWithRealReplyWindow();
+    clock.linkPeriodMs = 1000;
+    Program program(1, clock);
     program.processor()->script(SimMatch::any(), SimReaction::late(150), -1);
     Dravin_MainWindow* window = program.window.get();
     ScriptedPrompt boxes;
@@ -75,8 +79,8 @@ void TestReadFailure::cutRepliesTellOnce()
     QTRY_VERIFY_WITH_TIMEOUT(title->isConnected(), 5000);
     QCOMPARE(program.window->bottom()->channelRow()->getChannelGain(3), 0.0f);
     QVERIFY(!program.window->outputCacheComplete());
-    // Every module was read twice, no more.
-    QCOMPARE(moduleReads(program.processor()).count(3), 2);
+    // Every module was read twice, no more: each read with its four sends.
+    QCOMPARE(moduleReads(program.processor()).count(3), 2 * MAX_SENDS);
 }
 
 void TestReadFailure::switchedViewKeepsItsOwnChannels_data()

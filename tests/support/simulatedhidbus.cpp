@@ -125,6 +125,34 @@ void SimulatedHidBus::setPresent(int index, bool present)
         }
     }
     entry.present = present;
+    m_replyQueued.notify_all();
+}
+
+void SimulatedHidBus::setReadsWaitForData(int index, bool waits, int limitMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Interface& entry = *m_interfaces.at(size_t(index));
+    entry.readsWait = waits;
+    entry.readWaitLimitMs = limitMs;
+    m_replyQueued.notify_all();
+}
+
+int SimulatedHidBus::readAttempts() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_readAttempts;
+}
+
+int SimulatedHidBus::readsWithoutData() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_readsWithoutData;
+}
+
+int SimulatedHidBus::readsWaiting() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_readsWaiting;
 }
 
 void SimulatedHidBus::queueStrayReply(int index, const QByteArray& frame, int delayMs)
@@ -132,6 +160,7 @@ void SimulatedHidBus::queueStrayReply(int index, const QByteArray& frame, int de
     std::lock_guard<std::mutex> lock(m_mutex);
     m_interfaces.at(size_t(index))->pending.append({ SimulatedProcessor::inputReportFor(frame),
                                                      m_clock.elapsed() + delayMs });
+    m_replyQueued.notify_all();
 }
 
 bool SimulatedHidBus::isPresent(int index) const
@@ -258,6 +287,7 @@ void SimulatedHidBus::close(HidHandle handle)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_handles.remove(handle);
+    m_replyQueued.notify_all();
 }
 
 int SimulatedHidBus::liveInterface(HidHandle handle) const
@@ -301,8 +331,10 @@ bool SimulatedHidBus::writeOutputReport(HidHandle handle, const uint8_t* report,
         return false;
     }
     record(SimTraffic::Output, index, report, length, true);
-    if (outcome.answered)
+    if (outcome.answered) {
         entry.pending.append({ outcome.report, m_clock.elapsed() + outcome.delayMs });
+        m_replyQueued.notify_all();
+    }
     return true;
 }
 
@@ -310,13 +342,35 @@ bool SimulatedHidBus::writeOutputReport(HidHandle handle, const uint8_t* report,
 // those behind it, as the device answers one request after the other.
 int SimulatedHidBus::readInputReport(HidHandle handle, uint8_t* report, int length)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const int index = liveInterface(handle);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_readAttempts;
+    int index = liveInterface(handle);
     if (index < 0)
         return -1;
+    const auto ready = [&] {
+        const Interface& entry = *m_interfaces[size_t(index)];
+        return !entry.pending.isEmpty() && entry.pending.first().readyAtMs <= m_clock.elapsed();
+    };
+    if (!ready()) {
+        ++m_readsWithoutData;
+        const Interface& entry = *m_interfaces[size_t(index)];
+        if (!entry.readsWait)
+            return -1;
+        // Waits for the reply at the head, the interface going or the handle closing.
+        const qint64 until = m_clock.elapsed() + entry.readWaitLimitMs;
+        ++m_readsWaiting;
+        while (liveInterface(handle) == index && !ready() && m_clock.elapsed() < until) {
+            const Interface& waited = *m_interfaces[size_t(index)];
+            qint64 next = until;
+            if (!waited.pending.isEmpty())
+                next = qMin(next, waited.pending.first().readyAtMs);
+            m_replyQueued.wait_for(lock, std::chrono::milliseconds(qMax<qint64>(1, next - m_clock.elapsed())));
+        }
+        --m_readsWaiting;
+        if (liveInterface(handle) != index || !ready())
+            return -1;
+    }
     Interface& entry = *m_interfaces[size_t(index)];
-    if (entry.pending.isEmpty() || entry.pending.first().readyAtMs > m_clock.elapsed())
-        return -1;
     const QByteArray reply = entry.pending.takeFirst().report;
     const int size = qMin(length, reply.size());
     const uint8_t reportId = report[0];

@@ -77,6 +77,15 @@ public:
     void setOpenFails(int index, bool fails);
     // Feature reports to the interface fail (and are recorded as not accepted).
     void setFeatureFails(int index, bool fails);
+    // An input-report request waits until the interface has a reply ready, at most
+    // limitMs (a real device that answers only with data keeps it until the kernel's
+    // control timeout of 5 s), instead of answering "nothing yet" at once.
+    void setReadsWaitForData(int index, bool waits, int limitMs = 5000);
+    // Input-report requests made, answered or not, and those that found no reply
+    // ready (and, where reads wait, waited for one); reads waiting now.
+    int readAttempts() const;
+    int readsWithoutData() const;
+    int readsWaiting() const;
 
     // Every pause taken through the HID layer (the transport's loops above all) lasts
     // at most ms; 0 keeps them as they are. Long runs of traffic go faster so.
@@ -118,6 +127,8 @@ private:
         bool present = true;
         bool openFails = false;
         bool featureFails = false;
+        bool readsWait = false;
+        int readWaitLimitMs = 0;
         QList<PendingReport> pending;
     };
 
@@ -131,12 +142,17 @@ private:
     QElapsedTimer m_clock;
     mutable std::mutex m_mutex;  // guards everything below
     mutable std::condition_variable m_outputWritten;
+    // Wakes waiting reads: a reply queued, an interface gone or a handle closed.
+    std::condition_variable m_replyQueued;
     std::vector<std::unique_ptr<Interface>> m_interfaces;
     QMap<HidHandle, int> m_handles;  // live handle -> interface index
     HidHandle m_nextHandle = 1;
     QList<SimTraffic> m_traffic;
     QList<QByteArray> m_openedPaths;
     int m_outputCount = 0;
+    int m_readAttempts = 0;
+    int m_readsWithoutData = 0;
+    int m_readsWaiting = 0;
 };
 
 #endif // SIMULATEDHIDBUS_H

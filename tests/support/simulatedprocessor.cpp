@@ -225,7 +225,7 @@ SimOutcome SimulatedProcessor::handleOutputReport(const QByteArray& report)
     }
     m_requests.append(request);
 
-    const SimReaction reaction = reactionFor(request);
+    const SimReaction reaction = reactionFor(request, report.mid(1));
     switch (reaction.kind) {
     case SimReaction::Silent:
         return outcome;
@@ -245,7 +245,7 @@ SimOutcome SimulatedProcessor::handleOutputReport(const QByteArray& report)
     }
 
     QByteArray frame = answerFor(request);
-    outcome.answered = true;
+    outcome.answered = reaction.kind != SimReaction::Lost;
     switch (reaction.kind) {
     case SimReaction::Late:
         outcome.delayMs = reaction.delayMs;
@@ -304,8 +304,10 @@ void SimulatedProcessor::clearScripts()
     m_rules.clear();
 }
 
-SimReaction SimulatedProcessor::reactionFor(const SimRequest& request)
+SimReaction SimulatedProcessor::reactionFor(const SimRequest& request, const QByteArray& frame)
 {
+    const bool resend = frame == m_lastFrame;
+    m_lastFrame = frame;
     for (Rule& rule : m_rules) {
         if (rule.times == 0 || !rule.match.matches(request))
             continue;
@@ -317,7 +319,53 @@ SimReaction SimulatedProcessor::reactionFor(const SimRequest& request)
             --rule.times;
         return rule.reaction;
     }
+    if (!m_faults.any() || resend)
+        return SimReaction::answer();
+    return drawFault(request);
+}
+
+SimReaction SimulatedProcessor::drawFault(const SimRequest& request)
+{
+    const auto percent = [this](int chance) {
+        return chance > 0 && std::uniform_int_distribution<int>(1, 100)(m_faultRandom) <= chance;
+    };
+    const QString what = QString("%1 %2/%3").arg(request.command == WRITE ? "write" : "read").arg(request.module)
+                             .arg(request.address);
+    const bool linkCommand = request.module == SYSTEM_MODULE && request.address == ADDRESS_LINK;
+    if (request.command == WRITE && !linkCommand && percent(m_faults.refusePercent)) {
+        m_faultsDrawn << "refused " + what;
+        return SimReaction::refuse();
+    }
+    if (percent(m_faults.lostPercent)) {
+        m_faultsDrawn << "reply lost " + what;
+        return SimReaction::lost();
+    }
+    if (percent(m_faults.latePercent)) {
+        const int ms = std::uniform_int_distribution<int>(m_faults.lateMinMs, m_faults.lateMaxMs)(m_faultRandom);
+        m_faultsDrawn << QString("reply %1 ms late ").arg(ms) + what;
+        return SimReaction::late(ms);
+    }
     return SimReaction::answer();
+}
+
+void SimulatedProcessor::setFaults(const SimFaults& faults)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_faults = faults;
+    m_faultRandom.seed(faults.seed);
+    m_faultsDrawn.clear();
+}
+
+QStringList SimulatedProcessor::faultsDrawn() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_faultsDrawn;
+}
+
+QString SimFaults::text() const
+{
+    return QString("faults from seed %1: %2 %% late by %3 to %4 ms, %5 %% of writes refused, %6 %% of replies lost")
+        .arg(seed).arg(latePercent).arg(lateMinMs).arg(lateMaxMs).arg(refusePercent).arg(lostPercent);
 }
 
 // ---- Answers ----------------------------------------------------------------------------
@@ -413,7 +461,8 @@ bool SimulatedProcessor::applyWrite(const SimRequest& request, QByteArray* ackVa
                 m_linked = false;
             break;
         case ADDRESS_MODE_FILE:
-            applyUpload(payload);
+            if (!applyUpload(payload))
+                return false;
             break;
         case ADDRESS_ARCHIVE:
             if (!applyArchiveWrite(payload))
@@ -440,8 +489,9 @@ bool SimulatedProcessor::applyWrite(const SimRequest& request, QByteArray* ackVa
 }
 
 // A four-byte write announces the size of a new upload; while an upload runs it is
-// also the last chunk when its three data bytes are exactly what is missing.
-void SimulatedProcessor::applyUpload(const QByteArray& payload)
+// also the last chunk when its three data bytes are exactly what is missing. A chunk
+// that would take the upload past its size is refused, and the upload with it.
+bool SimulatedProcessor::applyUpload(const QByteArray& payload)
 {
     const bool lastThreeBytes = m_uploadRunning && quint32(m_upload.size()) + 3 == m_uploadSize;
     if (payload.size() == 4 && !lastThreeBytes) {
@@ -449,16 +499,22 @@ void SimulatedProcessor::applyUpload(const QByteArray& payload)
         m_upload.clear();
         m_uploadRunning = true;
         m_uploadComplete = false;
-        return;
+        return true;
     }
     if (!m_uploadRunning || payload.isEmpty())
-        return;
-    m_upload.append(payload.mid(1, UPLOAD_CHUNK_MAX));
+        return true;
+    const QByteArray data = payload.mid(1, UPLOAD_CHUNK_MAX);
+    if (quint32(m_upload.size() + data.size()) > m_uploadSize) {
+        m_uploadRunning = false;
+        return false;
+    }
+    m_upload.append(data);
     if (uint8_t(payload[0]) == 1) {
         m_uploadRunning = false;
         m_uploadComplete = true;
         applyPresetFile();
     }
+    return true;
 }
 
 // A whole preset file takes the place of every channel module, as a recall would.

@@ -11,9 +11,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QStringList>
 #include <mutex>
 
 #include <cstdint>
+#include <random>
 
 // One decoded request frame.
 struct SimRequest {
@@ -36,6 +38,7 @@ struct SimReaction {
         Unplug,     // the device vanishes: this write and everything after it fail
         Empty,      // an input report that holds no reply: its length field is 0
         Overlong,   // the normal answer, its length field claiming more than a report holds
+        Lost,       // the normal answer, lost on its way: a write is applied all the same
     };
     Kind kind = Answer;
     int delayMs = 0;
@@ -52,6 +55,7 @@ struct SimReaction {
     static SimReaction unplug() { return make(Unplug); }
     static SimReaction empty() { return make(Empty); }
     static SimReaction overlong() { return make(Overlong); }
+    static SimReaction lost() { return make(Lost); }
 
 private:
     static SimReaction make(Kind kind) { SimReaction r; r.kind = kind; return r; }
@@ -70,6 +74,24 @@ struct SimMatch {
     static SimMatch write(int module, int address) { return { 0xB7, module, address, -1 }; }
     static SimMatch moduleRead(int module) { return { 0xB0, 0, 4, module }; }
     bool matches(const SimRequest& request) const;
+};
+
+// Faults drawn at random, from a seed, for every request that no script entry takes:
+// a reply late by lateMinMs to lateMaxMs, a write refused, a reply lost on its way,
+// each with its percentage. A frame written again as it was just written (a resend)
+// is answered normally, so that a request meets one fault at most and a link never
+// times out on them.
+struct SimFaults {
+    quint32 seed = 0;
+    int latePercent = 0;
+    int lateMinMs = 50;
+    int lateMaxMs = 300;
+    int refusePercent = 0;
+    int lostPercent = 0;
+
+    static SimFaults atRate(quint32 seed, int percent) { return { seed, percent, 50, 300, percent, percent }; }
+    bool any() const { return latePercent > 0 || refusePercent > 0 || lostPercent > 0; }
+    QString text() const;
 };
 
 // How the bus delivers what the processor made of one output report.
@@ -119,6 +141,9 @@ public:
     // `times` times (-1: for ever). Entries are tried in the order they were added.
     void script(const SimMatch& match, const SimReaction& reaction, int times = 1, int skip = 0);
     void clearScripts();
+    void setFaults(const SimFaults& faults);
+    // The faults drawn so far, one line each ("refused write 3/1 ...").
+    QStringList faultsDrawn() const;
 
     // ---- State ----------------------------------------------------------------------
     ChannelRecord outputChannel(int channel) const;  // 1..16
@@ -168,12 +193,14 @@ private:
         int width = 0;
     };
 
-    SimReaction reactionFor(const SimRequest& request);
+    // The scripted reaction, else a fault drawn, else the normal answer.
+    SimReaction reactionFor(const SimRequest& request, const QByteArray& frame);
+    SimReaction drawFault(const SimRequest& request);
     QByteArray answerFor(const SimRequest& request);  // the normal reply frame
     QByteArray readValue(const SimRequest& request);
     QByteArray moduleBlock(uint8_t module);
     bool applyWrite(const SimRequest& request, QByteArray* ackValue);
-    void applyUpload(const QByteArray& payload);
+    bool applyUpload(const QByteArray& payload);
     void applyPresetFile();
     void applyChannelReset(uint8_t value);
     void applyEqReset(uint8_t value);
@@ -204,6 +231,10 @@ private:
     bool m_uploadComplete = false;
     QByteArray m_archive;
     QList<Rule> m_rules;
+    SimFaults m_faults;
+    std::mt19937 m_faultRandom;
+    QByteArray m_lastFrame;
+    QStringList m_faultsDrawn;
     QList<SimRequest> m_requests;
     int m_badFrames = 0;
     int m_restartRequests = 0;

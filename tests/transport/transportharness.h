@@ -21,6 +21,7 @@
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTest>
 
 #include <cstring>
 #include <memory>
@@ -58,6 +59,22 @@ inline QList<QByteArray> deviceReplies()
         SimulatedProcessor::replyFrame(DEVICE_COMMAND_READ, 0, 9, QByteArray("V1.2.9-SIM").leftJustified(30, '\0')),
         SimulatedProcessor::replyFrame(DEVICE_COMMAND_READ, 5, 4, QByteArray(238, char(0x5A))),
     };
+}
+
+// A module read, as a backend sends one to settle an answer in doubt, and the record
+// the device answers it with: the system record for module 0, a channel's for 1 to 16.
+inline RequestData moduleReadOf(uint8_t module)
+{
+    return requestData(DEVICE_COMMAND_READ, 0, 4, VALUE_TYPE_BYTE, QByteArray(1, char(module)));
+}
+
+inline QByteArray moduleRecordReply(uint8_t module)
+{
+    if (module != 0)
+        return SimulatedProcessor::replyFrame(DEVICE_COMMAND_READ, module, 4, QByteArray(238, char(module)));
+    const SystemRecord record;
+    return SimulatedProcessor::replyFrame(DEVICE_COMMAND_READ, 0, 4,
+                                          QByteArray(reinterpret_cast<const char*>(record.bytes), record.length()));
 }
 
 // A request that the reply deviceReplies().at(form) answers, its frame made its own
@@ -123,6 +140,12 @@ public:
     {
         manager->setCommunicationType(type);
         applyClock(*manager, clock);
+        // The settle reads the backend makes are freed with the harness, as the
+        // device layer frees them.
+        QObject::connect(manager, &CommunicationManager::evt_recvMessage, manager, [this](SystemRequest* request) {
+            if (request->isSettleRead())
+                owned.emplace_back(request);
+        });
     }
 
     // The worker goes first, so nothing can hand back a request after it is freed.
@@ -170,6 +193,31 @@ public:
         for (const QList<QVariant>& arguments : replies)
             requests.append(arguments.at(0).value<SystemRequest*>());
         return requests;
+    }
+
+    // The settle reads among them, and the others.
+    QList<SystemRequest*> settleReads() const
+    {
+        QList<SystemRequest*> reads;
+        for (SystemRequest* request : returned()) {
+            if (request->isSettleRead())
+                reads.append(request);
+        }
+        return reads;
+    }
+    QList<SystemRequest*> requestsReturned() const
+    {
+        QList<SystemRequest*> requests;
+        for (SystemRequest* request : returned()) {
+            if (!request->isSettleRead())
+                requests.append(request);
+        }
+        return requests;
+    }
+
+    bool waitForHandBack(SystemRequest* request, int timeoutMs = REPLY_TIMEOUT_MS)
+    {
+        return QTest::qWaitFor([&] { return returned().contains(request); }, timeoutMs);
     }
 
     CommunicationManager* manager;

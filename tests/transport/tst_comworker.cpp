@@ -22,7 +22,8 @@ namespace {
 
 // A pseudo-terminal pair standing in for the device: the worker opens the slave by its
 // name, the test reads and writes the master. A reader thread stamps each chunk the
-// worker writes with the time it arrived.
+// worker writes with the time it arrived, and answers the module reads that settle an
+// answer in doubt, as the device would.
 class PseudoTerminal
 {
 public:
@@ -138,6 +139,19 @@ private:
                 }
                 answer.writtenAtMs = m_clock.elapsed();
             }
+            answerModuleReadsLocked();
+        }
+    }
+
+    void answerModuleReadsLocked()
+    {
+        QByteArray all;
+        for (const Chunk& chunk : m_chunks)
+            all += chunk.bytes;
+        const QByteArray read = frameOf(moduleReadOf(0)).left(7);
+        for (int at = all.indexOf(read, m_scanned); at >= 0 && at + 9 <= all.size(); at = all.indexOf(read, m_scanned)) {
+            write(moduleRecordReply(uint8_t(all.at(at + 7))));
+            m_scanned = at + 9;
         }
     }
 
@@ -172,6 +186,7 @@ private:
     mutable std::mutex m_mutex;  // guards m_chunks and m_answers
     QList<Chunk> m_chunks;
     QList<Answer> m_answers;
+    int m_scanned = 0;  // module reads before this are answered
 };
 
 // The serial backend over the pair. The terminal is declared first so that it
@@ -267,7 +282,9 @@ void TestComWorker::silentDeviceTimesOut()
 }
 
 // The next reply answers the head; the request behind it goes out at once, and again
-// on the next timer event since the reply restarts the tick count.
+// on the next timer event since the reply restarts the tick count. Sent twice, its
+// answer is in doubt: a module read of another module settles it, and the two come
+// back one after the other.
 void TestComWorker::replyHandsBackTheHead()
 {
     LogCapture log;
@@ -282,9 +299,13 @@ void TestComWorker::replyHandsBackTheHead()
     link.terminal.answer(frameOf(secondData), 2, secondReply);
     SystemRequest* first = link.transport.send(firstData);
     SystemRequest* second = link.transport.send(secondData);
-    QVERIFY(link.transport.waitForReplies(2));
+    QVERIFY(link.transport.waitForReplies(3));
 
-    QCOMPARE(link.transport.returned(), QList<SystemRequest*>({ first, second }));
+    const QList<SystemRequest*> settle = link.transport.settleReads();
+    QCOMPARE(settle.size(), 1);
+    QCOMPARE(link.transport.returned(), QList<SystemRequest*>({ first, second, settle.first() }));
+    QCOMPARE(recvBytes(settle.first()), moduleRecordReply(0));
+    QCOMPARE(settle.first()->sendCount(), 1);
     QCOMPARE(first->status(), int(REQUEST_STATUS_ANSWERED));
     QVERIFY(first->sendCount() < 4);
     QCOMPARE(recvBytes(first), firstReply);
@@ -300,7 +321,7 @@ void TestComWorker::replyHandsBackTheHead()
     // Bytes with nothing queued answer nothing.
     QVERIFY(link.terminal.write(deviceReplies().at(0)));
     QVERIFY(log.waitFor("recv empty", REPLY_TIMEOUT_MS));
-    QCOMPARE(link.transport.replies.count(), 2);
+    QCOMPARE(link.transport.replies.count(), 3);
 }
 
 // A reply that comes in two reads, cut anywhere, completes its request once, whole.
@@ -316,16 +337,18 @@ void TestComWorker::splitRepliesCompleteOnce()
             const RequestData data = requestAnsweredBy(form, uint8_t(address++));
             link.terminal.answerInPieces(frameOf(data), 1, { reply.left(cut), reply.mid(cut) });
             SystemRequest* request = link.transport.send(data);
-            QVERIFY(link.transport.waitForReplies(address));
-            QCOMPARE(link.transport.returned().last(), request);
+            // Sent again by a late tick, it is settled by a module read first.
+            QVERIFY(link.transport.waitForHandBack(request));
+            QCOMPARE(link.transport.requestsReturned().last(), request);
             QCOMPARE(recvBytes(request), reply);
             QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
         }
     }
-    QCOMPARE(link.transport.replies.count(), address);
+    QCOMPARE(link.transport.requestsReturned().size(), address);
 }
 
-// Two replies in one read answer the head and the request written after it.
+// Two replies in one read answer the head and the request written after it. Both
+// are queued in one go in the worker's thread, before the bytes can be read.
 void TestComWorker::twoRepliesInOneRead()
 {
     SerialLink link;
@@ -333,8 +356,13 @@ void TestComWorker::twoRepliesInOneRead()
     const QList<QByteArray> replies = deviceReplies();
     const RequestData firstData = requestAnsweredBy(2, 0);
     link.terminal.answer(frameOf(firstData), 1, replies.at(2) + replies.at(0));
-    SystemRequest* first = link.transport.send(firstData);
-    SystemRequest* second = link.transport.send(linkCommand(0x11));
+    SystemRequest* first = link.transport.newRequest(firstData);
+    SystemRequest* second = link.transport.newRequest(linkCommand(0x11));
+    CommunicationWorker* worker = link.transport.manager->executor()->worker();
+    QMetaObject::invokeMethod(worker, [worker, first, second] {
+        worker->on_sendPacket(first);
+        worker->on_sendPacket(second);
+    }, Qt::BlockingQueuedConnection);
     QVERIFY(link.transport.waitForReplies(2));
     QCOMPARE(link.transport.returned(), QList<SystemRequest*>({ first, second }));
     QCOMPARE(recvBytes(first), replies.at(2));

@@ -198,7 +198,7 @@ void TestReplyAssembler::gathersWholeReplies()
         QVERIFY(!queue.contains(request));
         QCOMPARE(tickCount, 0u);
         answered.append(request);
-    }, skipMessages ? ReplyAssembler::SkipDeviceMessages : ReplyAssembler::KeepDeviceMessages);
+    }, {}, skipMessages ? ReplyAssembler::SkipDeviceMessages : ReplyAssembler::KeepDeviceMessages);
 
     for (const QByteArray& chunk : chunks)
         assembler.takeBytes(chunk);

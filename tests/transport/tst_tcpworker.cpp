@@ -18,7 +18,8 @@ namespace {
 constexpr int RECONNECT_PERIOD_MS = 1500;
 
 // A loopback peer standing in for the device: takes the worker's connections and
-// collects what arrives on the latest one.
+// collects what arrives on the latest one. It answers the module reads that settle an
+// answer in doubt, as the device would.
 class LoopbackPeer
 {
 public:
@@ -35,7 +36,10 @@ public:
             return false;
         m_socket = m_server.nextPendingConnection();
         ++m_connections;
-        QObject::connect(m_socket, &QTcpSocket::readyRead, m_socket, [this] { m_received += m_socket->readAll(); });
+        QObject::connect(m_socket, &QTcpSocket::readyRead, m_socket, [this] {
+            m_received += m_socket->readAll();
+            answerModuleReads();
+        });
         return true;
     }
 
@@ -57,9 +61,20 @@ public:
     bool hasPendingConnections() const { return m_server.hasPendingConnections(); }
 
 private:
+    void answerModuleReads()
+    {
+        const QByteArray read = frameOf(moduleReadOf(0)).left(7);
+        for (int at = m_received.indexOf(read, m_scanned); at >= 0 && at + 9 <= m_received.size();
+             at = m_received.indexOf(read, m_scanned)) {
+            reply(moduleRecordReply(uint8_t(m_received.at(at + 7))));
+            m_scanned = at + 9;
+        }
+    }
+
     QTcpServer m_server;
     QPointer<QTcpSocket> m_socket;  // owned by m_server
     QByteArray m_received;
+    int m_scanned = 0;  // module reads before this are answered
     int m_connections = 0;
 };
 
@@ -164,16 +179,18 @@ void TestTcpWorker::ignoredDeviceMessage()
     QTRY_COMPARE_WITH_TIMEOUT(log.count("丢弃无效字节"), 1, REPLY_TIMEOUT_MS);
     const QByteArray reply = deviceReplies().at(1);
     link.peer.reply(reply);
-    QVERIFY(link.transport.waitForReplies(1));
+    // Sent again by a late tick, it is settled by a module read first.
+    QVERIFY(link.transport.waitForHandBack(request));
 
-    QCOMPARE(link.transport.replies.count(), 1);
+    QCOMPARE(link.transport.requestsReturned(), QList<SystemRequest*> { request });
     QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
     QCOMPARE(recvBytes(request), reply);
     QCOMPARE(log.count("recv empty"), 0);
 
+    const int handedBack = link.transport.replies.count();
     link.peer.reply(deviceReplies().at(0));
     QVERIFY(log.waitFor("recv empty", REPLY_TIMEOUT_MS));
-    QCOMPARE(link.transport.replies.count(), 1);
+    QCOMPARE(link.transport.replies.count(), handedBack);
 }
 
 // A reply that comes in two chunks, cut anywhere, completes its request once, whole.
@@ -193,12 +210,13 @@ void TestTcpWorker::splitRepliesCompleteOnce()
             link.peer.reply(reply.left(cut));
             QTest::qWait(15);
             link.peer.reply(reply.mid(cut));
-            QVERIFY(link.transport.waitForReplies(address));
-            QCOMPARE(link.transport.returned().last(), request);
+            // Sent again by a late tick, it is settled by a module read first.
+            QVERIFY(link.transport.waitForHandBack(request));
+            QCOMPARE(link.transport.requestsReturned().last(), request);
             QCOMPARE(recvBytes(request), reply);
         }
     }
-    QCOMPARE(link.transport.replies.count(), address);
+    QCOMPARE(link.transport.requestsReturned().size(), address);
 }
 
 // Two replies in one chunk answer the head and the request written after it.

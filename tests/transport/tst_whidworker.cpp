@@ -44,7 +44,6 @@ private slots:
     void lengthField();
     void longReplyRunsOnInZeros();
     void replyWithEmptyQueue();
-    void strayReplyAnswersNothing_data();
     void strayReplyAnswersNothing();
     void replyOfARequestTakenOut();
     void frameCutToTheReport_data();
@@ -296,42 +295,33 @@ void TestWHidWorker::replyWithEmptyQueue()
     QVERIFY(seen);
 }
 
-void TestWHidWorker::strayReplyAnswersNothing_data()
-{
-    QTest::addColumn<bool>("forARead");
-
-    QTest::newRow("while nothing waits") << false;
-    QTest::newRow("for a read") << true;
-}
-
-// A reply of no request waiting is dropped where it comes, and one that cannot answer
-// the request waiting is dropped in its window, the request sent again: the write
-// after it gets its own reply, a refusal, and not the stray acknowledgement.
+// A reply that cannot answer the request waiting is dropped in its window and the
+// request sent again. Sent twice, its answer is in doubt: a module read of another
+// module settles it before anything else goes out, and the write after it gets its
+// own reply, a refusal, not the stray acknowledgement.
 void TestWHidWorker::strayReplyAnswersNothing()
 {
-    QFETCH(bool, forARead);
-
     LogCapture log;
     SimulatedHidBus bus;
     SimulatedProcessor* device = bus.addProcessor();
     TransportHarness transport;
     QVERIFY(connectAndWait(transport));
     const QByteArray stray = QByteArray::fromHex("eebb0400b7010397");
-    if (forARead) {
-        device->script(SimMatch::read(0, 9), SimReaction::inputReport(SimulatedProcessor::inputReportFor(stray)));
-        SystemRequest* read = transport.send(readOf(0, 9));
-        QVERIFY(transport.waitForReplies(1));
-        QCOMPARE(read->sendCount(), 2);
-        QCOMPARE(recvBytes(read).mid(7, 10), QByteArray("V1.2.9-SIM"));
-        QCOMPARE(read->unmatchedReplies(), 1);
-    } else {
-        bus.queueStrayReply(0, stray);
-        QVERIFY(log.waitFor("recv empty", REPLY_TIMEOUT_MS));
-    }
-
+    device->script(SimMatch::read(0, 9), SimReaction::inputReport(SimulatedProcessor::inputReportFor(stray)));
     device->script(SimMatch::write(1, 3), SimReaction::refuse());
+    SystemRequest* read = transport.send(readOf(0, 9));
     SystemRequest* write = transport.send(requestData(DEVICE_COMMAND_WRITE, 1, 3, VALUE_TYPE_FLOAT, floatBytes(-3.0f)));
-    QVERIFY(transport.waitForReplies(forARead ? 2 : 1));
+    QVERIFY(transport.waitForReplies(3));
+
+    const QList<SystemRequest*> settle = transport.settleReads();
+    QCOMPARE(settle.size(), 1);
+    QCOMPARE(transport.returned(), (QList<SystemRequest*> { read, settle.first(), write }));
+    QCOMPARE(read->sendCount(), 2);
+    QCOMPARE(recvBytes(read).mid(7, 10), QByteArray("V1.2.9-SIM"));
+    QCOMPARE(read->unmatchedReplies(), 1);
+    // The version read is of module 0: module 1's record settles it.
+    QCOMPARE(frameOf(moduleReadOf(1)), bus.writtenFrames().at(2));
+    QCOMPARE(settle.first()->settles(), SystemRequest::SETTLES_READ);
     QCOMPARE(write->status(), int(REQUEST_STATUS_ANSWERED));
     QCOMPARE(recvBytes(write).left(2), hexBytes("ee55"));
 }
@@ -339,34 +329,35 @@ void TestWHidWorker::strayReplyAnswersNothing()
 // A request taken out of the queue while it is on the wire (the queue cleared as a
 // link is given up) leaves its reply window open; a request queued meanwhile is not on
 // the wire yet, so the late reply is no answer to it: it goes out and gets its own.
-// The clear has to land before the reply comes: tried a few times on a busy machine.
+// A long window holds the reply inside it on a busy machine too.
 void TestWHidWorker::replyOfARequestTakenOut()
 {
-    bool seen = false;
-    for (int attempt = 0; attempt < 5 && !seen; ++attempt) {
-        SimulatedHidBus bus;
-        SimulatedProcessor* device = bus.addProcessor();
-        device->script(SimMatch::write(1, 3), SimReaction::late(70), 1);
-        device->script(SimMatch::write(2, 3), SimReaction::refuse(), -1);
-        TransportHarness transport(COMMUNICATION_TYPE_WHID, TestClock::real());
-        QVERIFY(connectAndWait(transport));
+    LogCapture log;
+    SimulatedHidBus bus;
+    SimulatedProcessor* device = bus.addProcessor();
+    device->script(SimMatch::write(1, 3), SimReaction::silent(), 1);
+    device->script(SimMatch::write(2, 3), SimReaction::refuse(), -1);
+    TestClock clock = TestClock::fast();
+    clock.replyWindowMs = 3000;
+    TransportHarness transport(COMMUNICATION_TYPE_WHID, clock);
+    QVERIFY(connectAndWait(transport));
 
-        SystemRequest* taken = transport.send(requestData(DEVICE_COMMAND_WRITE, 1, 3, VALUE_TYPE_FLOAT, floatBytes(-3.0f)));
-        QVERIFY(bus.waitForOutputs(1, REPLY_TIMEOUT_MS));
-        SystemRequest* next = transport.newRequest(requestData(DEVICE_COMMAND_WRITE, 2, 3, VALUE_TYPE_FLOAT, floatBytes(-4.0f)));
-        transport.manager->clearQueue(0);
-        // Behind the clear, in the worker thread: the request of the next link.
-        CommunicationWorker* worker = transport.manager->executor()->worker();
-        QMetaObject::invokeMethod(worker, [worker, next] { worker->on_sendPacket(next); }, Qt::QueuedConnection);
-        QVERIFY(transport.waitForReplies(2));
+    SystemRequest* taken = transport.send(requestData(DEVICE_COMMAND_WRITE, 1, 3, VALUE_TYPE_FLOAT, floatBytes(-3.0f)));
+    QVERIFY(bus.waitForOutputs(1, REPLY_TIMEOUT_MS));
+    transport.manager->clearQueue(0);
+    QVERIFY(transport.waitForReplies(1));
+    QCOMPARE(taken->status(), int(COMMUNICATION_ERROR_DROPPED));
+    // The request of the next link, then the late acknowledgement of the one taken out.
+    SystemRequest* next = transport.send(requestData(DEVICE_COMMAND_WRITE, 2, 3, VALUE_TYPE_FLOAT, floatBytes(-4.0f)));
+    drainWorker(transport.manager);
+    bus.queueStrayReply(0, QByteArray::fromHex("eebb0400b7010397"));
+    QVERIFY(log.waitFor("recv empty", REPLY_TIMEOUT_MS));
+    QVERIFY(transport.waitForReplies(2, 2 * clock.replyWindowMs + REPLY_TIMEOUT_MS));
 
-        QCOMPARE(transport.returned(), (QList<SystemRequest*> { taken, next }));
-        seen = taken->status() == COMMUNICATION_ERROR_DROPPED;
-        QCOMPARE(next->status(), int(REQUEST_STATUS_ANSWERED));
-        QCOMPARE(next->sendCount(), 1);
-        QCOMPARE(recvBytes(next).left(2), hexBytes("ee55"));
-    }
-    QVERIFY(seen);
+    QCOMPARE(transport.returned(), (QList<SystemRequest*> { taken, next }));
+    QCOMPARE(next->status(), int(REQUEST_STATUS_ANSWERED));
+    QCOMPARE(next->sendCount(), 1);
+    QCOMPARE(recvBytes(next).left(2), hexBytes("ee55"));
 }
 
 void TestWHidWorker::frameCutToTheReport_data()

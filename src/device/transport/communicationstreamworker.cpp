@@ -7,12 +7,14 @@
 CommunicationStreamWorker::CommunicationStreamWorker(unsigned traits, QObject* parent)
     : CommunicationWorker(parent)
     , m_traits(traits)
-    , m_replies(&m_sendQueue, &m_tickCount, [this](SystemRequest* answered) {
-        emit evt_recvMessage(answered);
-        qDebug() << "333";
-        funcSendMode();
-    }, traits & SkipsDeviceMessages ? SendPacing::ReplyAssembler::SkipDeviceMessages
-                                    : SendPacing::ReplyAssembler::KeepDeviceMessages)
+    , m_replies(
+          &m_sendQueue, &m_tickCount, [this](SystemRequest* answered) { emit evt_recvMessage(answered); },
+          [this] {
+              qDebug() << "333";
+              funcSendMode();
+          },
+          traits & SkipsDeviceMessages ? SendPacing::ReplyAssembler::SkipDeviceMessages
+                                       : SendPacing::ReplyAssembler::KeepDeviceMessages)
 {
 }
 
@@ -47,9 +49,7 @@ void CommunicationStreamWorker::funcSendMode()
             qDebug() << "send queue is empty";
         return;
     }
-    SystemRequest* timedOut = SendPacing::sendHead(&m_sendQueue, [this](const QByteArray& frame) { writeFrame(frame); });
-    if (timedOut)
-        emit evt_recvMessage(timedOut);
+    handBack(SendPacing::sendHead(&m_sendQueue, [this](const QByteArray& frame) { writeFrame(frame); }));
 }
 
 void CommunicationStreamWorker::on_timeout()

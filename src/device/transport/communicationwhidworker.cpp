@@ -2,6 +2,7 @@
 
 #include "device/transport/communicationinfo.h"
 #include "device/transport/replymatching.h"
+#include "device/transport/replyqueue.h"
 #include "platform/processorinterface.h"
 
 #include <QCoreApplication>
@@ -76,8 +77,7 @@ CommunicationWHidWorker::~CommunicationWHidWorker()
     m_recvFuture.waitForFinished();
 
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    Hid::close(m_hCom);
-    m_hCom = HID_INVALID_HANDLE;
+    closeHandle();
 }
 
 bool CommunicationWHidWorker::isConnected()
@@ -162,12 +162,10 @@ void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
     QList<void*> dropped;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
-        if (m_hCom != HID_INVALID_HANDLE) {
-            m_isOpen = false;
-            Hid::close(m_hCom);
-            m_hCom = HID_INVALID_HANDLE;
-        }
+        m_isOpen = false;
+        closeHandle();
         dropped.swap(m_sendQueue);
+        ++m_queueEpoch;
     }
     handBackDropped(dropped);
 
@@ -177,7 +175,6 @@ void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
         m_index = connectInfo->deviceIndex;
         delete connectInfo;
     }
-    m_isOpen = false;
     connectDevice();
 }
 
@@ -189,13 +186,15 @@ void CommunicationWHidWorker::on_clearQueue()
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         dropped.swap(m_sendQueue);
+        ++m_queueEpoch;
     }
     handBackDropped(dropped);
 }
 
+// Runs in the worker thread, the only one that changes m_hCom; the enumeration and the
+// opens need no lock of the queue.
 void CommunicationWHidWorker::connectDevice()
 {
-    std::lock_guard<std::mutex> lock(m_queueMutex);
     m_state = CONNECT_STATUS_DISCONNECT;
     m_interfaces = Hid::enumerate();
     qDebug() << "111***111";
@@ -208,8 +207,13 @@ void CommunicationWHidWorker::connectDevice()
         qDebug() << "find 8888 1234";
         qDebug() << "m_index = " << m_index - place;
     };
-    m_hCom = openProcessorInterface(m_interfaces, m_index, tried, &m_interfaceData, { m_vendorId, m_productId });
-    if (m_hCom != HID_INVALID_HANDLE) {
+    const HidHandle opened =
+        openProcessorInterface(m_interfaces, m_index, tried, &m_interfaceData, { m_vendorId, m_productId });
+    if (opened != HID_INVALID_HANDLE) {
+        {
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            m_hCom = opened;
+        }
         m_isOpen = true;
         m_state = CONNECT_STATUS_OPEN;
         qDebug() << "connect success";
@@ -229,11 +233,37 @@ void CommunicationWHidWorker::on_closeCommunication()
     m_isOpen = false;
     m_state = CONNECT_STATUS_DISCONNECT;
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    if (m_hCom != HID_INVALID_HANDLE) {
+    if (m_hCom != HID_INVALID_HANDLE)
         qDebug() << "当前HID通讯中，关闭HANDLE";
+    closeHandle();
+}
+
+HidHandle CommunicationWHidWorker::useHandle()
+{
+    if (!m_isOpen || m_hCom == HID_INVALID_HANDLE)
+        return HID_INVALID_HANDLE;
+    ++m_handleUsers;
+    return m_hCom;
+}
+
+void CommunicationWHidWorker::handleDone()
+{
+    if (--m_handleUsers > 0)
+        return;
+    for (HidHandle handle : qAsConst(m_closeWhenDone))
+        Hid::close(handle);
+    m_closeWhenDone.clear();
+}
+
+void CommunicationWHidWorker::closeHandle()
+{
+    if (m_hCom == HID_INVALID_HANDLE)
+        return;
+    if (m_handleUsers > 0)
+        m_closeWhenDone.append(m_hCom);
+    else
         Hid::close(m_hCom);
-        m_hCom = HID_INVALID_HANDLE;
-    }
+    m_hCom = HID_INVALID_HANDLE;
 }
 
 void CommunicationWHidWorker::threadFuncSend(void* arg)
@@ -255,37 +285,47 @@ void CommunicationWHidWorker::threadFuncSend(void* arg)
             break;
         }
 
-        SystemRequest* timedOut = nullptr;
+        QList<SystemRequest*> handBackNow;
         QList<void*> expired;
-        bool sent = false;
+        SystemRequest* writing = nullptr;
+        HidHandle handle = HID_INVALID_HANDLE;
+        quint64 epoch = 0;
+        bool window = false;
         {
             std::lock_guard<std::mutex> lock(m_queueMutex);
             expired = takeExpired();
             if (m_isOpen && !m_sendQueue.isEmpty()) {
                 auto* head = static_cast<SystemRequest*>(m_sendQueue.first());
-                if (head->sendCount() < MAX_SENDS) {
+                if (head->tries() >= MAX_SENDS) {
+                    handBackNow = ReplyQueue::timeOut(&m_sendQueue).handBack;
+                } else if (!ReplyQueue::writesOnThisTry(head)) {
+                    // Out once already: another window for its one reply.
+                    window = true;
+                } else if ((handle = useHandle()) != HID_INVALID_HANDLE) {
                     const int length = qBound(0, head->getSendLength(), REPORT_FRAME_SIZE);
                     std::memcpy(report + 1, head->sendBuffer(), size_t(length));
-                    Hid::sleepMs(head->delay());
-                    // A failed write counts as a send: the request times out in turn.
-                    Hid::writeOutputReport(m_hCom, report, HID_REPORT_SIZE);
-                    head->countSend();
-                    sent = true;
-                } else {
-                    head->setStatus(COMMUNICATION_ERROR_TIMEOUT);
-                    qDebug() << "request COMMUNICATION_ERROR_TIMEOUT" << static_cast<void*>(head);
-                    m_sendQueue.removeFirst();
-                    timedOut = head;
+                    writing = head;
+                    epoch = m_queueEpoch;
                 }
             }
         }
+        if (writing) {
+            Hid::sleepMs(writing->delay());
+            // A failed write counts as a send: the request times out in turn.
+            Hid::writeOutputReport(handle, report, HID_REPORT_SIZE);
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            handleDone();
+            // Taken out meanwhile, the request may be gone; its frame is out all the same.
+            if (epoch == m_queueEpoch)
+                writing->countSend();
+            window = true;
+        }
         handBackDropped(expired);
-        if (sent) {
+        if (window) {
             t_sendSem.release();
             t_recvSem.acquire();
         }
-        if (timedOut)
-            emit evt_recvMessage(timedOut);
+        handBack(handBackNow);
         if (!m_sendRun)
             break;
     }
@@ -306,64 +346,56 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
             if (!m_recvRun)
                 break;
             t_sendSem.acquire();
-            QElapsedTimer window;
-            window.start();
-            // At least one read per window, even when this thread was scheduled late.
-            for (bool first = true; first || window.elapsed() < m_replyWindowMs; first = false) {
-                SystemRequest* answered = nullptr;
-                bool received = false;
-                {
-                    std::lock_guard<std::mutex> lock(m_queueMutex);
-                    if (m_isOpen) {
-                        buffer[0] = 0;  // input report 0
-                        received = Hid::readInputReport(m_hCom, buffer, HID_REPORT_SIZE);
-                    }
-                    const int length = buffer[1] | (buffer[2] << 8);
-                    // The request of this window may have been taken out; one queued
-                    // since is not on the wire yet.
-                    SystemRequest* head = received ? waitingRequest(m_sendQueue) : nullptr;
-                    if (received && !head) {
-                        qDebug() << "recv empty";
-                    } else if (received) {
-                        // A report that cannot answer the head is dropped; the window
-                        // goes on for the head's own reply.
-                        if (!answersRequest(*head, length)) {
-                            qDebug() << "应答长度无效" << length;
-                            received = false;
-                        } else if (!acceptReply(*head, buffer + 3, length)) {
-                            received = false;
-                        } else {
-                            m_sendQueue.removeFirst();
-                            head->setRecvData(buffer + 3, length);
-                            answered = head;
-                        }
-                    }
-                }
-                if (answered)
-                    emit evt_recvMessage(answered);
-                if (received)
-                    break;
-                Hid::sleepMs(m_loopPauseMs);
-            }
+            replyWindow(buffer);
             t_recvSem.release();
-        } else {
-            dropIdleReport(buffer);
         }
         Hid::sleepMs(qMin<int>(m_loopPauseMs, RECV_PAUSE_MS));
     } while (m_recvRun);
     m_recvExited = true;
 }
 
-// A report that comes while no request is on the wire (late, or of a request taken
-// out of the queue or timed out) answers nothing: it is read and dropped before the
-// next request could take it. One of a request written and still waiting is left for
-// its next window.
-void CommunicationWHidWorker::dropIdleReport(uint8_t* buffer)
+// Reads every 30 ms and once more at the window's end, so that a reply ready at any
+// moment inside the window is taken in it. A reply that answers nothing is dropped
+// and the next is read soon after: what is left over of earlier answers comes first.
+void CommunicationWHidWorker::replyWindow(uint8_t* buffer)
 {
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    if (!m_isOpen || waitingRequest(m_sendQueue) || t_sendSem.available() > 0)
-        return;
-    buffer[0] = 0;
-    if (Hid::readInputReport(m_hCom, buffer, HID_REPORT_SIZE))
-        qDebug() << "recv empty";
+    QElapsedTimer window;
+    window.start();
+    for (;;) {
+        HidHandle handle = HID_INVALID_HANDLE;
+        {
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            handle = useHandle();
+        }
+        if (handle == HID_INVALID_HANDLE)
+            return;
+        buffer[0] = 0;  // input report 0
+        const bool received = Hid::readInputReport(handle, buffer, HID_REPORT_SIZE);
+        const int length = buffer[1] | (buffer[2] << 8);
+        ReplyQueue::Outcome outcome;
+        {
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            handleDone();
+            // The request of this window may have been taken out; one queued since is
+            // not on the wire yet.
+            SystemRequest* head = received ? waitingRequest(m_sendQueue) : nullptr;
+            if (received && !head) {
+                qDebug() << "recv empty";
+            } else if (received && !answersRequest(*head, length)) {
+                qDebug() << "应答长度无效" << length;
+            } else if (received) {
+                outcome = ReplyQueue::takeReply(&m_sendQueue, buffer + 3, length);
+            }
+        }
+        handBack(outcome.handBack);
+        if (outcome.headDone)
+            return;
+        const qint64 left = m_replyWindowMs - window.elapsed();
+        if (left <= 0)
+            return;
+        // A report without a reply says the device has nothing yet.
+        const int loopPause = m_loopPauseMs;
+        const int pause = received && length > 0 ? qMin(loopPause, RECV_PAUSE_MS) : loopPause;
+        Hid::sleepMs(int(qMin<qint64>(pause, left)));
+    }
 }

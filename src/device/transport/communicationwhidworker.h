@@ -14,8 +14,13 @@
 // The USB HID backend. The worker thread only takes requests in, connects and closes;
 // a send loop and a receive loop on the global thread pool carry one request at a
 // time: each output report is followed by a reply window of 100 ms in which the
-// receive loop polls for the input report. Two process-wide semaphores hand the turn
-// from one loop to the other, so only one such worker may exist at a time.
+// receive loop polls for the input report, once more at its end. Nothing is read
+// outside a window. Two process-wide semaphores hand the turn from one loop to the
+// other, so only one such worker may exist at a time.
+//
+// Some devices answer an input-report request only once they have data, so a read
+// may block for seconds: the loops read and write with the queue's lock let go. A
+// handle that a loop is using when it is closed is closed by that loop once done.
 class CommunicationWHidWorker : public CommunicationWorker
 {
     Q_OBJECT
@@ -61,8 +66,14 @@ public slots:
 
 private:
     void connectDevice();
-    // Receive loop, between windows.
-    void dropIdleReport(uint8_t* buffer);
+    // One reply window of the receive loop.
+    void replyWindow(uint8_t* buffer);
+    // A loop takes the open handle to use it unlocked (invalid when there is none),
+    // and gives it back when done. The caller holds m_queueMutex.
+    HidHandle useHandle();
+    void handleDone();
+    // Closes the open handle now, or once no loop uses it. The caller holds m_queueMutex.
+    void closeHandle();
 
     std::atomic<bool> m_recvRun { false };
     std::atomic<bool> m_sendRun { false };
@@ -77,11 +88,18 @@ private:
     uint16_t m_vendorId = 0;
     uint16_t m_productId = 0;
     HidHandle m_hCom = HID_INVALID_HANDLE;  // guarded by m_queueMutex
+    // Guarded by m_queueMutex: loops using a handle unlocked, and handles closed
+    // meanwhile, for the last of them to close.
+    int m_handleUsers = 0;
+    QList<HidHandle> m_closeWhenDone;
+    // Guarded by m_queueMutex: counts every taking out of the queue, so that a loop
+    // that let go of the lock knows whether its head is still the one it wrote.
+    quint64 m_queueEpoch = 0;
     HidInterfaceInfo m_interfaceData;        // the interface kept open
     std::atomic<bool> m_isOpen { false };
     std::atomic<int> m_state { CONNECT_STATUS_DISCONNECT };
     QList<HidInterfaceInfo> m_interfaces;   // the last enumeration
-    std::mutex m_queueMutex;                     // guards m_sendQueue and m_hCom
+    std::mutex m_queueMutex;                     // guards m_sendQueue, m_hCom and the handle's users
     std::atomic<int> m_replyWindowMs { REPLY_WINDOW_MS };
     std::atomic<int> m_loopPauseMs { LOOP_PAUSE_MS };
     std::atomic<int> m_closeGraceMs { CLOSE_GRACE_MS };

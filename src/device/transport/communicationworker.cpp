@@ -1,5 +1,6 @@
 #include "device/transport/communicationworker.h"
 
+#include "device/transport/replyqueue.h"
 
 CommunicationWorker::CommunicationWorker(QObject* parent)
     : QObject(parent)
@@ -8,6 +9,7 @@ CommunicationWorker::CommunicationWorker(QObject* parent)
 
 CommunicationWorker::~CommunicationWorker()
 {
+    ReplyQueue::freeOwnRequests(m_sendQueue);
     m_sendQueue.clear();
     std::lock_guard<std::mutex> lock(m_portNamesMutex);
     m_portNames.clear();
@@ -34,11 +36,13 @@ void CommunicationWorker::on_clearQueue()
 
 void CommunicationWorker::handBackDropped(const QList<void*>& requests)
 {
-    for (void* pointer : requests) {
-        auto* request = static_cast<SystemRequest*>(pointer);
-        request->setStatus(COMMUNICATION_ERROR_DROPPED);
+    handBack(ReplyQueue::dropped(requests));
+}
+
+void CommunicationWorker::handBack(const QList<SystemRequest*>& requests)
+{
+    for (SystemRequest* request : requests)
         emit evt_recvMessage(request);
-    }
 }
 
 // Requests reach the queue in the order they were made, so the expired ones are

@@ -23,7 +23,8 @@ constexpr int MAX_SENDS = 4;
 
 // A backend. It lives in a thread of its own, queues the requests it is given (the
 // head is the one on the wire) and hands each back once through evt_recvMessage:
-// answered, timed out or dropped. It never frees a request.
+// answered, timed out or dropped (replyqueue.h). It frees no request it was given;
+// the settle reads it makes itself are handed back too, or freed when it goes.
 class CommunicationWorker : public QObject
 {
     Q_OBJECT
@@ -58,6 +59,7 @@ signals:
 protected:
     // Hands the requests back as dropped, in order.
     void handBackDropped(const QList<void*>& requests);
+    void handBack(const QList<SystemRequest*>& requests);
     // Takes the expired requests from the front of the queue, to be handed back as
     // dropped; the caller holds whatever guards the queue.
     QList<void*> takeExpired();

@@ -7,14 +7,16 @@
 
 namespace {
 
-// Request frame: E0 A2, length, command, module, address, payload.
+// Request frame: E0 A2, length, command, module, address, payload, checksum.
+constexpr int FRAME_LENGTH = 2;
 constexpr int FRAME_COMMAND = 4;
 constexpr int FRAME_MODULE = 5;
 constexpr int FRAME_ADDRESS = 6;
 constexpr int FRAME_PAYLOAD = 7;
-// Reply: the module at byte 5, the value from byte 7.
+// Reply: the module at byte 5, the value from byte 7, a checksum behind it.
 constexpr int REPLY_MODULE = 5;
 constexpr int REPLY_VALUE = 7;
+constexpr int REPLY_CHECKSUM_BYTES = 1;
 
 // Module-0 addresses whose reads the device answers with a value of a known layout.
 constexpr uint8_t ADDRESS_LINK = 3;
@@ -22,15 +24,26 @@ constexpr uint8_t ADDRESS_READ_MODULE = 4;
 constexpr uint8_t ADDRESS_VERSION = 9;
 constexpr uint8_t ADDRESS_NOISE_GATE = 18;
 constexpr uint8_t ADDRESS_HEARTBEAT = 21;
+constexpr uint8_t ADDRESS_DSP_ENABLE = 39;
+constexpr uint8_t ADDRESS_MAIN_SOURCE = 64;
+constexpr uint8_t ADDRESS_MIXER_SOURCE = 65;
 constexpr uint8_t ADDRESS_DEVICE_INFO = 0xF0;
 constexpr uint8_t ADDRESS_ARCHIVE = 0xF1;
+constexpr uint8_t LINK_DOWN = 0xAA;
 
-// A system record: 141 fixed bytes, then the length of its text.
-constexpr int SYSTEM_RECORD_HEAD_BYTES = 142;
+constexpr int VERSION_TEXT_BYTES = 30;
 constexpr int HEARTBEAT_BYTES = 7;
 constexpr int FLOAT_BYTES = 4;
 constexpr int DEVICE_CONSTANTS_BYTES = 44;
 constexpr int ARCHIVE_HEADER_BYTES = 6;
+constexpr int ARCHIVE_LENGTH_AT = 2;  // trans_len, in the header
+// A system record: 141 fixed bytes, the length n of its text, n text bytes.
+constexpr int SYSTEM_RECORD_FIXED_BYTES = 141;
+// The records of the other modules a module read gives back.
+constexpr int CHANNEL_RECORD_BYTES = 238;
+constexpr int ECHO_BYTES = 8;
+constexpr int REVERB_BYTES = 11;
+constexpr int DIRECT_VOLUME_BYTES = 4;
 
 bool isOurFrame(const SystemRequest& request)
 {
@@ -38,27 +51,73 @@ bool isOurFrame(const SystemRequest& request)
     return request.getSendLength() > FRAME_PAYLOAD && frame[0] == 0xE0 && frame[1] == 0xA2;
 }
 
-// Whether a data reply of this length holds what a read of module 0 at the address
-// gives back.
+// The value bytes a reply of this length carries, its checksum not counted.
+int valueBytes(int length)
+{
+    return length - REPLY_VALUE - REPLY_CHECKSUM_BYTES;
+}
+
+// Whether a data reply holds exactly what a read of module 0 at the address gives
+// back. The firmware text and the addresses of no known value have no length of
+// their own: any value answers them.
 bool holdsSystemValue(uint8_t address, const uint8_t* reply, int length)
 {
-    const int value = length - REPLY_VALUE;
+    const int value = valueBytes(length);
+    if (value < 1)
+        return false;
+    const uint8_t* bytes = reply + REPLY_VALUE;
     switch (address) {
     case ADDRESS_VERSION:
         // A version text of at least one character.
-        return value >= 1 && reply[REPLY_VALUE] != 0;
+        return value == VERSION_TEXT_BYTES && bytes[0] != 0;
     case ADDRESS_NOISE_GATE:
-        return value >= FLOAT_BYTES;
+        return value == FLOAT_BYTES;
     case ADDRESS_HEARTBEAT:
-        return value >= HEARTBEAT_BYTES;
+        return value == HEARTBEAT_BYTES;
+    case ADDRESS_DSP_ENABLE:
+    case ADDRESS_MAIN_SOURCE:
+    case ADDRESS_MIXER_SOURCE:
+        return value == 1;
     case ADDRESS_DEVICE_INFO:
         // n, n bytes not read, then the device constants.
-        return value >= 1 && value >= 1 + reply[REPLY_VALUE] + DEVICE_CONSTANTS_BYTES;
+        return value == 1 + bytes[0] + DEVICE_CONSTANTS_BYTES;
     case ADDRESS_ARCHIVE:
-        return value >= ARCHIVE_HEADER_BYTES;
+        return value >= ARCHIVE_HEADER_BYTES && value == ARCHIVE_HEADER_BYTES + bytes[ARCHIVE_LENGTH_AT];
     default:
-        return value >= 1;
+        return true;
     }
+}
+
+// The record a module read of the module gives back, in bytes; 1 for a module of
+// no known record.
+int moduleRecordBytes(uint8_t module)
+{
+    if ((module >= 1 && module <= 16) || (module >= 0x80 && module <= 0x8D))
+        return CHANNEL_RECORD_BYTES;
+    switch (module) {
+    case 0xC0: return ECHO_BYTES;
+    case 0xC1: return REVERB_BYTES;
+    case 0xC2: return DIRECT_VOLUME_BYTES;
+    default: return 1;
+    }
+}
+
+bool answersModuleRead(uint8_t asked, const uint8_t* reply, int length)
+{
+    if (reply[REPLY_MODULE] != asked)
+        return false;
+    const int value = valueBytes(length);
+    if (asked != 0)
+        return value >= moduleRecordBytes(asked);
+    return value > SYSTEM_RECORD_FIXED_BYTES
+        && value == SYSTEM_RECORD_FIXED_BYTES + 1 + reply[REPLY_VALUE + SYSTEM_RECORD_FIXED_BYTES];
+}
+
+bool isModuleRead(const SystemRequest& request)
+{
+    const uint8_t* frame = request.sendBuffer();
+    return isOurFrame(request) && frame[FRAME_COMMAND] == DEVICE_COMMAND_READ && frame[FRAME_MODULE] == 0
+        && frame[FRAME_ADDRESS] == ADDRESS_READ_MODULE;
 }
 
 } // namespace
@@ -78,6 +137,51 @@ bool isLinkCommand(const SystemRequest& request)
         && frame[FRAME_ADDRESS] == ADDRESS_LINK;
 }
 
+bool isLinkDownCommand(const SystemRequest& request)
+{
+    return isLinkCommand(request) && request.getSendLength() > FRAME_PAYLOAD + 1
+        && request.sendBuffer()[FRAME_PAYLOAD] == LINK_DOWN;
+}
+
+bool isWrite(const SystemRequest& request)
+{
+    return isOurFrame(request) && request.sendBuffer()[FRAME_COMMAND] == DEVICE_COMMAND_WRITE;
+}
+
+bool isWriteAnswer(const uint8_t* reply, int length)
+{
+    return reply && length >= 2 && reply[0] == 0xEE && (reply[1] == 0xBB || reply[1] == 0x55);
+}
+
+bool isRefusal(const uint8_t* reply, int length)
+{
+    return isWriteAnswer(reply, length) && reply[1] == 0x55;
+}
+
+int answeredModule(const SystemRequest& request)
+{
+    if (!isOurFrame(request))
+        return -1;
+    if (isModuleRead(request))
+        return request.getSendLength() > FRAME_PAYLOAD ? request.sendBuffer()[FRAME_PAYLOAD] : -1;
+    return request.sendBuffer()[FRAME_MODULE];
+}
+
+void writeModuleReadFrame(SystemRequest* request, uint8_t module)
+{
+    uint8_t* frame = request->sendBuffer();
+    frame[0] = 0xE0;
+    frame[1] = 0xA2;
+    frame[FRAME_LENGTH] = 5;  // command, module, address and the one payload byte
+    frame[FRAME_LENGTH + 1] = 0;
+    frame[FRAME_COMMAND] = DEVICE_COMMAND_READ;
+    frame[FRAME_MODULE] = 0;
+    frame[FRAME_ADDRESS] = ADDRESS_READ_MODULE;
+    frame[FRAME_PAYLOAD] = module;
+    frame[FRAME_PAYLOAD + 1] = uint8_t(0xE0 + DEVICE_COMMAND_READ + ADDRESS_READ_MODULE + module);
+    request->setSendLength(FRAME_PAYLOAD + 2);
+}
+
 bool replyAnswersRequest(const SystemRequest& request, const uint8_t* reply, int length)
 {
     if (!reply || length <= 0)
@@ -87,24 +191,17 @@ bool replyAnswersRequest(const SystemRequest& request, const uint8_t* reply, int
     const uint8_t* frame = request.sendBuffer();
     const uint8_t command = frame[FRAME_COMMAND];
 
-    if (length >= 2 && reply[0] == 0xEE && reply[1] == 0xBB)
-        return command == DEVICE_COMMAND_WRITE;
-    if (length >= 2 && reply[0] == 0xEE && reply[1] == 0x55)
-        return command == DEVICE_COMMAND_WRITE && !isLinkCommand(request);
+    if (isWriteAnswer(reply, length))
+        return command == DEVICE_COMMAND_WRITE && (!isRefusal(reply, length) || !isLinkCommand(request));
 
     if (command != DEVICE_COMMAND_READ || length <= REPLY_MODULE)
         return false;
+    if (isModuleRead(request))
+        return answersModuleRead(frame[FRAME_PAYLOAD], reply, length);
     const uint8_t module = frame[FRAME_MODULE];
-    const uint8_t address = frame[FRAME_ADDRESS];
-    if (module == 0 && address == ADDRESS_READ_MODULE) {
-        // The system record is told from the other replies of module 0 by its fixed
-        // part; a text cut short is the device layer's to judge.
-        const uint8_t asked = frame[FRAME_PAYLOAD];
-        return reply[REPLY_MODULE] == asked && (asked != 0 || length - REPLY_VALUE >= SYSTEM_RECORD_HEAD_BYTES);
-    }
     if (reply[REPLY_MODULE] != module)
         return false;
-    return module == 0 ? holdsSystemValue(address, reply, length) : length > REPLY_VALUE;
+    return module == 0 ? holdsSystemValue(frame[FRAME_ADDRESS], reply, length) : length > REPLY_VALUE;
 }
 
 bool acceptReply(SystemRequest& request, const uint8_t* reply, int length)

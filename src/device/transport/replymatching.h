@@ -12,11 +12,12 @@
 
 // An acknowledgement (EE BB) answers a write, a refusal (EE 55) a write other than
 // the link command. Anything else is a data reply: it answers a read of the module it
-// names at byte 5 (for a module read the module asked for) and, for the reads of
-// module 0, only with the length that read's value needs (for the system record, its
-// fixed part). Acknowledgements are told
-// apart by kind alone: the bytes after EE BB are not the device's to be relied on.
-// A request whose frame is not one of ours takes any reply that holds bytes.
+// names at byte 5 (for a module read the module asked for). A read of module 0 takes
+// only a reply of exactly the length and layout of its value (the version text, the
+// heartbeat status, the system record, ...); a module read of another module a reply
+// that holds at least that module's whole record. Acknowledgements are told apart by
+// kind alone: the bytes after EE BB are not the device's to be relied on. A request
+// whose frame is not one of ours takes any reply that holds bytes.
 bool replyAnswersRequest(const SystemRequest& request, const uint8_t* reply, int length);
 
 // The same test for a reply that has come for the request; one that cannot answer it
@@ -27,7 +28,21 @@ bool acceptReply(SystemRequest& request, const uint8_t* reply, int length);
 // been written. Bytes that come while none waits answer nothing.
 SystemRequest* waitingRequest(const QList<void*>& queue);
 
-// The link command: a write of module 0, address 3.
+// The link command: a write of module 0, address 3; the link-down command is the one
+// with the value 0xAA.
 bool isLinkCommand(const SystemRequest& request);
+bool isLinkDownCommand(const SystemRequest& request);
+
+bool isWrite(const SystemRequest& request);
+// EE BB or EE 55: the answers of writes.
+bool isWriteAnswer(const uint8_t* reply, int length);
+bool isRefusal(const uint8_t* reply, int length);
+
+// The module whose record a reply to the request holds, or would hold: the module
+// asked for by a module read, else the module the frame addresses.
+int answeredModule(const SystemRequest& request);
+
+// Fills the request's frame with a module read (module 0, address 4) of the module.
+void writeModuleReadFrame(SystemRequest* request, uint8_t module);
 
 #endif // REPLYMATCHING_H

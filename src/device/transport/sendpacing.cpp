@@ -2,6 +2,7 @@
 
 #include "device/transport/communicationworker.h"
 #include "device/transport/replymatching.h"
+#include "device/transport/replyqueue.h"
 #include "platform/hidlayer.h"
 
 #include <QDebug>
@@ -16,39 +17,21 @@ bool actingTick(unsigned* tickCount)
     return acts;
 }
 
-SystemRequest* sendHead(QList<void*>* queue, const std::function<void(const QByteArray& frame)>& write)
+QList<SystemRequest*> sendHead(QList<void*>* queue, const std::function<void(const QByteArray& frame)>& write)
 {
     qDebug() << "******************************funcSendMode thread = " << QThread::currentThreadId();
     auto* head = static_cast<SystemRequest*>(queue->first());
     qDebug() << "request" << static_cast<void*>(head);
-    if (head->sendCount() < MAX_SENDS) {
+    if (head->tries() >= MAX_SENDS)
+        return ReplyQueue::timeOut(queue).handBack;
+    if (ReplyQueue::writesOnThisTry(head)) {
         const QByteArray frame(reinterpret_cast<const char*>(head->sendBuffer()), head->getSendLength());
         Hid::sleepMs(head->delay());
         qDebug() << "msg len = " << frame.size();
         write(frame);
         head->countSend();
-        return nullptr;
     }
-    head->setStatus(COMMUNICATION_ERROR_TIMEOUT);
-    queue->removeFirst();
-    qDebug() << "request COMMUNICATION_ERROR_TIMEOUT" << static_cast<void*>(head);
-    return head;
-}
-
-SystemRequest* takeReply(QList<void*>* queue, const QByteArray& reply)
-{
-    if (queue->isEmpty()) {
-        qDebug() << "recv empty";
-        return nullptr;
-    }
-    auto* head = static_cast<SystemRequest*>(queue->first());
-    const auto* bytes = reinterpret_cast<const uint8_t*>(reply.constData());
-    if (!acceptReply(*head, bytes, reply.size()))
-        return nullptr;
-    queue->removeFirst();
-    head->setRecvData(bytes, reply.size());
-    qDebug() << "recv len = " << reply.size();
-    return head;
+    return {};
 }
 
 namespace {
@@ -97,10 +80,11 @@ int wholeReplyLength(const QByteArray& bytes)
 }
 
 ReplyAssembler::ReplyAssembler(QList<void*>* queue, unsigned* tickCount, std::function<void(SystemRequest*)> answered,
-                               DeviceMessages deviceMessages)
+                               std::function<void()> headDone, DeviceMessages deviceMessages)
     : m_queue(queue)
     , m_tickCount(tickCount)
     , m_answered(std::move(answered))
+    , m_headDone(std::move(headDone))
     , m_skipsDeviceMessages(deviceMessages == SkipDeviceMessages)
 {
 }
@@ -167,11 +151,16 @@ bool ReplyAssembler::tick()
 
 void ReplyAssembler::complete(const QByteArray& reply)
 {
-    SystemRequest* answered = takeReply(m_queue, reply);
-    if (!answered)
+    const auto* bytes = reinterpret_cast<const uint8_t*>(reply.constData());
+    const ReplyQueue::Outcome outcome = ReplyQueue::takeReply(m_queue, bytes, reply.size());
+    if (!outcome.headDone)
         return;
+    qDebug() << "recv len = " << reply.size();
     *m_tickCount = 0;
-    m_answered(answered);
+    for (SystemRequest* request : outcome.handBack)
+        m_answered(request);
+    if (m_headDone)
+        m_headDone();
 }
 
 } // namespace SendPacing

@@ -3,8 +3,8 @@
 
 // The send discipline of the serial, TCP and Bluetooth LE backends: the head of the
 // queue is on the wire; it is written at once, again on every acting tick of a 100 ms
-// timer (every third tick) until a reply answers it, and handed back timed out after
-// four sends.
+// timer (every third tick) until a reply answers it (one that sends once only waits
+// another tick), and handed back timed out after four tries (replyqueue.h).
 
 #include "device/transport/systemrequest.h"
 
@@ -24,15 +24,10 @@ constexpr int STALLED_TICKS = 3;
 // Counts one timer tick; true on the ticks that act.
 bool actingTick(unsigned* tickCount);
 
-// Below four sends writes the head's frame through write() and counts the send; at
-// four takes the head out with status COMMUNICATION_ERROR_TIMEOUT and returns it, to
-// be handed back. The queue must not be empty.
-SystemRequest* sendHead(QList<void*>* queue, const std::function<void(const QByteArray& frame)>& write);
-
-// Stores the reply as the head's and takes the head out; null, with "recv empty"
-// logged, when nothing is queued, and null, logged, when the reply cannot answer the
-// head (replymatching.h), which goes on waiting.
-SystemRequest* takeReply(QList<void*>* queue, const QByteArray& reply);
+// Below four tries writes the head's frame through write() and counts the send (or,
+// for a request that sends once and is out, counts the wait); at four takes the head
+// out timed out and returns what is to be handed back. The queue must not be empty.
+QList<SystemRequest*> sendHead(QList<void*>* queue, const std::function<void(const QByteArray& frame)>& write);
 
 // A 4-byte message the device sends on its own; it answers nothing.
 bool isIgnoredDeviceMessage(const QByteArray& chunk);
@@ -55,11 +50,13 @@ public:
     enum DeviceMessages { KeepDeviceMessages, SkipDeviceMessages };
 
     // answered runs for each request a reply has completed, once it has left the
-    // queue; the tick count starts again from 0 before it runs. With
-    // SkipDeviceMessages the device's own 4-byte message is dropped where a reply
-    // would start, also when it comes joined to a reply or split over two reads.
+    // queue, in the order they are handed back (replyqueue.h); headDone then, once
+    // the head has its answer and the next request may go. The tick count starts again
+    // from 0 before either runs. With SkipDeviceMessages the device's own 4-byte
+    // message is dropped where a reply would start, also when it comes joined to a
+    // reply or split over two reads.
     ReplyAssembler(QList<void*>* queue, unsigned* tickCount, std::function<void(SystemRequest*)> answered,
-                   DeviceMessages deviceMessages = KeepDeviceMessages);
+                   std::function<void()> headDone = {}, DeviceMessages deviceMessages = KeepDeviceMessages);
 
     // Bytes as the link delivered them. An empty read answers nothing.
     void takeBytes(const QByteArray& bytes);
@@ -77,6 +74,7 @@ private:
     QList<void*>* m_queue;
     unsigned* m_tickCount;
     std::function<void(SystemRequest*)> m_answered;
+    std::function<void()> m_headDone;
     bool m_skipsDeviceMessages;
     QByteArray m_bytes;       // of the reply coming in
     const SystemRequest* m_gatheringFor = nullptr;  // the request waiting when they came

@@ -69,6 +69,28 @@ public:
     void countSend() { ++sendCounter; }
     int sendCount() const { return sendCounter; }
 
+    // A request whose repeat would do harm (a preset chunk: the device keeps every
+    // chunk it is given) is written once; its reply is waited for over the windows
+    // of four sends. Each window it waits without a send is counted.
+    bool sendsOnce() const { return sendOnceFlag; }
+    void setSendsOnce(bool once) { sendOnceFlag = once; }
+    void countWait() { ++waitCounter; }
+    // Sends and windows waited: after MAX_SENDS the request is handed back timed out.
+    int tries() const { return sendCounter + waitCounter; }
+
+    // A settle read is made by the transport after an answer in doubt (a request that
+    // was sent more than once): a module read that none of the answers still to come
+    // can answer. It is handed back right after the request it settles, and freed by
+    // whoever takes it, as any other.
+    enum Settles : int32_t { SETTLES_NOTHING, SETTLES_WRITE, SETTLES_READ };
+    Settles settles() const { return settleKind; }
+    bool isSettleRead() const { return settleKind != SETTLES_NOTHING; }
+    void setSettles(Settles kind) { settleKind = kind; }
+    // The request a queued settle read holds back until it is answered; the
+    // transport's own, null once handed back.
+    SystemRequest* heldRequest() const { return held; }
+    void setHeldRequest(SystemRequest* request) { held = request; }
+
     // The sender's count of links given up when it made the request; a transport
     // writes nothing made before the last give-up (CommunicationWorker::expireBefore).
     int generation() const { return generationStamp; }
@@ -89,6 +111,10 @@ private:
     int32_t statusCode = REQUEST_STATUS_ANSWERED;
     int32_t generationStamp = 0;
     int32_t unmatchedCounter = 0;
+    int32_t waitCounter = 0;
+    bool sendOnceFlag = false;
+    Settles settleKind = SETTLES_NOTHING;
+    SystemRequest* held = nullptr;
 };
 
 Q_DECLARE_METATYPE(SystemRequest*)
