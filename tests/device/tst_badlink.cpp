@@ -77,8 +77,6 @@ SystemData* viewRead()
 
 } // namespace
 
-Q_DECLARE_METATYPE(SimMatch)
-Q_DECLARE_METATYPE(SimReaction)
 
 class TestBadLink : public QObject
 {

@@ -2,11 +2,13 @@
 #include "device/attributetable.h"
 #include "device/presetfile.h"
 #include "device/replyframe.h"
+#include "device/transport/communicationworker.h"
 #include "executorharness.h"
 #include "support/devicestack.h"
 #include "support/logcapture.h"
 #include "support/simulatedhidbus.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QTest>
@@ -114,6 +116,8 @@ private slots:
     void loadAndUpload();
     void uploadStopped_data();
     void uploadStopped();
+    void slowUpload_data();
+    void slowUpload();
     void loadWithoutALinkIsRefused();
     void archiveRoundTrip();
     void archiveImportRefusals();
@@ -319,6 +323,86 @@ void TestPresetFile::uploadStopped()
     for (const QByteArray& frame : bus.writtenFrames())
         chunks += frame.at(6) == char(Melkar_System_ModeFile) ? 1 : 0;
     QCOMPARE(chunks, taken + 1);
+}
+
+void TestPresetFile::slowUpload_data()
+{
+    QTest::addColumn<SimReaction>("reaction");
+    QTest::addColumn<int>("times");  // of the tenth write of the upload on
+    QTest::addColumn<int>("starts");
+    QTest::addColumn<int>("sizes");  // size writes on the wire
+    QTest::addColumn<int>("failure");
+
+    QTest::newRow("answered 80 ms late") << SimReaction::late(80) << 1 << 1 << 1 << 0;
+    QTest::newRow("answered 95 ms late") << SimReaction::late(95) << 1 << 1 << 1 << 0;
+    QTest::newRow("answered 300 ms late") << SimReaction::late(300) << 1 << 1 << 1 << 0;
+    QTest::newRow("its answer lost: started again") << SimReaction::lost() << 1 << 2 << 2 << 0;
+    // The size written again goes unanswered over all its sends.
+    QTest::newRow("never answered again: told")
+        << SimReaction::silent() << -1 << 2 << 1 + MAX_SENDS << int(PRESET_FILE_NO_ANSWER);
+}
+
+// A chunk is never written twice, for the device would keep both: a late answer is
+// waited for over the windows of four sends, one inside its window taken in it. A
+// chunk left unanswered starts the upload once more from its size; when that goes
+// unanswered too, the user is told that the processor did not answer in time, and the
+// link stays.
+void TestPresetFile::slowUpload()
+{
+    QFETCH(SimReaction, reaction);
+    QFETCH(int, times);
+    QFETCH(int, starts);
+    QFETCH(int, sizes);
+    QFETCH(int, failure);
+    const QByteArray image = presetImage();
+    const QString path = m_dir.filePath("slow.dat");
+    QVERIFY(writeBytes(path, image));
+
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    // Late against the device's own reply window.
+    TestClock clock = TestClock::fastWithRealReplyWindow();
+    clock.linkPeriodMs = 1000;
+    DeviceStack stack(clock);
+    QVERIFY(stack.connectAndWaitForReads(0, LINK_TIMEOUT_MS));
+    stack.clearEvents();
+    bus.clearTraffic();
+    processor->script(SimMatch::write(0, Melkar_System_ModeFile), reaction, times, 10);
+
+    auto* load = new SystemData;
+    load->function = SYSTEM_FUNCTION_LOAD_PRESET_FILE;
+    setSystemPath(load, path);
+    stack.sendSystem(load);
+    if (failure) {
+        QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_PRESET_NOT_LOADED, 1, 2 * UPLOAD_TIMEOUT_MS, failure));
+        QVERIFY(stack.waitForViewRead(UPLOAD_TIMEOUT_MS));
+        QVERIFY(!processor->uploadComplete());
+    } else {
+        QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_BUSY_END, 1, 2 * UPLOAD_TIMEOUT_MS));
+        QVERIFY(stack.waitUntilIdle(UPLOAD_TIMEOUT_MS));
+        QVERIFY(stack.results(SYSTEM_FUNCTION_PRESET_NOT_LOADED).isEmpty());
+        QVERIFY(processor->uploadComplete());
+        QCOMPARE(processor->uploadedData(), image);
+    }
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_PRESET_NOT_LOADED).size(), failure ? 1 : 0);
+    QCOMPARE(stack.results(SYSTEM_FUNCTION_CONNECT).size(), 0);
+
+    // Each chunk once on each start; the size written again only to start again.
+    QMap<QByteArray, int> chunks;
+    int sizeWrites = 0;
+    for (const QByteArray& frame : bus.writtenFrames()) {
+        if (frame.at(5) != '\0' || frame.at(6) != char(Melkar_System_ModeFile))
+            continue;
+        if (frame.size() == 12)
+            ++sizeWrites;
+        else
+            ++chunks[frame];
+    }
+    QCOMPARE(sizeWrites, sizes);
+    for (auto it = chunks.cbegin(); it != chunks.cend(); ++it)
+        QVERIFY2(it.value() <= starts, qPrintable(QString::number(it.value())));
+    if (!failure)
+        QCOMPARE(chunks.size(), 56);
 }
 
 void TestPresetFile::loadWithoutALinkIsRefused()

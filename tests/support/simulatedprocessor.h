@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMetaType>
 #include <QMap>
 #include <QStringList>
 #include <mutex>
@@ -101,6 +102,10 @@ struct SimOutcome {
     int delayMs = 0;
     bool unplug = false;
 };
+
+// For data-driven tests.
+Q_DECLARE_METATYPE(SimMatch)
+Q_DECLARE_METATYPE(SimReaction)
 
 constexpr int ECHO_BLOCK_SIZE = 8;
 constexpr int REVERB_BLOCK_SIZE = 11;
