@@ -5,6 +5,7 @@
 
 #include "device/archivetransfer.h"
 #include "device/virtualdevicemelkarexecutor.h"
+#include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworker.h"
 #include "support/testrequests.h"
 
@@ -97,6 +98,8 @@ private slots:
     void lateDevice();
     void linkUpSlowerThanAPeriod();
     void refusedSettings();
+    void readsThatWaitForData();
+    void noReadsWhileIdle();
     void linkEndsDuringTheViewRead_data();
     void linkEndsDuringTheViewRead();
     void archiveImportStopped_data();
@@ -462,6 +465,65 @@ void TestBadLink::refusedSettings()
     stack.send(channelWrite(16, CHANNEL_MUTE, QByteArray(1, 1)));
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_WRITE_REFUSED, 2, LINK_TIMEOUT_MS));
     QCOMPARE(int(processor->outputChannel(16).mute()), 0);
+}
+
+// A device whose input-report request waits until it has data: no report is asked for
+// while no request is on the wire, so none waits on the way up, through the view read
+// or for an edit. A read that waits for a reply that does not come holds up no
+// disconnect; the handle closes once the read has returned.
+void TestBadLink::readsThatWaitForData()
+{
+    LogCapture log;
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    bus.setReadsWaitForData(0, true, 60000);
+    DeviceStack stack;
+    QVERIFY(stack.connectAndWaitForReads());
+    QVERIFY(waitForNextHeartbeat(stack));
+    stack.send(channelWrite(3, CHANNEL_GAIN, floatBytes(-6.0f)));
+    QTRY_COMPARE_WITH_TIMEOUT(processor->outputChannel(3).gain(), -6.0f, LINK_TIMEOUT_MS);
+    QVERIFY(stack.waitUntilIdle(LINK_TIMEOUT_MS));
+    QVERIFY(waitForNextHeartbeat(stack));
+    QCOMPARE(bus.readsWithoutData(), 0);
+
+    processor->script(SimMatch::read(0, Melkar_System_HeartBeat), SimReaction::silent(), -1);
+    QVERIFY(QTest::qWaitFor([&] { return bus.readsWaiting() > 0; }, 2 * stack.clock().linkPeriodMs + LINK_TIMEOUT_MS));
+    stack.disconnectDevice();
+    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_DISCONNECT, 1, 4 * stack.clock().disconnectFallbackMs + LINK_TIMEOUT_MS));
+    QCOMPARE(CommunicationManager::instance()->connectionState(), int(CONNECT_STATUS_DISCONNECT));
+    QVERIFY(bus.readsWaiting() > 0);
+    QCOMPARE(bus.openHandleCount(), 1);
+    bus.setPresent(0, false);
+    QVERIFY(QTest::qWaitFor([&] { return bus.openHandleCount() == 0 && bus.readsWaiting() == 0; }, LINK_TIMEOUT_MS));
+}
+
+// Reports are read in reply windows only: heartbeats on an idle link take a few reads
+// each, and a link given up while its handle stays open takes none.
+void TestBadLink::noReadsWhileIdle()
+{
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    DeviceStack stack;
+    QVERIFY(stack.connectAndWaitForReads());
+    QVERIFY(stack.waitUntilIdle(LINK_TIMEOUT_MS));
+    bus.clearTraffic();
+    const int before = bus.readAttempts();
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(waitForNextHeartbeat(stack));
+    const int outputs = bus.outputCount(0);
+    QVERIFY(outputs >= 5);
+    QVERIFY2(bus.readAttempts() - before <= outputs, qPrintable(QString::number(bus.readAttempts() - before)));
+
+    // The device falls silent: the link is given up after its heartbeats time out.
+    stack.clearEvents();
+    processor->script(SimMatch::any(), SimReaction::silent(), -1);
+    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_CONNECT, 1, 4 * stack.clock().linkPeriodMs + 4 * LINK_TIMEOUT_MS));
+    QVERIFY(stack.waitUntilIdle(LINK_TIMEOUT_MS));
+    const int lost = bus.readAttempts();
+    const int lostOutputs = bus.outputCount(0);
+    stack.letPass(5 * stack.clock().linkPeriodMs);
+    QCOMPARE(bus.outputCount(0), lostOutputs);
+    QCOMPARE(bus.readAttempts(), lost);
 }
 
 void TestBadLink::linkEndsDuringTheViewRead_data()

@@ -40,6 +40,8 @@ private slots:
     void oneRequestOnTheWire();
     void silentDeviceTimesOut();
     void lateReplyCompletesTheResend();
+    void replyLateInItsWindow_data();
+    void replyLateInItsWindow();
     void lengthField_data();
     void lengthField();
     void longReplyRunsOnInZeros();
@@ -181,6 +183,34 @@ void TestWHidWorker::lateReplyCompletesTheResend()
     QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
     QVERIFY(request->sendCount() >= 2);
     QCOMPARE(recvBytes(request).mid(7, 10), QByteArray("V1.2.9-SIM"));
+}
+
+void TestWHidWorker::replyLateInItsWindow_data()
+{
+    QTest::addColumn<int>("lateMs");
+    QTest::newRow("80 ms") << 80;
+    QTest::newRow("95 ms") << 95;
+}
+
+// The window's last read is made at its end, however long the loop's pauses ran: an
+// acknowledgement ready inside it is taken there, and the write goes out once.
+void TestWHidWorker::replyLateInItsWindow()
+{
+    QFETCH(int, lateMs);
+    SimulatedHidBus bus;
+    SimulatedProcessor* device = bus.addProcessor();
+    TransportHarness transport(COMMUNICATION_TYPE_WHID, TestClock::real());
+    QVERIFY(connectAndWait(transport));
+    device->script(SimMatch::write(1, 3), SimReaction::late(lateMs));
+
+    const RequestData data = requestData(DEVICE_COMMAND_WRITE, 1, 3, VALUE_TYPE_FLOAT, floatBytes(-3.0f));
+    SystemRequest* write = transport.send(data);
+    QVERIFY(transport.waitForReplies(1));
+    QCOMPARE(write->status(), int(REQUEST_STATUS_ANSWERED));
+    QCOMPARE(write->sendCount(), 1);
+    QCOMPARE(recvBytes(write).left(2), hexBytes("eebb"));
+    QCOMPARE(bus.writtenFrames(), QList<QByteArray> { frameOf(data) });
+    QVERIFY(transport.settleReads().isEmpty());
 }
 
 void TestWHidWorker::lengthField_data()
