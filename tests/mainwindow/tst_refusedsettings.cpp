@@ -18,6 +18,8 @@ class TestRefusedSettings : public QObject
 private slots:
     void initTestCase() { loadResources(); }
     void refusedGainAndMute();
+    void refusalAfterASlowAcknowledgement_data();
+    void refusalAfterASlowAcknowledgement();
 };
 
 // A refused gain and a refused mute are not left on the strip: once the channel's
@@ -51,6 +53,49 @@ void TestRefusedSettings::refusedGainAndMute()
     QVERIFY(boxes.toldOnce(QStringLiteral("设备拒绝了设置,")));
     QCOMPARE(processor->outputChannel(1).gain(), 0.0f);
     QCOMPARE(int(processor->outputChannel(1).mute()), 0);
+}
+
+void TestRefusedSettings::refusalAfterASlowAcknowledgement_data()
+{
+    QTest::addColumn<int>("refused");
+    QTest::newRow("CH2 refused") << 2;
+    QTest::newRow("CH3 refused") << 3;
+}
+
+// CH1's mute is acknowledged three windows late, so it is written more than once and
+// answers of it are still on their way while the mutes of CH2 to CH5 follow quickly.
+// Those answers are no answer to the later mutes: the refused channel alone shows the
+// device's value, one box tells of it, and only CH1 (settled) and it are read again.
+void TestRefusedSettings::refusalAfterASlowAcknowledgement()
+{
+    QFETCH(int, refused);
+    Program program(1, TestClock::fastWithRealReplyWindow());
+    QVERIFY(connectThroughButton(program));
+    QVERIFY(settle(program));
+    SimulatedProcessor* processor = program.processor();
+    processor->script(SimMatch::write(1, CHANNEL_MUTE), SimReaction::late(300));
+    processor->script(SimMatch::write(refused, CHANNEL_MUTE), SimReaction::refuse(), -1);
+    ScriptedPrompt boxes;
+    const int readsBefore = moduleReads(processor).size();
+
+    WidgetChannel_2* row = program.window->bottom()->channelRow();
+    for (int channel = 1; channel <= 5; ++channel)
+        row->channelItem(channel)->muteSwitch()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).mid(readsBefore).contains(refused), 10000);
+    QVERIFY(settle(program));
+    QVERIFY(heartbeatsPass(program));
+    int ch1Writes = 0;
+    for (const SimRequest& request : processor->requests())
+        ch1Writes += SimMatch::write(1, CHANNEL_MUTE).matches(request) ? 1 : 0;
+    QVERIFY(ch1Writes >= 3);
+
+    for (int channel = 1; channel <= 5; ++channel) {
+        const int held = processor->outputChannel(channel).mute();
+        QCOMPARE(held, channel == refused ? 0 : 1);
+        QCOMPARE(row->getChannelMute(channel), held);
+    }
+    QVERIFY(boxes.toldOnce(QStringLiteral("设备拒绝了设置,\n已显示设备中的值!")));
+    QCOMPARE(moduleReads(processor).mid(readsBefore), (QList<int> { 1, refused }));
 }
 
 QTEST_MAIN(TestRefusedSettings)
