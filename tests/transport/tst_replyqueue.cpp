@@ -83,6 +83,7 @@ private slots:
     void answeredAtTheFirstSend();
     void leftoversOfADoubtfulAnswer_data();
     void leftoversOfADoubtfulAnswer();
+    void settleReadSentAgain();
     void requestThatSendsOnce();
     void droppedWhileSettling();
 };
@@ -213,7 +214,8 @@ void TestReplyQueue::leftoversOfADoubtfulAnswer()
     QVERIFY(settle && settle != next);
     QCOMPARE(frameIn(settle), frameOf(settleRead));
     QCOMPARE(int(settle->settles()), settles);
-    QVERIFY(settle->sendsOnce());
+    // Sent again like any read, should its answer be lost.
+    QVERIFY(!settle->sendsOnce());
     settle->countSend();
 
     for (const QByteArray& leftover : leftovers) {
@@ -231,6 +233,29 @@ void TestReplyQueue::leftoversOfADoubtfulAnswer()
     QCOMPARE(recvBytes(doubtful).left(2), refused ? hexBytes("ee55") : answer.left(2));
     QCOMPARE(recvBytes(settle), record);
     QVERIFY(!doubtful->heldRequest() && !settle->heldRequest());
+}
+
+// A settle read whose answer was lost is sent again; answered then, it lets its request
+// go with no settle read of its own, and its late record answers no write after it.
+void TestReplyQueue::settleReadSentAgain()
+{
+    LogCapture log;
+    Queue queue;
+    SystemRequest* doubtful = queue.add(GAIN_WRITE, 2);
+    SystemRequest* next = queue.add(GAIN_WRITE, 0);
+    queue.take(replyTo(GAIN_WRITE));
+    SystemRequest* settle = queue.head();
+    QVERIFY(settle->isSettleRead());
+    settle->countSend();
+    settle->countSend();
+    const QByteArray record = replyTo(moduleReadOf(3));
+    const ReplyQueue::Outcome outcome = queue.take(record);
+    QVERIFY(outcome.headDone);
+    QCOMPARE(outcome.handBack, (QList<SystemRequest*> { doubtful, settle }));
+    QCOMPARE(queue.head(), next);
+    next->countSend();
+    QVERIFY(!queue.take(record).headDone);
+    QCOMPARE(queue.take(replyTo(GAIN_WRITE)).handBack, QList<SystemRequest*> { next });
 }
 
 // A request that sends once is written once and then waits, a window at a time, up to

@@ -48,9 +48,6 @@ SystemRequest* settleReadAfter(const SystemRequest& doubtful, SystemRequest* hel
     // The link command's settles nothing on the screens.
     const bool setting = write && held && !isLinkCommand(doubtful);
     read->setSettles(setting ? SystemRequest::SETTLES_WRITE : SystemRequest::SETTLES_READ);
-    // Sent once, so that its own answer is never in doubt: on a device slower than the
-    // reply window a resent settle read would call for another, and so on.
-    read->setSendsOnce(true);
     read->setHeldRequest(held);
     read->setGeneration(doubtful.generation());
     read->setDelay(doubtful.delay());
@@ -89,7 +86,10 @@ Outcome takeReply(QList<void*>* queue, const uint8_t* reply, int length)
     queue->removeFirst();
     head->setRecvData(reply, length);
     outcome.headDone = true;
-    if (head->sendCount() > 1 && canSettle(*head)) {
+    // A settle read sent again calls for no other: what is left over of its answers are
+    // records of its module as the device holds it, which only a read alike can take,
+    // and that read gets the same record.
+    if (head->sendCount() > 1 && canSettle(*head) && !head->isSettleRead()) {
         qDebug() << "应答存疑,先读模块" << head->sendCount() << static_cast<void*>(head);
         queue->prepend(settleReadAfter(*head, head));
         return outcome;
