@@ -233,11 +233,8 @@ bool ReplyDispatch::handBackHeartbeat(RequestData* origin, const ReplyBuffer& re
 void ReplyDispatch::showSettledRecord(const SystemRequest& read)
 {
     const int module = answeredModule(read);
-    const bool inputView = inputAndOutputMode.load();
-    const bool ofTheView = module == 0 || (module >= 1 && module <= OUTPUT_CHANNEL_COUNT && !inputView)
-        || (module >= 0x80 && module <= LAST_INPUT_MODULE && inputView) || (module >= 0xC0 && module <= 0xC2);
     // A setting of the module still on its way is newer than the record.
-    if (!ofTheView || m_executor.moduleWriteWaits(module)) {
+    if (m_executor.moduleWriteWaits(module)) {
         qDebug() << "读回模块不显示" << module;
         return;
     }
@@ -296,6 +293,9 @@ bool ReplyDispatch::storeModuleRecord(RequestData* origin, const ReplyBuffer& re
         std::memcpy(deviceImage.get() + DEVICE_IMAGE_SYSTEM_OFFSET + DEVICE_IMAGE_SLOT_SIZE * channel, reply.value(),
                     ChannelRecord::SIZE);
         origin->replyKind = REPLY_KIND_RECORD;
+        // The channel, and in the module the view it is of: the user interface may show
+        // the other view by the time the record reaches it.
+        origin->module = uint8_t(module);
         carryRecordCopy(origin->payload, REQUEST_PAYLOAD_SIZE, uint8_t(channel), reply.value(), ChannelRecord::SIZE);
         m_executor.handBack(origin);
         return true;

@@ -121,6 +121,15 @@ void PresetImage::moduleRecordArrives(int module)
     m_unreadChannels[viewIndex(inputAndOutputMode.load())].remove(module);
 }
 
+void PresetImage::otherViewRecordArrives(bool input, int channel, const uint8_t* record)
+{
+    // Before the first record the caches hold nothing of the device's to mend.
+    if (!m_cachesSeeded || channel < 1 || channel > (input ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT))
+        return;
+    uint8_t* cache = input ? m_inputCache.get() : m_outputCache.get();
+    std::memcpy(cache + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (channel - 1), record, ChannelRecord::SIZE);
+}
+
 void PresetImage::channelRecordShown(int channel)
 {
     // The modules of a view come in ascending order: the last one completes it, or the

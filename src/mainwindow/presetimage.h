@@ -49,6 +49,8 @@ public:
     // A module record of the current view arrives: before the first, both caches take
     // the screens as they are.
     void moduleRecordArrives(int module);
+    // A channel record of the view not shown: it takes its place in that view's cache.
+    void otherViewRecordArrives(bool input, int channel, const uint8_t* record);
     // A channel record of the current view was shown: the last of the view, or the
     // last of those a view switch waited for, completes the view's cache.
     void channelRecordShown(int channel);

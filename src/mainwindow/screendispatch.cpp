@@ -71,6 +71,14 @@ void ScreenDispatch::on_updateUi(RequestData* data)
         qDebug() << "读取模块信息" << module;
         if (!record)
             break;
+        // A channel record of the view not shown (a refused setting read back after a
+        // switch) goes into that view's cache, not onto these screens.
+        const int recordModule = data->module;
+        const bool inputRecord = recordModule >= PRESET_INPUT_CODE_FIRST && recordModule <= PRESET_INPUT_CODE_LAST;
+        if (module != 0 && recordModule != 0 && inputRecord != inputAndOutputMode.load()) {
+            m_image->otherViewRecordArrives(inputRecord, module, record);
+            break;
+        }
         m_image->moduleRecordArrives(module);
         if (module == 0) {
             applySystemRecord(systemRecordFromBytes(record));

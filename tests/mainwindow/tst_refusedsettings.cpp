@@ -20,6 +20,7 @@ private slots:
     void refusedGainAndMute();
     void refusalAfterASlowAcknowledgement_data();
     void refusalAfterASlowAcknowledgement();
+    void refusalReadBackAfterAViewSwitch();
 };
 
 // A refused gain and a refused mute are not left on the strip: once the channel's
@@ -96,6 +97,44 @@ void TestRefusedSettings::refusalAfterASlowAcknowledgement()
     }
     QVERIFY(boxes.toldOnce(QStringLiteral("设备拒绝了设置,\n已显示设备中的值!")));
     QCOMPARE(moduleReads(processor).mid(readsBefore), (QList<int> { 1, refused }));
+}
+
+// The view switched to the inputs before the refused mute of output CH1 was read back:
+// the record goes into the output view's cache, not onto input 1's strip, and the
+// output view shows it when it is back.
+void TestRefusedSettings::refusalReadBackAfterAViewSwitch()
+{
+    Program program;
+    SimulatedProcessor* processor = program.processor();
+    ChannelRecord output1 = processor->outputChannel(1);
+    output1.setGain(-9.0f);
+    processor->setOutputChannel(1, output1);
+    QVERIFY(connectThroughButton(program));
+    QVERIFY(settle(program));
+    processor->script(SimMatch::write(1, CHANNEL_MUTE), SimReaction::refuse(), -1);
+    ScriptedPrompt boxes;
+    const int readsBefore = moduleReads(processor).size();
+
+    Dravin_MainWindow* window = program.window.get();
+    WidgetChannel_2* row = window->bottom()->channelRow();
+    row->channelItem(1)->muteSwitch()->click();
+    click(window->title()->ioButton());
+    QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).mid(readsBefore).contains(1), 5000);
+    QVERIFY(settle(program));
+    QVERIFY(inputAndOutputMode.load());
+    QCOMPARE(row->getChannelGain(1), processor->inputChannel(1).gain());
+    QCOMPARE(row->getChannelMute(1), int(processor->inputChannel(1).mute()));
+    ChannelRecord cached;
+    cached.load(window->outputCache() + PRESET_OUTPUT_OFFSET);
+    QCOMPARE(cached.gain(), -9.0f);
+    QCOMPARE(int(cached.mute()), 0);
+    QVERIFY(boxes.toldOnce(QStringLiteral("设备拒绝了设置,")));
+
+    click(window->title()->ioButton());
+    QVERIFY(settle(program));
+    QCOMPARE(row->getChannelGain(1), -9.0f);
+    QCOMPARE(row->getChannelMute(1), 0);
+    QCOMPARE(int(processor->outputChannel(1).mute()), 0);
 }
 
 QTEST_MAIN(TestRefusedSettings)
