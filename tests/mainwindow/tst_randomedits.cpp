@@ -3,8 +3,12 @@
 // what the processor holds, and reading both views again changes nothing. A failing
 // seed prints its actions, shrunk to the shortest list that still fails.
 //
+// On a bad link the processor answers late, refuses writes and loses replies, each at
+// a rate and drawn from the seed; a failing seed prints the faults it drew too.
+//
 // COBRIN_RANDOM_SEEDS sets how many seeds run (20 by default), COBRIN_RANDOM_FIRST_SEED
-// the first of them (1), COBRIN_RANDOM_ACTIONS the actions of each (50).
+// the first of them (1), COBRIN_RANDOM_ACTIONS the actions of each (50);
+// COBRIN_BAD_LINK_SEEDS how many run at each fault rate (4).
 
 #include "mainwindowtest.h"
 
@@ -484,12 +488,14 @@ QString groupsText(const QList<QList<int>>& groups)
 class Run
 {
 public:
-    explicit Run(quint32 seed)
+    explicit Run(quint32 seed, const SimFaults& faults = {})
         : m_program(1)
+        , m_faults(faults)
     {
         speedUp(m_program);
         Random random(seed);
         seedProcessor(processor(), random);
+        processor()->setFaults(faults);
         m_window = m_program.window.get();
         QApplication::setActiveWindow(m_window);
     }
@@ -520,12 +526,16 @@ public:
     }
 
     // No edit of these opens a box; one that opened (the link lost, a read failed)
-    // says what went wrong, and the run goes no further.
+    // says what went wrong, and the run goes no further. On a bad link the device
+    // refuses writes, and the user is told so.
     QStringList boxesOpened() const
     {
+        static const QString refused = QStringLiteral("设备拒绝了设置,\n已显示设备中的值!");
         QStringList opened;
-        for (const ScriptedPrompt::Asked& box : m_prompts.asked)
-            opened << "a message box opened: " + box.texts.join(' ');
+        for (const ScriptedPrompt::Asked& box : m_prompts.asked) {
+            if (!(m_faults.refusePercent > 0 && box.texts.value(0) == refused))
+                opened << "a message box opened: " + box.texts.join(' ');
+        }
         return opened;
     }
 
@@ -946,27 +956,36 @@ private:
     // Answers any box at once, so that a run never waits on one.
     ScriptedPrompt m_prompts;
     Program m_program;
+    SimFaults m_faults;
     Dravin_MainWindow* m_window = nullptr;
 };
 
 // ---- Seeds and shrinking --------------------------------------------------------------
 
-QStringList runSequence(quint32 seed, const QList<Action>& actions, const QString& path)
+// The mismatches of one run; faultsDrawn gets the faults the processor drew in it.
+QStringList runSequence(quint32 seed, const QList<Action>& actions, const QString& path, const SimFaults& faults = {},
+                        QStringList* faultsDrawn = nullptr)
 {
-    Run run(seed);
+    Run run(seed, faults);
+    const auto done = [&](const QStringList& mismatches) {
+        if (faultsDrawn)
+            *faultsDrawn = run.processor()->faultsDrawn();
+        return mismatches;
+    };
     QString why;
     if (!run.start(&why))
-        return { why };
+        return done({ why });
     for (const Action& action : actions) {
         run.apply(action);
         if (!run.boxesOpened().isEmpty())
-            return run.boxesOpened();
+            return done(run.boxesOpened());
     }
-    return run.check(path);
+    return done(run.check(path));
 }
 
 // Drops actions, in ever smaller pieces, as long as the seed still fails.
-QList<Action> shrink(quint32 seed, QList<Action> actions, const QString& path, QStringList* failure)
+QList<Action> shrink(quint32 seed, QList<Action> actions, const QString& path, const SimFaults& faults,
+                     QStringList* failure, QStringList* faultsDrawn)
 {
     QElapsedTimer clock;
     clock.start();
@@ -975,10 +994,12 @@ QList<Action> shrink(quint32 seed, QList<Action> actions, const QString& path, Q
         for (int at = 0; at < actions.size() && clock.elapsed() < 150000;) {
             QList<Action> shorter = actions;
             shorter.erase(shorter.begin() + at, shorter.begin() + qMin(at + piece, shorter.size()));
-            const QStringList result = runSequence(seed, shorter, path);
+            QStringList drawn;
+            const QStringList result = runSequence(seed, shorter, path, faults, &drawn);
             if (!result.isEmpty()) {
                 actions = shorter;
                 *failure = result;
+                *faultsDrawn = drawn;
             } else {
                 at += piece;
             }
@@ -999,12 +1020,63 @@ int seedCount()
     return envNumber("COBRIN_RANDOM_SEEDS", 20);
 }
 
+int badLinkSeedCount()
+{
+    return envNumber("COBRIN_BAD_LINK_SEEDS", 4);
+}
+
+// The faults of a seed at a rate. Late replies are timed against the reply window of
+// the tests' fast clock as the device's are against its 100 ms one: from half a window
+// to three windows late, so that a late reply comes within the four sends of its
+// request.
+SimFaults badLink(quint32 seed, int percent)
+{
+    SimFaults faults = SimFaults::atRate(seed, percent);
+    const int window = TestClock::fast().replyWindowMs;
+    faults.lateMinMs = window / 2;
+    faults.lateMaxMs = 3 * window;
+    return faults;
+}
+
+// Runs a seed; on a mismatch shrinks it and fails with its shortest actions, what did
+// not agree and the faults it drew.
+void runSeed(quint32 seed, const SimFaults& faults)
+{
+    const int count = envNumber("COBRIN_RANDOM_ACTIONS", 50);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("check.dat");
+
+    const QList<Action> actions = randomActions(seed, count);
+    QStringList drawn;
+    QStringList mismatches = runSequence(seed, actions, path, faults, &drawn);
+    if (mismatches.isEmpty())
+        return;
+    const QList<Action> shortest = shrink(seed, actions, path, faults, &mismatches, &drawn);
+    QStringList report;
+    report << QString("seed %1 fails after %2 of its %3 actions:").arg(seed).arg(shortest.size()).arg(actions.size());
+    for (const Action& action : shortest)
+        report << "    " + action.text();
+    report << "  mismatches:";
+    for (const QString& mismatch : mismatches.mid(0, 20))
+        report << "    " + mismatch;
+    if (mismatches.size() > 20)
+        report << QString("    ... %1 more").arg(mismatches.size() - 20);
+    if (faults.any()) {
+        report << "  " + faults.text() + ", drawn in this run:";
+        for (const QString& fault : drawn)
+            report << "    " + fault;
+    }
+    QFAIL(qPrintable(report.join('\n')));
+}
+
 // Qt Test's watchdog may miss the end of a short row and carry its time over into the
 // next, so that many seeds add up to its five minutes: its limit covers the whole run,
 // a minute a seed and the shrinking of one, unless one is given.
 const bool watchdogCoversTheRun = [] {
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
-        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(60000LL * seedCount() + 300000LL));
+        qputenv("QTEST_FUNCTION_TIMEOUT",
+                QByteArray::number(60000LL * qMax(seedCount(), 2 * badLinkSeedCount()) + 300000LL));
     return true;
 }();
 
@@ -1019,6 +1091,8 @@ private slots:
     void cleanup() { inputAndOutputMode = false; }
     void screensAndPresetFileHoldWhatTheDeviceHolds_data();
     void screensAndPresetFileHoldWhatTheDeviceHolds();
+    void onABadLink_data();
+    void onABadLink();
 };
 
 void TestRandomEdits::screensAndPresetFileHoldWhatTheDeviceHolds_data()
@@ -1033,26 +1107,29 @@ void TestRandomEdits::screensAndPresetFileHoldWhatTheDeviceHolds_data()
 void TestRandomEdits::screensAndPresetFileHoldWhatTheDeviceHolds()
 {
     QFETCH(int, seed);
-    const int count = envNumber("COBRIN_RANDOM_ACTIONS", 50);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath("check.dat");
+    runSeed(quint32(seed), {});
+}
 
-    const QList<Action> actions = randomActions(quint32(seed), count);
-    QStringList mismatches = runSequence(quint32(seed), actions, path);
-    if (mismatches.isEmpty())
-        return;
-    const QList<Action> shortest = shrink(quint32(seed), actions, path, &mismatches);
-    QStringList report;
-    report << QString("seed %1 fails after %2 of its %3 actions:").arg(seed).arg(shortest.size()).arg(actions.size());
-    for (const Action& action : shortest)
-        report << "    " + action.text();
-    report << "  mismatches:";
-    for (const QString& mismatch : mismatches.mid(0, 20))
-        report << "    " + mismatch;
-    if (mismatches.size() > 20)
-        report << QString("    ... %1 more").arg(mismatches.size() - 20);
-    QFAIL(qPrintable(report.join('\n')));
+void TestRandomEdits::onABadLink_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("percent");
+    const int seeds = badLinkSeedCount();
+    const int first = envNumber("COBRIN_RANDOM_FIRST_SEED", 1);
+    for (int percent : { 2, 5 }) {
+        for (int seed = first; seed < first + seeds; ++seed)
+            QTest::newRow(qPrintable(QString("seed %1, faults at %2 %").arg(seed).arg(percent))) << seed << percent;
+    }
+}
+
+// Each sequence on a link that answers late, refuses and loses replies: afterwards the
+// screens and the preset file hold what the processor holds, the refused writes
+// included.
+void TestRandomEdits::onABadLink()
+{
+    QFETCH(int, seed);
+    QFETCH(int, percent);
+    runSeed(quint32(seed), badLink(quint32(seed), percent));
 }
 
 QTEST_MAIN(TestRandomEdits)

@@ -364,7 +364,7 @@ QStringList SimulatedProcessor::faultsDrawn() const
 
 QString SimFaults::text() const
 {
-    return QString("faults from seed %1: %2 %% late by %3 to %4 ms, %5 %% of writes refused, %6 %% of replies lost")
+    return QString("faults from seed %1: %2 % late by %3 to %4 ms, %5 % of writes refused, %6 % of replies lost")
         .arg(seed).arg(latePercent).arg(lateMinMs).arg(lateMaxMs).arg(refusePercent).arg(lostPercent);
 }
 
