@@ -247,6 +247,14 @@ void ReplyDispatch::showSettledRecord(const SystemRequest& read)
 bool ReplyDispatch::handleModuleRead(RequestData* origin, const ReplyBuffer& reply)
 {
     const int asked = origin->payload[0];
+    // A setting of the module sent after the read of a refused one is newer than the
+    // record: the module is read again after it.
+    if (m_refusalReads.contains(origin) && m_executor.moduleWriteWaits(asked)) {
+        qDebug() << "读回之后又有设置,再读模块" << asked;
+        if (RequestData* read = m_executor.sendModuleRead(asked))
+            m_refusalReads.insert(read, asked);
+        return false;
+    }
     const int lastModule = inputAndOutputMode.load() ? LAST_INPUT_MODULE : m_outputChannels;
     // A view read ends its busy time once its modules are all accounted for, re-read
     // included (noteViewRead); a read of the last module on its own ends it here,

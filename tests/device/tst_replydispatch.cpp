@@ -52,6 +52,7 @@ private slots:
     void handedBackRequestsAreMarked();
     void handedBackRecordsFreedAtOnce();
     void failedRequestsEndInTheDeviceLayer();
+    void refusedSettingEditedWhileReadBack();
 };
 
 void TestReplyDispatch::valueReplies_data()
@@ -191,6 +192,8 @@ void TestReplyDispatch::moduleReads()
     const int kind = data.replyKind;
     QCOMPARE(kind, int(REPLY_KIND_RECORD));
     QCOMPARE(int(data.payload[0]), code);
+    // The module tells the view the record is of.
+    QCOMPARE(int(data.module), asked);
     const auto* record = loadRecordPointer<const char>(data.payload + CARRIED_POINTER_OFFSET);
     // The record is a copy carried behind the pointer, never the device layer's buffer.
     QCOMPARE(static_cast<const void*>(record), static_cast<const void*>(data.payload + CARRIED_COPY_OFFSET));
@@ -379,6 +382,38 @@ void TestReplyDispatch::failedRequestsEndInTheDeviceLayer()
     harness.answer(QByteArray(), COMMUNICATION_ERROR_TIMEOUT);
     QVERIFY(harness.results.empty());
     harness.executor.on_recvMsg(nullptr);
+}
+
+// CH3's gain is refused and its module read back; a mute of CH3 sent meanwhile is newer
+// than the record, which is not shown: the module is read again after the mute, and
+// that record is.
+void TestReplyDispatch::refusedSettingEditedWhileReadBack()
+{
+    LogCapture log;
+    ExecutorHarness harness;
+    harness.request(channelAttributeId(3, CHANNEL_GAIN), VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(-3.0f));
+    SimRequest gain;
+    gain.command = DEVICE_COMMAND_WRITE;
+    gain.module = 3;
+    gain.address = CHANNEL_GAIN;
+    harness.answer(SimulatedProcessor::refusal(gain));
+    QCOMPARE(int(harness.sent.size()), 2);
+    QCOMPARE(harness.sent.at(1).payload(), QByteArray(1, 3));
+
+    harness.request(channelAttributeId(3, CHANNEL_MUTE), VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, QByteArray(1, 1));
+    QCOMPARE(int(harness.sent.size()), 3);
+    harness.answer(dataReply(3, 4, channelBlock(1)));
+    QVERIFY(harness.updates.empty());
+    QCOMPARE(int(harness.sent.size()), 4);
+    QCOMPARE(harness.sent.at(3).attrId, int(Melkar_System_ReadModule));
+    QCOMPARE(harness.sent.at(3).payload(), QByteArray(1, 3));
+
+    harness.answer(QByteArray::fromHex("eebb0400b7030f"));
+    harness.answer(dataReply(3, 4, channelBlock(2)));
+    QCOMPARE(int(harness.updates.size()), 1);
+    const auto* record = loadRecordPointer<const char>(harness.updates.front()->payload + CARRIED_POINTER_OFFSET);
+    QCOMPARE(QByteArray(record, ChannelRecord::SIZE), channelBlock(2));
+    QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_WRITE_REFUSED, 0), 1);
 }
 
 QTEST_MAIN(TestReplyDispatch)
