@@ -81,8 +81,9 @@ WidgetTitle_2::WidgetTitle_2(QWidget* parent)
     connect(m_connectButton, &PushButton::evt_dataChanged, this, &Widget::evt_dataChanged);
     connect(m_connectButton, &PushButton::evt_systemFunc, this, &Widget::evt_systemFunc);
 
+    // Wide enough for an entry of a processor that may not be opened, up to the lamp.
     m_usbCombo = new Combobox(this);
-    m_usbCombo->init(QString(), 326, 29, 80, 22, QString(), QStringList());
+    m_usbCombo->init(QString(), 326, 29, 108, 22, QString(), QStringList());
     connect(m_usbCombo, &Combobox::evt_indexChanged, this, &WidgetTitle_2::on_ComboboxUSBIndex);
 
     m_logoLabel = new Label(this);
@@ -235,17 +236,27 @@ void WidgetTitle_2::setConnectEnabled(bool enabled)
     m_connectButton->setEnabled(enabled);
 }
 
-void WidgetTitle_2::setUsbDeviceCount(int count, int current)
+QString WidgetTitle_2::noAccessEntry(int number) const
 {
+    return tr("USB%1 无权限").arg(number);
+}
+
+void WidgetTitle_2::setUsbDeviceCount(int count, int current, int noAccessCount)
+{
+    m_usbCount = qMax(0, count);
+    m_usbNoAccessCount = qMax(0, noAccessCount);
+    const int entries = m_usbCount + m_usbNoAccessCount;
     // The refill passes through other indexes on its way: none of them is a choice.
     {
         const QSignalBlocker blocker(m_usbCombo);
         m_usbCombo->clear();
         QStringList items;
-        for (int n = 1; n <= count; ++n)
+        for (int n = 1; n <= m_usbCount; ++n)
             items << QStringLiteral("USB%1").arg(n);
+        for (int n = m_usbCount + 1; n <= entries; ++n)
+            items << noAccessEntry(n);
         m_usbCombo->addItems(items);
-        m_usbCombo->setCurrentIndex(count > 0 ? qBound(0, current, count - 1) : -1);
+        m_usbCombo->setCurrentIndex(entries > 0 ? qBound(0, current, entries - 1) : -1);
     }
     qDebug() << "on_ComboboxUSBIndex" << m_usbCombo->currentIndex();
     UIGlobalConfig::instance()->setUsbIndex(m_usbCombo->currentIndex());
@@ -453,6 +464,8 @@ void WidgetTitle_2::retranslateUi(LANGUAGE_NUM language)
 
     m_optionsButton->setText(tr(" 选项"));
     m_routeSwitch->setText(tr("路由设置"));
+    for (int n = m_usbCount + 1; n <= m_usbCount + m_usbNoAccessCount; ++n)
+        m_usbCombo->setItemText(n - 1, noAccessEntry(n));
     m_commands->retranslateMenus();
     m_connectButton->retranslate(language);
 }

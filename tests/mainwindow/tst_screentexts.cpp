@@ -9,6 +9,7 @@
 #include "channels/widgetchannel.h"
 #include "channels/widgetconnect.h"
 #include "channels/widgetdelaypic.h"
+#include "controls/combobox.h"
 #include "controls/dialogreset.h"
 #include "controls/label.h"
 #include "controls/pushbuttonswitch.h"
@@ -96,7 +97,7 @@ const QSet<QString>& languageNeutralWords()
         QStringLiteral("cm"), QStringLiteral("Q"), QStringLiteral("PEQ"), QStringLiteral("DSP"), QStringLiteral("OFF"),
         QStringLiteral("USB"), QStringLiteral("Hi"), QStringLiteral("Low"), QStringLiteral("BT"), QStringLiteral("UDISK"),
         QStringLiteral("OPT"), QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("H"), QStringLiteral("F"),
-        QStringLiteral("G"),
+        QStringLiteral("G"), QStringLiteral("README"), QStringLiteral("udev"),
     };
     return words;
 }
@@ -541,6 +542,10 @@ void TestScreenTexts::everyScreen()
     QFETCH(bool, english);
     Program program;
     WidgetTitle_2* title = program.window->title();
+    // A processor this user may not open, listed before the language changes.
+    program.bus.setOpenFails(program.bus.interfaceIndex(program.bus.addProcessor()), true, HID_OPEN_NO_ACCESS);
+    program.window->scanHidDevices();
+    QCOMPARE(title->usbCombo()->count(), 2);
     // The DSP-off tip stays through the language change.
     program.window->on_DSPSwitch(0);
     if (english) {
@@ -622,6 +627,9 @@ void TestScreenTexts::checkAllScreens(Program& program, ScreenCheck& check)
             window->on_systemResult(data);
         });
     }
+    title->usbCombo()->setCurrentIndex(1);
+    checkModal(check, QStringLiteral("no access"), [&] { title->connectButton()->click(); });
+    title->usbCombo()->setCurrentIndex(0);
     checkModal(check, QStringLiteral("read failure"), [&] {
         auto* data = new SystemData;
         data->function = SYSTEM_FUNCTION_READ_FAILED;

@@ -4,8 +4,14 @@
 #include "platform/processorinterface.h"
 #include "support/simulatedhidbus.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestHidLayer : public QObject
 {
@@ -14,6 +20,9 @@ class TestHidLayer : public QObject
 private slots:
     void hidapiEnumerates();
     void hidapiRefusesWhatItCannotOpen();
+    void hidapiTellsWhyAnOpenFails_data();
+    void hidapiTellsWhyAnOpenFails();
+    void simulatedOpenFailures();
     void enumerationIsSortedByPath();
     void simulatedBusStandsInWhileItLives();
     void shortReadsReadAsZero();
@@ -49,6 +58,88 @@ void TestHidLayer::hidapiRefusesWhatItCannotOpen()
     Hid::close(HID_INVALID_HANDLE);
     // A handle hidapi never made is not handed to it.
     Hid::close(HidHandle(0x1234));
+}
+
+void TestHidLayer::hidapiTellsWhyAnOpenFails_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("why");
+
+    QTest::newRow("gone") << "hidraw-not-there" << 0 << int(HID_OPEN_GONE);
+    QTest::newRow("no rights") << "hidraw-locked" << 0 << int(HID_OPEN_NO_ACCESS);
+    QTest::newRow("read only") << "hidraw-read-only" << 0444 << int(HID_OPEN_NO_ACCESS);
+    // The rights let it open: what keeps a node that is no hidraw device shut is
+    // something else.
+    QTest::newRow("read-write") << "hidraw-open" << 0666 << int(HID_OPEN_OK);
+}
+
+namespace {
+
+// Root may open whatever the rights say: as root the answer is asked for by a child
+// process that runs as nobody.
+int openErrorAsUser(const QByteArray& path)
+{
+    if (::geteuid() != 0)
+        return Hid::openError(path);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t NOBODY = 65534;
+        if (::setresgid(NOBODY, NOBODY, NOBODY) != 0 || ::setresuid(NOBODY, NOBODY, NOBODY) != 0)
+            ::_exit(100);
+        ::_exit(Hid::openError(path));
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+// The node's access rights tell a processor this user may not open from one that is
+// gone. (hidapi itself is handed no node that is no hidraw device: it crashes on one.)
+void TestHidLayer::hidapiTellsWhyAnOpenFails()
+{
+    QFETCH(QString, node);
+    QFETCH(int, mode);
+    QFETCH(int, why);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QByteArray nodePath = QFile::encodeName(dir.filePath(node));
+    if (node != QLatin1String("hidraw-not-there")) {
+        QFile file(QFile::decodeName(nodePath));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QCOMPARE(::chmod(nodePath.constData(), mode_t(mode)), 0);
+    }
+    QCOMPARE(openErrorAsUser(nodePath), why);
+}
+
+void TestHidLayer::simulatedOpenFailures()
+{
+    SimulatedHidBus bus;
+    const int locked = bus.interfaceIndex(bus.addProcessor());
+    const int vanishing = bus.interfaceIndex(bus.addProcessor());
+    const int unplugged = bus.interfaceIndex(bus.addProcessor());
+    bus.setOpenFails(locked, true, HID_OPEN_NO_ACCESS);
+    bus.setOpenFails(vanishing, true);
+    bus.setPresent(unplugged, false);
+    const auto why = [&](int index) {
+        const QByteArray path = bus.interfaceInfo(index).path;
+        return Hid::open(path) == HID_INVALID_HANDLE ? Hid::openError(path) : HID_OPEN_OK;
+    };
+    QCOMPARE(why(locked), HID_OPEN_NO_ACCESS);
+    QCOMPARE(why(vanishing), HID_OPEN_GONE);
+    QCOMPARE(why(unplugged), HID_OPEN_GONE);
+    QCOMPARE(Hid::openError("/sim/never-there"), HID_OPEN_GONE);
+    QCOMPARE(Hid::enumerate().size(), 2);  // a device node that refuses its user is there
+
+    bus.setOpenFails(locked, false);
+    QCOMPARE(why(locked), HID_OPEN_OK);
+    QCOMPARE(bus.openHandleCount(), 1);
 }
 
 void TestHidLayer::enumerationIsSortedByPath()
@@ -197,8 +288,11 @@ void TestHidLayer::watchReportsArrivalAndRemoval()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(watch.interfaces().size(), 2);
 
+    // Every pass is reported, whether or not anything came or went.
+    QSignalSpy scanned(&watch, &HidDeviceWatch::scanned);
     watch.rescan();
     QCOMPARE(changed.count(), 1);
+    QCOMPARE(scanned.count(), 1);
 
     bus.setPresent(foreign, false);
     watch.rescan();
