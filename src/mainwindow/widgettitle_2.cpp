@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QWindow>
 #include <QtEndian>
 
 uint8_t titlePictureSlot[TITLE_PICTURE_HEADER_SIZE + TITLE_PICTURE_SLOT_SIZE] = { 'T', 'B', 'S', 'L', 'O', 'T' };
@@ -184,6 +185,7 @@ void WidgetTitle_2::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         m_dragging = true;
+        m_movingByHand = false;
         m_lastGlobalPos = QPoint(qRound(event->screenPos().x()), qRound(event->screenPos().y()));
     }
     Widget::mousePressEvent(event);
@@ -191,6 +193,19 @@ void WidgetTitle_2::mousePressEvent(QMouseEvent* event)
 
 void WidgetTitle_2::mouseMoveEvent(QMouseEvent* event)
 {
+    // At the drag's first move the window system is asked to move the window, as a
+    // Wayland client cannot place its own window; the press alone leaves a double
+    // click to the bar. Where the window system refuses, the drag moves the window by
+    // hand. The window system's move ends with the button, unseen here.
+    if (m_dragging && !m_movingByHand) {
+        QWindow* handle = window()->windowHandle();
+        if (handle && handle->startSystemMove()) {
+            m_dragging = false;
+            Widget::mouseMoveEvent(event);
+            return;
+        }
+        m_movingByHand = true;
+    }
     if (m_dragging) {
         const QPoint cursor(qRound(event->screenPos().x()), qRound(event->screenPos().y()));
         if (QWidget* w = parentWidget())

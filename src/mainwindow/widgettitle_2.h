@@ -204,6 +204,7 @@ private:
     int m_usbNoAccessCount = 0;  // and of those that do not, after them
     QPoint m_lastGlobalPos;
     bool m_dragging = false;
+    bool m_movingByHand = false;  // the window system refused to move the window
     QString m_moduleInfoText;
     float m_highLevelGain = 0.0f;
     float m_bluetoothGain = 0.0f;

@@ -20,7 +20,9 @@
 #include "routing/dialognoise.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -34,6 +36,7 @@ private slots:
     void initTestCase() { loadResources(); }
     void cleanup() { inputAndOutputMode = false; }
     void sourceSelectorsNeverNameOneInput();
+    void titleBarDragMovesTheWindow();
     void viewToggleAndRoutingSwitch();
     void tipsAndPresetMarks();
     void noiseGateBox();
@@ -78,6 +81,36 @@ void TestPanels::sourceSelectorsNeverNameOneInput()
     QCOMPARE(title.mixerCombo()->currentIndex(), 1);
     QCOMPARE(StyleSheetRegistry::applied(title.mixerLamp()), StyleSheetRegistry::instance()["WidgetTitleLabel_ON"]);
     QVERIFY(sent.sent.isEmpty());
+}
+
+// Where the window system does not move the window itself (the offscreen platform
+// refuses, as an X11 session without a window manager would), the drag moves it by
+// hand, by the cursor's way since the press.
+void TestPanels::titleBarDragMovesTheWindow()
+{
+    QWidget window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    auto* title = new WidgetTitle_2(&window);
+    window.resize(1200, 700);
+    window.move(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint start = window.pos();
+    const QPoint grip = title->mapToGlobal(QPoint(600, 12));
+    const auto send = [&](QEvent::Type type, const QPoint& moved, Qt::MouseButtons buttons) {
+        const QPoint global = grip + moved;
+        QMouseEvent event(type, title->mapFromGlobal(global), global,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(title, &event);
+    };
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+    send(QEvent::MouseMove, { 30, 20 }, Qt::LeftButton);
+    QCOMPARE(window.pos(), start + QPoint(30, 20));
+    send(QEvent::MouseMove, { 40, 25 }, Qt::LeftButton);
+    QCOMPARE(window.pos(), start + QPoint(40, 25));
+    send(QEvent::MouseButtonRelease, { 40, 25 }, Qt::NoButton);
+    send(QEvent::MouseMove, { 90, 90 }, Qt::NoButton);
+    QCOMPARE(window.pos(), start + QPoint(40, 25));
 }
 
 void TestPanels::viewToggleAndRoutingSwitch()
