@@ -126,8 +126,10 @@ WidgetTitle_2::WidgetTitle_2(QWidget* parent)
 
     m_mixerLamp = new Label(this);
     m_mixerLamp->init(QString(), 660, 30, 20, 20, styles["WidgetTitleLabel_ON"]);
+    keepRound(m_mixerLamp);
     m_mainLamp = new Label(this);
     m_mainLamp->init(QString(), 439, 30, 20, 20, styles["WidgetTitleLabel_OFF"]);
+    keepRound(m_mainLamp);
 
     m_dspSwitch = new PushButtonSwitch(this);
     m_dspSwitch->init(QString(), 925, 3, 70, 23, styles["PushButtonDSP_on"], styles["PushButtonDSP_off"],
