@@ -5,6 +5,7 @@
 #include "support/simulatedhidbus.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,7 @@ private slots:
     void watchReportsArrivalAndRemoval();
     void processorInterfaceOfPlace_data();
     void processorInterfaceOfPlace();
+    void udevRuleCoversProcessorAndBootloader();
 };
 
 // This machine may have no HID interface at all; an empty list is a valid answer.
@@ -351,6 +353,42 @@ void TestHidLayer::processorInterfaceOfPlace()
     for (const QByteArray& path : bus.openedPaths())
         QVERIFY2(path == "/sim/hidraw0" || path == "/sim/hidraw4", path.constData());
     Hid::close(handle);
+}
+
+// The udev rule grants the processor by its ids and the bootloader by the bytes of its
+// report descriptor that name the usage page and usage: these read as the program's.
+void TestHidLayer::udevRuleCoversProcessorAndBootloader()
+{
+    QFile file(QStringLiteral(COBRIN_UDEV_RULE));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList rules;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        if (!line.startsWith(QLatin1Char('#')) && !line.trimmed().isEmpty())
+            rules << line;
+    QCOMPARE(rules.size(), 2);
+    const QString vendor = QStringLiteral("ATTRS{idVendor}==\"%1\"").arg(PROCESSOR_VENDOR_ID, 4, 16, QLatin1Char('0'));
+    for (const QString& rule : rules) {
+        QVERIFY2(rule.contains(vendor), qPrintable(rule));
+        QVERIFY2(rule.contains(QLatin1String("GROUP=\"plugdev\"")), qPrintable(rule));
+        QVERIFY2(rule.contains(QLatin1String("TAG+=\"uaccess\"")), qPrintable(rule));
+    }
+    QVERIFY(rules.at(0).contains(
+        QStringLiteral("ATTRS{idProduct}==\"%1\"").arg(PROCESSOR_PRODUCT_ID, 4, 16, QLatin1Char('0'))));
+
+    // od prints the descriptor's bytes as " xx xx ..."; the pattern's bytes open a
+    // collection in a descriptor of the bootloader's form.
+    const QRegularExpression result(QStringLiteral("RESULT==\"\\* ([0-9a-f ]+) \\*\""));
+    const QRegularExpressionMatch match = result.match(rules.at(1));
+    QVERIFY2(match.hasMatch(), qPrintable(rules.at(1)));
+    const QByteArray items = QByteArray::fromHex(match.captured(1).toLatin1());
+    const HidCapabilities capabilities
+        = capabilitiesFromReportDescriptor(items + QByteArray::fromHex("A101 1500 26FF00 7508 9540 0901 8102 C0"));
+    HidInterfaceInfo bootloader;
+    bootloader.vendorId = PROCESSOR_VENDOR_ID;
+    bootloader.productId = 0x0001;
+    bootloader.usagePage = capabilities.usagePage;
+    bootloader.usage = capabilities.usage;
+    QVERIFY(isBootloaderInterface(bootloader));
 }
 
 QTEST_GUILESS_MAIN(TestHidLayer)
