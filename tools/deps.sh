@@ -12,9 +12,11 @@ packages=(
   libhidapi-dev fonts-wqy-microhei
   xvfb xauth
 )
-# dpkg-shlibdeps computes the package's dependencies; CPack finds the binaries with file.
-package_packages=(dpkg-dev file)
-check_packages=(desktop-file-utils appstream lintian)
+# dpkg-shlibdeps computes the package's dependencies and dpkg-buildflags gives the
+# hardening flags; CPack finds the binaries with file; objcopy drops the compiler's notes.
+package_packages=(dpkg-dev file binutils)
+# readelf shows the hardening, man renders the manual page.
+check_packages=(desktop-file-utils appstream lintian man-db)
 
 case "${1:-}" in
   "") ;;

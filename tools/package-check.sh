@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build tree that is already built, and checks it from
 # its own files, installing nothing: the control fields and the contents list, the desktop
-# entry and the metainfo as installed, the installed program starting (offscreen) and
-# ending with status 0 on SIGTERM, and lintian.
+# entry and the metainfo as installed, the program's hardening, the installed program
+# starting (offscreen) and ending with status 0 on SIGTERM, lintian, and a second build of
+# the program in a second build tree (<build-dir>-repro) making the same package byte for
+# byte.
 #     tools/package-check.sh <build-dir>
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,6 +52,7 @@ expected=(
   ./usr/lib/udev/rules.d/70-cobrin-dsp.rules
   ./usr/share/doc/cobrin/copyright
   ./usr/share/doc/cobrin/changelog.gz
+  ./usr/share/man/man1/cobrin.1.gz
 )
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/cobrin.png")
@@ -75,6 +78,20 @@ check "the desktop entry's icon $icon is in the package" \
 check "appstreamcli validate" \
   appstreamcli validate --no-net "$root/usr/share/metainfo/org.cobrin.Cobrin.metainfo.xml"
 check "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$root"
+version=$(dpkg-deb -f "$deb" Version)
+check "the metainfo names release ${version%-*}" \
+  grep -q "<release version=\"${version%-*}\" date=\"[0-9-]*\"" "$root/usr/share/metainfo/org.cobrin.Cobrin.metainfo.xml"
+check "man renders the manual page without a warning" \
+  bash -c '! man --warnings -l "$1" 2>&1 >/dev/null | grep .' _ "$root/usr/share/man/man1/cobrin.1.gz"
+
+# Hardening: relocations read-only and bound at start, position independent, the stack
+# protector and the fortified functions.
+program=$root/usr/bin/cobrin
+check "the program binds at start (BIND_NOW)" grep -qE 'BIND_NOW|FLAGS_1.*NOW' <(readelf -d "$program")
+check "the program has a read-only relocation segment" grep -q GNU_RELRO <(readelf -lW "$program")
+check "the program is position independent" grep -q 'DYN (Position-Independent' <(readelf -h "$program")
+check "the program has the stack protector" grep -q __stack_chk_fail <(readelf --dyn-syms -W "$program")
+check "the program calls fortified functions" grep -q '__[a-z]*_chk' <(readelf --dyn-syms -W "$program")
 
 # The program handles SIGTERM once its application object exists; from then on the
 # signal ends its event loop, at once or as soon as the loop runs.
@@ -131,7 +148,32 @@ starts_and_ends_on_sigterm() {
 }
 check "the installed program starts and ends with status 0 on SIGTERM" starts_and_ends_on_sigterm
 
-check "lintian reports no error" lintian --fail-on error "$deb"
+# Every tag lintian knows, pedantic ones and experimental ones too; its informational tags
+# are listed but do not fail the check.
+lintian_out=$(mktemp)
+trap 'rm -rf "$root" "$log" "$lintian_out"' EXIT
+check "lintian reports no error or warning" lintian -EvIL +pedantic --fail-on error,warning,pedantic "$deb" >"$lintian_out"
+echo "package-check: lintian -EvIL +pedantic:"
+sed 's/^/  /' "$lintian_out"
+
+# The package is built from the last commit alone: a second build tree of the same depth
+# (its path is mapped out of the objects, the source's too) gives the same package.
+repro=$build-repro
+same_package_from_a_second_build() {
+  rm -rf "$repro"
+  cmake -S . -B "$repro" -G Ninja -DCMAKE_BUILD_TYPE="$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")" \
+    -DCOBRIN_BUILD_TESTS=OFF -DCOBRIN_BUILD_BENCH=OFF >/dev/null &&
+    cmake --build "$repro" -j "$(( ($(nproc) + 1) / 2 ))" >/dev/null &&
+    (cd "$repro" && cpack -G DEB >/dev/null) || return 1
+  local second=("$repro"/cobrin_*.deb)
+  if cmp "$deb" "${second[0]}"; then
+    rm -rf "$repro"
+  else
+    echo "package-check: $deb and ${second[0]} differ; diffoscope tells where" >&2
+    return 1
+  fi
+}
+check "a second build makes the same package byte for byte" same_package_from_a_second_build
 
 echo "package-check: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1046,6 +1046,21 @@ its own value is shown!</translation>
             <source>调用电脑文件：</source>
             <translation>Load the computer file:</translation>
         </message>
+        <message>
+            <source>USB%1 无权限</source>
+            <translation>USB%1 denied</translation>
+        </message>
+    </context>
+    <context>
+        <name>ProcessorWatch</name>
+        <message>
+            <source>没有打开该设备的权限!
+请安装本程序的软件包,
+或按 README 安装 udev 规则。</source>
+            <translation>No permission to open the device!
+Install the program&apos;s package, or
+the udev rule as the README says.</translation>
+        </message>
     </context>
     <context>
         <name>WidgetMainValume_2</name>

@@ -14,11 +14,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaType>
 #include <QPainter>
+#include <QScreen>
 #include <QTextCodec>
 
 #ifdef Q_OS_UNIX
@@ -162,6 +165,32 @@ void prepareFirstFrame(Dravin_MainWindow* window)
 
 } // namespace
 
+namespace {
+
+// The icon of every window, at each size the resources hold it; a Wayland compositor
+// finds it by the desktop entry's name.
+void setProgramIcon(QApplication& app)
+{
+    QIcon icon;
+    const QDir sizes(QStringLiteral(":/res/icons"));
+    for (const QString& size : sizes.entryList(QDir::Dirs))
+        icon.addFile(sizes.filePath(size + QStringLiteral("/cobrin.png")));
+    app.setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("cobrin"));
+}
+
+} // namespace
+
+void showMainWindow(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    if (room.isValid() && (window->width() > room.width() || window->height() > room.height()))
+        window->showMaximized();
+    else
+        window->show();
+}
+
 int runCobrin(int argc, char* argv[])
 {
     xmlConfig.XMLInit1(QStringLiteral(":/res/xml/Fenlow.xml"));
@@ -171,6 +200,7 @@ int runCobrin(int argc, char* argv[])
     const QString pagePicture = QStringLiteral(":/res/img/Ovrid_PC/eq_page_bg.png");
     const QString routingPicture = QStringLiteral(":/res/img/Ovrid_PC/route_bg.png");
     QApplication app(argc, argv);
+    setProgramIcon(app);
     PicturePreload pictures({ pagePicture, windowPicture, routingPicture });
 #ifdef Q_OS_UNIX
     const TermSignalQuit termSignalQuit;
@@ -198,7 +228,7 @@ int runCobrin(int argc, char* argv[])
         connectMainWindow(&window, device);
 
         prepareFirstFrame(&window);
-        window.show();
+        showMainWindow(&window);
         result = app.exec();
 
         // What the device layer still hands over reaches the screens, but the window

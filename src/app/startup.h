@@ -3,6 +3,7 @@
 
 class CommunicationManager;
 class Dravin_MainWindow;
+class QWidget;
 class VirtualDeviceManager;
 
 // The program from start to end: configuration, application, style sheets, device
@@ -15,5 +16,8 @@ int runCobrin(int argc, char* argv[]);
 // configured channel count), then the main window to the device manager.
 void connectDeviceLayer(CommunicationManager* transport, VirtualDeviceManager* device);
 void connectMainWindow(Dravin_MainWindow* window, VirtualDeviceManager* device);
+// Shows the window at its size where that fits the room its screen leaves for windows,
+// and maximised where it does not (a small screen, a large scale factor, a panel).
+void showMainWindow(QWidget* window);
 
 #endif // STARTUP_H

@@ -14,12 +14,15 @@ namespace {
 // The number of the shared text a widget applies, and the text itself.
 const char* const STYLE_NUMBER = "styleNumber";
 const char* const STYLE_TEXT = "styleText";
+const char* const ROUND_RADIUS = "roundRadius";
 
 // A widget's own sheet outranks the sheets of its ancestors whatever the rules'
 // specificity. In the one application sheet the holder's rules get that rank from a
 // repeated attribute selector: the repeats outweigh the types and pseudo-states by
 // which an ancestor's rule for the same widget may be more specific.
 constexpr int HOLDER_RANK = 6;
+// The round radius outranks the holder's rules, pseudo-states and all.
+constexpr int ROUND_RANK = HOLDER_RANK + 3;
 
 QString withoutComments(const QString& text)
 {
@@ -196,6 +199,10 @@ void StyleSheetRegistry::installApplicationSheet()
         if (shared)
             sheet += shared->scoped;
     }
+    for (int radius = 1; radius <= MAX_ROUND_RADIUS; ++radius) {
+        const QString mark = QStringLiteral("[%1=\"%2\"]").arg(QLatin1String(ROUND_RADIUS)).arg(radius);
+        sheet += QStringLiteral("*%1{border-radius:%2px;}\n").arg(mark.repeated(ROUND_RANK)).arg(radius);
+    }
     app->setStyleSheet(sheet);
 }
 
@@ -233,6 +240,17 @@ void StyleSheetRegistry::apply(QWidget* widget, const QString& text)
         widget->setStyleSheet(QString());
     else if (widget->testAttribute(Qt::WA_WState_Polished))
         repolish(widget);
+}
+
+void StyleSheetRegistry::setRoundRadius(QWidget* widget, int radius)
+{
+    const QVariant value = radius > 0 ? QVariant(qMin(radius, int(MAX_ROUND_RADIUS))) : QVariant();
+    if (widget->property(ROUND_RADIUS) == value)
+        return;
+    widget->setProperty(ROUND_RADIUS, value);
+    instance().installApplicationSheet();
+    if (widget->testAttribute(Qt::WA_WState_Polished))
+        restyle(widget);
 }
 
 QString StyleSheetRegistry::applied(const QWidget* widget)

@@ -40,6 +40,12 @@ public:
     static void apply(QWidget* widget, const QString& text);
     // The text last applied to the widget.
     static QString applied(const QWidget* widget);
+    // A border radius for the widget in place of its texts' own (0: theirs again): a
+    // round control shrunk below its design side stays round, where a radius over half
+    // its side would draw it square. Holds for the loaded texts; a widget's own sheet
+    // outranks it.
+    static void setRoundRadius(QWidget* widget, int radius);
+    static constexpr int MAX_ROUND_RADIUS = 24;
 
     bool contains(const QString& key) const { return m_sheets.contains(key); }
     int size() const { return m_sheets.size(); }

@@ -8,6 +8,7 @@
 #include "controls/label.h"
 #include "controls/lineeditnum.h"
 #include "controls/pushbuttonchannel.h"
+#include "controls/widget.h"
 #include "controls/pushbuttonswitch.h"
 #include "controls/pushbuttonswitchtext.h"
 #include "controls/slider.h"
@@ -81,6 +82,7 @@ void WidgetChannelItem_2::init(const QStringList& typeNames, int channel, float 
     m_channelLabel->init(name, 28, 203, 40, 14, channelSheet("WidgetChannelLabelText"));
     m_linkSwitch->init("", 2, 200, 20, 20, channelSheet("WidgetChannelLink_ON"), channelSheet("WidgetChannelLink_OFF"),
                        byteSwitchAttribute(LINK_SWITCH_ATTRIBUTE));
+    keepRound(m_linkSwitch);
 
     connect(m_linkSwitch, &PushButtonSwitch::evt_valueChanged, this, &WidgetChannelItem_2::on_linkChecked);
     connectStrip();

@@ -83,6 +83,10 @@ void PushButtonConnect::on_click()
         data->function = SYSTEM_FUNCTION_DISCONNECT;
         emit evt_systemFunc(data, false);
     } else if (m_state == STATE_DISCONNECTED) {
+        if (m_connectCheck && !m_connectCheck()) {
+            m_busy = false;
+            return;
+        }
         SystemData* data = new SystemData;
         data->function = SYSTEM_FUNCTION_CONNECT;
         setSystemInt(data, UIGlobalConfig::instance()->usbIndex());

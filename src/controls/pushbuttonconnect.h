@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+#include <functional>
+
 // The title bar's connect button. A click sends the connect command (with the
 // chosen USB device) or the disconnect command; the owner reports the outcome with
 // on_statusChanged, which shows it one second later without holding the event loop.
@@ -31,6 +33,10 @@ public:
     void showDisconnected();
     void showConnecting();
 
+    // Asked when a click would send the connect command: false sends nothing and leaves
+    // the button disconnected (the check has told the user why).
+    void setConnectCheck(std::function<bool()> check) { m_connectCheck = std::move(check); }
+
     int state() const { return m_state; }
     bool isBusy() const { return m_busy; }
 
@@ -50,6 +56,7 @@ private:
     int m_state = STATE_DISCONNECTED;
     bool m_reportedConnected = false;
     QTimer m_statusTimer;
+    std::function<bool()> m_connectCheck;
 };
 
 #endif // PUSHBUTTONCONNECT_H

@@ -1,5 +1,7 @@
 #include "controls/widget.h"
 
+#include "app/stylesheetregistry.h"
+
 #include <QFontInfo>
 #include <QPainter>
 #include <QStyleOption>
@@ -31,6 +33,27 @@ static void attachRadioUserData(QWidget* widget, RadioUSerData* data)
     QT_WARNING_DISABLE_DEPRECATED
     widget->setUserData(radioUserDataId(), data);
     QT_WARNING_POP
+}
+
+namespace {
+const char* const KEEP_ROUND = "keepRound";
+}
+
+void keepRound(QWidget* control)
+{
+    control->setProperty(KEEP_ROUND, true);
+}
+
+QRect roundRect(const QRect& place)
+{
+    const int side = qMin(place.width(), place.height());
+    return QRect(place.x() + (place.width() - side) / 2, place.y() + (place.height() - side) / 2, side, side);
+}
+
+void fitRound(QWidget* control, int designSide)
+{
+    const int side = qMin(control->width(), control->height());
+    StyleSheetRegistry::setRoundRadius(control, side < designSide ? side / 2 : 0);
 }
 
 // The children the layout places: widgets that are not windows of their own. A
@@ -70,6 +93,7 @@ const RadioUSerData* recordRatios(QWidget* child, const QRect& g, const QSize& p
         attachRadioUserData(child, data);
     }
     designRatios(data, g, parentSize);
+    data->round = child->property(KEEP_ROUND).toBool();
     data->font = child->font();
     data->pixelSize = QFontInfo(data->font).pixelSize();
     return data;
@@ -102,7 +126,10 @@ void Widget::placeLateChild(QWidget* child, const QRect& designRect, const QSize
         return;
     }
     const RadioUSerData* data = recordRatios(child, designRect, designSize);
-    child->setGeometry(size() == designSize ? designRect : ratioRect(data));
+    if (size() == designSize)
+        child->setGeometry(designRect);
+    else
+        placeChild(child, data);
 }
 
 void Widget::captureRatios()
@@ -146,8 +173,19 @@ void Widget::resizeEvent(QResizeEvent* event)
             continue;
         QWidget* child = static_cast<QWidget*>(object);
         if (const RadioUSerData* data = radioUserData(child))
-            child->setGeometry(ratioRect(data));
+            placeChild(child, data);
         else
             takeRatios(child);
     }
+}
+
+void Widget::placeChild(QWidget* child, const RadioUSerData* data) const
+{
+    const QRect place = ratioRect(data);
+    if (!data->round) {
+        child->setGeometry(place);
+        return;
+    }
+    child->setGeometry(roundRect(place));
+    fitRound(child, qMin(data->originalWidth, data->originalHeight));
 }

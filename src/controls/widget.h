@@ -23,6 +23,7 @@ public:
     int pixelSize = 0;
     int originalWidth = -1;
     int originalHeight = -1;
+    bool round = false;  // keepRound()
 };
 
 // An object keeps a slot for every user-data id up to the highest it holds: a
@@ -31,6 +32,14 @@ public:
 uint radioUserDataId();
 
 RadioUSerData* radioUserData(const QWidget* widget);
+
+// Marks a control that its style draws as a circle (a border radius of half its side),
+// before its parent records its place: the re-layout keeps it square, centred in its
+// place (roundRect), and where that is smaller than its design side its radius follows
+// (fitRound), as a radius over half its side draws it square.
+void keepRound(QWidget* control);
+QRect roundRect(const QRect& place);
+void fitRound(QWidget* control, int designSide);
 
 // Base of every panel. Style sheets paint its background, and each resize puts its
 // direct children back at the fractions of its size recorded for them. Requests and
@@ -68,6 +77,7 @@ protected:
 
 private:
     void takeRatios(QWidget* child) const;
+    void placeChild(QWidget* child, const RadioUSerData* data) const;
 
     bool m_proportional = true;
 };

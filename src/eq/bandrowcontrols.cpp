@@ -6,6 +6,7 @@
 #include "controls/pushbuttonswitch.h"
 #include "controls/slider.h"
 #include "controls/valuemodel.h"
+#include "controls/widget.h"
 #include "device/channelrecords.h"
 #include "eq/eqvalues.h"
 
@@ -72,6 +73,7 @@ PushButtonSwitch* makeSwitch(QWidget* parent, bool on)
     const QRect at = CONTROL_RECTS[BAND_SWITCH];
     onOff->init(QString(), at.x(), at.y(), at.width(), at.height(), styles["WidgetNQGFDot_ON"],
                 styles["WidgetNQGFDot_OFF"], byteSwitchAttribute(0, true));
+    keepRound(onOff);
     if (!on)
         onOff->setValue(0);
     return onOff;
@@ -185,8 +187,11 @@ void BandRowPictures::prepare(QWidget* control, const QRect& at, bool enabled)
 {
     if (control->isEnabled() != enabled)
         control->setEnabled(enabled);
-    if (control->size() != at.size())
+    if (control->size() != at.size()) {
         control->resize(at.size());
+        if (control == m_controls.onOffSwitch || control == m_switchOff)
+            fitRound(control, CONTROL_RECTS[BAND_SWITCH].width());
+    }
 }
 
 void BandRowPictures::paint(QPainter* painter, const QRegion& dirty, const BandRowLook& look)

@@ -40,9 +40,11 @@ InfoShowGroup::InfoShowGroup(QWidget* plot, QObject* parent)
     m_leftButton->init(0, 0, ARROW_WIDTH, ARROW_HEIGHT, styles["WidgetTopButtonQL"]);
     m_rightButton->init(0, 0, ARROW_WIDTH, ARROW_HEIGHT, styles["WidgetTopButtonQR"]);
 
+    // On the dark backing of the selected band's number: the curves run under the text.
     const UIWidgetAttributes look = xmlConfig.GetUIWidgetAttributes("InfoShowGroupLabel");
     const QString style = styles["QLabelUniversal"].arg(look.qss.value("fontSize"), look.qss.value("color"),
-                                                         look.qss.value("fontWeight"));
+                                                         look.qss.value("fontWeight"))
+        + styles["WidgetTopReadout"];
     m_label->init(tr("F: Q: G:"), 0, 0, 164, 12, style);
 
     connect(m_leftButton, &PushButtonQ::evt_buttonMoved, this, &InfoShowGroup::on_leftButtonMoved);
@@ -115,6 +117,7 @@ void InfoShowGroup::selectPoint(PushButtonEQ* handle, bool show)
     m_currentPoint = handle->pointInfo();
     m_currentKey = m_currentPoint->key();
     m_shown = true;
+    markHandle(handle);
     placeArrows();
     updateReadout();
 }
@@ -213,9 +216,21 @@ QPoint InfoShowGroup::labelPlace(bool below) const
     return { inside(centred), yAt(below, 0) };
 }
 
+void InfoShowGroup::markHandle(PushButtonEQ* handle)
+{
+    if (m_markedHandle == handle)
+        return;
+    if (m_markedHandle)
+        m_markedHandle->setInReadout(false);
+    m_markedHandle = handle;
+    if (handle)
+        handle->setInReadout(true);
+}
+
 void InfoShowGroup::hideAll()
 {
     m_shown = false;
+    markHandle(nullptr);
     for (QWidget* widget : { static_cast<QWidget*>(m_label), static_cast<QWidget*>(m_leftButton),
                              static_cast<QWidget*>(m_rightButton) }) {
         if (widget)
@@ -225,6 +240,8 @@ void InfoShowGroup::hideAll()
 
 void InfoShowGroup::showAll()
 {
+    if (m_shown)
+        markHandle(m_currentHandle);
     for (QWidget* widget : { static_cast<QWidget*>(m_label), static_cast<QWidget*>(m_leftButton),
                              static_cast<QWidget*>(m_rightButton) }) {
         if (widget)

@@ -76,6 +76,8 @@ private:
     QPoint labelPlace(bool below) const;
     bool handleShown() const;
     float qFromOffset(int offset) const;
+    // The band whose number carries the selected look for the readout.
+    void markHandle(PushButtonEQ* handle);
 
     // The plot may go before the readout, which lives as long as the page's model.
     QPointer<Label> m_label;
@@ -84,6 +86,7 @@ private:
     int m_currentKey = 0;
     EQPointInfo* m_currentPoint = nullptr;
     QPointer<PushButtonEQ> m_currentHandle;
+    QPointer<PushButtonEQ> m_markedHandle;
     bool m_shown = false;
     QVector<QRect> m_reserved;
 };

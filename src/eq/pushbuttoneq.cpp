@@ -21,17 +21,21 @@ void PushButtonEQ::init(const QString& text, int x, int y, int w, int h, const Q
     m_textWidth = -1;
     m_normalStyle = normalStyle;
     m_selectedStyle = selectedStyle;
+    m_selected = false;
+    m_inReadout = false;
     StyleSheetRegistry::apply(this, m_normalStyle);
 }
 
 void PushButtonEQ::setSelected(bool selected)
 {
-    StyleSheetRegistry::apply(this, selected ? m_selectedStyle : m_normalStyle);
+    m_selected = selected;
+    StyleSheetRegistry::apply(this, m_selected || m_inReadout ? m_selectedStyle : m_normalStyle);
 }
 
-bool PushButtonEQ::isSelected() const
+void PushButtonEQ::setInReadout(bool inReadout)
 {
-    return StyleSheetRegistry::applied(this) == m_selectedStyle;
+    m_inReadout = inReadout;
+    StyleSheetRegistry::apply(this, m_selected || m_inReadout ? m_selectedStyle : m_normalStyle);
 }
 
 QRect PushButtonEQ::numberRect() const

@@ -38,8 +38,13 @@ public:
     void setVerticalOnly(bool on) { m_verticalOnly = on; }
     bool isVerticalOnly() const { return m_verticalOnly; }
 
+    // Lit by its band row's focus: drawn in the selected look.
     void setSelected(bool selected);
-    bool isSelected() const;
+    bool isSelected() const { return m_selected; }
+    // The plot's readout shows this band: its number keeps the selected look, dark
+    // backing and all, while its light is out too.
+    void setInReadout(bool inReadout);
+    bool isInReadout() const { return m_inReadout; }
 
     // The top-left corner that centres the handle on its point; the handle stands
     // numberOffset pixels below it (above when negative).
@@ -75,6 +80,8 @@ private:
     EQPointInfo* m_point = nullptr;  // owned by the page's curve model
     QString m_normalStyle;
     QString m_selectedStyle;
+    bool m_selected = false;
+    bool m_inReadout = false;
     dragarea::Drag m_drag;
     int m_startX = 0;  // where a vertical-only drag keeps x
     int m_numberOffset = 0;

@@ -103,6 +103,7 @@ void WidgetCurveConfigItem::paintEvent(QPaintEvent* event)
         look.enabled[c] = m_enabled[c];
         look.rects[c] = scaledRect(bandControlRect(BandControl(c)), m_designSize);
     }
+    look.rects[BAND_SWITCH] = roundRect(look.rects[BAND_SWITCH]);
     QPainter painter(this);
     m_pictures->paint(&painter, event->region(), look);
 }

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int COLOR_COUNT = 16;
+constexpr int COLUMN_TOP = 78;
+constexpr int COLUMN_ROWS = 11;
 const QString channelColors[COLOR_COUNT] = {
     QStringLiteral("#5FC900"), QStringLiteral("#DCAE4C"), QStringLiteral("#10A595"), QStringLiteral("#2E64E0"),
     QStringLiteral("#A32EE0"), QStringLiteral("#D22874"), QStringLiteral("#6F65F5"), QStringLiteral("#18D8DB"),
@@ -39,14 +41,16 @@ const QString toggleOnStyle = QStringLiteral(
 ChannelToggles::ChannelToggles(Widget* window, int channels, int channelLimit)
     : QObject(window)
 {
+    // Eleven whole rows between the arrows, none under them: the column ends above the
+    // down arrow, on the last row's lower edge, and both arrows keep to the page.
     m_column = new WidgetScroll2(window);
-    m_column->setGeometry(985, 80, 35, 160);
+    m_column->setGeometry(985, COLUMN_TOP, 35, COLUMN_ROWS * WidgetScroll2::ITEM_PITCH - 1);
     m_scrollUp = new QPushButton(window);
-    m_scrollUp->setGeometry(985, 66, 35, 13);
+    m_scrollUp->setGeometry(985, COLUMN_TOP - 13, 35, 13);
     m_scrollUp->setFocusPolicy(Qt::NoFocus);
     StyleSheetRegistry::apply(m_scrollUp, scrollUpStyle);
     m_scrollDown = new QPushButton(window);
-    m_scrollDown->setGeometry(985, 230, 35, 13);
+    m_scrollDown->setGeometry(985, m_column->geometry().bottom() + 1, 35, 13);
     m_scrollDown->setFocusPolicy(Qt::NoFocus);
     StyleSheetRegistry::apply(m_scrollDown, scrollDownStyle);
     connect(m_scrollUp, &QPushButton::clicked, this, &ChannelToggles::on_scrollClicked);

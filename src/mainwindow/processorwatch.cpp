@@ -1,10 +1,14 @@
 #include "mainwindow/processorwatch.h"
 
+#include "app/uiglobalconfig.h"
 #include "controls/combobox.h"
+#include "controls/prompt.h"
+#include "controls/pushbuttonconnect.h"
 #include "mainwindow/widgettitle_2.h"
 #include "platform/processorinterface.h"
 
 #include <QDebug>
+#include <QRect>
 #include <QString>
 
 ProcessorWatch::ProcessorWatch(WidgetTitle_2* title, QObject* parent)
@@ -14,11 +18,13 @@ ProcessorWatch::ProcessorWatch(WidgetTitle_2* title, QObject* parent)
     // The box reports only the user's choices; its refills are silent.
     connect(m_title->usbCombo(), &Combobox::evt_indexChanged, this,
             [this](int index) { m_chosenProcessor = m_processorPaths.value(index); });
+    m_title->connectButton()->setConnectCheck([this] { return mayConnect(); });
 }
 
 ProcessorWatch::~ProcessorWatch()
 {
     stop();
+    m_title->connectButton()->setConnectCheck({});
 }
 
 void ProcessorWatch::stop()
@@ -36,15 +42,21 @@ void ProcessorWatch::scanHidDevices()
     }
     m_interfaces = Hid::enumerate();
     m_processorPaths.clear();
+    m_noAccessPaths.clear();
     openHidInterface(3);
     qDebug() << "m_index = " << m_index;
-    if (m_index >= 1) {
+    // Entry n of the box is the USB worker's device n as long as the processors that
+    // open come first.
+    m_processorPaths += m_noAccessPaths;
+    if (!m_processorPaths.isEmpty()) {
         // The first processor found is the choice until the user makes one. A chosen one
         // that is gone leaves the first in the box and is taken again when it is back
         // (a processor restarts into its bootloader for an upgrade, and returns).
         if (m_chosenProcessor.isEmpty())
             m_chosenProcessor = m_processorPaths.first();
-        m_title->setUsbDeviceCount(m_index, qMax(0, m_processorPaths.indexOf(m_chosenProcessor)));
+        m_title->setConnectEnabled(true);
+        m_title->setUsbDeviceCount(m_index, qMax(0, m_processorPaths.indexOf(m_chosenProcessor)),
+                                   m_noAccessPaths.size());
     } else {
         m_title->setConnectEnabled(false);
         m_title->setUsbDeviceCount(0);
@@ -57,8 +69,14 @@ bool ProcessorWatch::openHidInterface(int mode)
     // layer counts "device n", so the box's entry n is the USB worker's device n.
     Q_UNUSED(mode)
     openProcessorInterface(m_interfaces, -1, [this](const HidInterfaceInfo& info, int place) {
-        if (place < 0)
+        if (place < 0) {
+            // Present, but its device node refuses this user: listed, to be told.
+            if (Hid::openError(info.path) == HID_OPEN_NO_ACCESS) {
+                qDebug() << "设备无访问权限" << info.path;
+                m_noAccessPaths.append(info.path);
+            }
             return;
+        }
         m_interfaceData = info;
         qDebug() << "find 8888 1234";
         m_usbFound = true;
@@ -84,6 +102,34 @@ void ProcessorWatch::registerDeviceNotification()
     // The watch's first pass finds what the scan has just counted.
     m_deviceWatch.start();
     connect(&m_deviceWatch, &HidDeviceWatch::interfacesChanged, this, &ProcessorWatch::onDeviceChange);
+    connect(&m_deviceWatch, &HidDeviceWatch::scanned, this, &ProcessorWatch::onScanned);
+}
+
+void ProcessorWatch::onScanned()
+{
+    for (const QByteArray& path : qAsConst(m_noAccessPaths)) {
+        if (Hid::openError(path) != HID_OPEN_NO_ACCESS) {
+            scanHidDevices();
+            return;
+        }
+    }
+}
+
+bool ProcessorWatch::mayConnect()
+{
+    // The connect command carries the box's index, which the USB worker counts among
+    // the processors that open.
+    if (UIGlobalConfig::instance()->usbIndex() < m_index)
+        return true;
+    // The rights may have been granted since the last scan.
+    scanHidDevices();
+    if (UIGlobalConfig::instance()->usbIndex() < m_index)
+        return true;
+    qDebug() << "设备无访问权限, 未连接";
+    showMessageBox(m_title->window(), WidgetTitle_2::tr("  提示"),
+                   tr("没有打开该设备的权限!\n请安装本程序的软件包,\n或按 README 安装 udev 规则。"),
+                   QRect(1, 38, 315, 56));
+    return false;
 }
 
 void ProcessorWatch::onDeviceChange()

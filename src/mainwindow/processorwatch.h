@@ -13,7 +13,9 @@ class WidgetTitle_2;
 // The USB device watch of the main window: counts the processors present, offers them
 // in the title bar's USB box and enables its connect button while there is one. It
 // scans once when the watch starts and again whenever an interface comes or goes; it
-// never opens a connection itself.
+// never opens a connection itself. A processor whose device node this user may not
+// open is listed after those that open, as such; connecting to it tells why and what
+// to do, and it is counted as soon as the rights let it open, without a restart.
 class ProcessorWatch : public QObject
 {
     Q_OBJECT
@@ -31,9 +33,17 @@ public:
     void stop();
 
     int usbDeviceCount() const { return m_index; }
+    // Processors present that this user may not open.
+    int noAccessCount() const { return m_noAccessPaths.size(); }
+    // Asked by the connect button: true when the box's choice is a processor that
+    // opens; for one that does not, tells the user why, after a scan of its own.
+    bool mayConnect();
 
 private slots:
     void onDeviceChange();
+    // After every pass of the device watch: a processor that may not be opened is
+    // counted once its rights change, which no arrival or removal reports.
+    void onScanned();
 
 private:
     WidgetTitle_2* m_title = nullptr;
@@ -45,6 +55,7 @@ private:
     // The processors of the last scan, in the USB box's order, and the one chosen: the
     // box keeps it through every scan that finds it, whatever comes or goes beside it.
     QList<QByteArray> m_processorPaths;
+    QList<QByteArray> m_noAccessPaths;  // the box's last entries, in m_processorPaths too
     QByteArray m_chosenProcessor;
     HidDeviceWatch m_deviceWatch;
 };

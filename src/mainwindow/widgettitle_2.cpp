@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QWindow>
 #include <QtEndian>
 
 uint8_t titlePictureSlot[TITLE_PICTURE_HEADER_SIZE + TITLE_PICTURE_SLOT_SIZE] = { 'T', 'B', 'S', 'L', 'O', 'T' };
@@ -81,8 +82,9 @@ WidgetTitle_2::WidgetTitle_2(QWidget* parent)
     connect(m_connectButton, &PushButton::evt_dataChanged, this, &Widget::evt_dataChanged);
     connect(m_connectButton, &PushButton::evt_systemFunc, this, &Widget::evt_systemFunc);
 
+    // Wide enough for an entry of a processor that may not be opened, up to the lamp.
     m_usbCombo = new Combobox(this);
-    m_usbCombo->init(QString(), 326, 29, 80, 22, QString(), QStringList());
+    m_usbCombo->init(QString(), 326, 29, 108, 22, QString(), QStringList());
     connect(m_usbCombo, &Combobox::evt_indexChanged, this, &WidgetTitle_2::on_ComboboxUSBIndex);
 
     m_logoLabel = new Label(this);
@@ -124,8 +126,10 @@ WidgetTitle_2::WidgetTitle_2(QWidget* parent)
 
     m_mixerLamp = new Label(this);
     m_mixerLamp->init(QString(), 660, 30, 20, 20, styles["WidgetTitleLabel_ON"]);
+    keepRound(m_mixerLamp);
     m_mainLamp = new Label(this);
     m_mainLamp->init(QString(), 439, 30, 20, 20, styles["WidgetTitleLabel_OFF"]);
+    keepRound(m_mainLamp);
 
     m_dspSwitch = new PushButtonSwitch(this);
     m_dspSwitch->init(QString(), 925, 3, 70, 23, styles["PushButtonDSP_on"], styles["PushButtonDSP_off"],
@@ -183,6 +187,7 @@ void WidgetTitle_2::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         m_dragging = true;
+        m_movingByHand = false;
         m_lastGlobalPos = QPoint(qRound(event->screenPos().x()), qRound(event->screenPos().y()));
     }
     Widget::mousePressEvent(event);
@@ -190,6 +195,19 @@ void WidgetTitle_2::mousePressEvent(QMouseEvent* event)
 
 void WidgetTitle_2::mouseMoveEvent(QMouseEvent* event)
 {
+    // At the drag's first move the window system is asked to move the window, as a
+    // Wayland client cannot place its own window; the press alone leaves a double
+    // click to the bar. Where the window system refuses, the drag moves the window by
+    // hand. The window system's move ends with the button, unseen here.
+    if (m_dragging && !m_movingByHand) {
+        QWindow* handle = window()->windowHandle();
+        if (handle && handle->startSystemMove()) {
+            m_dragging = false;
+            Widget::mouseMoveEvent(event);
+            return;
+        }
+        m_movingByHand = true;
+    }
     if (m_dragging) {
         const QPoint cursor(qRound(event->screenPos().x()), qRound(event->screenPos().y()));
         if (QWidget* w = parentWidget())
@@ -235,17 +253,27 @@ void WidgetTitle_2::setConnectEnabled(bool enabled)
     m_connectButton->setEnabled(enabled);
 }
 
-void WidgetTitle_2::setUsbDeviceCount(int count, int current)
+QString WidgetTitle_2::noAccessEntry(int number) const
 {
+    return tr("USB%1 无权限").arg(number);
+}
+
+void WidgetTitle_2::setUsbDeviceCount(int count, int current, int noAccessCount)
+{
+    m_usbCount = qMax(0, count);
+    m_usbNoAccessCount = qMax(0, noAccessCount);
+    const int entries = m_usbCount + m_usbNoAccessCount;
     // The refill passes through other indexes on its way: none of them is a choice.
     {
         const QSignalBlocker blocker(m_usbCombo);
         m_usbCombo->clear();
         QStringList items;
-        for (int n = 1; n <= count; ++n)
+        for (int n = 1; n <= m_usbCount; ++n)
             items << QStringLiteral("USB%1").arg(n);
+        for (int n = m_usbCount + 1; n <= entries; ++n)
+            items << noAccessEntry(n);
         m_usbCombo->addItems(items);
-        m_usbCombo->setCurrentIndex(count > 0 ? qBound(0, current, count - 1) : -1);
+        m_usbCombo->setCurrentIndex(entries > 0 ? qBound(0, current, entries - 1) : -1);
     }
     qDebug() << "on_ComboboxUSBIndex" << m_usbCombo->currentIndex();
     UIGlobalConfig::instance()->setUsbIndex(m_usbCombo->currentIndex());
@@ -453,6 +481,8 @@ void WidgetTitle_2::retranslateUi(LANGUAGE_NUM language)
 
     m_optionsButton->setText(tr(" 选项"));
     m_routeSwitch->setText(tr("路由设置"));
+    for (int n = m_usbCount + 1; n <= m_usbCount + m_usbNoAccessCount; ++n)
+        m_usbCombo->setItemText(n - 1, noAccessEntry(n));
     m_commands->retranslateMenus();
     m_connectButton->retranslate(language);
 }

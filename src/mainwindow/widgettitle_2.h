@@ -43,10 +43,11 @@ public:
     void setConnectStatus(bool connected);
     bool isConnected() const;
     void setConnectEnabled(bool enabled);
-    // Refills the USB box with "USB1" to "USBn" and makes entry current (0-based) the
-    // chosen one, stored as the USB index (-1 for an empty box); a choice by the user
-    // is reported by the box's evt_indexChanged.
-    void setUsbDeviceCount(int count, int current = 0);
+    // Refills the USB box with "USB1" to "USBn", then as many entries of processors that
+    // this user may not open, "USBn+1 无权限" and on, and makes entry current (0-based)
+    // the chosen one, stored as the USB index (-1 for an empty box); a choice by the
+    // user is reported by the box's evt_indexChanged.
+    void setUsbDeviceCount(int count, int current = 0, int noAccessCount = 0);
     void setSourceIndices(int mainIndex, int mixerIndex);
     void setMainSourceIndex(int index);
     void setMixerSourceIndex(int index);
@@ -184,6 +185,7 @@ protected:
 private:
     void emitRequest(RequestData* data);
     void applyViewToggleText();
+    QString noAccessEntry(int number) const;
 
     int m_activeSource = 1;
     bool m_inputCacheComplete = false;
@@ -198,8 +200,11 @@ private:
     PushButtonSystem* m_saveButton = nullptr;
     PushButtonSystem* m_callButton = nullptr;
     Combobox* m_usbCombo = nullptr;
+    int m_usbCount = 0;          // entries of processors that open, first in the box
+    int m_usbNoAccessCount = 0;  // and of those that do not, after them
     QPoint m_lastGlobalPos;
     bool m_dragging = false;
+    bool m_movingByHand = false;  // the window system refused to move the window
     QString m_moduleInfoText;
     float m_highLevelGain = 0.0f;
     float m_bluetoothGain = 0.0f;

@@ -8,6 +8,11 @@
 #include <QFileInfo>
 #include <mutex>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 hid_device* device(HidHandle handle)
@@ -112,4 +117,24 @@ bool HidapiBackend::capabilities(HidHandle handle, HidCapabilities* capabilities
 bool HidapiBackend::writeFeatureReport(HidHandle handle, const uint8_t* report, int length)
 {
     return hid_send_feature_report(device(handle), report, size_t(length)) >= 0;
+}
+
+HidOpenError HidapiBackend::openError(const QByteArray& path)
+{
+    // The rights of the effective user, access control lists included (uaccess grants
+    // its user through one); the node is not opened.
+    if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) == 0)
+        return HID_OPEN_OK;
+    switch (errno) {
+    case EACCES:
+    case EPERM:
+        return HID_OPEN_NO_ACCESS;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+        return HID_OPEN_GONE;
+    default:
+        return HID_OPEN_FAILED;
+    }
 }

@@ -20,6 +20,8 @@ public:
     int readInputReport(HidHandle handle, uint8_t* report, int length) override;
     bool capabilities(HidHandle handle, HidCapabilities* capabilities) override;
     bool writeFeatureReport(HidHandle handle, const uint8_t* report, int length) override;
+    // hidraw opens the device node read-write: its access rights decide.
+    HidOpenError openError(const QByteArray& path) override;
 
 private:
     std::mutex m_pathsMutex;               // guards m_paths

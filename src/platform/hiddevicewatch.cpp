@@ -41,4 +41,5 @@ void HidDeviceWatch::rescan()
     }
     if (changed)
         emit interfacesChanged(present);
+    emit scanned(present);
 }

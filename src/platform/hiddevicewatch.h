@@ -32,6 +32,9 @@ signals:
     void interfaceRemoved(const HidInterfaceInfo& info);
     // After the arrivals and removals of one scan, with the new list.
     void interfacesChanged(const QList<HidInterfaceInfo>& interfaces);
+    // After every scan, last, whether or not anything came or went: a change of access
+    // rights changes no entry.
+    void scanned(const QList<HidInterfaceInfo>& interfaces);
 
 private:
     QTimer m_timer;

@@ -16,6 +16,12 @@ void HidBackend::sleepMs(int ms)
     QThread::msleep(unsigned(ms));
 }
 
+HidOpenError HidBackend::openError(const QByteArray& path)
+{
+    Q_UNUSED(path)
+    return HID_OPEN_FAILED;
+}
+
 namespace {
 
 HidBackend* hidapiBackend()
@@ -75,6 +81,12 @@ void close(HidHandle handle)
         return;
     std::lock_guard<std::mutex> lock(deviceListMutex());
     backend()->close(handle);
+}
+
+HidOpenError openError(const QByteArray& path)
+{
+    std::lock_guard<std::mutex> lock(deviceListMutex());
+    return backend()->openError(path);
 }
 
 bool writeOutputReport(HidHandle handle, const uint8_t* report, int length)

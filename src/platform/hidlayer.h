@@ -33,6 +33,10 @@ struct HidInterfaceInfo {
     bool operator!=(const HidInterfaceInfo& other) const { return !(*this == other); }
 };
 
+// Why an interface does not open: this user may not open it (the device node's access
+// rights, EACCES or EPERM), it is gone, or something else keeps it shut.
+enum HidOpenError { HID_OPEN_OK = 0, HID_OPEN_NO_ACCESS = 1, HID_OPEN_GONE = 2, HID_OPEN_FAILED = 3 };
+
 // Report lengths count the report id byte, so a 256-byte report is 257.
 struct HidCapabilities {
     uint16_t usagePage = 0;
@@ -61,6 +65,10 @@ public:
     virtual bool writeFeatureReport(HidHandle handle, const uint8_t* report, int length) = 0;
     // The pauses of the layer's callers; a backend standing in for the bus may shorten them.
     virtual void sleepMs(int ms);
+    // Whether the interface of path lets this process open it now: HID_OPEN_NO_ACCESS,
+    // HID_OPEN_GONE, or HID_OPEN_OK when nothing of that keeps it shut. A backend that
+    // cannot tell says HID_OPEN_FAILED.
+    virtual HidOpenError openError(const QByteArray& path);
 };
 
 namespace Hid {
@@ -70,6 +78,10 @@ namespace Hid {
 QList<HidInterfaceInfo> enumerate();
 HidHandle open(const QByteArray& path);
 void close(HidHandle handle);
+// Why the interface of path does not open for this process, asked after an open failed:
+// HID_OPEN_NO_ACCESS, HID_OPEN_GONE, HID_OPEN_FAILED, or HID_OPEN_OK when its access
+// rights let it open now.
+HidOpenError openError(const QByteArray& path);
 
 bool writeOutputReport(HidHandle handle, const uint8_t* report, int length);
 // Fills length bytes: report[0] the report id (set by the caller), then what the device

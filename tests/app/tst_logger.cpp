@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QThread>
@@ -171,8 +172,11 @@ void TestLogger::escapeHidesTheWindow()
     DialogLogger window;
     QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(!window.closeButton());
-    QCOMPARE(window.size(), QSize(600, 800));
-    QCOMPARE(window.browser()->geometry(), QRect(0, 0, 590, 790));
+    // 600 x 800 where the screen has the room; the offscreen screen is 800 x 600.
+    const QSize room = window.screen()->availableGeometry().size();
+    QCOMPARE(window.size(), QSize(600, 800).boundedTo(room));
+    QVERIFY(window.height() < 800);
+    QCOMPARE(window.browser()->geometry(), QRect(0, 0, window.width() - 10, window.height() - 10));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::keyClick(&window, Qt::Key_Escape);

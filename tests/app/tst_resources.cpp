@@ -78,8 +78,8 @@ void TestResources::everyKeyHasItsFile()
         "WidgetTitleLabel_OFF WidgetTitleLabel_ON WidgetTitleLogo WidgetTitleMenu WidgetTitleRoute_OFF "
         "WidgetTitleRoute_ON WidgetTitleSmall "
         "WidgetTopBalanceLine WidgetTopBalancePic WidgetTopButtonEQ WidgetTopButtonEQ_ON WidgetTopButtonQL "
-        "WidgetTopButtonQR WidgetTopCurve_OFF WidgetTopCurve_ON").split(' ');
-    QCOMPARE(expected.size(), 116);
+        "WidgetTopButtonQR WidgetTopCurve_OFF WidgetTopCurve_ON WidgetTopReadout").split(' ');
+    QCOMPARE(expected.size(), 117);
 
     QStringList sorted = expected;
     sorted.sort();

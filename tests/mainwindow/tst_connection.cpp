@@ -57,6 +57,7 @@ private slots:
     void watchListsTheProcessors();
     void watchFollowsArrivalAndRemoval();
     void usbBoxKeepsTheChosenProcessor();
+    void processorThatMayNotBeOpenedIsListedAndTold();
     void moduleReadsFillTheScreens();
     void pageBuiltForItsFirstRecordLosesNothing();
     void recordForAPageNotBuiltIsWhatItShows_data();
@@ -125,6 +126,48 @@ void TestConnection::usbBoxKeepsTheChosenProcessor()
     window->scanHidDevices();
     QCOMPARE(log.count("on_ComboboxUSBIndex"), 1);
     QCOMPARE(log.count("on_ComboboxUSBIndex 1"), 1);
+}
+
+// A processor whose device node refuses this user is listed after those that open, as
+// such; connecting to it sends nothing and tells why, and once the rights let it open
+// the watch counts it by itself and it connects. One gone between the enumeration and
+// the open is not listed.
+void TestConnection::processorThatMayNotBeOpenedIsListedAndTold()
+{
+    Program program(3);
+    program.bus.setOpenFails(0, true, HID_OPEN_NO_ACCESS);  // /sim/hidraw0
+    program.bus.setOpenFails(2, true);
+    Dravin_MainWindow* window = program.window.get();
+    WidgetTitle_2* title = window->title();
+    window->scanHidDevices();
+    QCOMPARE(comboItems(title->usbCombo()), QStringList({ "USB1", "USB2 无权限" }));
+    QCOMPARE(window->usbDeviceCount(), 1);
+    QVERIFY(title->connectButton()->isEnabled());
+
+    title->usbCombo()->setCurrentIndex(1);
+    program.bus.clearTraffic();
+    Recorder sent(window, Recorder::Observe);
+    {
+        ScriptedPrompt boxes;
+        title->connectButton()->click();
+        QVERIFY(boxes.toldOnce(QStringLiteral("没有打开该设备的权限!")));
+        QVERIFY(boxes.text().contains(QLatin1String("udev")));
+    }
+    QVERIFY(sent.commands(SYSTEM_FUNCTION_CONNECT).isEmpty());
+    QCOMPARE(title->connectButton()->state(), int(PushButtonConnect::STATE_DISCONNECTED));
+    QVERIFY(!title->connectButton()->isBusy());
+    QVERIFY(!program.bus.openedPaths().contains("/sim/hidraw0"));
+    QVERIFY(program.bus.writtenFrames().isEmpty());
+
+    // The rights change; nothing comes or goes on the bus.
+    program.bus.setOpenFails(0, false);
+    QTRY_COMPARE_WITH_TIMEOUT(comboItems(title->usbCombo()), QStringList({ "USB1", "USB2" }), 5000);
+    QCOMPARE(title->usbCombo()->currentIndex(), 0);  // /sim/hidraw0 is device 0 now
+    ScriptedPrompt boxes;
+    QVERIFY(connectThroughButton(program));
+    QCOMPARE(boxes.count(), 0);
+    QVERIFY(!program.processor(0)->requests().isEmpty());
+    QVERIFY(program.processor(1)->requests().isEmpty());
 }
 
 void TestConnection::moduleReadsFillTheScreens()

@@ -13,6 +13,13 @@
 #include "controls/pushbuttonswitch.h"
 #include "controls/slider.h"
 #include "device/attributetable.h"
+#include "channels/widgetchannel_2.h"
+#include "channels/widgetchannelitem_2.h"
+#include "controls/widget.h"
+#include "eq/bandrowcontrols.h"
+#include "eq/widgetcurveconfig.h"
+#include "eq/widgetcurveconfigitem.h"
+#include "eq/widgettop_2.h"
 #include "mainwindow/widgetbottom_2.h"
 #include "mainwindow/widgetmainvalume_2.h"
 #include "mainwindow/widgettitle_2.h"
@@ -20,7 +27,9 @@
 #include "routing/dialognoise.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -34,6 +43,9 @@ private slots:
     void initTestCase() { loadResources(); }
     void cleanup() { inputAndOutputMode = false; }
     void sourceSelectorsNeverNameOneInput();
+    void titleBarDragMovesTheWindow();
+    void roundControlsStayRound_data();
+    void roundControlsStayRound();
     void viewToggleAndRoutingSwitch();
     void tipsAndPresetMarks();
     void noiseGateBox();
@@ -78,6 +90,80 @@ void TestPanels::sourceSelectorsNeverNameOneInput()
     QCOMPARE(title.mixerCombo()->currentIndex(), 1);
     QCOMPARE(StyleSheetRegistry::applied(title.mixerLamp()), StyleSheetRegistry::instance()["WidgetTitleLabel_ON"]);
     QVERIFY(sent.sent.isEmpty());
+}
+
+// Where the window system does not move the window itself (the offscreen platform
+// refuses, as an X11 session without a window manager would), the drag moves it by
+// hand, by the cursor's way since the press.
+void TestPanels::titleBarDragMovesTheWindow()
+{
+    QWidget window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    auto* title = new WidgetTitle_2(&window);
+    window.resize(1200, 700);
+    window.move(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint start = window.pos();
+    const QPoint grip = title->mapToGlobal(QPoint(600, 12));
+    const auto send = [&](QEvent::Type type, const QPoint& moved, Qt::MouseButtons buttons) {
+        const QPoint global = grip + moved;
+        QMouseEvent event(type, title->mapFromGlobal(global), global,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(title, &event);
+    };
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+    send(QEvent::MouseMove, { 30, 20 }, Qt::LeftButton);
+    QCOMPARE(window.pos(), start + QPoint(30, 20));
+    send(QEvent::MouseMove, { 40, 25 }, Qt::LeftButton);
+    QCOMPARE(window.pos(), start + QPoint(40, 25));
+    send(QEvent::MouseButtonRelease, { 40, 25 }, Qt::NoButton);
+    send(QEvent::MouseMove, { 90, 90 }, Qt::NoButton);
+    QCOMPARE(window.pos(), start + QPoint(40, 25));
+}
+
+void TestPanels::roundControlsStayRound_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("design") << QSize(1200, 700);
+    QTest::newRow("maximised at scale 2 on 1920 x 1080") << QSize(960, 510);
+    QTest::newRow("maximised at scale 1.5 with a panel") << QSize(1280, 690);
+    QTest::newRow("maximised on 800 x 600") << QSize(800, 600);
+}
+
+// The title bar's source lamps, the strips' link switches and the EQ bands' on/off dots
+// stay circles at any window size: square, and their corners show what lies behind
+// them. The dots of band rows drawn as pictures as well as a live one.
+void TestPanels::roundControlsStayRound()
+{
+    QFETCH(QSize, size);
+    Program program(0);
+    Dravin_MainWindow* window = program.window.get();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->resize(size);
+    QTRY_COMPARE(window->size(), size);
+    // Nearer to what lies just outside its corner than to its middle.
+    const auto drawnRound = [&](const QRect& onWindow) {
+        const QImage image = window->grab(onWindow.adjusted(-1, -1, 1, 1)).toImage();
+        const auto distance = [](const QColor& a, const QColor& b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+        };
+        const QColor corner = image.pixelColor(1, 1);
+        return distance(corner, image.pixelColor(0, 0))
+               < distance(corner, image.pixelColor(image.width() / 2, image.height() / 2));
+    };
+    WidgetCurveConfig* bands = window->currentPage()->curveConfig();
+    const QList<QWidget*> controls { window->title()->mainLamp(), window->title()->mixerLamp(),
+                                     window->bottom()->channelRow()->channelItem(3)->linkSwitch(),
+                                     bands->row(1)->onOffSwitch() };
+    for (QWidget* control : controls) {
+        const QRect place(control->mapTo(window, QPoint()), control->size());
+        QVERIFY2(control->width() == control->height(), qPrintable(control->metaObject()->className()));
+        QVERIFY2(drawnRound(place), qPrintable(control->metaObject()->className()));
+    }
+    WidgetCurveConfigItem* pictured = bands->row(2);
+    const QRect dot = roundRect(pictured->scaledRect(bandControlRect(BAND_SWITCH), BAND_ROW_SIZE));
+    QVERIFY(drawnRound(QRect(pictured->mapTo(window, dot.topLeft()), dot.size())));
 }
 
 void TestPanels::viewToggleAndRoutingSwitch()

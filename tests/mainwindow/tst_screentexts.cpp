@@ -9,16 +9,18 @@
 #include "channels/widgetchannel.h"
 #include "channels/widgetconnect.h"
 #include "channels/widgetdelaypic.h"
+#include "controls/combobox.h"
 #include "controls/dialogreset.h"
 #include "controls/label.h"
+#include "controls/lineeditnum.h"
 #include "controls/pushbuttonswitch.h"
-#include "controls/widgetscroll2.h"
 #include "controls/widgetslidergroup.h"
 #include "eq/curvedata.h"
 #include "eq/infoshowgroup.h"
 #include "eq/pushbuttoneq.h"
 #include "eq/widgetcurve.h"
 #include "eq/widgetcurveconfig.h"
+#include "eq/widgetcurveconfigitem.h"
 #include "eq/widgetonpainting.h"
 #include "eq/widgetpass_2.h"
 #include "eq/widgettop_2.h"
@@ -96,7 +98,7 @@ const QSet<QString>& languageNeutralWords()
         QStringLiteral("cm"), QStringLiteral("Q"), QStringLiteral("PEQ"), QStringLiteral("DSP"), QStringLiteral("OFF"),
         QStringLiteral("USB"), QStringLiteral("Hi"), QStringLiteral("Low"), QStringLiteral("BT"), QStringLiteral("UDISK"),
         QStringLiteral("OPT"), QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("H"), QStringLiteral("F"),
-        QStringLiteral("G"),
+        QStringLiteral("G"), QStringLiteral("README"), QStringLiteral("udev"),
     };
     return words;
 }
@@ -189,11 +191,6 @@ bool isInside(const QWidget* w)
             return true;
     }
     return false;
-}
-
-bool isScrolled(const QWidget* w)
-{
-    return isInside<WidgetScroll2>(w);
 }
 
 bool isOnPlot(const QWidget* w)
@@ -327,16 +324,26 @@ public:
             if (axisLabel.intersects(text))
                 report(screen, readout->label(), readout->label()->text(), QStringLiteral("against an axis label"));
         }
-        const QImage number = plot->grab(selected->geometry()).toImage();
         const QRgb curve = channelCurveColours[plot->curveData()->widgetNum()].rgb();
-        int curvePixels = 0;
-        for (int y = 0; y < number.height(); ++y) {
-            for (int x = 0; x < number.width(); ++x)
-                curvePixels += number.pixel(x, y) == curve ? 1 : 0;
-        }
+        const int curvePixels = pixelsOf(plot->grab(selected->geometry()).toImage(), curve);
         if (curvePixels > 0)
             report(screen, selected, selected->text(),
                    QStringLiteral("%1 pixels of the curve within the selected number").arg(curvePixels));
+        // The readout's text on its dark backing.
+        const int readoutCurvePixels = pixelsOf(plot->grab(readout->label()->geometry()).toImage(), curve);
+        if (readoutCurvePixels > 0)
+            report(screen, readout->label(), readout->label()->text(),
+                   QStringLiteral("%1 pixels of the curve within the readout").arg(readoutCurvePixels));
+    }
+
+    static int pixelsOf(const QImage& image, QRgb colour)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == colour ? 1 : 0;
+        }
+        return count;
     }
 
     // Each item's text must fit its item less the item padding of the menu's style sheet
@@ -426,10 +433,6 @@ private:
                        .arg(contents.height()));
             return;
         }
-        // A scroll list moves its items in and out of view, under its edges and its
-        // arrow buttons.
-        if (isScrolled(w))
-            return;
         if (!visibleRect(w).contains(drawn)) {
             report(screen, w, text.text, QStringLiteral("cut by a parent"));
             return;
@@ -541,6 +544,10 @@ void TestScreenTexts::everyScreen()
     QFETCH(bool, english);
     Program program;
     WidgetTitle_2* title = program.window->title();
+    // A processor this user may not open, listed before the language changes.
+    program.bus.setOpenFails(program.bus.interfaceIndex(program.bus.addProcessor()), true, HID_OPEN_NO_ACCESS);
+    program.window->scanHidDevices();
+    QCOMPARE(title->usbCombo()->count(), 2);
     // The DSP-off tip stays through the language change.
     program.window->on_DSPSwitch(0);
     if (english) {
@@ -571,6 +578,14 @@ void TestScreenTexts::checkAllScreens(Program& program, ScreenCheck& check)
     QVERIFY(plot->infoShowGroup()->isShown());
     check.check(QStringLiteral("DSP off"), window);
     window->on_DSPSwitch(1);
+    // Typed in: the band's own curve dips by its readout, and Enter puts the band's
+    // light out with the readout still on it, as a focus leaving its row does.
+    LineEditNum* gain = window->currentPage()->curveConfig()->row(1)->gainEdit();
+    gain->setFocus();
+    gain->selectAll();
+    QTest::keyClicks(gain, "-9");
+    QTest::keyClick(gain, Qt::Key_Return);
+    QCOMPARE(plot->infoShowGroup()->label()->text(), QStringLiteral("F:20.0Hz. G:-9.0dB. Q:4.3"));
     check.check(QStringLiteral("DSP on"), window);
     title->on_timeoutTips();
     // Crossover frequencies as the device may report them.
@@ -591,6 +606,7 @@ void TestScreenTexts::checkAllScreens(Program& program, ScreenCheck& check)
     title->ioButton()->click();
     check.check(QStringLiteral("input view"), window);
     title->ioButton()->click();
+    check.check(QStringLiteral("output view again"), window);
 
     title->optionsMenu()->popup(window->mapToGlobal(QPoint(1020, 51)));
     check.checkMenu(QStringLiteral("options menu"), title->optionsMenu());
@@ -622,6 +638,9 @@ void TestScreenTexts::checkAllScreens(Program& program, ScreenCheck& check)
             window->on_systemResult(data);
         });
     }
+    title->usbCombo()->setCurrentIndex(1);
+    checkModal(check, QStringLiteral("no access"), [&] { title->connectButton()->click(); });
+    title->usbCombo()->setCurrentIndex(0);
     checkModal(check, QStringLiteral("read failure"), [&] {
         auto* data = new SystemData;
         data->function = SYSTEM_FUNCTION_READ_FAILED;

@@ -4,8 +4,15 @@
 #include "platform/processorinterface.h"
 #include "support/simulatedhidbus.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestHidLayer : public QObject
 {
@@ -14,6 +21,9 @@ class TestHidLayer : public QObject
 private slots:
     void hidapiEnumerates();
     void hidapiRefusesWhatItCannotOpen();
+    void hidapiTellsWhyAnOpenFails_data();
+    void hidapiTellsWhyAnOpenFails();
+    void simulatedOpenFailures();
     void enumerationIsSortedByPath();
     void simulatedBusStandsInWhileItLives();
     void shortReadsReadAsZero();
@@ -23,6 +33,7 @@ private slots:
     void watchReportsArrivalAndRemoval();
     void processorInterfaceOfPlace_data();
     void processorInterfaceOfPlace();
+    void udevRuleCoversProcessorAndBootloader();
 };
 
 // This machine may have no HID interface at all; an empty list is a valid answer.
@@ -49,6 +60,88 @@ void TestHidLayer::hidapiRefusesWhatItCannotOpen()
     Hid::close(HID_INVALID_HANDLE);
     // A handle hidapi never made is not handed to it.
     Hid::close(HidHandle(0x1234));
+}
+
+void TestHidLayer::hidapiTellsWhyAnOpenFails_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("why");
+
+    QTest::newRow("gone") << "hidraw-not-there" << 0 << int(HID_OPEN_GONE);
+    QTest::newRow("no rights") << "hidraw-locked" << 0 << int(HID_OPEN_NO_ACCESS);
+    QTest::newRow("read only") << "hidraw-read-only" << 0444 << int(HID_OPEN_NO_ACCESS);
+    // The rights let it open: what keeps a node that is no hidraw device shut is
+    // something else.
+    QTest::newRow("read-write") << "hidraw-open" << 0666 << int(HID_OPEN_OK);
+}
+
+namespace {
+
+// Root may open whatever the rights say: as root the answer is asked for by a child
+// process that runs as nobody.
+int openErrorAsUser(const QByteArray& path)
+{
+    if (::geteuid() != 0)
+        return Hid::openError(path);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t NOBODY = 65534;
+        if (::setresgid(NOBODY, NOBODY, NOBODY) != 0 || ::setresuid(NOBODY, NOBODY, NOBODY) != 0)
+            ::_exit(100);
+        ::_exit(Hid::openError(path));
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+// The node's access rights tell a processor this user may not open from one that is
+// gone. (hidapi itself is handed no node that is no hidraw device: it crashes on one.)
+void TestHidLayer::hidapiTellsWhyAnOpenFails()
+{
+    QFETCH(QString, node);
+    QFETCH(int, mode);
+    QFETCH(int, why);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QByteArray nodePath = QFile::encodeName(dir.filePath(node));
+    if (node != QLatin1String("hidraw-not-there")) {
+        QFile file(QFile::decodeName(nodePath));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QCOMPARE(::chmod(nodePath.constData(), mode_t(mode)), 0);
+    }
+    QCOMPARE(openErrorAsUser(nodePath), why);
+}
+
+void TestHidLayer::simulatedOpenFailures()
+{
+    SimulatedHidBus bus;
+    const int locked = bus.interfaceIndex(bus.addProcessor());
+    const int vanishing = bus.interfaceIndex(bus.addProcessor());
+    const int unplugged = bus.interfaceIndex(bus.addProcessor());
+    bus.setOpenFails(locked, true, HID_OPEN_NO_ACCESS);
+    bus.setOpenFails(vanishing, true);
+    bus.setPresent(unplugged, false);
+    const auto why = [&](int index) {
+        const QByteArray path = bus.interfaceInfo(index).path;
+        return Hid::open(path) == HID_INVALID_HANDLE ? Hid::openError(path) : HID_OPEN_OK;
+    };
+    QCOMPARE(why(locked), HID_OPEN_NO_ACCESS);
+    QCOMPARE(why(vanishing), HID_OPEN_GONE);
+    QCOMPARE(why(unplugged), HID_OPEN_GONE);
+    QCOMPARE(Hid::openError("/sim/never-there"), HID_OPEN_GONE);
+    QCOMPARE(Hid::enumerate().size(), 2);  // a device node that refuses its user is there
+
+    bus.setOpenFails(locked, false);
+    QCOMPARE(why(locked), HID_OPEN_OK);
+    QCOMPARE(bus.openHandleCount(), 1);
 }
 
 void TestHidLayer::enumerationIsSortedByPath()
@@ -197,8 +290,11 @@ void TestHidLayer::watchReportsArrivalAndRemoval()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(watch.interfaces().size(), 2);
 
+    // Every pass is reported, whether or not anything came or went.
+    QSignalSpy scanned(&watch, &HidDeviceWatch::scanned);
     watch.rescan();
     QCOMPARE(changed.count(), 1);
+    QCOMPARE(scanned.count(), 1);
 
     bus.setPresent(foreign, false);
     watch.rescan();
@@ -257,6 +353,42 @@ void TestHidLayer::processorInterfaceOfPlace()
     for (const QByteArray& path : bus.openedPaths())
         QVERIFY2(path == "/sim/hidraw0" || path == "/sim/hidraw4", path.constData());
     Hid::close(handle);
+}
+
+// The udev rule grants the processor by its ids and the bootloader by the bytes of its
+// report descriptor that name the usage page and usage: these read as the program's.
+void TestHidLayer::udevRuleCoversProcessorAndBootloader()
+{
+    QFile file(QStringLiteral(COBRIN_UDEV_RULE));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList rules;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        if (!line.startsWith(QLatin1Char('#')) && !line.trimmed().isEmpty())
+            rules << line;
+    QCOMPARE(rules.size(), 2);
+    const QString vendor = QStringLiteral("ATTRS{idVendor}==\"%1\"").arg(PROCESSOR_VENDOR_ID, 4, 16, QLatin1Char('0'));
+    for (const QString& rule : rules) {
+        QVERIFY2(rule.contains(vendor), qPrintable(rule));
+        QVERIFY2(rule.contains(QLatin1String("GROUP=\"plugdev\"")), qPrintable(rule));
+        QVERIFY2(rule.contains(QLatin1String("TAG+=\"uaccess\"")), qPrintable(rule));
+    }
+    QVERIFY(rules.at(0).contains(
+        QStringLiteral("ATTRS{idProduct}==\"%1\"").arg(PROCESSOR_PRODUCT_ID, 4, 16, QLatin1Char('0'))));
+
+    // od prints the descriptor's bytes as " xx xx ..."; the pattern's bytes open a
+    // collection in a descriptor of the bootloader's form.
+    const QRegularExpression result(QStringLiteral("RESULT==\"\\* ([0-9a-f ]+) \\*\""));
+    const QRegularExpressionMatch match = result.match(rules.at(1));
+    QVERIFY2(match.hasMatch(), qPrintable(rules.at(1)));
+    const QByteArray items = QByteArray::fromHex(match.captured(1).toLatin1());
+    const HidCapabilities capabilities
+        = capabilitiesFromReportDescriptor(items + QByteArray::fromHex("A101 1500 26FF00 7508 9540 0901 8102 C0"));
+    HidInterfaceInfo bootloader;
+    bootloader.vendorId = PROCESSOR_VENDOR_ID;
+    bootloader.productId = 0x0001;
+    bootloader.usagePage = capabilities.usagePage;
+    bootloader.usage = capabilities.usage;
+    QVERIFY(isBootloaderInterface(bootloader));
 }
 
 QTEST_GUILESS_MAIN(TestHidLayer)

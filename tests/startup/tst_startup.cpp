@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 #include <QTest>
 
@@ -82,20 +83,40 @@ void TestStartup::startsAndQuitsWithTheLoopsResult()
     SimulatedHidBus bus;
     bool shown = false;
     QSize size;
+    QRect room;
+    bool maximised = false;
     bool frameless = false;
-    scenario = [&] {
+    QList<QSize> iconSizes;
+    QString desktopEntry;
+    // A maximised window takes its screen's room as soon as the window system says so.
+    const auto settled = [] {
         Dravin_MainWindow* window = mainWindow();
-        shown = window && window->isVisible();
-        if (window) {
+        return window && window->isVisible()
+               && (!window->isMaximized() || window->size() == window->screen()->availableGeometry().size());
+    };
+    scenario = [&] {
+        when(settled, [&] {
+            Dravin_MainWindow* window = mainWindow();
+            shown = true;
             size = window->size();
+            room = window->screen()->availableGeometry();
+            maximised = window->isMaximized();
             frameless = window->windowFlags().testFlag(Qt::FramelessWindowHint);
-        }
-        qApp->exit(3);
+            iconSizes = window->windowIcon().availableSizes();
+            desktopEntry = QGuiApplication::desktopFileName();
+            qApp->exit(3);
+        });
     };
     QCOMPARE(runProgram(), 3);
     QVERIFY(shown);
     QVERIFY(frameless);
-    QCOMPARE(size, QSize(1200, 700));
+    // At its design size where that fits the screen's room for windows, else
+    // maximised: the offscreen screen is 800 x 600.
+    QCOMPARE(maximised, QSize(1200, 700).boundedTo(room.size()) != QSize(1200, 700));
+    QCOMPARE(size, maximised ? room.size() : QSize(1200, 700));
+    QVERIFY(iconSizes.contains(QSize(16, 16)));
+    QVERIFY(iconSizes.contains(QSize(256, 256)));
+    QCOMPARE(desktopEntry, QStringLiteral("cobrin"));
 }
 
 void TestStartup::quitsWhileLinked()

@@ -169,10 +169,10 @@ bool SimulatedHidBus::isPresent(int index) const
     return m_interfaces.at(size_t(index))->present;
 }
 
-void SimulatedHidBus::setOpenFails(int index, bool fails)
+void SimulatedHidBus::setOpenFails(int index, bool fails, HidOpenError why)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_interfaces.at(size_t(index))->openFails = fails;
+    m_interfaces.at(size_t(index))->openFailure = fails ? why : HID_OPEN_OK;
 }
 
 void SimulatedHidBus::setFeatureFails(int index, bool fails)
@@ -273,7 +273,7 @@ HidHandle SimulatedHidBus::open(const QByteArray& path)
         const Interface& entry = *m_interfaces[i];
         if (entry.info.path != path)
             continue;
-        if (!entry.present || entry.openFails)
+        if (!entry.present || entry.openFailure != HID_OPEN_OK)
             return HID_INVALID_HANDLE;
         const HidHandle handle = m_nextHandle++;
         m_handles.insert(handle, int(i));
@@ -415,4 +415,14 @@ void SimulatedHidBus::sleepMs(int ms)
 {
     const int cap = m_pauseCap.load();
     HidBackend::sleepMs(cap > 0 ? qMin(ms, cap) : ms);
+}
+
+HidOpenError SimulatedHidBus::openError(const QByteArray& path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& entry : m_interfaces) {
+        if (entry->info.path == path)
+            return entry->present ? entry->openFailure : HID_OPEN_GONE;
+    }
+    return HID_OPEN_GONE;
 }

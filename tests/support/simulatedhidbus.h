@@ -74,7 +74,10 @@ public:
     // then on, also after the interface comes back.
     void setPresent(int index, bool present);
     bool isPresent(int index) const;
-    void setOpenFails(int index, bool fails);
+    // Opens of the interface fail, as for a device gone between the enumeration and the
+    // open, or (HID_OPEN_NO_ACCESS) as for a device node this user may not open, which
+    // stays listed; Hid::openError tells which.
+    void setOpenFails(int index, bool fails, HidOpenError why = HID_OPEN_GONE);
     // Feature reports to the interface fail (and are recorded as not accepted).
     void setFeatureFails(int index, bool fails);
     // An input-report request waits until the interface has a reply ready, at most
@@ -112,6 +115,7 @@ public:
     bool capabilities(HidHandle handle, HidCapabilities* capabilities) override;
     bool writeFeatureReport(HidHandle handle, const uint8_t* report, int length) override;
     void sleepMs(int ms) override;
+    HidOpenError openError(const QByteArray& path) override;
 
 private:
     struct PendingReport {
@@ -125,7 +129,7 @@ private:
         std::unique_ptr<SimulatedBootloader> bootloader;
         int restartsInto = -1;  // the bootloader interface of a processor
         bool present = true;
-        bool openFails = false;
+        HidOpenError openFailure = HID_OPEN_OK;
         bool featureFails = false;
         bool readsWait = false;
         int readWaitLimitMs = 0;

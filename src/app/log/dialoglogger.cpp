@@ -2,6 +2,7 @@
 
 #include "app/log/msghandlerwapper.h"
 
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -35,10 +36,13 @@ protected:
 DialogLogger::DialogLogger(QWidget* parent)
     : Dialog(parent)
 {
-    resize(600, 800);
+    // 600 x 800, less where the screen leaves less room for windows (a 768-pixel screen
+    // with its panel).
+    const QScreen* shownOn = screen();
+    resize(shownOn ? QSize(600, 800).boundedTo(shownOn->availableGeometry().size()) : QSize(600, 800));
     m_browser = new LogBrowser(this);
     m_browser->move(0, 0);
-    m_browser->resize(590, 790);
+    m_browser->resize(width() - 10, height() - 10);
     m_browser->document()->setMaximumBlockCount(MAX_LINES);
     // The first window creates the wrapper, which installs the message handler.
     m_lines = connect(MsgHandlerWapper::instance(), &MsgHandlerWapper::evt_message, this, &DialogLogger::on_logger);
