@@ -8,7 +8,7 @@
 //
 // COBRIN_RANDOM_SEEDS sets how many seeds run (20 by default), COBRIN_RANDOM_FIRST_SEED
 // the first of them (1), COBRIN_RANDOM_ACTIONS the actions of each (50);
-// COBRIN_BAD_LINK_SEEDS how many run at each fault rate (4).
+// COBRIN_BAD_LINK_SEEDS how many run at each fault rate (10).
 
 #include "mainwindowtest.h"
 
@@ -1022,7 +1022,7 @@ int seedCount()
 
 int badLinkSeedCount()
 {
-    return envNumber("COBRIN_BAD_LINK_SEEDS", 4);
+    return envNumber("COBRIN_BAD_LINK_SEEDS", 10);
 }
 
 // The faults of a seed at a rate. Late replies are timed against the reply window of

@@ -57,9 +57,11 @@ struct BleLink {
             worker.on_timeout();
     }
 
+    // The requests outlive the worker, as the device layer outlives the transport: the
+    // worker looks at what is still queued as it goes.
+    std::vector<std::unique_ptr<SystemRequest>> owned;
     BleWorkerProbe worker;
     QSignalSpy replies;
-    std::vector<std::unique_ptr<SystemRequest>> owned;
 };
 
 QByteArray frameOfLength(int length)
