@@ -42,6 +42,8 @@ void RequestThinning::take(RequestData* data)
 {
     const quint32 key = thinningKey(data);
     ParameterHold& hold = m_holds[key];
+    if (!hold.waiting && hold.framesOut > 0 && hold.lastFrame && m_executor.replaceUnsentFrame(hold.lastFrame, data))
+        return;
     if (hold.waiting || hold.framesOut > 0 || m_clock.elapsed() < hold.windowEndMs) {
         delete hold.waiting;
         hold.waiting = data;
@@ -57,7 +59,8 @@ void RequestThinning::sendThinned(quint32 key, RequestData* data)
     ParameterHold& hold = m_holds[key];
     hold.windowEndMs = m_clock.elapsed() + m_windowMs;
     ++hold.framesOut;
-    m_thinnedFrames.insert(m_executor.queueRequest(data, 0), key);
+    hold.lastFrame = m_executor.queueRequest(data, 0);
+    m_thinnedFrames.insert(hold.lastFrame, key);
     scheduleHeld();
 }
 
@@ -144,6 +147,8 @@ bool RequestThinning::frameBack(SystemRequest* request, quint32* key)
     auto hold = m_holds.find(*key);
     if (hold != m_holds.end() && hold->framesOut > 0)
         --hold->framesOut;
+    if (hold != m_holds.end() && hold->lastFrame == request)
+        hold->lastFrame = nullptr;
     return true;
 }
 

@@ -17,9 +17,11 @@ constexpr int THINNING_WINDOW_MS = 200;
 // The thinning of the executor's requests, per parameter (command, module and
 // address): the first request goes at once and opens a window; what comes while it is
 // open, or while the parameter's last frame is still out, waits, the newest replacing
-// the one before. So a run of edits of many parameters at once (a drag on a linked
-// group) sends at most one frame per parameter and window, and never queues more than
-// one frame of a parameter in the transport. Lives in the device thread.
+// the one before. While the parameter's frame still waits in the transport unwritten,
+// a newer request takes its place there instead. So a run of edits of many parameters
+// at once (a drag on a linked group) sends at most one frame per parameter and window,
+// never queues more than one frame of a parameter in the transport, and the newest
+// value goes with the next frame written. Lives in the device thread.
 class RequestThinning
 {
 public:
@@ -58,6 +60,7 @@ private:
         RequestData* waiting = nullptr;  // owned
         quint64 waitingSince = 0;        // waiting requests go out in the order they came
         int framesOut = 0;
+        SystemRequest* lastFrame = nullptr;  // out in the transport, not freed here
     };
 
     void sendThinned(quint32 key, RequestData* data);

@@ -287,6 +287,23 @@ void VirtualDeviceMelkarExecutor::on_recvMsg(SystemRequest* request)
         m_thinning.release(thinnedKey);
 }
 
+bool VirtualDeviceMelkarExecutor::replaceUnsentFrame(SystemRequest* request, RequestData* data)
+{
+    // Only a setting's newer value: two reads, or two pieces of a transfer, are two
+    // requests.
+    const RequestData* origin = request->origin();
+    if (data->command != DEVICE_COMMAND_WRITE || request->sendsOnce() || !origin || origin->valueType != data->valueType)
+        return false;
+    uint8_t frame[FRAME_BUFFER_SIZE];
+    const int length = encodeRequestFrame(frame, data);
+    if (!request->replaceUnsentFrame(frame, length))
+        return false;
+    // The record answered is the one written.
+    *request->origin() = *data;
+    delete data;
+    return true;
+}
+
 bool VirtualDeviceMelkarExecutor::writeWaits(int attrId) const
 {
     return anyWriteWaits([attrId](const RequestData& data) { return data.attrId == attrId; });

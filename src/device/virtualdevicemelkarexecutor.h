@@ -79,6 +79,10 @@ private:
     // A read of the module's record, as sendOwnRequest.
     RequestData* sendModuleRead(int module);
     SystemRequest* queueRequest(RequestData* data, int delay);
+    // A newer value of the setting takes the request's place while its frame waits in
+    // the transport unwritten; the newer request is then freed. False for anything but
+    // a setting's write, and once the frame is written.
+    bool replaceUnsentFrame(SystemRequest* request, RequestData* data);
     // Sends now, after every request the thinning holds: for requests whose order with
     // the ones after them matters.
     void sendUnthinned(RequestData* data);

@@ -17,9 +17,10 @@
 #include <vector>
 
 struct SentFrame {
-    QByteArray frame;
+    QByteArray frame;  // as written: a newer value may take a queued frame's place
     int attrId;
     qint64 atMs;
+    const SystemRequest* request = nullptr;
 
     uint8_t command() const { return uint8_t(frame.at(4)); }
     uint8_t module() const { return uint8_t(frame.at(5)); }
@@ -53,12 +54,28 @@ public:
         clock.start();
     }
 
+    // As the transport writes it: from then on its frame stays.
+    static QByteArray write(SystemRequest* request)
+    {
+        uint8_t frame[FRAME_BUFFER_SIZE];
+        const int length = request->takeFrame(frame, FRAME_BUFFER_SIZE);
+        return QByteArray(reinterpret_cast<const char*>(frame), length);
+    }
+
     // Answers the oldest unanswered request with the given reply bytes.
     void answer(const QByteArray& reply, int status = REQUEST_STATUS_ANSWERED)
     {
         QVERIFY(!outstanding.empty());
         SystemRequest* request = outstanding.front();
         outstanding.erase(outstanding.begin());
+        const QByteArray written = write(request);
+        // The newest entry of that address is this request's: freed ones may share it.
+        for (auto frame = sent.rbegin(); frame != sent.rend(); ++frame) {
+            if (frame->request == request) {
+                frame->frame = written;
+                break;
+            }
+        }
         request->setRecvData(reinterpret_cast<const uint8_t*>(reply.constData()), reply.size());
         request->setStatus(status);
         executor.on_recvMsg(request);
@@ -109,14 +126,17 @@ public:
     QElapsedTimer clock;
 
 private:
+    // Without a processor the request waits unwritten, until it is answered.
     void onSend(SystemRequest* request)
     {
-        const QByteArray frame(reinterpret_cast<const char*>(request->sendBuffer()), request->getSendLength());
-        sent.push_back({ frame, request->origin()->attrId, clock.elapsed() });
         if (!m_processor) {
+            const QByteArray frame(reinterpret_cast<const char*>(request->sendBuffer()), request->getSendLength());
+            sent.push_back({ frame, request->origin()->attrId, clock.elapsed(), request });
             outstanding.push_back(request);
             return;
         }
+        const QByteArray frame = write(request);
+        sent.push_back({ frame, request->origin()->attrId, clock.elapsed() });
         const SimOutcome outcome = m_processor->handleOutputReport(QByteArray(1, '\0') + frame);
         if (outcome.answered) {
             // The input report: report id, 16-bit length, the reply frame.

@@ -444,13 +444,16 @@ void TestBadLink::refusedSettings()
     stack.send(probe);
     QTRY_VERIFY_WITH_TIMEOUT(recordModules(stack).contains(1) && recordModules(stack).contains(16)
                                  && recordModules(stack).contains(2), LINK_TIMEOUT_MS);
-    int gainWrites = 0;
+    // The newer gain goes before the read, in place of the first where that was not
+    // written yet.
+    QByteArray lastGain;
     for (const SimRequest& request : processor->requests().mid(before)) {
         if (SimMatch::moduleRead(2).matches(request))
             break;
-        gainWrites += SimMatch::write(1, CHANNEL_GAIN).matches(request) ? 1 : 0;
+        if (SimMatch::write(1, CHANNEL_GAIN).matches(request))
+            lastGain = request.payload;
     }
-    QCOMPARE(gainWrites, 2);
+    QCOMPARE(lastGain, floatBytes(-4.0f));
     for (const UiEvent& event : stack.updates(Melkar_System_ReadModule)) {
         const ChannelRecord shown = carriedChannel(event);
         QCOMPARE(shown.gain(), 0.0f);

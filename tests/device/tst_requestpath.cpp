@@ -30,6 +30,7 @@ private slots:
     void thinning();
     void dragOfOneControl();
     void dragOfAGroup();
+    void newerValueInPlaceOfAnUnwrittenFrame();
     void inputViewFromTheFirstRequest();
     void requestsGoToTheViewTheyWereMadeIn();
     void readAllModulesTwice();
@@ -165,6 +166,32 @@ void TestRequestPath::dragOfAGroup()
         // The first at once, then at most one per window while the drag lasted, and the last.
         QVERIFY2(qint64(frames.size()) <= dragMs / 200 + 2, qPrintable(QString::number(frames.size())));
     }
+}
+
+// A setting's newer value takes the place of its frame while that waits in the
+// transport unwritten; once written, the newer one waits for its answer and window. A
+// read of another module is a request of its own.
+void TestRequestPath::newerValueInPlaceOfAnUnwrittenFrame()
+{
+    ExecutorHarness harness;  // answers only when asked
+    harness.request(GAIN_1, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(-1.0f));
+    harness.request(GAIN_1, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(-2.0f));
+    QCOMPARE(int(harness.sent.size()), 1);
+    ExecutorHarness::write(harness.outstanding.front());
+    harness.request(GAIN_1, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(-3.0f));
+    harness.answer(QByteArray::fromHex("eebb"));
+    QCOMPARE(frameFloat(harness.sent.front()), -2.0f);
+    QTRY_COMPARE_WITH_TIMEOUT(int(harness.sent.size()), 2, 2000);
+    harness.answer(QByteArray::fromHex("eebb"));
+    QCOMPARE(frameFloat(harness.sent.back()), -3.0f);
+
+    harness.request(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, QByteArray(1, 1));
+    harness.request(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, QByteArray(1, 2));
+    harness.answer(QByteArray());
+    QTRY_COMPARE_WITH_TIMEOUT(int(harness.framesOf(Melkar_System_ReadModule).size()), 2, 2000);
+    QCOMPARE(harness.framesOf(Melkar_System_ReadModule).back().payload(), QByteArray(1, 2));
+    harness.answer(QByteArray());
+    QTRY_VERIFY_WITH_TIMEOUT(harness.executor.idle(), 2000);
 }
 
 void TestRequestPath::inputViewFromTheFirstRequest()

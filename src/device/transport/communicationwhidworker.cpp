@@ -302,8 +302,7 @@ void CommunicationWHidWorker::threadFuncSend(void* arg)
                     // Out once already: another window for its one reply.
                     window = true;
                 } else if ((handle = useHandle()) != HID_INVALID_HANDLE) {
-                    const int length = qBound(0, head->getSendLength(), REPORT_FRAME_SIZE);
-                    std::memcpy(report + 1, head->sendBuffer(), size_t(length));
+                    head->takeFrame(report + 1, REPORT_FRAME_SIZE);
                     writing = head;
                     epoch = m_queueEpoch;
                 }

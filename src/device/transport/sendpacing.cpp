@@ -25,7 +25,8 @@ QList<SystemRequest*> sendHead(QList<void*>* queue, const std::function<void(con
     if (head->tries() >= MAX_SENDS)
         return ReplyQueue::timeOut(queue).handBack;
     if (ReplyQueue::writesOnThisTry(head)) {
-        const QByteArray frame(reinterpret_cast<const char*>(head->sendBuffer()), head->getSendLength());
+        QByteArray frame(FRAME_BUFFER_SIZE, '\0');
+        frame.resize(head->takeFrame(reinterpret_cast<uint8_t*>(frame.data()), frame.size()));
         Hid::sleepMs(head->delay());
         qDebug() << "msg len = " << frame.size();
         write(frame);

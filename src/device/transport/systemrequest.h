@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 struct RequestData;
 
@@ -21,7 +22,8 @@ enum RequestStatus : int32_t {
 constexpr int FRAME_BUFFER_SIZE = 1025;
 
 // Plain record touched by one thread at a time; it crosses threads only through
-// queued signals.
+// queued signals. Only its frame is shared: the sender may put a newer one in its place
+// from its own thread until the transport first takes it for a write.
 class SystemRequest
 {
 public:
@@ -44,6 +46,26 @@ public:
     {
         std::memcpy(destination, sendData, size_t(sendLength));
         *length = sendLength;
+    }
+    // A newer frame of the same parameter in place of one not written yet; false once
+    // the transport has taken the frame.
+    bool replaceUnsentFrame(const uint8_t* frame, int length)
+    {
+        std::lock_guard<std::mutex> lock(frameMutex);
+        if (frameTaken)
+            return false;
+        sendLength = qBound(0, length, FRAME_BUFFER_SIZE);
+        std::memcpy(sendData, frame, size_t(sendLength));
+        return true;
+    }
+    // The frame for a write, at most capacity bytes; from the first on, it stays.
+    int takeFrame(uint8_t* destination, int capacity)
+    {
+        std::lock_guard<std::mutex> lock(frameMutex);
+        frameTaken = true;
+        const int length = qBound(0, sendLength, capacity);
+        std::memcpy(destination, sendData, size_t(length));
+        return length;
     }
 
     // A reply longer than the buffer is refused; the record keeps its previous reply.
@@ -115,6 +137,8 @@ private:
     bool sendOnceFlag = false;
     Settles settleKind = SETTLES_NOTHING;
     SystemRequest* held = nullptr;
+    std::mutex frameMutex;
+    bool frameTaken = false;
 };
 
 Q_DECLARE_METATYPE(SystemRequest*)
