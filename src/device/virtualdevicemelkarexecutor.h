@@ -9,6 +9,8 @@
 #include "device/viewread.h"
 #include "device/virtualdeviceexecutor.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -82,6 +84,13 @@ private:
     void sendUnthinned(RequestData* data);
     // Frees a request that a closed link will not send; true when it did.
     bool refusedByClosedLink(RequestData* data);
+    // Frees a request the link did not carry; a setting of the user interface is told
+    // to it, with the value the device holds there when an acknowledgement says so.
+    void notSent(RequestData* data);
+    // A write the device acknowledged: its value is the device's now.
+    void noteAcknowledged(const SystemRequest& request);
+    // The module was read: its record holds what was acknowledged before.
+    void forgetAcknowledged(int module);
     // A write of the attribute waits in the thinning or in the transport.
     bool writeWaits(int attrId) const;
     // The link has ended: the waiting requests are freed, the view read and the
@@ -97,6 +106,9 @@ private:
     // Requests handed to the transport and not back yet. The transport is taken down
     // before the executor, so those still out at the end are freed here.
     QSet<SystemRequest*> m_outstanding;
+    // Per place (module << 8 | address), the value of the last write of the user
+    // interface the device acknowledged since the module was read, on this link.
+    QHash<quint16, QByteArray> m_acknowledged;
     RequestThinning m_thinning { *this };
     LinkSupervision m_link { *this };
     ViewRead m_viewRead { *this };

@@ -515,7 +515,11 @@ void TestBadLink::linkEndsDuringTheViewRead()
         QCOMPARE(bus.writtenFrames().last(), LINK_DOWN);
         QVERIFY(moduleReadsOf(*processor, 16) == 0);
     } else {
-        QCOMPARE(resultOrder(stack), (QList<int> { 401, 1100, 1000, 403 }));
+        // Each edit refused is told.
+        QList<int> order { 401, 1100, 1000, 403 };
+        for (int channel = 1; channel <= 5; ++channel)
+            order.append(SYSTEM_FUNCTION_NOT_SENT * 100);
+        QCOMPARE(resultOrder(stack), order);
         QCOMPARE(moduleReadsOf(*processor, 8), 4);
         // At most the next one went out before the loss was known; none after it.
         QVERIFY(moduleReadsOf(*processor, 9) <= 1);

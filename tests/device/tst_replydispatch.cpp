@@ -5,6 +5,7 @@
 #include "support/testrequests.h"
 
 #include <QTest>
+#include <QtEndian>
 
 #include <cmath>
 #include <iterator>
@@ -372,7 +373,16 @@ void TestReplyDispatch::failedRequestsEndInTheDeviceLayer()
     harness.answer(QByteArray(), COMMUNICATION_ERROR_TIMEOUT);
     harness.answer(QByteArray(), COMMUNICATION_ERROR_DROPPED);
     QVERIFY(harness.updates.empty());
-    QVERIFY(harness.results.empty());
+    // Settings the device never acknowledged: the user interface is told of each, with
+    // no value of the device's to show instead.
+    QCOMPARE(harness.results.size(), size_t(2));
+    for (size_t i = 0; i < 2; ++i) {
+        const SystemData& told = *harness.results[i];
+        QCOMPARE(int(told.function), int(SYSTEM_FUNCTION_NOT_SENT));
+        QCOMPARE(qFromLittleEndian<int32_t>(told.param + NOT_SENT_ATTRIBUTE_OFFSET), i == 0 ? 50 : 90);
+        QCOMPARE(int(told.param[NOT_SENT_LENGTH_OFFSET]), 0);
+    }
+    harness.results.clear();
     QCOMPARE(log.count("清理垃圾消息"), 1);
     // A heartbeat that times out with no link running reports nothing.
     harness.request(Melkar_System_HeartBeat, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
