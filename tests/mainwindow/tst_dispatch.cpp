@@ -51,7 +51,8 @@ SystemData* result(int function, int value = 0)
 
 ChannelRecord channelWithGain(float gain)
 {
-    ChannelRecord record;
+    // Every field in its control's range.
+    ChannelRecord record = SimulatedProcessor().outputChannel(1);
     record.setFreqType(FREQ_TYPE_FULL);
     record.setGain(gain);
     return record;

@@ -135,7 +135,7 @@ SimulatedProcessor::SimulatedProcessor()
         storePresetSlot(slot);
 
     m_system.setCurrentPreset(1);
-    m_system.setMasterVolume(20.0f);
+    m_system.setMasterVolume(-20.0f);
     m_system.setNoiseGate(-70.0f);
     LinkMatrix ownBits {};
     for (int row = 0; row < CHANNEL_MATRIX_ROWS; ++row)
