@@ -318,6 +318,10 @@ void ScreenDispatch::applyNotSent(const uint8_t* param)
             ? QByteArray(reinterpret_cast<const char*>(param + NOT_SENT_VALUE_OFFSET), field.width)
             : m_image->deviceField(input, field);
         showDeviceField(input, field, value);
+    } else if (!m_image->linked()) {
+        // A reset or a recall the device never got: the screens it cleared show the
+        // image again, which nothing changes without a link.
+        showImageOfView(inputAndOutputMode.load());
     }
     tellNotSent();
 }

@@ -242,6 +242,16 @@ private:
     QList<SimulatedProcessor*> m_processors;
 };
 
+// A module record as the device layer hands a reply of the view read to the window.
+inline RequestData* moduleReply(int module, const uint8_t* record, int length)
+{
+    auto* data = new RequestData;
+    data->attrId = Melkar_System_ReadModule;
+    data->replyKind = REPLY_KIND_RECORD;
+    carryRecordCopy(data->payload, REQUEST_PAYLOAD_SIZE, uint8_t(module), record, length);
+    return data;
+}
+
 // Clicks the connect button and waits until the link is up and the last output
 // module has filled the output cache.
 inline bool connectThroughButton(Program& program, int timeoutMs = 20000)

@@ -157,6 +157,9 @@ void TestLinkLoss::editAfterTheLossIsNotSent()
     row->channelItem(3)->muteSwitch()->click();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 5000);
     QVERIFY(settle(program));
+    // The strip shows the device's value again, and the user is told.
+    QCOMPARE(boxes.text(), QStringLiteral("设备未连接,设置未发送,\n已恢复原来的值!"));
+    QCOMPARE(row->getChannelMute(3), 0);
     QCOMPARE(processor->requests().size(), written);
     QVERIFY(lastWriteOf(processor, channelAttributeId(3, CHANNEL_MUTE)).isEmpty());
 }
