@@ -180,7 +180,17 @@ void VirtualDeviceMelkarExecutor::notSent(RequestData* data)
         result->function = SYSTEM_FUNCTION_NOT_SENT;
         qToLittleEndian<int32_t>(data->attrId, result->param + NOT_SENT_ATTRIBUTE_OFFSET);
         result->param[NOT_SENT_VIEW_OFFSET] = isInputModule(data->module) ? 1 : 0;
-        const QByteArray known = m_acknowledged.value(placeKey(data->module, data->address));
+        const quint16 place = placeKey(data->module, data->address);
+        QByteArray known = m_acknowledged.value(place);
+        // A write of the place on its way when the user ends the link: if it does not
+        // reach the device after all, it is told as not sent too, after this.
+        for (const SystemRequest* request : qAsConst(m_outstanding)) {
+            const RequestData* other = request->origin();
+            if (m_closedByUser && other && other != data && isSettingWrite(*other)
+                && placeKey(other->module, other->address) == place)
+                known = QByteArray(reinterpret_cast<const char*>(other->payload),
+                                   qBound(0, framedPayloadSize(*other), NOT_SENT_VALUE_MAX));
+        }
         result->param[NOT_SENT_LENGTH_OFFSET] = uint8_t(known.size());
         std::memcpy(result->param + NOT_SENT_VALUE_OFFSET, known.constData(), size_t(known.size()));
         emit evt_systemResult(result);
@@ -191,18 +201,31 @@ void VirtualDeviceMelkarExecutor::notSent(RequestData* data)
 void VirtualDeviceMelkarExecutor::noteAcknowledged(const SystemRequest& request)
 {
     const RequestData* origin = request.origin();
-    if (!origin || request.status() != REQUEST_STATUS_ANSWERED || origin->command != DEVICE_COMMAND_WRITE
-        || !ReplyBuffer(request).isAcknowledgement())
+    if (!origin || origin->command != DEVICE_COMMAND_WRITE)
         return;
-    if (replacesSettings(*origin)) {
+    const bool acknowledged = request.status() == REQUEST_STATUS_ANSWERED && ReplyBuffer(request).isAcknowledgement();
+    if (acknowledged || cutOffByUser(request))
+        remember(*origin);
+}
+
+bool VirtualDeviceMelkarExecutor::cutOffByUser(const SystemRequest& request) const
+{
+    const bool unanswered =
+        request.status() == COMMUNICATION_ERROR_TIMEOUT || request.status() == COMMUNICATION_ERROR_DROPPED;
+    return m_closedByUser && unanswered && request.sendCount() > 0;
+}
+
+void VirtualDeviceMelkarExecutor::remember(const RequestData& write)
+{
+    if (replacesSettings(write)) {
         m_acknowledged.clear();
         return;
     }
-    if (!isSettingWrite(*origin))
+    if (!isSettingWrite(write))
         return;
-    const int length = qBound(0, framedPayloadSize(*origin), NOT_SENT_VALUE_MAX);
-    m_acknowledged.insert(placeKey(origin->module, origin->address),
-                          QByteArray(reinterpret_cast<const char*>(origin->payload), length));
+    const int length = qBound(0, framedPayloadSize(write), NOT_SENT_VALUE_MAX);
+    m_acknowledged.insert(placeKey(write.module, write.address),
+                          QByteArray(reinterpret_cast<const char*>(write.payload), length));
 }
 
 void VirtualDeviceMelkarExecutor::forgetAcknowledged(int module)
@@ -289,10 +312,12 @@ bool VirtualDeviceMelkarExecutor::on_systemFunc(SystemData* data, bool isEmit)
         qDebug() << "开始连接" << index;
         // Perhaps another device: nothing it acknowledged before is known of this one.
         m_acknowledged.clear();
+        m_closedByUser = false;
         m_link.connectToDevice(index);
         break;
     }
     case SYSTEM_FUNCTION_DISCONNECT:
+        m_closedByUser = true;
         m_link.disconnectDevice();
         break;
     case SYSTEM_FUNCTION_READ_OUTPUT_MODULES:
@@ -355,8 +380,10 @@ void VirtualDeviceMelkarExecutor::on_recvMsg(SystemRequest* request)
     noteAcknowledged(*request);
     const bool moduleRead = origin && origin->attrId == Melkar_System_ReadModule && origin->command == DEVICE_COMMAND_READ;
     const int readModule = origin ? origin->payload[0] : -1;
+    // A write the user's disconnect cut off was written: not told as unsent.
     const bool unanswered =
-        request->status() == COMMUNICATION_ERROR_TIMEOUT || request->status() == COMMUNICATION_ERROR_DROPPED;
+        (request->status() == COMMUNICATION_ERROR_TIMEOUT || request->status() == COMMUNICATION_ERROR_DROPPED)
+        && !cutOffByUser(*request);
     if (m_replies.take(*request)) {
         // The record read holds every write acknowledged before it.
         if (moduleRead)

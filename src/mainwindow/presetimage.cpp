@@ -1,8 +1,8 @@
 #include "mainwindow/presetimage.h"
 
 #include "channels/widgetcar.h"
-#include "controls/combobox.h"
 #include "channels/widgetchannel_2.h"
+#include "controls/combobox.h"
 #include "controls/dialogreset.h"
 #include "device/attributetable.h"
 #include "device/channelrecords.h"
@@ -234,25 +234,33 @@ ChannelRecord PresetImage::cachedRecord(bool input, int channel) const
     return record;
 }
 
-
-QByteArray PresetImage::deviceField(bool input, const RecordField& field) const
+QByteArray PresetImage::deviceField(bool input, const RecordField& field, const QByteArray& acknowledged) const
 {
     const auto bytesOf = [&field](const uint8_t* record) {
         return QByteArray(reinterpret_cast<const char*>(record + field.offset), field.width);
     };
-    if (field.channel >= 1 && field.channel <= OUTPUT_CHANNEL_COUNT) {
+    const bool channelField = field.channel >= 1 && field.channel <= OUTPUT_CHANNEL_COUNT;
+    const bool inputLinks = field.channel == 0 && field.offset == SystemRecord::LINK_MATRIX_INPUT;
+    const bool links = inputLinks || (field.channel == 0 && field.offset == SystemRecord::LINK_MATRIX_OUTPUT);
+    const auto imageField = [&]() {
+        if (channelField)
+            return bytesOf(cachedRecord(input, field.channel).bytes);
+        const LinkMatrix& matrix = m_linkMatrices[viewIndex(inputLinks)];
+        return QByteArray(reinterpret_cast<const char*>(matrix.data()), int(sizeof(matrix)));
+    };
+    // The image's current half took the screens as the link ended, perhaps with edits
+    // whose news of not being sent comes after: what the device acknowledged and its
+    // records as read come first.
+    if (acknowledged.size() >= field.width)
+        return acknowledged.left(field.width);
+    if (channelField) {
         if (m_read[viewIndex(input)][field.channel - 1])
             return bytesOf(m_readRecords[viewIndex(input)][field.channel - 1].bytes);
-        return bytesOf(cachedRecord(input, field.channel).bytes);
+        return imageField();
     }
     if (m_systemRead)
         return bytesOf(m_readSystem.bytes);
-    const bool inputLinks = field.offset == SystemRecord::LINK_MATRIX_INPUT;
-    if (field.offset == SystemRecord::LINK_MATRIX_OUTPUT || inputLinks) {
-        const LinkMatrix& links = m_linkMatrices[viewIndex(inputLinks)];
-        return QByteArray(reinterpret_cast<const char*>(links.data()), int(sizeof(links)));
-    }
-    return bytesOf(m_startSystem.bytes);
+    return links ? imageField() : bytesOf(m_startSystem.bytes);
 }
 
 void PresetImage::takeDeviceField(bool input, const RecordField& field, const QByteArray& value)

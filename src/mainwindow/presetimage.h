@@ -83,9 +83,9 @@ public:
     const LinkMatrix& linkMatrix(bool input) const { return m_linkMatrices[input ? 1 : 0]; }
 
     // What the device holds in the field of the view (a channel's or the system
-    // record's) as far as its records read in this session tell; else what the image
-    // shows there.
-    QByteArray deviceField(bool input, const RecordField& field) const;
+    // record's): the value it last acknowledged there where the device layer knows it,
+    // else its records as read in the last session, else what the image holds.
+    QByteArray deviceField(bool input, const RecordField& field, const QByteArray& acknowledged) const;
     // The image takes the device's value of a channel field, or of a link matrix.
     void takeDeviceField(bool input, const RecordField& field, const QByteArray& value);
 

@@ -312,12 +312,8 @@ void ScreenDispatch::applyNotSent(const uint8_t* param)
     qDebug() << "设置未发送" << attrId << input;
     const RecordField field = recordFieldOf(attrId);
     if (field.isValid()) {
-        // The device's own value where a write it acknowledged says so, else as its
-        // records were read.
-        const QByteArray value = known >= field.width
-            ? QByteArray(reinterpret_cast<const char*>(param + NOT_SENT_VALUE_OFFSET), field.width)
-            : m_image->deviceField(input, field);
-        showDeviceField(input, field, value);
+        const QByteArray acknowledged(reinterpret_cast<const char*>(param + NOT_SENT_VALUE_OFFSET), known);
+        showDeviceField(input, field, m_image->deviceField(input, field, acknowledged));
     } else if (!m_image->linked()) {
         // A reset or a recall the device never got: the screens it cleared show the
         // image again, which nothing changes without a link.

@@ -32,8 +32,8 @@ public:
     void on_updateUi(RequestData* data);
     void on_systemResult(SystemData* data);
 
-    // One channel record on the screens of channel n. What had to be taken into a
-    // range or onto a step is added to takenIn, as the user is told it.
+    // One channel record on the screens of channel n. What lay beyond a control's range
+    // is added to takenIn, as the user is told it.
     void applyChannelRecord(int channel, const ChannelRecord& record, QStringList* takenIn = nullptr);
     // The view switched to without a link shows what the image holds of it.
     void showImageOfView(bool input);

@@ -126,6 +126,8 @@ private slots:
     void newConnectionLeavesTheOtherViewStale();
     void editWithoutALinkGoesBack_data();
     void editWithoutALinkGoesBack();
+    void editsPendingAtTheDisconnect_data();
+    void editsPendingAtTheDisconnect();
     void valuesTakenInAreToldOncePerRead();
 
 private:
@@ -141,6 +143,11 @@ private:
         float gain(int channel) const { return row()->getChannelGain(channel); }
         float highPass(int channel) const { return CurveDataManager::instance()->getPoint(channel, HIGH_PASS_POINT_KEY)->freq; }
 
+        // Connects, and reads the input view too unless told not to.
+        bool connectAndRead(bool bothViews = true)
+        {
+            return connectThroughButton(program) && settle(program) && (!bothViews || readBothViews());
+        }
         // Switches the view; with a link, until the view's read is done.
         bool toggle()
         {
@@ -221,10 +228,7 @@ void TestImageAfterLink::toggleWithoutALinkShowsTheViewsOwnRecords()
     Run run;
     SimulatedProcessor* processor = run.program.processor();
     tune(processor);
-    QVERIFY(connectThroughButton(run.program));
-    QVERIFY(settle(run.program));
-    if (inputsRead)
-        QVERIFY(run.readBothViews());
+    QVERIFY(run.connectAndRead(inputsRead));
     QCOMPARE(run.gain(9), -9.5f);
 
     if (linkLost) {
@@ -277,9 +281,7 @@ void TestImageAfterLink::factoryResetLeavesTheOtherViewStale()
     Run run;
     SimulatedProcessor* processor = run.program.processor();
     tune(processor);
-    QVERIFY(connectThroughButton(run.program));
-    QVERIFY(settle(run.program));
-    QVERIFY(run.readBothViews());
+    QVERIFY(run.connectAndRead());
     if (fromInputs)
         QVERIFY(run.toggle());
     QCOMPARE(differences(run.exported(), processor), QStringList());
@@ -359,9 +361,7 @@ void TestImageAfterLink::editWithoutALinkGoesBack()
     Run run;
     SimulatedProcessor* processor = run.program.processor();
     tune(processor);
-    QVERIFY(connectThroughButton(run.program));
-    QVERIFY(settle(run.program));
-    QVERIFY(run.readBothViews());
+    QVERIFY(run.connectAndRead());
     if (inputView)
         QVERIFY(run.toggle());
     QVERIFY(run.disconnect());
@@ -424,6 +424,54 @@ void TestImageAfterLink::editWithoutALinkGoesBack()
     QCOMPARE(differences(run.exported(), processor), QStringList());
 }
 
+void TestImageAfterLink::editsPendingAtTheDisconnect_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("one channel") << false;
+    QTest::newRow("linked channels") << true;
+}
+
+// Steps of a band's gain still on their way when the user disconnects: what the device
+// took stays, what it did not goes back, on every channel of a group; the screens and
+// the file hold what the processor holds.
+void TestImageAfterLink::editsPendingAtTheDisconnect()
+{
+    QFETCH(bool, linked);
+    ScriptedPrompt boxes;
+    Run run;
+    SimulatedProcessor* processor = run.program.processor();
+    tune(processor);
+    if (linked) {
+        SystemRecord system = processor->systemRecord();
+        LinkMatrix links = system.linkMatrixOutput();
+        links[0] = 0x0009;  // CH1 leads CH4
+        system.setLinkMatrixOutput(links);
+        processor->setSystemRecord(system);
+    }
+    QVERIFY(run.connectAndRead());
+    LineEditNum* gain = run.window()->page(1)->curveConfig()->row(31)->gainEdit();
+    pagefixture::type(gain, "3.0");
+    QVERIFY(settle(run.program));
+    QCOMPARE(int(processor->outputChannel(1).band(30).gainCode()), 150);
+    QCOMPARE(int(processor->outputChannel(4).band(30).gainCode()), linked ? 150 : 120);
+
+    gain->setFocus(Qt::MouseFocusReason);
+    for (int step = 0; step < 4; ++step) {
+        QTest::keyClick(gain, Qt::Key_Up);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(run.disconnect());
+    const QString held = QString::number(double(bandGainFromCode(processor->outputChannel(1).band(30).gainCode())), 'f', 1);
+    QTRY_COMPARE_WITH_TIMEOUT(gain->text(), held, 5000);
+    for (int channel : { 1, 4 }) {
+        ChannelRecord shown;
+        run.window()->serializeChannelRecord(channel, run.window()->eqBypass(channel), shown.bytes);
+        QCOMPARE(bytesOf(shown).toHex(), bytesOf(processor->outputChannel(channel)).toHex());
+    }
+    QCOMPARE(differences(run.exported(), processor), QStringList());
+    QVERIFY(boxes.count() <= 1);
+}
+
 // A value beyond its control's range is told for each read that brings it, in the
 // language of the screens, and not for the heartbeats that repeat the link.
 void TestImageAfterLink::valuesTakenInAreToldOncePerRead()
@@ -435,8 +483,7 @@ void TestImageAfterLink::valuesTakenInAreToldOncePerRead()
     ChannelRecord record = processor->outputChannel(7);
     record.setGain(-70.0f);
     processor->setOutputChannel(7, record);
-    QVERIFY(connectThroughButton(run.program));
-    QVERIFY(settle(run.program));
+    QVERIFY(run.connectAndRead(false));
     const QString told = QStringLiteral("设备中的值超出范围,按范围显示:\nCH7 增益: -70 dB");
     QCOMPARE(boxes.allTexts(), QStringList({ told }));
     QVERIFY(heartbeatsPass(run.program, 2));

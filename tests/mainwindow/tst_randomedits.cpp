@@ -381,15 +381,6 @@ Action randomAction(Random& random)
     return action;
 }
 
-QList<Action> randomActions(quint32 seed, int count)
-{
-    Random random(seed * 7919u + 17u);
-    QList<Action> actions;
-    for (int i = 0; i < count; ++i)
-        actions.append(randomAction(random));
-    return actions;
-}
-
 // The actions of a user with a link that comes and goes, between the edits.
 Action randomActionAcrossLinks(Random& random)
 {
@@ -410,12 +401,13 @@ Action randomActionAcrossLinks(Random& random)
     return action;
 }
 
-QList<Action> randomActionsAcrossLinks(quint32 seed, int count)
+// The seed's actions, each drawn by `draw`; a salt of their own for each kind of run.
+QList<Action> randomActions(quint32 seed, int count, Action (*draw)(Random&) = randomAction, quint32 salt = 17u)
 {
-    Random random(seed * 7919u + 29u);
+    Random random(seed * 7919u + salt);
     QList<Action> actions;
     for (int i = 0; i < count; ++i)
-        actions.append(randomActionAcrossLinks(random));
+        actions.append(draw(random));
     return actions;
 }
 
@@ -1354,7 +1346,8 @@ void TestRandomEdits::screensAndPresetFileHoldWhatTheDeviceHolds()
 void TestRandomEdits::acrossLinksAndProcessors()
 {
     QFETCH(int, seed);
-    runSeed(seed, randomActionsAcrossLinks(quint32(seed), envNumber("COBRIN_RANDOM_ACTIONS", 50)), runSequenceAcrossLinks);
+    const int count = envNumber("COBRIN_RANDOM_ACTIONS", 50);
+    runSeed(seed, randomActions(quint32(seed), count, randomActionAcrossLinks, 29u), runSequenceAcrossLinks);
 }
 
 void TestRandomEdits::runSeed(int seed, const QList<Action>& actions, Sequence sequence)
