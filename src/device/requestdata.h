@@ -66,8 +66,8 @@ enum SystemFunction : int32_t {
 
 // Result 15: the attribute id (32 bits) at 0, byte 4 the view it was made in (1 the
 // input view); byte 5 the length n of the value the device holds for it, known from a
-// write the device acknowledged since the module was last read (0: none), that value
-// from byte 8.
+// write the device acknowledged since the module was last read, or one written as the
+// user ended the link (0: none), that value from byte 8.
 constexpr int NOT_SENT_ATTRIBUTE_OFFSET = 0;
 constexpr int NOT_SENT_VIEW_OFFSET = 4;
 constexpr int NOT_SENT_LENGTH_OFFSET = 5;
