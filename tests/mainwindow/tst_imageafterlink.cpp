@@ -57,18 +57,7 @@ ChannelRecord recordAt(const QByteArray& image, int offset)
 // input 9 at `inputGain` with its high-pass at 120 Hz, input 2 muted.
 void tune(SimulatedProcessor* processor, float gain = -6.5f, float inputGain = -9.3f)
 {
-    const auto onStep = [](ChannelRecord record) {
-        for (int b = 0; b < EQ_BAND_COUNT; ++b) {
-            EqBandSettings band = record.band(b);
-            band.setFrequency(quantisedBandFrequency(band.frequency()));
-            record.setBand(b, band);
-        }
-        return record;
-    };
-    for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n)
-        processor->setOutputChannel(n, onStep(processor->outputChannel(n)));
-    for (int n = 1; n <= INPUT_CHANNEL_COUNT; ++n)
-        processor->setInputChannel(n, onStep(processor->inputChannel(n)));
+    bandsOnStep(processor);
     ChannelRecord record = processor->outputChannel(1);
     record.setGain(gain);
     record.setRouting(2, ROUTE_ROUTED_BIT | 40);

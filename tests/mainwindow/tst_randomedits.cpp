@@ -1245,8 +1245,7 @@ QStringList runSequenceAcrossLinks(quint32 seed, const QList<Action>& actions, c
 using Sequence = QStringList (*)(quint32, const QList<Action>&, const QString&);
 
 // Drops actions, in ever smaller pieces, as long as the seed still fails.
-QList<Action> shrink(quint32 seed, QList<Action> actions, const QString& path, QStringList* failure,
-                     Sequence runSequence = ::runSequence)
+QList<Action> shrink(quint32 seed, QList<Action> actions, const QString& path, QStringList* failure, Sequence sequence)
 {
     QElapsedTimer clock;
     clock.start();
@@ -1255,7 +1254,7 @@ QList<Action> shrink(quint32 seed, QList<Action> actions, const QString& path, Q
         for (int at = 0; at < actions.size() && clock.elapsed() < 150000;) {
             QList<Action> shorter = actions;
             shorter.erase(shorter.begin() + at, shorter.begin() + qMin(at + piece, shorter.size()));
-            const QStringList result = runSequence(seed, shorter, path);
+            const QStringList result = sequence(seed, shorter, path);
             if (!result.isEmpty()) {
                 actions = shorter;
                 *failure = result;
@@ -1303,7 +1302,7 @@ private slots:
     void acrossLinksAndProcessors();
 
 private:
-    // Runs the seed's actions, and shrinks and reports a failing list.
+    // Runs the seed's actions; a failing list is shrunk and reported.
     void runSeed(int seed, const QList<Action>& actions, Sequence sequence);
 };
 
@@ -1319,26 +1318,7 @@ void TestRandomEdits::screensAndPresetFileHoldWhatTheDeviceHolds_data()
 void TestRandomEdits::screensAndPresetFileHoldWhatTheDeviceHolds()
 {
     QFETCH(int, seed);
-    const int count = envNumber("COBRIN_RANDOM_ACTIONS", 50);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath("check.dat");
-
-    const QList<Action> actions = randomActions(quint32(seed), count);
-    QStringList mismatches = runSequence(quint32(seed), actions, path);
-    if (mismatches.isEmpty())
-        return;
-    const QList<Action> shortest = shrink(quint32(seed), actions, path, &mismatches);
-    QStringList report;
-    report << QString("seed %1 fails after %2 of its %3 actions:").arg(seed).arg(shortest.size()).arg(actions.size());
-    for (const Action& action : shortest)
-        report << "    " + action.text();
-    report << "  mismatches:";
-    for (const QString& mismatch : mismatches.mid(0, 20))
-        report << "    " + mismatch;
-    if (mismatches.size() > 20)
-        report << QString("    ... %1 more").arg(mismatches.size() - 20);
-    QFAIL(qPrintable(report.join('\n')));
+    runSeed(seed, randomActions(quint32(seed), envNumber("COBRIN_RANDOM_ACTIONS", 50)), runSequence);
 }
 
 // The same with a link that ends and comes back, a second processor and factory

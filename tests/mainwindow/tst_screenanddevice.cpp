@@ -33,23 +33,6 @@ using namespace mwtest;
 
 namespace {
 
-// The processor's start bands lie between the screens' steps; these are on them.
-void bandsOnStep(SimulatedProcessor* processor)
-{
-    const auto onStep = [](ChannelRecord record) {
-        for (int b = 0; b < EQ_BAND_COUNT; ++b) {
-            EqBandSettings band = record.band(b);
-            band.setFrequency(quantisedBandFrequency(band.frequency()));
-            record.setBand(b, band);
-        }
-        return record;
-    };
-    for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n)
-        processor->setOutputChannel(n, onStep(processor->outputChannel(n)));
-    for (int n = 1; n <= INPUT_CHANNEL_COUNT; ++n)
-        processor->setInputChannel(n, onStep(processor->inputChannel(n)));
-}
-
 void setOutputLinks(SimulatedProcessor* processor, int leader, uint16_t row)
 {
     SystemRecord system = processor->systemRecord();
