@@ -832,6 +832,44 @@
 its own value is shown!</translation>
         </message>
         <message>
+            <source>设备未连接,设置未发送,
+已恢复原来的值!</source>
+            <translation>Not connected: setting not sent;
+the earlier value is back!</translation>
+        </message>
+        <message>
+            <source>设备中的值超出范围,按范围显示:</source>
+            <translation>Device values beyond the range, shown within it:</translation>
+        </message>
+        <message>
+            <source>另有 %1 项</source>
+            <translation>and %1 more</translation>
+        </message>
+        <message>
+            <source>EQ频段%1: %2 Hz, %3 dB, Q %4</source>
+            <translation>EQ band %1: %2 Hz, %3 dB, Q %4</translation>
+        </message>
+        <message>
+            <source>路由电平: %1</source>
+            <translation>Routing level: %1</translation>
+        </message>
+        <message>
+            <source>增益: %1 dB</source>
+            <translation>Gain: %1 dB</translation>
+        </message>
+        <message>
+            <source>延时: %1 ms</source>
+            <translation>Delay: %1 ms</translation>
+        </message>
+        <message>
+            <source>分频: %1 Hz / %2 Hz</source>
+            <translation>Crossover: %1 Hz / %2 Hz</translation>
+        </message>
+        <message>
+            <source>总音量: %1 dB</source>
+            <translation>Master volume: %1 dB</translation>
+        </message>
+        <message>
             <source>预设文件保存失败!</source>
             <translation>Preset file not saved!</translation>
         </message>

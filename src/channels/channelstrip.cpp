@@ -55,14 +55,14 @@ float ChannelStrip::sliderValue() const
     return m_gainSlider->value();
 }
 
-bool ChannelStrip::setGain(float dB)
+ValueEntry ChannelStrip::setGain(float dB)
 {
     // The slider, the edit and the preset image hold one value: a gain beyond the range
     // or between two steps is taken in, not merely shown clamped.
     const ValueEntry gain = m_gainEdit->model()->takeIn(dB);
     m_gainSlider->setDisplayValue(gain.value);
     m_gainEdit->setDisplayValue(gain.value);
-    return gain.takenIn;
+    return gain;
 }
 
 void ChannelStrip::setChannelButtonEnabled(bool enabled)

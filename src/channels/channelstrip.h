@@ -1,6 +1,7 @@
 #ifndef CHANNELSTRIP_H
 #define CHANNELSTRIP_H
 
+#include "controls/valuemodel.h"
 #include "controls/widget.h"
 
 #include <QList>
@@ -28,9 +29,9 @@ public:
     void setPhase(uint8_t value);
     float gain() const;
     float sliderValue() const;
-    // The device's gain, taken into the range and onto the 0.1 dB step; true when it
-    // had to be.
-    bool setGain(float dB);
+    // The device's gain, taken into the range and onto the 0.1 dB step; the entry tells
+    // whether it had to be.
+    ValueEntry setGain(float dB);
     void setChannelButtonEnabled(bool enabled);
     void lockChannelButton();
     void unlockChannelButton();

@@ -239,10 +239,10 @@ void WidgetCar::on_LineEditChanged(float value)
     emit evt_dataChanged1(index, q);
 }
 
-bool WidgetCar::setDelay(int n, float ms, bool send)
+ValueEntry WidgetCar::setDelay(int n, float ms, bool send)
 {
     if (n < 1 || n > CHANNEL_COUNT)
-        return false;
+        return {};
     // Capped in ms whatever the display unit, so that the value goes back to the device
     // (or into a preset file) as it came whenever it lies within the maximum. Not a
     // number: 0.
@@ -253,7 +253,7 @@ bool WidgetCar::setDelay(int n, float ms, bool send)
         sendDelay(n, q);
     refreshDelayDisplay(m_unit);
     emit evt_dataChanged1(n - 1, q);
-    return delay.takenIn;
+    return delay;
 }
 
 float WidgetCar::getDelay(int n) const

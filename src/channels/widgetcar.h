@@ -1,6 +1,7 @@
 #ifndef WIDGETCAR_H
 #define WIDGETCAR_H
 
+#include "controls/valuemodel.h"
 #include "controls/widget.h"
 
 #include <QList>
@@ -42,9 +43,9 @@ public:
     ~WidgetCar() override;
 
     // The device's delay of channel n (1 to 16), quantised and taken into 0 to the
-    // largest step within the view's maximum; sent back only when send is true. True
-    // when the delay had to be taken in.
-    bool setDelay(int n, float ms, bool send);
+    // largest step within the view's maximum; sent back only when send is true. The
+    // entry tells whether the delay had to be taken in.
+    ValueEntry setDelay(int n, float ms, bool send);
     // The device's display unit; nothing is sent.
     void setDelayUnit(int unit);
     // The stored delay of channel n in ms, as the device holds it; 0 outside 1 to 16.

@@ -417,10 +417,10 @@ void WidgetChannel::appendFocusWidgets(QList<QWidget*>& widgets) const
         item->appendFocusWidget(widgets);
 }
 
-bool WidgetChannel::setChannelGain(int channel, float dB)
+ValueEntry WidgetChannel::setChannelGain(int channel, float dB)
 {
     WidgetChannelItem* item = channelItem(channel);
-    return item && item->setGain(dB);
+    return item ? item->setGain(dB) : ValueEntry();
 }
 
 float WidgetChannel::getChannelGain(int channel) const

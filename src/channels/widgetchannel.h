@@ -2,6 +2,7 @@
 #define WIDGETCHANNEL_H
 
 #include "channels/channelglobals.h"
+#include "controls/valuemodel.h"
 #include "controls/widget.h"
 
 #include <QList>
@@ -46,8 +47,8 @@ public:
     void retranslateUi(int language);
     void appendFocusWidgets(QList<QWidget*>& widgets) const;
 
-    // True when the gain had to be taken into the range or onto its step.
-    bool setChannelGain(int channel, float dB);
+    // The entry tells whether the gain had to be taken in.
+    ValueEntry setChannelGain(int channel, float dB);
     float getChannelGain(int channel) const;
     void setChannelMute(int channel, uint8_t value);
     void setChannelPhase(int channel, uint8_t value);

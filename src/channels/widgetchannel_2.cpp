@@ -387,10 +387,10 @@ void WidgetChannel_2::appendFocusWidgets(QList<QWidget*>& widgets) const
 
 // ---- Device values and the preset image ----------------------------------------------
 
-bool WidgetChannel_2::setChannelGain(int channel, float dB)
+ValueEntry WidgetChannel_2::setChannelGain(int channel, float dB)
 {
     WidgetChannelItem_2* item = channelItem(channel);
-    return item && item->setGain(dB);
+    return item ? item->setGain(dB) : ValueEntry();
 }
 
 void WidgetChannel_2::setChannelPhase(int channel, uint8_t value)

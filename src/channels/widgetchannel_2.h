@@ -2,6 +2,7 @@
 #define WIDGETCHANNEL_2_H
 
 #include "channels/channelglobals.h"
+#include "controls/valuemodel.h"
 #include "controls/widget.h"
 #include "device/channelrecords.h"
 
@@ -40,8 +41,8 @@ public:
     void appendFocusWidgets(QList<QWidget*>& widgets) const;
 
     // Device values; a channel without a strip is ignored.
-    // True when the gain had to be taken into the range or onto its step.
-    bool setChannelGain(int channel, float dB);
+    // The entry tells whether the gain had to be taken in.
+    ValueEntry setChannelGain(int channel, float dB);
     void setChannelPhase(int channel, uint8_t value);
     void setChannelMute(int channel, uint8_t value);
     void setChannelFreqType(int channel, int type);

@@ -96,6 +96,7 @@ ValueEntry ValueModel::takeIn(float v) const
     t = m_grid > 0.0f ? limited(onGrid(t, m_grid)) : onShownStep(t);
     entry.value = t == 0.0f ? 0.0f : t;
     entry.takenIn = m_grid > 0.0f ? !(std::fabs(entry.value - v) <= GRID_TOLERANCE) : !(entry.value == v);
+    entry.outOfRange = std::isnan(v) || (m_grid > 0.0f ? !(std::fabs(limited(v) - v) <= GRID_TOLERANCE) : !(limited(v) == v));
     return entry;
 }
 

@@ -10,6 +10,7 @@
 struct ValueEntry {
     float value = 0.0f;
     bool takenIn = false;  // it had to move: beyond the range, between two steps, not a number
+    bool outOfRange = false;  // beyond the range or not a number (not merely between two steps)
 };
 
 // The value of one numeric control and its rules: the range, the limits, the step, the

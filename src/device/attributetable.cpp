@@ -1,5 +1,6 @@
 #include "device/attributetable.h"
 
+#include "device/requestdata.h"
 #include "device/ustreldeviceattribute.h"
 
 #include <array>
@@ -45,6 +46,51 @@ static_assert(attributeTable[686].module == 16 && attributeTable[686].address ==
 static_assert(attributeTable[700].module == 0xC0 && attributeTable[700].address == 1, "echo volume");
 
 } // namespace
+
+RecordField recordFieldOf(int attrId)
+{
+    if (attrId >= CHANNEL_ATTRIBUTE_FIRST && attrId <= CHANNEL_ATTRIBUTE_LAST) {
+        const int channel = 1 + (attrId - CHANNEL_ATTRIBUTE_FIRST) / 40;
+        const int k = (attrId - CHANNEL_ATTRIBUTE_FIRST) % 40;
+        if (k >= CHANNEL_EQ_BAND_FIRST && k < CHANNEL_EQ_BAND_FIRST + EQ_BAND_COUNT)
+            return { channel, ChannelRecord::BANDS + EqBandSettings::SIZE * (k - CHANNEL_EQ_BAND_FIRST),
+                     EqBandSettings::SIZE };
+        switch (k) {
+        case CHANNEL_ROUTING: return { channel, ChannelRecord::ROUTING, ROUTE_INPUT_SLOTS };
+        case CHANNEL_MUTE: return { channel, ChannelRecord::MUTE, 1 };
+        case CHANNEL_PHASE: return { channel, ChannelRecord::PHASE, 1 };
+        case CHANNEL_GAIN: return { channel, ChannelRecord::GAIN, 4 };
+        case CHANNEL_DELAY: return { channel, ChannelRecord::DELAY, 4 };
+        case CHANNEL_HIGH_PASS: return { channel, ChannelRecord::CROSSOVER, CROSSOVER_FILTER_SIZE };
+        case CHANNEL_LOW_PASS:
+            return { channel, ChannelRecord::CROSSOVER + CROSSOVER_FILTER_SIZE, CROSSOVER_FILTER_SIZE };
+        case CHANNEL_EQ_BYPASS: return { channel, ChannelRecord::EQ_BYPASS, 1 };
+        case CHANNEL_FREQ_TYPE: return { channel, ChannelRecord::FREQ_TYPE, 1 };
+        default: return {};
+        }
+    }
+    switch (attrId) {
+    case Melkar_System_DelayUnit: return { 0, SystemRecord::DELAY_UNIT, 1 };
+    case Melkar_System_Volume: return { 0, SystemRecord::MASTER_VOLUME, 4 };
+    case Melkar_System_TransferControl: return { 0, SystemRecord::MASTER_MUTE, 1 };
+    case Melkar_System_HighLevelGain: return { 0, SystemRecord::HIGH_LEVEL_GAIN, 4 };
+    case Melkar_System_BluetoothGain: return { 0, SystemRecord::BLUETOOTH_GAIN, 4 };
+    case Melkar_System_UsbGain: return { 0, SystemRecord::USB_GAIN, 4 };
+    case Melkar_System_NoiseGate: return { 0, SystemRecord::NOISE_GATE, 4 };
+    case Melkar_System_LinkMatrix: return { 0, SystemRecord::LINK_MATRIX_OUTPUT, int(sizeof(LinkMatrix)) };
+    case Melkar_System_LinkMatrixInput: return { 0, SystemRecord::LINK_MATRIX_INPUT, int(sizeof(LinkMatrix)) };
+    case Melkar_System_BridgeMatrix: return { 0, SystemRecord::BRIDGE_MATRIX, int(sizeof(BridgeMatrix)) };
+    case Melkar_System_MainSource: return { 0, SystemRecord::MAIN_SOURCE, 1 };
+    case Melkar_System_MixerSource: return { 0, SystemRecord::MIXER_SOURCE, 1 };
+    default: return {};
+    }
+}
+
+bool isSettingWrite(const RequestData& data)
+{
+    return data.command == DEVICE_COMMAND_WRITE && data.attrId != Melkar_System_Connect_Status
+        && data.attrId != Melkar_System_ModeFile && data.attrId != Melkar_System_Archive;
+}
 
 bool attributeTableRow(int id, uint8_t* module, uint8_t* address)
 {

@@ -86,6 +86,22 @@ constexpr int INPUT_MODULE_SHIFT = 127;
 // The module of the last input channel, 141.
 constexpr int LAST_INPUT_MODULE = 0x80 + INPUT_CHANNEL_COUNT - 1;
 
+// The bytes of a module record that a write of the attribute sets: a field of the
+// channel record of channel 1 .. 16 (of the view the write goes to), or of the system
+// record (channel 0). Not valid for attributes that are no field of a record.
+struct RecordField {
+    int channel = 0;
+    int offset = -1;
+    int width = 0;
+    bool isValid() const { return offset >= 0; }
+};
+RecordField recordFieldOf(int attrId);
+
+// A write of a setting of the user interface: not the link command, the preset upload
+// or the archive, which the device layer makes and answers itself.
+struct RequestData;
+bool isSettingWrite(const RequestData& data);
+
 // The {module, address} row of an attribute id as stored, or false for ids outside
 // the table.
 bool attributeTableRow(int id, uint8_t* module, uint8_t* address);

@@ -15,14 +15,6 @@
 
 namespace {
 
-// Writes whose refusal the screens would otherwise show as applied. The link command,
-// the preset upload and the archive answer their refusals themselves.
-bool isSettingWrite(const RequestData& data)
-{
-    return data.command == DEVICE_COMMAND_WRITE && data.attrId != Melkar_System_Connect_Status
-        && data.attrId != Melkar_System_ModeFile && data.attrId != Melkar_System_Archive;
-}
-
 // Modules a module read can give back: the system module, the channels of both
 // views and the karaoke blocks.
 bool isReadableModule(int module)
@@ -116,6 +108,7 @@ bool ReplyDispatch::dispatchReply(RequestData* origin, const ReplyBuffer& reply)
 {
     const int attrId = origin->attrId;
     const bool ack = reply.isAcknowledgement();
+    // The screens would show a refused setting as applied.
     if (reply.isRefusal() && isSettingWrite(*origin)) {
         onWriteRefused(*origin);
         return false;

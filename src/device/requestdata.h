@@ -61,7 +61,18 @@ enum SystemFunction : int32_t {
     SYSTEM_FUNCTION_READ_INPUT_MODULES = 12,
     SYSTEM_FUNCTION_READ_FAILED = 13,       // result: modules of a view read still missing
     SYSTEM_FUNCTION_WRITE_REFUSED = 14,     // result: the device refused a setting (once per burst)
+    SYSTEM_FUNCTION_NOT_SENT = 15,          // result: a setting the link did not carry (one per write)
 };
+
+// Result 15: the attribute id (32 bits) at 0, byte 4 the view it was made in (1 the
+// input view); byte 5 the length n of the value the device holds for it, known from a
+// write the device acknowledged since the module was last read, or one written as the
+// user ended the link (0: none), that value from byte 8.
+constexpr int NOT_SENT_ATTRIBUTE_OFFSET = 0;
+constexpr int NOT_SENT_VIEW_OFFSET = 4;
+constexpr int NOT_SENT_LENGTH_OFFSET = 5;
+constexpr int NOT_SENT_VALUE_OFFSET = 8;
+constexpr int NOT_SENT_VALUE_MAX = 64;
 
 // Result 13: byte 0 the view (1 the input view), byte 1 the count n, then the n
 // channel codes whose records did not come (0 the system record, else the channel).

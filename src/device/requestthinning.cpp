@@ -131,8 +131,10 @@ void RequestThinning::onWindowEnd()
 void RequestThinning::drop()
 {
     m_windowTimer->stop();
-    for (const ParameterHold& hold : qAsConst(m_holds))
-        delete hold.waiting;
+    for (const ParameterHold& hold : qAsConst(m_holds)) {
+        if (hold.waiting)
+            m_executor.notSent(hold.waiting);
+    }
     // Frames still out come back dropped or expired and find no hold.
     m_holds.clear();
 }

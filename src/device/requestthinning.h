@@ -39,7 +39,8 @@ public:
     void take(RequestData* data);
     // Every waiting request goes now.
     void flush();
-    // The waiting requests are freed unsent; frames still out come back to no hold.
+    // The waiting requests are freed unsent (and told, as the executor tells them);
+    // frames still out come back to no hold.
     void drop();
     // Each passed window lets its parameter's waiting request go.
     void onWindowEnd();

@@ -1,11 +1,13 @@
 #include "device/virtualdevicemelkarexecutor.h"
 
 #include "device/attributetable.h"
+#include "device/replyframe.h"
 #include "device/requestframe.h"
 #include "device/ustreldeviceattribute.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -87,7 +89,7 @@ void VirtualDeviceMelkarExecutor::on_startThread()
 void VirtualDeviceMelkarExecutor::on_dataChanged(RequestData* data, bool limitFlag)
 {
     Q_UNUSED(limitFlag);
-    if (!data || refusedByClosedLink(data))
+    if (!data)
         return;
     // A request of the user interface goes to the modules of the view it was made in,
     // whatever the view is by now; the device layer's own follow the view.
@@ -108,6 +110,9 @@ void VirtualDeviceMelkarExecutor::on_dataChanged(RequestData* data, bool limitFl
     }
     data->module = attribute->module();
     data->address = attribute->address();
+    // Resolved first: a setting not sent is told with its place.
+    if (refusedByClosedLink(data))
+        return;
 
     // A read, a reset or a module read follows every edit made before it. The heartbeat
     // keeps the windows as they are.
@@ -141,8 +146,96 @@ bool VirtualDeviceMelkarExecutor::refusedByClosedLink(RequestData* data)
     if (!m_link.isClosed())
         return false;
     qDebug() << "连接已断开,请求未发送" << data->attrId;
-    delete data;
+    notSent(data);
     return true;
+}
+
+namespace {
+
+quint16 placeKey(int module, int address)
+{
+    return quint16(module << 8 | address);
+}
+
+bool isInputModule(int module)
+{
+    return module >= 0x80 && module <= LAST_INPUT_MODULE;
+}
+
+// Writes after which the device holds other settings in many modules at once.
+bool replacesSettings(const RequestData& data)
+{
+    return data.attrId == Melkar_System_FactoryReset || data.attrId == Melkar_System_ModeFile
+        || (data.attrId == Melkar_System_Mode && !(data.payload[0] & 0x80));
+}
+
+} // namespace
+
+void VirtualDeviceMelkarExecutor::notSent(RequestData* data)
+{
+    // The user interface shows the setting as the device holds it again. The device
+    // layer's own requests are nothing the user did.
+    if (isSettingWrite(*data)) {
+        auto* result = new SystemData;
+        result->function = SYSTEM_FUNCTION_NOT_SENT;
+        qToLittleEndian<int32_t>(data->attrId, result->param + NOT_SENT_ATTRIBUTE_OFFSET);
+        result->param[NOT_SENT_VIEW_OFFSET] = isInputModule(data->module) ? 1 : 0;
+        const quint16 place = placeKey(data->module, data->address);
+        QByteArray known = m_acknowledged.value(place);
+        // A write of the place on its way when the user ends the link: if it does not
+        // reach the device after all, it is told as not sent too, after this.
+        for (const SystemRequest* request : qAsConst(m_outstanding)) {
+            const RequestData* other = request->origin();
+            if (m_closedByUser && other && other != data && isSettingWrite(*other)
+                && placeKey(other->module, other->address) == place)
+                known = QByteArray(reinterpret_cast<const char*>(other->payload),
+                                   qBound(0, framedPayloadSize(*other), NOT_SENT_VALUE_MAX));
+        }
+        result->param[NOT_SENT_LENGTH_OFFSET] = uint8_t(known.size());
+        std::memcpy(result->param + NOT_SENT_VALUE_OFFSET, known.constData(), size_t(known.size()));
+        emit evt_systemResult(result);
+    }
+    delete data;
+}
+
+void VirtualDeviceMelkarExecutor::noteAcknowledged(const SystemRequest& request)
+{
+    const RequestData* origin = request.origin();
+    if (!origin || origin->command != DEVICE_COMMAND_WRITE)
+        return;
+    const bool acknowledged = request.status() == REQUEST_STATUS_ANSWERED && ReplyBuffer(request).isAcknowledgement();
+    if (acknowledged || cutOffByUser(request))
+        remember(*origin);
+}
+
+bool VirtualDeviceMelkarExecutor::cutOffByUser(const SystemRequest& request) const
+{
+    const bool unanswered =
+        request.status() == COMMUNICATION_ERROR_TIMEOUT || request.status() == COMMUNICATION_ERROR_DROPPED;
+    return m_closedByUser && unanswered && request.sendCount() > 0;
+}
+
+void VirtualDeviceMelkarExecutor::remember(const RequestData& write)
+{
+    if (replacesSettings(write)) {
+        m_acknowledged.clear();
+        return;
+    }
+    if (!isSettingWrite(write))
+        return;
+    const int length = qBound(0, framedPayloadSize(write), NOT_SENT_VALUE_MAX);
+    m_acknowledged.insert(placeKey(write.module, write.address),
+                          QByteArray(reinterpret_cast<const char*>(write.payload), length));
+}
+
+void VirtualDeviceMelkarExecutor::forgetAcknowledged(int module)
+{
+    for (auto it = m_acknowledged.begin(); it != m_acknowledged.end();) {
+        if (it.key() >> 8 == module)
+            it = m_acknowledged.erase(it);
+        else
+            ++it;
+    }
 }
 
 void VirtualDeviceMelkarExecutor::addRequest(RequestData* data, int delay)
@@ -219,10 +312,14 @@ bool VirtualDeviceMelkarExecutor::on_systemFunc(SystemData* data, bool isEmit)
     case SYSTEM_FUNCTION_CONNECT: {
         const int index = systemInt(data);
         qDebug() << "开始连接" << index;
+        // Perhaps another device: nothing it acknowledged before is known of this one.
+        m_acknowledged.clear();
+        m_closedByUser = false;
         m_link.connectToDevice(index);
         break;
     }
     case SYSTEM_FUNCTION_DISCONNECT:
+        m_closedByUser = true;
         m_link.disconnectDevice();
         break;
     case SYSTEM_FUNCTION_READ_OUTPUT_MODULES:
@@ -280,8 +377,24 @@ void VirtualDeviceMelkarExecutor::on_recvMsg(SystemRequest* request)
     quint32 thinnedKey = 0;
     const bool thinned = m_thinning.frameBack(request, &thinnedKey);
     RequestData* origin = request->origin();
-    if (!m_replies.take(*request))
+    // What the device holds, as far as its answers tell: taken before the reply hands
+    // the request on.
+    noteAcknowledged(*request);
+    const bool moduleRead = origin && origin->attrId == Melkar_System_ReadModule && origin->command == DEVICE_COMMAND_READ;
+    const int readModule = origin ? origin->payload[0] : -1;
+    // A write the user's disconnect cut off was written: not told as unsent.
+    const bool unanswered =
+        (request->status() == COMMUNICATION_ERROR_TIMEOUT || request->status() == COMMUNICATION_ERROR_DROPPED)
+        && !cutOffByUser(*request);
+    if (m_replies.take(*request)) {
+        // The record read holds every write acknowledged before it.
+        if (moduleRead)
+            forgetAcknowledged(readModule);
+    } else if (unanswered && origin) {
+        notSent(origin);
+    } else {
         delete origin;
+    }
     delete request;
     if (thinned)
         m_thinning.release(thinnedKey);

@@ -9,6 +9,8 @@
 #include "device/viewread.h"
 #include "device/virtualdeviceexecutor.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -88,6 +90,20 @@ private:
     void sendUnthinned(RequestData* data);
     // Frees a request that a closed link will not send; true when it did.
     bool refusedByClosedLink(RequestData* data);
+    // Frees a request the link did not carry; a setting of the user interface is told
+    // to it, with the value the device holds there when an acknowledgement says so
+    // (or, as the user ends the link, a write of the place already on its way).
+    void notSent(RequestData* data);
+    // A write the device acknowledged: its value is the device's now. So too a write
+    // whose answer the user's disconnect cut off: the device, answering until then,
+    // had it.
+    void noteAcknowledged(const SystemRequest& request);
+    void remember(const RequestData& write);
+    // Written at least once, and its answer cut off by the user's disconnect (timed
+    // out, or taken out of the transport's queue unanswered).
+    bool cutOffByUser(const SystemRequest& request) const;
+    // The module was read: its record holds what was acknowledged before.
+    void forgetAcknowledged(int module);
     // A write of the attribute, or of the module, waits in the thinning or in the
     // transport.
     bool writeWaits(int attrId) const;
@@ -106,6 +122,11 @@ private:
     // Requests handed to the transport and not back yet. The transport is taken down
     // before the executor, so those still out at the end are freed here.
     QSet<SystemRequest*> m_outstanding;
+    // Per place (module << 8 | address), the value of the last write of the user
+    // interface the device acknowledged since the module was read, on this link.
+    QHash<quint16, QByteArray> m_acknowledged;
+    // The user ended the link: what was written is taken as applied.
+    bool m_closedByUser = false;
     RequestThinning m_thinning { *this };
     LinkSupervision m_link { *this };
     ViewRead m_viewRead { *this };

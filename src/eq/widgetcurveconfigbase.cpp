@@ -153,10 +153,10 @@ bool bandFromRecord(const EqBandSettings& band, float currentFreq, CurveInfo* in
 
 } // namespace
 
-void WidgetCurveConfigBase::updateFromDevice(const EqBandSettings* bands, uint8_t bypass)
+QList<int> WidgetCurveConfigBase::updateFromDevice(const EqBandSettings* bands, uint8_t bypass)
 {
     if (!bands)
-        return;
+        return {};
     CurveDataManager* manager = CurveDataManager::instance();
     QList<int> takenIn;
     for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
@@ -182,6 +182,7 @@ void WidgetCurveConfigBase::updateFromDevice(const EqBandSettings* bands, uint8_
     if (m_announceDeviceBypass)
         emit evt_PEQPASSChanged(m_passSwitch->value());
     emit evt_ConfigChanged(9999);
+    return takenIn;
 }
 
 void WidgetCurveConfigBase::refreshAll()

@@ -3,6 +3,7 @@
 
 #include "controls/widget.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -41,7 +42,8 @@ public:
     // A channel record's bands (six bytes each, one per row) and its bypass byte
     // (1 on, 0 off, other values leave the switch), shown without sending. Values
     // beyond the rows' ranges are taken to the nearest end, with a warning.
-    void updateFromDevice(const EqBandSettings* bands, uint8_t bypass);
+    // Returns the bands that had to be taken into the rows' ranges.
+    QList<int> updateFromDevice(const EqBandSettings* bands, uint8_t bypass);
     // Every row re-reads the curve model, without sending.
     void refreshAll();
     void setFreqAndQLocked(bool locked);

@@ -354,7 +354,7 @@ void WidgetPass_2::showShape(const Filter& filter, int slope, int family)
     filter.family->setCurrentIndexNoEmit(family);
 }
 
-void WidgetPass_2::updateFromDevice(const CrossoverSettings& settings)
+bool WidgetPass_2::updateFromDevice(const CrossoverSettings& settings)
 {
     m_high.group->storeLimitMin(recordHighPassFloor(m_page));
     // Bytes outside the tables leave the shapes the model holds.
@@ -371,6 +371,7 @@ void WidgetPass_2::updateFromDevice(const CrossoverSettings& settings)
     storePoint(LOW_PASS_POINT_KEY, points.lowPass, true);
     showFilters();
     announceBoth();
+    return !points.sound;
 }
 
 void WidgetPass_2::on_freqTypeChanged(int index, int value)

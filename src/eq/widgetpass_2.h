@@ -29,7 +29,8 @@ public:
     // Re-reads both crossover points from the model, without sending.
     void refreshFromModel();
     // A channel record's crossover bytes, shown without sending.
-    void updateFromDevice(const CrossoverSettings& settings);
+    // True when a frequency had to be taken into the range.
+    bool updateFromDevice(const CrossoverSettings& settings);
     void retranslateUi();
     // High-pass family list and edit, then the low-pass family list and edit.
     QList<QWidget*> focusWidgets();

@@ -76,7 +76,10 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     m_processorWatch = std::make_unique<ProcessorWatch>(m_title);
     m_presetImage = std::make_unique<PresetImage>(this);
     connect(m_presetImage.get(), &PresetImage::evt_systemFunc, this, &Widget::evt_systemFunc);
+    connect(m_title, &WidgetTitle_2::evt_settingsReplaced, m_presetImage.get(), &PresetImage::settingsReplaced);
     m_dispatch = std::make_unique<ScreenDispatch>(this, m_presetImage.get());
+    // Before the device layer's connection, which start-up makes afterwards.
+    connect(this, &Widget::evt_systemFunc, m_dispatch.get(), &ScreenDispatch::commandSent);
 
     // Every channel's curve data exists from the start, with the points of the first
     // page as built: what is set on a channel (links above all) holds for a page built
@@ -125,6 +128,7 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     m_startTimer->start();
 
     m_boxes = std::make_unique<BusyBoxes>(this);
+    m_presetImage->seedStartValues();
 }
 
 Dravin_MainWindow::~Dravin_MainWindow()
@@ -272,7 +276,7 @@ void Dravin_MainWindow::on_inputAndOutputClicked(bool flag)
     qDebug() << "on_inputAndOutputClicked" << flag;
     inputAndOutputMode = flag;
     emit inputAndOutputChanged();
-    m_presetImage->viewSwitched(flag, m_title->isConnected());
+    m_presetImage->viewSwitched(flag);
 
     m_pages->setView();
     m_bottom->setInputAndOutput(flag);
@@ -280,6 +284,9 @@ void Dravin_MainWindow::on_inputAndOutputClicked(bool flag)
     // device does not have. Channel 1 becomes current, as its strip's click makes it.
     if (flag && m_currentChannel > INPUT_CHANNEL_COUNT)
         m_bottom->channelRow()->selectChannel(1);
+    // No device to read the view from: it shows what the image holds of it.
+    if (!m_presetImage->linked())
+        m_dispatch->showImageOfView(flag);
 
     m_toggles->setView(flag, INPUT_CHANNEL_COUNT);
     On_chButsChanged();

@@ -2,6 +2,7 @@
 
 #include "channels/widgetcar.h"
 #include "channels/widgetchannel_2.h"
+#include "controls/combobox.h"
 #include "controls/dialogreset.h"
 #include "device/attributetable.h"
 #include "device/channelrecords.h"
@@ -14,11 +15,13 @@
 #include "mainwindow/busyboxes.h"
 #include "mainwindow/dravin_mainwindow.h"
 #include "mainwindow/widgetbottom_2.h"
+#include "mainwindow/widgetmainvalume_2.h"
 #include "mainwindow/widgettitle_2.h"
 #include "routing/routeglobals.h"
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -96,7 +99,19 @@ void PresetImage::setCacheComplete(bool input, bool complete)
     }
 }
 
-void PresetImage::cacheModeFile()
+void PresetImage::seedStartValues()
+{
+    m_startSystem.bytes[SystemRecord::DELAY_UNIT] = uint8_t(m_window->bottom()->car()->unit());
+    m_startSystem.put<float>(SystemRecord::MASTER_VOLUME, m_window->bottom()->volumeStrip()->getVolume());
+    m_startSystem.bytes[SystemRecord::MASTER_MUTE] = uint8_t(m_window->bottom()->volumeStrip()->getMute());
+    m_startSystem.bytes[SystemRecord::MAIN_SOURCE] = uint8_t(m_window->title()->mainCombo()->index());
+    m_startSystem.bytes[SystemRecord::MIXER_SOURCE] = uint8_t(m_window->title()->mixerCombo()->index());
+    fillCache(m_outputCache.get(), OUTPUT_CHANNEL_COUNT);
+    fillCache(m_inputCache.get(), INPUT_CHANNEL_COUNT);
+    m_linkMatrices[0] = m_linkMatrices[1] = m_window->bottom()->channelRow()->linkMatrix();
+}
+
+void PresetImage::fillCurrentView(bool completes)
 {
     const bool input = inputAndOutputMode.load();
     const QSet<int>& unread = m_unreadChannels[viewIndex(input)];
@@ -104,30 +119,73 @@ void PresetImage::cacheModeFile()
         qDebug() << "缓存略过,设备数据未读全" << unread << m_switchPending;
         return;
     }
-    if (input)
-        fillCache(m_inputCache.get(), INPUT_CHANNEL_COUNT);
-    else
-        fillCache(m_outputCache.get(), OUTPUT_CHANNEL_COUNT);
-    setCacheComplete(input, true);
+    // A half that waits for its read is not made of screens that do not show it.
+    if (!completes && !cacheComplete(input))
+        return;
+    fillCache(cache(input), input ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT);
+    m_linkMatrices[viewIndex(input)] = m_window->bottom()->channelRow()->linkMatrix();
+    if (completes)
+        setCacheComplete(input, true);
 }
 
-void PresetImage::moduleRecordArrives(int module)
+void PresetImage::cacheModeFile()
 {
-    if (!m_cachesSeeded) {
-        fillCache(m_outputCache.get(), OUTPUT_CHANNEL_COUNT);
-        fillCache(m_inputCache.get(), INPUT_CHANNEL_COUNT);
-        m_cachesSeeded = true;
+    // Without a link the image stays as the link left it.
+    if (m_linked)
+        fillCurrentView(false);
+}
+
+void PresetImage::linkUp()
+{
+    m_linked = true;
+    for (bool* read : { m_read[0], m_read[1] })
+        std::fill(read, read + OUTPUT_CHANNEL_COUNT, false);
+    m_systemRead = false;
+    m_unreadChannels[0].clear();
+    m_unreadChannels[1].clear();
+    m_switchPending.clear();
+    setCacheComplete(false, false);
+    setCacheComplete(true, false);
+}
+
+void PresetImage::linkEnded()
+{
+    if (!m_linked)
+        return;
+    fillCurrentView(false);
+    m_linked = false;
+}
+
+void PresetImage::settingsReplaced()
+{
+    if (!m_linked)
+        return;
+    for (bool* read : { m_read[0], m_read[1] })
+        std::fill(read, read + OUTPUT_CHANNEL_COUNT, false);
+    setCacheComplete(false, false);
+    setCacheComplete(true, false);
+}
+
+void PresetImage::moduleRecordArrives(int module, const uint8_t* record)
+{
+    const bool input = inputAndOutputMode.load();
+    if (module == 0) {
+        m_readSystem = systemRecordFromBytes(record);
+        m_systemRead = true;
+    } else if (module >= 1 && module <= (input ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT)) {
+        m_readRecords[viewIndex(input)][module - 1].load(record);
+        m_read[viewIndex(input)][module - 1] = true;
     }
-    m_unreadChannels[viewIndex(inputAndOutputMode.load())].remove(module);
+    m_unreadChannels[viewIndex(input)].remove(module);
 }
 
 void PresetImage::otherViewRecordArrives(bool input, int channel, const uint8_t* record)
 {
-    // Before the first record the caches hold nothing of the device's to mend.
-    if (!m_cachesSeeded || channel < 1 || channel > (input ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT))
+    if (channel < 1 || channel > (input ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT))
         return;
-    uint8_t* cache = input ? m_inputCache.get() : m_outputCache.get();
-    std::memcpy(cache + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (channel - 1), record, ChannelRecord::SIZE);
+    std::memcpy(cache(input) + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (channel - 1), record, ChannelRecord::SIZE);
+    m_readRecords[viewIndex(input)][channel - 1].load(record);
+    m_read[viewIndex(input)][channel - 1] = true;
 }
 
 void PresetImage::channelRecordShown(int channel)
@@ -137,7 +195,7 @@ void PresetImage::channelRecordShown(int channel)
     const bool input = inputAndOutputMode.load();
     const bool lastPending = m_switchPending.remove(channel) && m_switchPending.isEmpty();
     if (channel == (input ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT) || lastPending)
-        cacheModeFile();
+        fillCurrentView(true);
 }
 
 void PresetImage::readFailed(bool input, const QList<int>& codes)
@@ -150,10 +208,10 @@ void PresetImage::readFailed(bool input, const QList<int>& codes)
     setCacheComplete(input, false);
 }
 
-void PresetImage::viewSwitched(bool input, bool connected)
+void PresetImage::viewSwitched(bool input)
 {
     m_switchPending.clear();
-    if (!connected)
+    if (!m_linked)
         return;
     for (int channel = 1; channel <= (input ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT); ++channel)
         m_switchPending.insert(channel);
@@ -162,7 +220,7 @@ void PresetImage::viewSwitched(bool input, bool connected)
 QList<int> PresetImage::takeAwaited(bool input, const QList<int>& channels)
 {
     QList<int> taken;
-    if (input != inputAndOutputMode.load() || !m_cachesSeeded)
+    if (input != inputAndOutputMode.load())
         return taken;
     for (int channel : channels) {
         if (channel >= 1 && m_switchPending.remove(channel))
@@ -180,10 +238,52 @@ QList<int> PresetImage::takeAllAwaited()
 
 ChannelRecord PresetImage::cachedRecord(bool input, int channel) const
 {
-    const uint8_t* cache = input ? m_inputCache.get() : m_outputCache.get();
     ChannelRecord record;
-    record.load(cache + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (channel - 1));
+    record.load(cache(input) + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (channel - 1));
     return record;
+}
+
+QByteArray PresetImage::deviceField(bool input, const RecordField& field, const QByteArray& acknowledged) const
+{
+    const auto bytesOf = [&field](const uint8_t* record) {
+        return QByteArray(reinterpret_cast<const char*>(record + field.offset), field.width);
+    };
+    const bool channelField = field.channel >= 1 && field.channel <= OUTPUT_CHANNEL_COUNT;
+    const bool inputLinks = field.channel == 0 && field.offset == SystemRecord::LINK_MATRIX_INPUT;
+    const bool links = inputLinks || (field.channel == 0 && field.offset == SystemRecord::LINK_MATRIX_OUTPUT);
+    const auto imageField = [&]() {
+        if (channelField)
+            return bytesOf(cachedRecord(input, field.channel).bytes);
+        const LinkMatrix& matrix = m_linkMatrices[viewIndex(inputLinks)];
+        return QByteArray(reinterpret_cast<const char*>(matrix.data()), int(sizeof(matrix)));
+    };
+    // The image's current half took the screens as the link ended, perhaps with edits
+    // whose news of not being sent comes after: what the device acknowledged and its
+    // records as read come first.
+    if (acknowledged.size() >= field.width)
+        return acknowledged.left(field.width);
+    if (channelField) {
+        if (m_read[viewIndex(input)][field.channel - 1])
+            return bytesOf(m_readRecords[viewIndex(input)][field.channel - 1].bytes);
+        return imageField();
+    }
+    if (m_systemRead)
+        return bytesOf(m_readSystem.bytes);
+    return links ? imageField() : bytesOf(m_startSystem.bytes);
+}
+
+void PresetImage::takeDeviceField(bool input, const RecordField& field, const QByteArray& value)
+{
+    if (value.size() < field.width)
+        return;
+    if (field.channel >= 1 && field.channel <= (input ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT)) {
+        uint8_t* record = cache(input) + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (field.channel - 1);
+        std::memcpy(record + field.offset, value.constData(), size_t(field.width));
+    } else if (field.channel == 0
+               && (field.offset == SystemRecord::LINK_MATRIX_OUTPUT || field.offset == SystemRecord::LINK_MATRIX_INPUT)) {
+        LinkMatrix& links = m_linkMatrices[viewIndex(field.offset == SystemRecord::LINK_MATRIX_INPUT)];
+        std::memcpy(links.data(), value.constData(), sizeof(links));
+    }
 }
 
 void PresetImage::sendPresetSave(const QString& path, uint8_t* image)

@@ -36,6 +36,15 @@ namespace {
 // Preset-file records of the input view carry modules 0x80 .. 0x8D.
 constexpr int PRESET_INPUT_CODE_FIRST = 0x80;
 constexpr int PRESET_INPUT_CODE_LAST = 0x8D;
+// Settings not sent closer together than this are one burst, told once.
+constexpr int NOT_SENT_BURST_MS = 1500;
+// The message box holds its first line and three more.
+constexpr int TAKEN_IN_LINES = 3;
+
+QString number(float value)
+{
+    return QString::number(double(value), 'g', 6);
+}
 
 const uint8_t* carriedRecord(const uint8_t* area)
 {
@@ -79,16 +88,19 @@ void ScreenDispatch::on_updateUi(RequestData* data)
             m_image->otherViewRecordArrives(inputRecord, module, record);
             break;
         }
-        m_image->moduleRecordArrives(module);
+        m_image->moduleRecordArrives(module, record);
         if (module == 0) {
             applySystemRecord(systemRecordFromBytes(record));
         } else if (module <= Dravin_MainWindow::CHANNEL_PAGE_COUNT) {
             ChannelRecord channel;
             channel.load(record);
-            applyChannelRecord(module, channel);
+            applyChannelRecord(module, channel, &m_takenIn);
             m_window->On_chButsChanged();
             m_image->channelRecordShown(module);
         }
+        // A record on its own (a refused setting read back, a channel's EQ reset).
+        if (!m_readUnderWay)
+            tellTakenIn();
         break;
     }
     case Melkar_System_NoiseGate: {
@@ -155,20 +167,23 @@ void ScreenDispatch::on_systemResult(SystemData* data)
         if (channel && record) {
             ChannelRecord channelRecord;
             channelRecord.load(record);
-            applyChannelRecord(channel, channelRecord);
+            applyChannelRecord(channel, channelRecord, &m_takenIn);
         }
+        if (!m_readUnderWay)
+            tellTakenIn();
         break;
     }
     case SYSTEM_FUNCTION_CONNECT:
         applyConnectResult(systemInt(data));
         break;
     case SYSTEM_FUNCTION_DISCONNECT:
-        UIGlobalConfig::instance()->setLinkUp(false);
-        restorePendingChannels();
+        linkEnded();
         m_window->title()->setConnectStatus(false);
         break;
     case SYSTEM_FUNCTION_BUSY_END:
         m_window->boxes()->hideBusyBox();
+        m_readUnderWay = false;
+        tellTakenIn();
         break;
     case SYSTEM_FUNCTION_BUSY_BEGIN:
         if (m_window->title()->isConnected())
@@ -176,13 +191,22 @@ void ScreenDispatch::on_systemResult(SystemData* data)
         break;
     case SYSTEM_FUNCTION_SAVE_PRESET_FILE:
     case SYSTEM_FUNCTION_PRESET_NOT_LOADED:
+        if (function == SYSTEM_FUNCTION_PRESET_NOT_LOADED) {
+            m_readUnderWay = false;
+            tellTakenIn();
+        }
         m_image->showPresetFileFailure(function, systemInt(data));
         break;
     case SYSTEM_FUNCTION_READ_FAILED:
+        m_readUnderWay = false;
+        tellTakenIn();
         applyReadFailure(data->param);
         break;
     case SYSTEM_FUNCTION_WRITE_REFUSED:
         showWriteRefused();
+        break;
+    case SYSTEM_FUNCTION_NOT_SENT:
+        applyNotSent(data->param);
         break;
     default:
         qDebug() << "不识别的属性ID" << function;
@@ -190,7 +214,7 @@ void ScreenDispatch::on_systemResult(SystemData* data)
     }
 }
 
-void ScreenDispatch::applyChannelRecord(int channel, const ChannelRecord& record)
+void ScreenDispatch::applyChannelRecord(int channel, const ChannelRecord& record, QStringList* takenIn)
 {
     WidgetTop_2* page = m_window->page(channel);
     if (!page)
@@ -199,21 +223,184 @@ void ScreenDispatch::applyChannelRecord(int channel, const ChannelRecord& record
     EqBandSettings bands[EQ_BAND_COUNT];
     for (int b = 0; b < EQ_BAND_COUNT; ++b)
         bands[b] = record.band(b);
-    page->curveConfig()->updateFromDevice(bands, record.eqBypass());
-    QStringList takenIn;
-    if (m_window->routeSetting()->routeInput()->updateRow(channel, record.bytes + ChannelRecord::ROUTING))
-        takenIn << QStringLiteral("routing levels");
+    // Each field with the device's own value.
+    QStringList fields;
+    for (int band : page->curveConfig()->updateFromDevice(bands, record.eqBypass())) {
+        const EqBandSettings& settings = bands[band - 1];
+        fields << Dravin_MainWindow::tr("EQ频段%1: %2 Hz, %3 dB, Q %4")
+                      .arg(band)
+                      .arg(number(settings.frequency()))
+                      .arg(number(bandGainFromCode(settings.gainCode())))
+                      .arg(number(bandQFromCode(settings.qCode())));
+    }
+    if (m_window->routeSetting()->routeInput()->updateRow(channel, record.bytes + ChannelRecord::ROUTING)) {
+        QStringList levels;
+        for (int slot = 0; slot < ROUTE_INPUT_SLOTS; ++slot) {
+            const int level = record.routing(slot) & ROUTE_LEVEL_MASK;
+            if (level > ROUTE_LEVEL_MAX)
+                levels << QString::number(level);
+        }
+        fields << Dravin_MainWindow::tr("路由电平: %1").arg(levels.join(QStringLiteral(", ")));
+    }
     row->setChannelFreqType(channel, record.freqType());
     row->setChannelMute(channel, record.mute());
     row->setChannelPhase(channel, record.phase());
-    if (row->setChannelGain(channel, record.gain()))
-        takenIn << QStringLiteral("gain %1").arg(double(record.gain()));
-    if (m_window->bottom()->car()->setDelay(channel, record.delay(), false))
-        takenIn << QStringLiteral("delay %1").arg(double(record.delay()));
-    if (!takenIn.isEmpty())
-        qWarning() << "Channel record: values out of range or between steps taken in, channel" << channel
-                   << takenIn.join(QStringLiteral(", "));
-    page->passPanel()->updateFromDevice(record.crossover());
+    const ValueEntry gain = row->setChannelGain(channel, record.gain());
+    if (gain.outOfRange)
+        fields << Dravin_MainWindow::tr("增益: %1 dB").arg(number(record.gain()));
+    const ValueEntry delay = m_window->bottom()->car()->setDelay(channel, record.delay(), false);
+    if (delay.outOfRange)
+        fields << Dravin_MainWindow::tr("延时: %1 ms").arg(number(record.delay()));
+    const CrossoverSettings crossover = record.crossover();
+    if (page->passPanel()->updateFromDevice(crossover))
+        fields << Dravin_MainWindow::tr("分频: %1 Hz / %2 Hz")
+                      .arg(number(crossover.highPass().frequency), number(crossover.lowPass().frequency));
+    // A value merely put onto a step is logged, not told.
+    if (fields.isEmpty() && !gain.takenIn && !delay.takenIn)
+        return;
+    const QString name = channelLabelText(channel, inputAndOutputMode.load());
+    qWarning() << "Channel record: values out of range or between steps taken in," << name << fields
+               << "gain" << record.gain() << "delay" << record.delay();
+    if (takenIn) {
+        for (const QString& field : qAsConst(fields))
+            takenIn->append(name + QLatin1Char(' ') + field);
+    }
+}
+
+void ScreenDispatch::tellTakenIn()
+{
+    if (m_takenIn.isEmpty())
+        return;
+    const QStringList taken = std::exchange(m_takenIn, QStringList());
+    QStringList lines = taken.mid(0, TAKEN_IN_LINES);
+    if (taken.size() > TAKEN_IN_LINES) {
+        lines = taken.mid(0, TAKEN_IN_LINES - 1);
+        lines << Dravin_MainWindow::tr("另有 %1 项").arg(taken.size() - lines.size());
+    }
+    m_window->showMessage(Dravin_MainWindow::tr("设备中的值超出范围,按范围显示:") + QLatin1Char('\n')
+                              + lines.join(QLatin1Char('\n')),
+                          38, 4 * 18, true);
+}
+
+void ScreenDispatch::commandSent(SystemData* data, bool isEmit)
+{
+    Q_UNUSED(isEmit)
+    if (!data)
+        return;
+    if (data->function == SYSTEM_FUNCTION_READ_OUTPUT_MODULES || data->function == SYSTEM_FUNCTION_READ_INPUT_MODULES
+        || data->function == SYSTEM_FUNCTION_LOAD_PRESET_FILE)
+        m_readUnderWay = true;
+}
+
+void ScreenDispatch::showImageOfView(bool input)
+{
+    const int channels = input ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT;
+    for (int channel = 1; channel <= channels; ++channel)
+        applyChannelRecord(channel, m_image->cachedRecord(input, channel));
+    WidgetChannel_2* row = m_window->bottom()->channelRow();
+    row->clearLinks();
+    row->setLinkData(m_image->linkMatrix(input));
+    row->refreshCurrentLinkUi();
+}
+
+void ScreenDispatch::linkEnded()
+{
+    UIGlobalConfig::instance()->setLinkUp(false);
+    restorePendingChannels();
+    m_image->linkEnded();
+    m_readUnderWay = false;
+    tellTakenIn();
+}
+
+void ScreenDispatch::applyNotSent(const uint8_t* param)
+{
+    const int attrId = qFromLittleEndian<int32_t>(param + NOT_SENT_ATTRIBUTE_OFFSET);
+    const bool input = param[NOT_SENT_VIEW_OFFSET] != 0;
+    const int known = qMin<int>(param[NOT_SENT_LENGTH_OFFSET], NOT_SENT_VALUE_MAX);
+    qDebug() << "设置未发送" << attrId << input;
+    const RecordField field = recordFieldOf(attrId);
+    if (field.isValid()) {
+        const QByteArray acknowledged(reinterpret_cast<const char*>(param + NOT_SENT_VALUE_OFFSET), known);
+        showDeviceField(input, field, m_image->deviceField(input, field, acknowledged));
+    } else if (!m_image->linked()) {
+        // A reset or a recall the device never got: the screens it cleared show the
+        // image again, which nothing changes without a link.
+        showImageOfView(inputAndOutputMode.load());
+    }
+    tellNotSent();
+}
+
+void ScreenDispatch::showDeviceField(bool input, const RecordField& field, const QByteArray& value)
+{
+    if (value.size() < field.width)
+        return;
+    m_image->takeDeviceField(input, field, value);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(value.constData());
+    WidgetChannel_2* row = m_window->bottom()->channelRow();
+    if (field.channel >= 1) {
+        // The channel of the view on screen, unless it still shows the other view's.
+        const int channels = input ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT;
+        if (input != inputAndOutputMode.load() || field.channel > channels || m_image->awaited(field.channel))
+            return;
+        ChannelRecord shown;
+        m_image->serializeChannelRecord(field.channel, m_window->eqBypass(field.channel), shown.bytes);
+        std::memcpy(shown.bytes + field.offset, bytes, size_t(field.width));
+        applyChannelRecord(field.channel, shown);
+        return;
+    }
+    switch (field.offset) {
+    case SystemRecord::LINK_MATRIX_OUTPUT:
+    case SystemRecord::LINK_MATRIX_INPUT: {
+        if ((field.offset == SystemRecord::LINK_MATRIX_INPUT) != inputAndOutputMode.load())
+            return;
+        LinkMatrix links {};
+        std::memcpy(links.data(), bytes, sizeof(links));
+        row->clearLinks();
+        row->setLinkData(links);
+        row->refreshCurrentLinkUi();
+        break;
+    }
+    case SystemRecord::MASTER_VOLUME: {
+        float volume = 0.0f;
+        std::memcpy(&volume, bytes, sizeof(volume));
+        m_window->bottom()->volumeStrip()->setVolume(volume);
+        break;
+    }
+    case SystemRecord::MASTER_MUTE:
+        m_window->bottom()->volumeStrip()->setMute(bytes[0]);
+        break;
+    case SystemRecord::DELAY_UNIT:
+        m_window->bottom()->car()->setDelayUnit(bytes[0]);
+        break;
+    case SystemRecord::MAIN_SOURCE:
+        m_window->title()->setMainSourceIndex(bytes[0]);
+        break;
+    case SystemRecord::MIXER_SOURCE:
+        m_window->title()->setMixerSourceIndex(bytes[0]);
+        break;
+    case SystemRecord::BRIDGE_MATRIX: {
+        BridgeMatrix bridges {};
+        std::memcpy(bridges.data(), bytes, sizeof(bridges));
+        row->setBridgeData(bridges);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ScreenDispatch::tellNotSent()
+{
+    // One message for a burst, however long it goes on; settings not sent while the
+    // box is open are the same news.
+    const bool told = m_notSentBurst.isValid() && m_notSentBurst.elapsed() < NOT_SENT_BURST_MS;
+    m_notSentBurst.start();
+    if (told)
+        return;
+    QPointer<ScreenDispatch> self(this);
+    m_window->showMessage(Dravin_MainWindow::tr("设备未连接,设置未发送,\n已恢复原来的值!"), 54, 44);
+    if (self)
+        m_notSentBurst.start();
 }
 
 void ScreenDispatch::applySystemRecord(const SystemRecord& record)
@@ -224,7 +411,8 @@ void ScreenDispatch::applySystemRecord(const SystemRecord& record)
     row->setBridgeData(record.bridgeMatrix());
     m_window->bottom()->car()->setDelayUnit(record.delayUnit());
     m_window->bottom()->volumeStrip()->setMute(record.masterMute());
-    m_window->bottom()->volumeStrip()->setVolume(record.masterVolume());
+    if (m_window->bottom()->volumeStrip()->setVolume(record.masterVolume()).outOfRange)
+        m_takenIn << Dravin_MainWindow::tr("总音量: %1 dB").arg(number(record.masterVolume()));
     qDebug() << "======data_system->Sound_Source_mode====" << record.sourceMode() << record.mainSource()
              << record.mixerSource();
     m_window->title()->setSourceIndices(record.mainSource(), record.mixerSource());
@@ -254,6 +442,9 @@ void ScreenDispatch::applyConnectResult(int result)
     switch (result) {
     case CONNECT_RESULT_CONNECTED:
         UIGlobalConfig::instance()->setLinkUp(true);
+        m_image->linkUp();
+        // The device layer reads the view now.
+        m_readUnderWay = true;
         m_window->title()->setConnectStatus(true);
         return;
     case CONNECT_RESULT_TIMEOUT:
@@ -270,10 +461,8 @@ void ScreenDispatch::applyConnectResult(int result)
     }
     // No box while a firmware upgrade has the device in its bootloader, nor for the loss
     // of the link that its restart broke.
-    UIGlobalConfig* ui = UIGlobalConfig::instance();
-    const bool quiet = ui->isUpgradeMode();
-    ui->setLinkUp(false);
-    restorePendingChannels();
+    const bool quiet = UIGlobalConfig::instance()->isUpgradeMode();
+    linkEnded();
     // The box follows the connect button's change of look, one second from now.
     m_connectFailureText = quiet ? QString() : text;
     m_window->title()->setConnectStatus(false);

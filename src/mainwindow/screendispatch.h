@@ -3,15 +3,18 @@
 
 #include "device/requestdata.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
 class Dravin_MainWindow;
 class PresetImage;
 struct ChannelRecord;
+struct RecordField;
 struct DeviceConstants;
 struct HeartbeatStatus;
 struct SystemRecord;
@@ -29,8 +32,13 @@ public:
     void on_updateUi(RequestData* data);
     void on_systemResult(SystemData* data);
 
-    // One channel record on the screens of channel n.
-    void applyChannelRecord(int channel, const ChannelRecord& record);
+    // One channel record on the screens of channel n. What lay beyond a control's range
+    // is added to takenIn, as the user is told it.
+    void applyChannelRecord(int channel, const ChannelRecord& record, QStringList* takenIn = nullptr);
+    // The view switched to without a link shows what the image holds of it.
+    void showImageOfView(bool input);
+    // A command of the window: a read of the view or a preset file brings records.
+    void commandSent(SystemData* data, bool isEmit);
 
 private slots:
     void on_connectStatusShown(bool connected);
@@ -48,10 +56,25 @@ private:
     void restorePendingChannels();
     void restoreChannels(bool input, const QList<int>& channels);
     void showWriteRefused();
+    // The link has ended or never came: the screens and the image keep what the device
+    // held.
+    void linkEnded();
+    // A setting the link did not carry: the control shows again what the device holds.
+    void applyNotSent(const uint8_t* param);
+    void showDeviceField(bool input, const RecordField& field, const QByteArray& value);
+    void tellNotSent();
+    // The values that the records of a read brought and that had to be taken in, in one
+    // message once the read is over.
+    void tellTakenIn();
 
     Dravin_MainWindow* m_window = nullptr;
     PresetImage* m_image = nullptr;
     bool m_refusalShown = false;
+    // Settings not sent that come close together are told once.
+    QElapsedTimer m_notSentBurst;
+    // Records of a read are on their way; what they bring is told when it ends.
+    bool m_readUnderWay = false;
+    QStringList m_takenIn;
     // The message of a failed connection, shown once the connect button shows it.
     QString m_connectFailureText;
 };

@@ -261,6 +261,8 @@ void TitleCommands::factoryReset()
         qDebug() << "恢复出厂设置" << FACTORY_RESET_CONFIRMATION;
         emitReadCurrentView();
         emit evt_resetUI();
+        // The other view's settings are the factory's too.
+        markCachesAfterLoad();
     } else {
         qDebug() << "取消";
     }
@@ -479,8 +481,8 @@ void TitleCommands::markCachesAfterLoad()
         m_callDialog->setInputDataReady(input);
         m_callDialog->setOutputDataReady(!input);
     }
-    m_title->setInputCacheComplete(input);
-    m_title->setOutputCacheComplete(!input);
+    // The preset image keeps the title bar's flags.
+    emit evt_settingsReplaced();
 }
 
 void TitleCommands::importScene()

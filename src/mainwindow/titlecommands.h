@@ -45,6 +45,9 @@ public:
     void retranslateMenus();
     // The recall entry of the current slot carries a mark.
     void markPreset(int preset);
+    // After a recall, a preset file, a factory reset or the EQ reset of every channel:
+    // the Call dialog offers what the current view's read brings, and the preset
+    // image's halves wait for their reads.
     void markCachesAfterLoad();
 
     void languageEntry();
@@ -85,6 +88,7 @@ signals:
     void evt_resetUI();
     void evt_tUI(SystemData* data);
     void evt_bridgeChanged();
+    void evt_settingsReplaced();
     void evt_dataChanged(RequestData* data);
     void evt_systemFunc(SystemData* data, bool isEmit);
 

@@ -113,11 +113,11 @@ void WidgetMainValume_2::setMute(uint8_t value)
     m_muteSwitch->setValue(value);
 }
 
-void WidgetMainValume_2::setVolume(float value)
+ValueEntry WidgetMainValume_2::setVolume(float value)
 {
     // Not a number: the device layer has a newer write of the user's on its way.
     if (std::isnan(value))
-        return;
+        return {};
     // The slider and the edit hold one value: one beyond the range or between two steps
     // is taken in. The heartbeat repeats the device's value, which is told once.
     const ValueEntry volume = m_edit->model()->takeIn(value);
@@ -125,10 +125,11 @@ void WidgetMainValume_2::setVolume(float value)
         qWarning() << "Master volume out of range or between steps taken in:" << value << "->" << volume.value;
         m_lastTakenIn = value;
     }
-    if (m_edit->displayValue() == volume.value)
-        return;
-    m_slider->setDisplayValue(volume.value);
-    m_edit->setDisplayValue(volume.value);
+    if (m_edit->displayValue() != volume.value) {
+        m_slider->setDisplayValue(volume.value);
+        m_edit->setDisplayValue(volume.value);
+    }
+    return volume;
 }
 
 void WidgetMainValume_2::appendFocusWidgets(QList<QWidget*>& widgets) const

@@ -1,6 +1,7 @@
 #ifndef WIDGETMAINVALUME_2_H
 #define WIDGETMAINVALUME_2_H
 
+#include "controls/valuemodel.h"
 #include "controls/widget.h"
 #include "device/requestdata.h"
 
@@ -24,9 +25,10 @@ public:
     explicit WidgetMainValume_2(QWidget* parent = nullptr);
 
     void retranslateUi(int language);
-    // Device values; nothing is sent.
+    // Device values; nothing is sent. The volume's entry tells whether it had to be
+    // taken in.
     void setMute(uint8_t value);
-    void setVolume(float value);
+    ValueEntry setVolume(float value);
     void appendFocusWidgets(QList<QWidget*>& widgets) const;
 
     int getMute() const;

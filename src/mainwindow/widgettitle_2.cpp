@@ -155,6 +155,7 @@ WidgetTitle_2::WidgetTitle_2(QWidget* parent)
     connect(m_commands, &TitleCommands::evt_resetUI, this, &WidgetTitle_2::evt_resetUI);
     connect(m_commands, &TitleCommands::evt_tUI, this, &WidgetTitle_2::evt_tUI);
     connect(m_commands, &TitleCommands::evt_bridgeChanged, this, &WidgetTitle_2::evt_bridgeChanged);
+    connect(m_commands, &TitleCommands::evt_settingsReplaced, this, &WidgetTitle_2::evt_settingsReplaced);
     connect(m_commands, &TitleCommands::evt_dataChanged, this, &Widget::evt_dataChanged);
     connect(m_commands, &TitleCommands::evt_systemFunc, this, &Widget::evt_systemFunc);
     resize(1200, 55);

@@ -122,6 +122,9 @@ signals:
     void evt_bridgeChanged();
     void evt_soundSourceChanged(int value);
     void evt_inputAndOutputClicked(bool value);
+    // The device took other settings in all its modules: what the preset image holds of
+    // them is stale.
+    void evt_settingsReplaced();
 
 public slots:
     void onClicked();

@@ -60,22 +60,23 @@ void TestValueModel::takeIn_data()
     QTest::addColumn<float>("value");
     QTest::addColumn<float>("taken");
     QTest::addColumn<bool>("takenIn");
+    QTest::addColumn<bool>("outOfRange");
 
-    QTest::newRow("on a step") << gainRecord() << -12.3f << -12.3f << false;
-    QTest::newRow("between two steps") << gainRecord() << -12.26f << -12.3f << true;
-    QTest::newRow("below the range") << gainRecord() << -70.0f << -60.0f << true;
-    QTest::newRow("above the range") << gainRecord() << 3.0f << 0.0f << true;
-    QTest::newRow("a hair below zero") << gainRecord() << -0.04f << 0.0f << true;
-    QTest::newRow("negative zero") << gainRecord() << -0.0f << 0.0f << false;
-    QTest::newRow("not a number: the record's value") << gainRecord() << NaN << 0.0f << true;
-    QTest::newRow("infinity") << gainRecord() << INF << 0.0f << true;
-    QTest::newRow("minus infinity") << gainRecord() << -INF << -60.0f << true;
-    QTest::newRow("above the limit") << controltest::limitedAttribute() << 150.0f << 100.0f << true;
-    QTest::newRow("below the limit") << controltest::limitedAttribute() << 10.0f << 50.0f << true;
-    QTest::newRow("within the limits") << controltest::limitedAttribute() << 75.5f << 75.5f << false;
-    QTest::newRow("not a number, limited record") << controltest::limitedAttribute() << NaN << 60.0f << true;
-    QTest::newRow("whole from 10000") << frequencyRecord() << 12500.4f << 12500.0f << true;
-    QTest::newRow("tenths below 10000") << frequencyRecord() << 1250.04f << 1250.0f << true;
+    QTest::newRow("on a step") << gainRecord() << -12.3f << -12.3f << false << false;
+    QTest::newRow("between two steps") << gainRecord() << -12.26f << -12.3f << true << false;
+    QTest::newRow("below the range") << gainRecord() << -70.0f << -60.0f << true << true;
+    QTest::newRow("above the range") << gainRecord() << 3.0f << 0.0f << true << true;
+    QTest::newRow("a hair below zero") << gainRecord() << -0.04f << 0.0f << true << false;
+    QTest::newRow("negative zero") << gainRecord() << -0.0f << 0.0f << false << false;
+    QTest::newRow("not a number: the record's value") << gainRecord() << NaN << 0.0f << true << true;
+    QTest::newRow("infinity") << gainRecord() << INF << 0.0f << true << true;
+    QTest::newRow("minus infinity") << gainRecord() << -INF << -60.0f << true << true;
+    QTest::newRow("above the limit") << controltest::limitedAttribute() << 150.0f << 100.0f << true << true;
+    QTest::newRow("below the limit") << controltest::limitedAttribute() << 10.0f << 50.0f << true << true;
+    QTest::newRow("within the limits") << controltest::limitedAttribute() << 75.5f << 75.5f << false << false;
+    QTest::newRow("not a number, limited record") << controltest::limitedAttribute() << NaN << 60.0f << true << true;
+    QTest::newRow("whole from 10000") << frequencyRecord() << 12500.4f << 12500.0f << true << false;
+    QTest::newRow("tenths below 10000") << frequencyRecord() << 1250.04f << 1250.0f << true << false;
 }
 
 void TestValueModel::takeIn()
@@ -84,12 +85,14 @@ void TestValueModel::takeIn()
     QFETCH(float, value);
     QFETCH(float, taken);
     QFETCH(bool, takenIn);
+    QFETCH(bool, outOfRange);
     ValueModel model;
     model.configure(record);
     const ValueEntry entry = model.takeIn(value);
     QCOMPARE(entry.value, taken);
     QVERIFY(!std::signbit(entry.value) || entry.value != 0.0f);
     QCOMPARE(entry.takenIn, takenIn);
+    QCOMPARE(entry.outOfRange, outOfRange);
     // Taking in leaves the model's value alone.
     QCOMPARE(model.value(), 0.0f);
 }
@@ -100,14 +103,16 @@ void TestValueModel::takeInOntoGrid_data()
     QTest::addColumn<float>("value");
     QTest::addColumn<float>("taken");
     QTest::addColumn<bool>("takenIn");
+    QTest::addColumn<bool>("outOfRange");
     const float step = 0.021f;
-    QTest::newRow("between two steps") << 10.0f << step * 476 << true;
-    QTest::newRow("a step as the processor computes it") << 476 * step << step * 476 << false;
-    QTest::newRow("within a rounding of a step") << step * 476 + 5e-5f << step * 476 << false;
-    QTest::newRow("beyond the maximum") << 25.0f << step * 952 << true;
-    QTest::newRow("below zero") << -1.0f << 0.0f << true;
-    QTest::newRow("a hair below zero") << -0.001f << 0.0f << true;
-    QTest::newRow("not a number") << NaN << 0.0f << true;
+    QTest::newRow("between two steps") << 10.0f << step * 476 << true << false;
+    QTest::newRow("a step as the processor computes it") << 476 * step << step * 476 << false << false;
+    QTest::newRow("within a rounding of a step") << step * 476 + 5e-5f << step * 476 << false << false;
+    QTest::newRow("the last step as the processor computes it") << 952 * step << step * 952 << false << false;
+    QTest::newRow("beyond the maximum") << 25.0f << step * 952 << true << true;
+    QTest::newRow("below zero") << -1.0f << 0.0f << true << true;
+    QTest::newRow("a hair below zero") << -0.001f << 0.0f << true << true;
+    QTest::newRow("not a number") << NaN << 0.0f << true << true;
 }
 
 void TestValueModel::takeInOntoGrid()
@@ -115,6 +120,7 @@ void TestValueModel::takeInOntoGrid()
     QFETCH(float, value);
     QFETCH(float, taken);
     QFETCH(bool, takenIn);
+    QFETCH(bool, outOfRange);
     const float step = 0.021f;
     ValueModel model;
     model.setRange(step * 952, 0.0f);
@@ -123,6 +129,7 @@ void TestValueModel::takeInOntoGrid()
     QCOMPARE(entry.value, taken);
     QVERIFY(!std::signbit(entry.value));
     QCOMPARE(entry.takenIn, takenIn);
+    QCOMPARE(entry.outOfRange, outOfRange);
     QCOMPARE(ValueModel::onGrid(9.9895f, step), step * 476);
 }
 

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 using namespace linktest;
 
@@ -88,6 +89,8 @@ private slots:
     void versionNotAVersion_data();
     void versionNotAVersion();
     void deviceFallsSilent();
+    void disconnectAmidEdits_data();
+    void disconnectAmidEdits();
     void linkCommandNotAcknowledged_data();
     void linkCommandNotAcknowledged();
     void viewReadWithDroppedRecords_data();
@@ -198,6 +201,65 @@ void TestBadLink::deviceFallsSilent()
         attributeTableRow(channelAttributeId(channel, CHANNEL_MUTE), &module, &address);
         QVERIFY(processor->lastWrite(module, address).isEmpty());
     }
+}
+
+void TestBadLink::disconnectAmidEdits_data()
+{
+    QTest::addColumn<int>("edits");
+    QTest::addColumn<bool>("oneWritten");  // the processor has one of the edits as the user disconnects
+    QTest::addColumn<bool>("lateAnswer");  // and its answer is still to come
+    for (int edits : { 1, 3, 30 }) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 edits, none written").arg(edits))) << edits << false << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1 edits, one written").arg(edits))) << edits << true << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1 edits, one written, its answer late").arg(edits)))
+            << edits << true << true;
+    }
+}
+
+// The user disconnects while the edits of a gain still go out: the value last told as
+// the device's for each setting not sent is what the processor holds, whichever of the
+// edits were written before the link ended.
+void TestBadLink::disconnectAmidEdits()
+{
+    QFETCH(int, edits);
+    QFETCH(bool, oneWritten);
+    QFETCH(bool, lateAnswer);
+    SimulatedHidBus bus;
+    SimulatedProcessor* processor = bus.addProcessor();
+    DeviceStack stack;
+    QVERIFY(stack.connectAndWaitForReads());
+    const int gain = channelAttributeId(1, CHANNEL_GAIN);
+    const auto send = [&](float dB) {
+        RequestData* edit = newRequestData(gain, VALUE_TYPE_FLOAT);
+        std::memcpy(edit->payload, floatBytes(dB).constData(), 4);
+        stack.send(edit);
+    };
+    send(-1.0f);
+    QVERIFY(stack.waitUntilIdle(LINK_TIMEOUT_MS));
+    stack.clearEvents();
+    uint8_t module = 0;
+    uint8_t address = 0;
+    attributeTableRow(gain, &module, &address);
+    if (lateAnswer)
+        processor->script(SimMatch::write(module, address), SimReaction::late(45), -1);
+
+    for (int i = 1; i <= edits; ++i)
+        send(-1.0f - float(i));
+    // The first frame, or a newer value in its place before it was written.
+    if (oneWritten)
+        QTRY_VERIFY_WITH_TIMEOUT(processor->outputChannel(1).gain() != -1.0f, LINK_TIMEOUT_MS);
+    stack.disconnectDevice();
+    QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_DISCONNECT, 1, LINK_TIMEOUT_MS));
+    QVERIFY(stack.waitUntilIdle(LINK_TIMEOUT_MS));
+    const QList<UiEvent> notSent = stack.results(SYSTEM_FUNCTION_NOT_SENT);
+    QVERIFY(!notSent.isEmpty() || processor->outputChannel(1).gain() == -1.0f - float(edits));
+    if (notSent.isEmpty())
+        return;
+    const SystemData& last = *notSent.last().result;
+    QCOMPARE(qFromLittleEndian<int32_t>(last.param + NOT_SENT_ATTRIBUTE_OFFSET), gain);
+    QCOMPARE(int(last.param[NOT_SENT_LENGTH_OFFSET]), 4);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(last.param + NOT_SENT_VALUE_OFFSET), 4),
+             floatBytes(processor->outputChannel(1).gain()));
 }
 
 void TestBadLink::linkCommandNotAcknowledged_data()
@@ -589,7 +651,11 @@ void TestBadLink::linkEndsDuringTheViewRead()
         QCOMPARE(bus.writtenFrames().last(), LINK_DOWN);
         QVERIFY(moduleReadsOf(*processor, 16) == 0);
     } else {
-        QCOMPARE(resultOrder(stack), (QList<int> { 401, 1100, 1000, 403 }));
+        // Each edit refused is told.
+        QList<int> order { 401, 1100, 1000, 403 };
+        for (int channel = 1; channel <= 5; ++channel)
+            order.append(SYSTEM_FUNCTION_NOT_SENT * 100);
+        QCOMPARE(resultOrder(stack), order);
         QCOMPARE(moduleReadsOf(*processor, 8), 4);
         // At most the next one went out before the loss was known; none after it.
         QVERIFY(moduleReadsOf(*processor, 9) <= 1);

@@ -5,6 +5,7 @@
 #include "support/testrequests.h"
 
 #include <QTest>
+#include <QtEndian>
 
 #include <cmath>
 #include <iterator>
@@ -53,6 +54,7 @@ private slots:
     void handedBackRecordsFreedAtOnce();
     void failedRequestsEndInTheDeviceLayer();
     void refusedSettingEditedWhileReadBack();
+    void notSentCarriesTheAcknowledgedValue();
 };
 
 void TestReplyDispatch::valueReplies_data()
@@ -375,7 +377,16 @@ void TestReplyDispatch::failedRequestsEndInTheDeviceLayer()
     harness.answer(QByteArray(), COMMUNICATION_ERROR_TIMEOUT);
     harness.answer(QByteArray(), COMMUNICATION_ERROR_DROPPED);
     QVERIFY(harness.updates.empty());
-    QVERIFY(harness.results.empty());
+    // Settings the device never acknowledged: the user interface is told of each, with
+    // no value of the device's to show instead.
+    QCOMPARE(harness.results.size(), size_t(2));
+    for (size_t i = 0; i < 2; ++i) {
+        const SystemData& told = *harness.results[i];
+        QCOMPARE(int(told.function), int(SYSTEM_FUNCTION_NOT_SENT));
+        QCOMPARE(qFromLittleEndian<int32_t>(told.param + NOT_SENT_ATTRIBUTE_OFFSET), i == 0 ? 50 : 90);
+        QCOMPARE(int(told.param[NOT_SENT_LENGTH_OFFSET]), 0);
+    }
+    harness.results.clear();
     QCOMPARE(log.count("清理垃圾消息"), 1);
     // A heartbeat that times out with no link running reports nothing.
     harness.request(Melkar_System_HeartBeat, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
@@ -414,6 +425,46 @@ void TestReplyDispatch::refusedSettingEditedWhileReadBack()
     const auto* record = loadRecordPointer<const char>(harness.updates.front()->payload + CARRIED_POINTER_OFFSET);
     QCOMPARE(QByteArray(record, ChannelRecord::SIZE), channelBlock(2));
     QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_WRITE_REFUSED, 0), 1);
+}
+
+// A setting whose answer never came is told with the value the device last
+// acknowledged there, until something replaces the device's settings.
+void TestReplyDispatch::notSentCarriesTheAcknowledgedValue()
+{
+    ExecutorHarness harness;
+    const QByteArray ack = QByteArray::fromHex("eebb0000");
+    const int gain = channelAttributeId(1, CHANNEL_GAIN);
+    const auto notSent = [&harness]() -> const SystemData* {
+        for (const auto& result : harness.results) {
+            if (result->function == SYSTEM_FUNCTION_NOT_SENT)
+                return result.get();
+        }
+        return nullptr;
+    };
+    harness.request(gain, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(-3.0f));
+    harness.answer(ack);
+    // The second write of the place waits out the thinning window.
+    harness.request(gain, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(-6.0f));
+    QTRY_VERIFY_WITH_TIMEOUT(!harness.outstanding.empty(), 3000);
+    harness.answer(QByteArray(), COMMUNICATION_ERROR_TIMEOUT);
+    const SystemData* told = notSent();
+    QVERIFY(told);
+    QCOMPARE(qFromLittleEndian<int32_t>(told->param + NOT_SENT_ATTRIBUTE_OFFSET), gain);
+    QCOMPARE(int(told->param[NOT_SENT_VIEW_OFFSET]), 0);
+    QCOMPARE(int(told->param[NOT_SENT_LENGTH_OFFSET]), 4);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(told->param + NOT_SENT_VALUE_OFFSET), 4), floatBytes(-3.0f));
+
+    // A recall: the device's values are its records' again, which the screens read.
+    harness.results.clear();
+    harness.request(Melkar_System_Mode, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE, QByteArray(1, '\x02'));
+    harness.answer(ack);
+    harness.results.clear();
+    harness.request(gain, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(-9.0f));
+    QTRY_VERIFY_WITH_TIMEOUT(!harness.outstanding.empty(), 3000);
+    harness.answer(QByteArray(), COMMUNICATION_ERROR_TIMEOUT);
+    told = notSent();
+    QVERIFY(told);
+    QCOMPARE(int(told->param[NOT_SENT_LENGTH_OFFSET]), 0);
 }
 
 QTEST_MAIN(TestReplyDispatch)

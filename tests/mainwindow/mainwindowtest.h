@@ -14,6 +14,7 @@
 #include "controls/prompt.h"
 #include "controls/pushbuttonconnect.h"
 #include "device/attributetable.h"
+#include "device/channelrecords.h"
 #include "device/presetfile.h"
 #include "device/requestdata.h"
 #include "device/transport/systemrequest.h"
@@ -21,6 +22,7 @@
 #include "device/transport/communicationworkerfactory.h"
 #include "device/virtualdevicemanager.h"
 #include "device/virtualdevicemelkarexecutor.h"
+#include "eq/eqvalues.h"
 #include "mainwindow/busyboxes.h"
 #include "mainwindow/channeltoggles.h"
 #include "mainwindow/dravin_mainwindow.h"
@@ -241,6 +243,33 @@ public:
 private:
     QList<SimulatedProcessor*> m_processors;
 };
+
+// The processor's start bands lie between the screens' steps; these are on them.
+inline void bandsOnStep(SimulatedProcessor* processor)
+{
+    const auto onStep = [](ChannelRecord record) {
+        for (int b = 0; b < EQ_BAND_COUNT; ++b) {
+            EqBandSettings band = record.band(b);
+            band.setFrequency(quantisedBandFrequency(band.frequency()));
+            record.setBand(b, band);
+        }
+        return record;
+    };
+    for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n)
+        processor->setOutputChannel(n, onStep(processor->outputChannel(n)));
+    for (int n = 1; n <= INPUT_CHANNEL_COUNT; ++n)
+        processor->setInputChannel(n, onStep(processor->inputChannel(n)));
+}
+
+// A module record as the device layer hands a reply of the view read to the window.
+inline RequestData* moduleReply(int module, const uint8_t* record, int length)
+{
+    auto* data = new RequestData;
+    data->attrId = Melkar_System_ReadModule;
+    data->replyKind = REPLY_KIND_RECORD;
+    carryRecordCopy(data->payload, REQUEST_PAYLOAD_SIZE, uint8_t(module), record, length);
+    return data;
+}
 
 // Clicks the connect button and waits until the link is up and the last output
 // module has filled the output cache.

@@ -285,7 +285,7 @@ void TestConnection::pageBuiltForItsFirstRecordLosesNothing()
     window.on_balanceClicked(true);
 
     // A module record for another channel builds that channel's page and lands on it.
-    ChannelRecord record;
+    ChannelRecord record = SimulatedProcessor().outputChannel(9);
     record.setFreqType(FREQ_TYPE_FULL);
     record.setGain(-4.0f);
     EqBandSettings band;

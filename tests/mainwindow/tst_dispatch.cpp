@@ -24,15 +24,6 @@ using namespace mwtest;
 
 namespace {
 
-RequestData* moduleReply(int module, const uint8_t* record, int length)
-{
-    auto* data = new RequestData;
-    data->attrId = Melkar_System_ReadModule;
-    data->replyKind = REPLY_KIND_RECORD;
-    carryRecordCopy(data->payload, REQUEST_PAYLOAD_SIZE, uint8_t(module), record, length);
-    return data;
-}
-
 SystemData* presetRecord(int code, const ChannelRecord& record)
 {
     auto* data = new SystemData;
@@ -51,7 +42,8 @@ SystemData* result(int function, int value = 0)
 
 ChannelRecord channelWithGain(float gain)
 {
-    ChannelRecord record;
+    // Every field in its control's range.
+    ChannelRecord record = SimulatedProcessor().outputChannel(1);
     record.setFreqType(FREQ_TYPE_FULL);
     record.setGain(gain);
     return record;

@@ -111,6 +111,7 @@ void TestEditing::editsGoOutAsFrames()
 // value, for a slider edit and for a record read back from the device.
 void TestEditing::eqValuesAgreeOnScreenDeviceAndCache()
 {
+    ScriptedPrompt prompt;
     Program program;
     QVERIFY(connectThroughButton(program));
     SimulatedProcessor* processor = program.processor();
@@ -156,6 +157,13 @@ void TestEditing::eqValuesAgreeOnScreenDeviceAndCache()
     QTRY_COMPARE_WITH_TIMEOUT(row5->freqEdit()->text(), QStringLiteral("20600"), 10000);
     // The cache is made only from a whole read: the other channels' records come too.
     QVERIFY(settle(program));
+    // The user is told of both, with the device's values.
+    QCOMPARE(prompt.count(), 1);
+    const QString channel = channelLabelText(1, false) + QLatin1Char(' ');
+    QCOMPARE(prompt.asked.at(0).texts.value(0).split(QLatin1Char('\n')),
+             QStringList({ QStringLiteral("设备中的值超出范围,按范围显示:"),
+                           channel + QStringLiteral("EQ频段5: inf Hz, 13.5 dB, Q 25.5"),
+                           channel + QStringLiteral("分频: inf Hz / -5 Hz") }));
     QCOMPARE(row5->gainEdit()->text(), QStringLiteral("12.0"));
     QCOMPARE(row5->qEdit()->text(), QStringLiteral("15.0"));
     QCOMPARE(page->passPanel()->highPassFrequency(), 19.6f);

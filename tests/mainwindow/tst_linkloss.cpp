@@ -113,7 +113,11 @@ void TestLinkLoss::deviceFallsSilentMidSession()
     QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 5000);
     QVERIFY(lampsDark(title));
     QVERIFY(settle(program));
-    QVERIFY(boxes.toldOnce(QStringLiteral("连接超时!")));
+    // The edit never reached the device: the strip shows the device's value again, and
+    // the user is told of it and of the loss.
+    QCOMPARE(boxes.allTexts(), QStringList({ QStringLiteral("设备未连接,设置未发送,\n已恢复原来的值!"),
+                                             QStringLiteral("连接超时!") }));
+    QCOMPARE(row->getChannelMute(2), 0);
     QVERIFY(lastWriteOf(processor, channelAttributeId(2, CHANNEL_MUTE)).isEmpty());
 
     // Back again, the device answers: the view read of the new link shows what it
@@ -153,6 +157,9 @@ void TestLinkLoss::editAfterTheLossIsNotSent()
     row->channelItem(3)->muteSwitch()->click();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 5000);
     QVERIFY(settle(program));
+    // The strip shows the device's value again, and the user is told.
+    QCOMPARE(boxes.text(), QStringLiteral("设备未连接,设置未发送,\n已恢复原来的值!"));
+    QCOMPARE(row->getChannelMute(3), 0);
     QCOMPARE(processor->requests().size(), written);
     QVERIFY(lastWriteOf(processor, channelAttributeId(3, CHANNEL_MUTE)).isEmpty());
 }

@@ -185,8 +185,9 @@ void TestPresets::loadsAPresetFile()
     // The device is read again after the upload.
     QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).size() >= readsBefore + 17, 15000);
     QCOMPARE(lastWriteOf(processor, Melkar_System_LinkMatrix).size(), 32);
-    // After a load the current view's half of the image counts as current.
-    QVERIFY(window->title()->outputCacheComplete());
+    // After a load the current view's half of the image is current again once the view
+    // has been read back; the other one waits for its read.
+    QTRY_VERIFY_WITH_TIMEOUT(window->title()->outputCacheComplete(), 15000);
     QVERIFY(!window->title()->inputCacheComplete());
 }
 

@@ -3,6 +3,10 @@
 // what the processor holds, and reading both views again changes nothing. A failing
 // seed prints its actions, shrunk to the shortest list that still fails.
 //
+// A second function mixes in what the device behind the screens does meanwhile: the
+// link ends and comes back, another processor is connected, a factory reset, Export
+// with or without a link; whatever is done without a link reaches no processor.
+//
 // On a bad link the processor answers late, refuses writes and loses replies, each at
 // a rate and drawn from the seed; a failing seed prints the faults it drew too.
 //
@@ -179,6 +183,8 @@ enum class Kind {
     StripGain, Mute, Phase, FreqType, BandTyped, BandSlider, BandDrag, BandSwitch, Bypass, CrossoverTyped,
     CrossoverStep, CrossoverDrag, Delay, Link, SelectStrip, SelectSpeaker, ViewToggle, RouteCell, MasterVolume,
     SlotStore, SlotRecall, EqResetAll, EqResetCurrent, RoutingReset, Stepped,
+    // Drawn only for the runs across links.
+    Disconnect, Connect, SwitchProcessor, FactoryReset, Export,
 };
 
 // The edits that Stepped steps with the Up and Down keys or the wheel.
@@ -243,6 +249,11 @@ QString Action::text() const
         t = QString("%1 stepped %2 by %3").arg(what, sub >= 3 ? "with the wheel" : "with the keys", steps);
         break;
     }
+    case Kind::Disconnect: t = QString("disconnected"); break;
+    case Kind::Connect: t = QString("connected (again)"); break;
+    case Kind::SwitchProcessor: t = QString("switched to the other processor"); break;
+    case Kind::FactoryReset: t = QString("factory reset, confirmed"); break;
+    case Kind::Export: t = QString("exported"); break;
     }
     if (!enter)
         t += " (no Enter)";
@@ -374,12 +385,33 @@ Action randomAction(Random& random)
     return action;
 }
 
-QList<Action> randomActions(quint32 seed, int count)
+// The actions of a user with a link that comes and goes, between the edits.
+Action randomActionAcrossLinks(Random& random)
 {
-    Random random(seed * 7919u + 17u);
+    const int pick = random.range(1, 200);
+    Action action;
+    if (pick <= 10)
+        action.kind = Kind::Disconnect;
+    else if (pick <= 26)
+        action.kind = Kind::Connect;
+    else if (pick <= 32)
+        action.kind = Kind::SwitchProcessor;
+    else if (pick <= 35)
+        action.kind = Kind::FactoryReset;
+    else if (pick <= 43)
+        action.kind = Kind::Export;
+    else
+        return randomAction(random);
+    return action;
+}
+
+// The seed's actions, each drawn by `draw`; a salt of their own for each kind of run.
+QList<Action> randomActions(quint32 seed, int count, Action (*draw)(Random&) = randomAction, quint32 salt = 17u)
+{
+    Random random(seed * 7919u + salt);
     QList<Action> actions;
     for (int i = 0; i < count; ++i)
-        actions.append(randomAction(random));
+        actions.append(draw(random));
     return actions;
 }
 
@@ -488,21 +520,28 @@ QString groupsText(const QList<QList<int>>& groups)
 class Run
 {
 public:
-    explicit Run(quint32 seed, const SimFaults& faults = {})
-        : m_program(1)
+    explicit Run(quint32 seed, int processors = 1, const SimFaults& faults = {})
+        : m_program(processors)
         , m_faults(faults)
     {
         speedUp(m_program);
         Random random(seed);
         seedProcessor(processor(), random);
-        processor()->setFaults(faults);
+        // The others tuned otherwise.
+        for (int i = 1; i < processors; ++i) {
+            Random other(seed * 104729u + quint32(i));
+            seedProcessor(m_program.processor(i), other);
+        }
+        for (int i = 0; i < processors; ++i)
+            m_program.processor(i)->setFaults(faults);
         m_window = m_program.window.get();
         QApplication::setActiveWindow(m_window);
     }
 
     ~Run() { inputAndOutputMode = false; }
 
-    SimulatedProcessor* processor() const { return m_program.processor(); }
+    // The processor linked, or the one linked last.
+    SimulatedProcessor* processor() const { return m_program.processor(m_current); }
     // Connects and reads the input view once, so that both halves of the preset file
     // come from the device.
     bool start(QString* why)
@@ -581,7 +620,204 @@ public:
         return mismatches;
     }
 
+    // ---- Across links ----------------------------------------------------------------
+
+    bool startAcrossLinks(QString* why)
+    {
+        m_window->scanHidDevices();
+        if (!start(why))
+            return false;
+        // The link as the user sees it: the connect button's look.
+        if (!QTest::qWaitFor([this] { return linked(); }, 20000)) {
+            *why = "the connect button never showed the link";
+            return false;
+        }
+        m_viewRead[0] = m_viewRead[1] = true;
+        return true;
+    }
+
+    void setExportPath(const QString& path) { m_exportPath = path; }
+
+    void applyAcrossLinks(const Action& action)
+    {
+        const bool wasLinked = linked();
+        const int notSentBefore = notSentBoxes();
+        apply(action);
+        if (!wasLinked && !linked()) {
+            // Whatever is done without a link leaves the screens of a view read in the
+            // session as the device holds it.
+            if (!action.quick && m_viewRead[inputView() ? 1 : 0]) {
+                QStringList screens;
+                compareScreens(&screens);
+                compareChannelScreens(&screens);
+                for (const QString& screen : qAsConst(screens))
+                    m_problems << "without a link: " + screen;
+            }
+            return;
+        }
+        if (!wasLinked || !linked())
+            return;
+        // A setting not sent while the link holds is a fault; at a disconnect the edits
+        // still waiting are not sent, and told.
+        if (notSentBoxes() != notSentBefore && action.kind != Kind::SwitchProcessor)
+            m_problems << "a setting was not sent on a working link: " + action.text();
+        switch (action.kind) {
+        case Kind::ViewToggle:
+            m_viewRead[inputView() ? 1 : 0] = true;
+            break;
+        case Kind::SlotRecall:
+        case Kind::EqResetAll:
+        case Kind::FactoryReset:
+            // The device took other settings: the view shown is read again, the other
+            // one not.
+            m_viewRead[inputView() ? 1 : 0] = true;
+            m_viewRead[inputView() ? 0 : 1] = false;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // What went wrong so far: a box that should not have opened, an Export that did
+    // not hold the device's records or was refused or offered wrongly, a frame sent
+    // without a link.
+    QStringList problemsAcrossLinks() const
+    {
+        QStringList problems = m_problems;
+        for (const ScriptedPrompt::Asked& box : m_prompts.asked) {
+            if (!allowedBox(box))
+                problems << "a message box opened: " + box.texts.join(' ');
+        }
+        if (!linked()) {
+            for (int i = 0; i < m_requestsAtLinkEnd.size(); ++i) {
+                if (m_program.processor(i)->requests().size() != m_requestsAtLinkEnd.at(i))
+                    problems << QString("processor %1 got frames without a link").arg(i + 1);
+            }
+        }
+        return problems;
+    }
+
+    // Without a link: Export and the screens against the processor linked last, then
+    // connected again; with it, as check() does.
+    QStringList checkAcrossLinks(const QString& path)
+    {
+        leaveFocus();
+        settle();
+        closeDelayDialog();
+        if (!linked()) {
+            exportNow("without a link, ");
+            // A view not read in the session shows the image as it was (Export is
+            // refused for it): only a view read holds what the device holds.
+            QStringList screens;
+            if (m_viewRead[inputView() ? 1 : 0]) {
+                compareScreens(&screens);
+                compareChannelScreens(&screens);
+            }
+            for (const QString& screen : qAsConst(screens))
+                m_problems << "without a link: " + screen;
+            const QStringList problems = problemsAcrossLinks();
+            if (!problems.isEmpty())
+                return problems;
+            connectLink(m_current);
+        }
+        const QStringList problems = problemsAcrossLinks();
+        if (!problems.isEmpty())
+            return problems;
+        // The boxes allowed here are no mismatch of check().
+        m_prompts.clear();
+        return check(path);
+    }
+
 private:
+    static bool allowedBox(const ScriptedPrompt::Asked& box)
+    {
+        const QString first = box.texts.value(0);
+        return first == QStringLiteral("设备未连接,设置未发送,\n已恢复原来的值!")
+            || first == QStringLiteral("该操作会恢复到出厂时的状态");
+    }
+
+    int notSentBoxes() const
+    {
+        int count = 0;
+        for (const ScriptedPrompt::Asked& box : m_prompts.asked)
+            count += box.texts.value(0).startsWith(QStringLiteral("设备未连接")) ? 1 : 0;
+        return count;
+    }
+
+    bool linked() const { return m_window->title()->isConnected(); }
+
+    // The channels of the view shown, as their screens would go into a preset file.
+    void compareChannelScreens(QStringList* mismatches) const
+    {
+        for (int n = 1; n <= viewChannels(); ++n) {
+            ChannelRecord shown;
+            m_window->serializeChannelRecord(n, m_window->eqBypass(n), shown.bytes);
+            compareRecords(QString(inputView() ? "screen of input %1" : "screen of output CH%1").arg(n), shown,
+                           inputView() ? processor()->inputChannel(n) : processor()->outputChannel(n), mismatches);
+        }
+    }
+
+    void disconnectLink()
+    {
+        if (!linked())
+            return;
+        WidgetTitle_2* title = m_window->title();
+        click(title->connectButton());
+        if (!QTest::qWaitFor([title] { return title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED; },
+                             20000))
+            m_problems << "the link did not end";
+        settle();
+        m_requestsAtLinkEnd.clear();
+        for (int i = 0; m_program.processor(i); ++i)
+            m_requestsAtLinkEnd.append(m_program.processor(i)->requests().size());
+    }
+
+    // A connection reads the view shown; the other view's half is stale until read.
+    void connectLink(int index)
+    {
+        if (linked())
+            return;
+        WidgetTitle_2* title = m_window->title();
+        m_window->scanHidDevices();
+        title->usbCombo()->setCurrentIndex(index);
+        m_current = index;
+        const bool input = inputView();
+        click(title->connectButton());
+        const bool up = QTest::qWaitFor([&] {
+            return title->isConnected() && (input ? m_window->inputCacheComplete() : m_window->outputCacheComplete());
+        }, 20000);
+        if (!up)
+            m_problems << QString("no connection to processor %1").arg(index + 1);
+        settle();
+        m_viewRead[input ? 1 : 0] = true;
+        m_viewRead[input ? 0 : 1] = false;
+    }
+
+    // Export is offered exactly when both views were read from the device in the
+    // session of the link (the one that ended, without a link); the file then holds
+    // the processor's records.
+    void exportNow(const QString& when)
+    {
+        leaveFocus();
+        settle();
+        closeDelayDialog();
+        WidgetTitle_2* title = m_window->title();
+        const bool offered = title->inputCacheComplete() && title->outputCacheComplete();
+        const bool read = m_viewRead[0] && m_viewRead[1];
+        if (offered != read) {
+            m_problems << QString("%1Export %2, though %3").arg(when, offered ? "offered" : "refused",
+                                                                 read ? "both views were read" : "a view was not read");
+            return;
+        }
+        if (!offered)
+            return;
+        QStringList mismatches;
+        const QByteArray file = savePreset(m_exportPath, &mismatches);
+        if (!file.isEmpty())
+            compareFile(file, when + "exported: ", &mismatches);
+        m_problems << mismatches;
+    }
+
     WidgetChannelItem_2* strip(int channel) const { return m_window->bottom()->channelRow()->channelItem(channel); }
     bool inputView() const { return inputAndOutputMode.load(); }
     int viewChannels() const { return inputView() ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT; }
@@ -848,6 +1084,24 @@ private:
         case Kind::Stepped:
             stepEdit(a);
             break;
+        case Kind::Disconnect:
+            disconnectLink();
+            break;
+        case Kind::Connect:
+            connectLink(m_current);
+            break;
+        case Kind::SwitchProcessor:
+            disconnectLink();
+            connectLink(1 - m_current);
+            break;
+        case Kind::FactoryReset:
+            leaveFocus();
+            m_prompts.answer(QStringLiteral("确认"));
+            m_window->title()->on_action_2();
+            break;
+        case Kind::Export:
+            exportNow(linked() ? QString() : QStringLiteral("without a link, "));
+            break;
         }
     }
 
@@ -958,15 +1212,23 @@ private:
     Program m_program;
     SimFaults m_faults;
     Dravin_MainWindow* m_window = nullptr;
+    // Across links: the processor linked or linked last; each view read from it in the
+    // session (the one that ended, without a link); what each processor had been sent
+    // when the link ended; what went wrong.
+    int m_current = 0;
+    bool m_viewRead[2] = { true, true };
+    QList<int> m_requestsAtLinkEnd;
+    QStringList m_problems;
+    QString m_exportPath;
 };
 
 // ---- Seeds and shrinking --------------------------------------------------------------
 
 // The mismatches of one run; faultsDrawn gets the faults the processor drew in it.
-QStringList runSequence(quint32 seed, const QList<Action>& actions, const QString& path, const SimFaults& faults = {},
-                        QStringList* faultsDrawn = nullptr)
+QStringList runSequence(quint32 seed, const QList<Action>& actions, const QString& path, const SimFaults& faults,
+                        QStringList* faultsDrawn)
 {
-    Run run(seed, faults);
+    Run run(seed, 1, faults);
     const auto done = [&](const QStringList& mismatches) {
         if (faultsDrawn)
             *faultsDrawn = run.processor()->faultsDrawn();
@@ -983,9 +1245,29 @@ QStringList runSequence(quint32 seed, const QList<Action>& actions, const QStrin
     return done(run.check(path));
 }
 
+QStringList runSequenceAcrossLinks(quint32 seed, const QList<Action>& actions, const QString& path,
+                                   const SimFaults& faults, QStringList* faultsDrawn)
+{
+    Q_UNUSED(faultsDrawn)
+    Run run(seed, 2, faults);
+    run.setExportPath(path);
+    QString why;
+    if (!run.startAcrossLinks(&why))
+        return { why };
+    for (const Action& action : actions) {
+        run.applyAcrossLinks(action);
+        const QStringList problems = run.problemsAcrossLinks();
+        if (!problems.isEmpty())
+            return problems;
+    }
+    return run.checkAcrossLinks(path);
+}
+
+using Sequence = QStringList (*)(quint32, const QList<Action>&, const QString&, const SimFaults&, QStringList*);
+
 // Drops actions, in ever smaller pieces, as long as the seed still fails.
 QList<Action> shrink(quint32 seed, QList<Action> actions, const QString& path, const SimFaults& faults,
-                     QStringList* failure, QStringList* faultsDrawn)
+                     Sequence sequence, QStringList* failure, QStringList* faultsDrawn)
 {
     QElapsedTimer clock;
     clock.start();
@@ -995,7 +1277,7 @@ QList<Action> shrink(quint32 seed, QList<Action> actions, const QString& path, c
             QList<Action> shorter = actions;
             shorter.erase(shorter.begin() + at, shorter.begin() + qMin(at + piece, shorter.size()));
             QStringList drawn;
-            const QStringList result = runSequence(seed, shorter, path, faults, &drawn);
+            const QStringList result = sequence(seed, shorter, path, faults, &drawn);
             if (!result.isEmpty()) {
                 actions = shorter;
                 *failure = result;
@@ -1038,38 +1320,6 @@ SimFaults badLink(quint32 seed, int percent)
     return faults;
 }
 
-// Runs a seed; on a mismatch shrinks it and fails with its shortest actions, what did
-// not agree and the faults it drew.
-void runSeed(quint32 seed, const SimFaults& faults)
-{
-    const int count = envNumber("COBRIN_RANDOM_ACTIONS", 50);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath("check.dat");
-
-    const QList<Action> actions = randomActions(seed, count);
-    QStringList drawn;
-    QStringList mismatches = runSequence(seed, actions, path, faults, &drawn);
-    if (mismatches.isEmpty())
-        return;
-    const QList<Action> shortest = shrink(seed, actions, path, faults, &mismatches, &drawn);
-    QStringList report;
-    report << QString("seed %1 fails after %2 of its %3 actions:").arg(seed).arg(shortest.size()).arg(actions.size());
-    for (const Action& action : shortest)
-        report << "    " + action.text();
-    report << "  mismatches:";
-    for (const QString& mismatch : mismatches.mid(0, 20))
-        report << "    " + mismatch;
-    if (mismatches.size() > 20)
-        report << QString("    ... %1 more").arg(mismatches.size() - 20);
-    if (faults.any()) {
-        report << "  " + faults.text() + ", drawn in this run:";
-        for (const QString& fault : drawn)
-            report << "    " + fault;
-    }
-    QFAIL(qPrintable(report.join('\n')));
-}
-
 // Qt Test's watchdog may miss the end of a short row and carry its time over into the
 // next, so that many seeds add up to its five minutes: its limit covers the whole run,
 // a minute a seed and the shrinking of one, unless one is given.
@@ -1093,6 +1343,13 @@ private slots:
     void screensAndPresetFileHoldWhatTheDeviceHolds();
     void onABadLink_data();
     void onABadLink();
+    void acrossLinksAndProcessors_data() { screensAndPresetFileHoldWhatTheDeviceHolds_data(); }
+    void acrossLinksAndProcessors();
+
+private:
+    // Runs the seed's actions; a failing list is shrunk and reported, with the faults
+    // it drew.
+    void runSeed(int seed, const QList<Action>& actions, Sequence sequence, const SimFaults& faults = {});
 };
 
 void TestRandomEdits::screensAndPresetFileHoldWhatTheDeviceHolds_data()
@@ -1107,7 +1364,7 @@ void TestRandomEdits::screensAndPresetFileHoldWhatTheDeviceHolds_data()
 void TestRandomEdits::screensAndPresetFileHoldWhatTheDeviceHolds()
 {
     QFETCH(int, seed);
-    runSeed(quint32(seed), {});
+    runSeed(seed, randomActions(quint32(seed), envNumber("COBRIN_RANDOM_ACTIONS", 50)), runSequence);
 }
 
 void TestRandomEdits::onABadLink_data()
@@ -1129,7 +1386,44 @@ void TestRandomEdits::onABadLink()
 {
     QFETCH(int, seed);
     QFETCH(int, percent);
-    runSeed(quint32(seed), badLink(quint32(seed), percent));
+    runSeed(seed, randomActions(quint32(seed), envNumber("COBRIN_RANDOM_ACTIONS", 50)), runSequence,
+            badLink(quint32(seed), percent));
+}
+
+// The same with a link that ends and comes back, a second processor and factory
+// resets between the edits, Export with and without a link.
+void TestRandomEdits::acrossLinksAndProcessors()
+{
+    QFETCH(int, seed);
+    const int count = envNumber("COBRIN_RANDOM_ACTIONS", 50);
+    runSeed(seed, randomActions(quint32(seed), count, randomActionAcrossLinks, 29u), runSequenceAcrossLinks);
+}
+
+void TestRandomEdits::runSeed(int seed, const QList<Action>& actions, Sequence sequence, const SimFaults& faults)
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("check.dat");
+    QStringList drawn;
+    QStringList mismatches = sequence(quint32(seed), actions, path, faults, &drawn);
+    if (mismatches.isEmpty())
+        return;
+    const QList<Action> shortest = shrink(quint32(seed), actions, path, faults, sequence, &mismatches, &drawn);
+    QStringList report;
+    report << QString("seed %1 fails after %2 of its %3 actions:").arg(seed).arg(shortest.size()).arg(actions.size());
+    for (const Action& action : shortest)
+        report << "    " + action.text();
+    report << "  mismatches:";
+    for (const QString& mismatch : mismatches.mid(0, 20))
+        report << "    " + mismatch;
+    if (mismatches.size() > 20)
+        report << QString("    ... %1 more").arg(mismatches.size() - 20);
+    if (faults.any()) {
+        report << "  " + faults.text() + ", drawn in this run:";
+        for (const QString& fault : drawn)
+            report << "    " + fault;
+    }
+    QFAIL(qPrintable(report.join('\n')));
 }
 
 QTEST_MAIN(TestRandomEdits)

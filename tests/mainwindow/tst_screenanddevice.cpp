@@ -33,23 +33,6 @@ using namespace mwtest;
 
 namespace {
 
-// The processor's start bands lie between the screens' steps; these are on them.
-void bandsOnStep(SimulatedProcessor* processor)
-{
-    const auto onStep = [](ChannelRecord record) {
-        for (int b = 0; b < EQ_BAND_COUNT; ++b) {
-            EqBandSettings band = record.band(b);
-            band.setFrequency(quantisedBandFrequency(band.frequency()));
-            record.setBand(b, band);
-        }
-        return record;
-    };
-    for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n)
-        processor->setOutputChannel(n, onStep(processor->outputChannel(n)));
-    for (int n = 1; n <= INPUT_CHANNEL_COUNT; ++n)
-        processor->setInputChannel(n, onStep(processor->inputChannel(n)));
-}
-
 void setOutputLinks(SimulatedProcessor* processor, int leader, uint16_t row)
 {
     SystemRecord system = processor->systemRecord();
@@ -360,18 +343,22 @@ void TestScreenAndDevice::deviceValuesTakenIn_data()
     QTest::addColumn<float>("device");
     QTest::addColumn<QString>("text");
     QTest::addColumn<float>("held");
+    // The line of the message that tells it, after the channel's name; none for a value
+    // merely put onto a step.
+    QTest::addColumn<QString>("told");
 
-    QTest::newRow("gain below the range") << "gain" << -70.0f << "-60.0" << -60.0f;
-    QTest::newRow("gain above the range") << "gain" << 3.0f << "0.0" << 0.0f;
-    QTest::newRow("gain between two steps") << "gain" << -12.26f << "-12.3" << -12.3f;
-    QTest::newRow("gain a hair below zero") << "gain" << -0.04f << "0.0" << 0.0f;
-    QTest::newRow("gain not a number") << "gain" << std::numeric_limits<float>::quiet_NaN() << "0.0" << 0.0f;
-    QTest::newRow("master volume above the range") << "volume" << 7.5f << "6.0" << 6.0f;
-    QTest::newRow("master volume between two steps") << "volume" << -20.04f << "-20.0" << -20.0f;
-    QTest::newRow("routing level above 100") << "level" << 127.0f << "100" << 100.0f;
+    QTest::newRow("gain below the range") << "gain" << -70.0f << "-60.0" << -60.0f << "增益: -70 dB";
+    QTest::newRow("gain above the range") << "gain" << 3.0f << "0.0" << 0.0f << "增益: 3 dB";
+    QTest::newRow("gain between two steps") << "gain" << -12.26f << "-12.3" << -12.3f << "";
+    QTest::newRow("gain a hair below zero") << "gain" << -0.04f << "0.0" << 0.0f << "";
+    QTest::newRow("gain not a number") << "gain" << std::numeric_limits<float>::quiet_NaN() << "0.0" << 0.0f
+                                       << "增益: nan dB";
+    QTest::newRow("master volume above the range") << "volume" << 7.5f << "6.0" << 6.0f << "总音量: 7.5 dB";
+    QTest::newRow("master volume between two steps") << "volume" << -20.04f << "-20.0" << -20.0f << "";
+    QTest::newRow("routing level above 100") << "level" << 127.0f << "100" << 100.0f << "路由电平: 127";
     // The processor's steps are 0.021 ms.
-    QTest::newRow("delay beyond the maximum") << "delay" << 25.0f << "19.992" << 19.992f;
-    QTest::newRow("delay between two steps") << "delay" << 10.0f << "9.996" << 9.996f;
+    QTest::newRow("delay beyond the maximum") << "delay" << 25.0f << "19.992" << 19.992f << "延时: 25 ms";
+    QTest::newRow("delay between two steps") << "delay" << 10.0f << "9.996" << 9.996f << "";
 }
 
 // The edit, the slider, the preset image and the next write hold one value.
@@ -381,6 +368,8 @@ void TestScreenAndDevice::deviceValuesTakenIn()
     QFETCH(float, device);
     QFETCH(QString, text);
     QFETCH(float, held);
+    QFETCH(QString, told);
+    ScriptedPrompt prompt;
     Connected run;
     SimulatedProcessor* processor = run.processor();
     constexpr int CHANNEL = 7;
@@ -409,6 +398,15 @@ void TestScreenAndDevice::deviceValuesTakenIn()
     const char* warning = what == "volume" ? "Master volume out of range" : "Channel record: values out of range";
     const int records = int(moduleReads(processor).count(CHANNEL));
     QVERIFY(records >= 1);
+    // The user is told once for each read that brought the value, in one message that
+    // names the channel, the field and the device's own value.
+    const QString line = what == "volume" ? told : channelLabelText(CHANNEL, false) + QLatin1Char(' ') + told;
+    QVERIFY(told.isEmpty() ? prompt.count() == 0 : prompt.count() >= 1);
+    QVERIFY(prompt.count() <= records);
+    for (int i = 0; i < prompt.count(); ++i) {
+        QCOMPARE(prompt.asked.at(i).kind, ScriptedPrompt::MESSAGE);
+        QCOMPARE(prompt.text(i), QStringLiteral("设备中的值超出范围,按范围显示:\n") + line);
+    }
 
     if (what == "gain") {
         WidgetChannelItem_2* strip = run.strip(CHANNEL);

@@ -664,6 +664,29 @@ void TestScreenTexts::checkAllScreens(Program& program, ScreenCheck& check)
         data->function = SYSTEM_FUNCTION_WRITE_REFUSED;
         window->on_systemResult(data);
     });
+    checkModal(check, QStringLiteral("setting not sent"), [&] {
+        auto* data = new SystemData;
+        data->function = SYSTEM_FUNCTION_NOT_SENT;
+        qToLittleEndian<int32_t>(channelAttributeId(1, CHANNEL_GAIN), data->param + NOT_SENT_ATTRIBUTE_OFFSET);
+        window->on_systemResult(data);
+    });
+    // The longest message of device values taken in: the widest fields of the widest
+    // channel name, more of them than it lists.
+    checkModal(check, QStringLiteral("values taken in"), [&] {
+        ChannelRecord record = SimulatedProcessor().outputChannel(16);
+        EqBandSettings band = record.band(EQ_BAND_COUNT - 1);
+        band.setFrequency(-20600.5f);
+        band.setGainCode(255);
+        band.setQCode(255);
+        record.setBand(EQ_BAND_COUNT - 1, band);
+        CrossoverSettings crossover = record.crossover();
+        crossover.setHighPass({ -12345.5f, 1, 0 });
+        crossover.setLowPass({ 123456.5f, 1, 0 });
+        record.setCrossover(crossover);
+        record.setGain(-123.45f);
+        record.setDelay(123.456f);
+        window->on_updateUi(moduleReply(16, record.bytes, ChannelRecord::SIZE));
+    });
     for (int function : { SYSTEM_FUNCTION_SAVE_PRESET_FILE, SYSTEM_FUNCTION_PRESET_NOT_LOADED }) {
         for (int reason = PRESET_FILE_CANNOT_OPEN; reason <= PRESET_FILE_NOT_CONNECTED; ++reason) {
             checkModal(check, QStringLiteral("preset file failure %1/%2").arg(function).arg(reason), [&] {

@@ -60,6 +60,7 @@ private slots:
     void moduleReads_data();
     void moduleReads();
     void writesLandInTheRecords();
+    void factoryReset();
     void scriptsPerRequest();
     void presetUpload();
     void archiveRoundTrip();
@@ -198,6 +199,42 @@ void TestSimulatedProcessor::writesLandInTheRecords()
     const ReplyBuffer noise = replyOf(write(device, 0, 24, VALUE_TYPE_BYTE, QByteArray(1, '\1')));
     QVERIFY(noise.isAcknowledgement());
     QCOMPARE(noise.floatAt(REPLY_VALUE_OFFSET), device.systemRecord().noiseGate());
+}
+
+// The confirmed reset puts back every channel module, its EQ flat, and unlinks every
+// channel; the master volume stays.
+void TestSimulatedProcessor::factoryReset()
+{
+    SimulatedProcessor device;
+    SimulatedProcessor factory;
+    write(factory, 0, Melkar_System_EQReset, VALUE_TYPE_BYTE, QByteArray(1, '\xFF'));
+    ChannelRecord tuned = device.outputChannel(3);
+    tuned.setGain(-6.5f);
+    device.setOutputChannel(3, tuned);
+    tuned = device.inputChannel(14);
+    tuned.setPhase(1);
+    device.setInputChannel(14, tuned);
+    SystemRecord system = device.systemRecord();
+    LinkMatrix links = system.linkMatrixOutput();
+    links[0] = 0x0003;
+    system.setLinkMatrixOutput(links);
+    system.setMasterVolume(-3.0f);
+    device.setSystemRecord(system);
+
+    // Without the confirmation byte nothing happens.
+    write(device, 0, Melkar_System_FactoryReset, VALUE_TYPE_BYTE, QByteArray(1, '\x01'));
+    QCOMPARE(device.outputChannel(3).gain(), -6.5f);
+    QVERIFY(replyOf(write(device, 0, Melkar_System_FactoryReset, VALUE_TYPE_BYTE,
+                          QByteArray(1, char(FACTORY_RESET_CONFIRMATION)))).isAcknowledgement());
+    const auto bytes = [](const ChannelRecord& record) {
+        return QByteArray(reinterpret_cast<const char*>(record.bytes), ChannelRecord::SIZE);
+    };
+    for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n)
+        QCOMPARE(bytes(device.outputChannel(n)), bytes(factory.outputChannel(n)));
+    for (int n = 1; n <= INPUT_CHANNEL_COUNT; ++n)
+        QCOMPARE(bytes(device.inputChannel(n)), bytes(factory.inputChannel(n)));
+    QCOMPARE(device.systemRecord().linkMatrixOutput()[0], uint16_t(0x0001));
+    QCOMPARE(device.systemRecord().masterVolume(), -3.0f);
 }
 
 void TestSimulatedProcessor::scriptsPerRequest()

@@ -19,6 +19,7 @@ constexpr uint8_t WRITE = 0xB7;
 constexpr uint8_t SYSTEM_MODULE = 0;
 
 // Module-0 addresses the processor treats specially.
+constexpr uint8_t ADDRESS_FACTORY_RESET = 1;
 constexpr uint8_t ADDRESS_CHANNEL_RESET = 2;
 constexpr uint8_t ADDRESS_LINK = 3;
 constexpr uint8_t ADDRESS_READ_MODULE = 4;
@@ -114,6 +115,15 @@ ChannelRecord defaultChannel(int channel, bool output)
     return record;
 }
 
+// Each channel in a group of its own.
+LinkMatrix unlinkedMatrix()
+{
+    LinkMatrix ownBits {};
+    for (int row = 0; row < CHANNEL_MATRIX_ROWS; ++row)
+        ownBits[size_t(row)] = uint16_t(1u << row);
+    return ownBits;
+}
+
 } // namespace
 
 bool SimMatch::matches(const SimRequest& request) const
@@ -135,13 +145,10 @@ SimulatedProcessor::SimulatedProcessor()
         storePresetSlot(slot);
 
     m_system.setCurrentPreset(1);
-    m_system.setMasterVolume(20.0f);
+    m_system.setMasterVolume(-20.0f);
     m_system.setNoiseGate(-70.0f);
-    LinkMatrix ownBits {};
-    for (int row = 0; row < CHANNEL_MATRIX_ROWS; ++row)
-        ownBits[size_t(row)] = uint16_t(1u << row);
-    m_system.setLinkMatrixOutput(ownBits);
-    m_system.setLinkMatrixInput(ownBits);
+    m_system.setLinkMatrixOutput(unlinkedMatrix());
+    m_system.setLinkMatrixInput(unlinkedMatrix());
     m_system.setText("SIMULATED DSP");
 
     // echo: on, volume, delay, repeat ratio; reverb: on, volume, dry, wet, time,
@@ -446,6 +453,10 @@ bool SimulatedProcessor::applyWrite(const SimRequest& request, QByteArray* ackVa
     const QByteArray& payload = request.payload;
     if (request.module == SYSTEM_MODULE) {
         switch (request.address) {
+        case ADDRESS_FACTORY_RESET:
+            if (!payload.isEmpty() && uint8_t(payload[0]) == FACTORY_RESET_CONFIRMATION)
+                applyFactoryReset();
+            break;
         case ADDRESS_CHANNEL_RESET:
             if (!payload.isEmpty())
                 applyChannelReset(uint8_t(payload[0]));
@@ -536,6 +547,22 @@ void SimulatedProcessor::applyChannelReset(uint8_t value)
         return;
     for (int i = 0; i < OUTPUT_CHANNEL_COUNT; ++i)
         m_outputs[i].setRoutingRow(value == 0xC0 ? RouteRow {} : defaultRouting(i + 1, true));
+}
+
+// Every channel module as it left the factory with its EQ flat (as an EQ reset leaves
+// it), and no channel linked.
+void SimulatedProcessor::applyFactoryReset()
+{
+    for (int i = 0; i < OUTPUT_CHANNEL_COUNT; ++i) {
+        m_outputs[i] = defaultChannel(i + 1, true);
+        resetBands(&m_outputs[i]);
+    }
+    for (int i = 0; i < INPUT_CHANNEL_COUNT; ++i) {
+        m_inputs[i] = defaultChannel(i + 1, false);
+        resetBands(&m_inputs[i]);
+    }
+    m_system.setLinkMatrixOutput(unlinkedMatrix());
+    m_system.setLinkMatrixInput(unlinkedMatrix());
 }
 
 // 0xFF flattens the EQ of every channel module, a module code that of its module.

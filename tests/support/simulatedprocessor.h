@@ -209,6 +209,7 @@ private:
     void applyPresetFile();
     void applyChannelReset(uint8_t value);
     void applyEqReset(uint8_t value);
+    void applyFactoryReset();
     void applyPresetSlot(uint8_t value);
     bool applyArchiveWrite(const QByteArray& payload);
     QByteArray archiveRead(const QByteArray& header, bool* ok);
