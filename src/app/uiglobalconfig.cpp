@@ -1,5 +1,6 @@
 #include "app/uiglobalconfig.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QWidget>
 
@@ -90,7 +91,11 @@ void UIGlobalConfig::activateFocusPage(int page)
         routeActive = false;
     }
     focusIndex = 0;
-    focusAt(0);
+    // The focus moves to the new chain only from a control the user put it in: none
+    // takes it unasked.
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && !focused->isWindow())
+        focusAt(0);
 }
 
 void UIGlobalConfig::storeFocusPage(int page)

@@ -125,6 +125,10 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     m_startTimer->start();
 
     m_boxes = std::make_unique<BusyBoxes>(this);
+
+    // The window holds the keyboard focus itself until the user gives it to a control;
+    // otherwise its activation would hand it to the first editor, whose cursor blinks.
+    setFocus(Qt::OtherFocusReason);
 }
 
 Dravin_MainWindow::~Dravin_MainWindow()
