@@ -9,6 +9,7 @@
 #include "controls/lineeditnum.h"
 #include "eq/widgettop_2.h"
 #include "mainwindow/widgetbottom_2.h"
+#include "mainwindow/widgettitle_2.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -59,6 +60,7 @@ class TestIdle : public QObject
 private slots:
     void initTestCase() { loadResources(); }
     void noControlTakesTheFocusUnasked();
+    void startRefreshWithoutPictureDrawsNothing();
     void nothingRepaintsWhileNothingChanges_data();
     void nothingRepaintsWhileNothingChanges();
 };
@@ -92,6 +94,18 @@ void TestIdle::noControlTakesTheFocusUnasked()
     QWidget* first = focusedControl(window);
     QVERIFY(first);
     QVERIFY(window->page(3)->isAncestorOf(first));
+}
+
+// Drawing just after the first frame waits for the display server to take that frame.
+void TestIdle::startRefreshWithoutPictureDrawsNothing()
+{
+    WidgetTitle_2 title;
+    title.show();
+    drawnThrough(&title);
+    PaintCounter counter;
+    title.paintTitlePicture();
+    drawnThrough(&title);
+    QCOMPARE(counter.painted, QStringList());
 }
 
 void TestIdle::nothingRepaintsWhileNothingChanges_data()
