@@ -1,10 +1,13 @@
 // Time of one repaint of a channel page's response plot and of one handle drag step
 // (model write, row update, band write, repaint), on a page with a few bands and both
 // crossovers set. A repaint evaluates no filter; a drag step evaluates one point.
+// Against them: the page's summed curve stroked bare with QPainter into an image of the
+// plot's size, what any drawing of the page costs at least.
 // With a file name as argument the page is also saved there as a picture.
 
 #include "benchsupport.h"
 
+#include "eq/curvedata.h"
 #include "eq/curvedatamanager.h"
 #include "eq/pagefixture.h"
 #include "eq/pushbuttoneq.h"
@@ -17,6 +20,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QTextStream>
 
@@ -71,7 +76,26 @@ int main(int argc, char* argv[])
     }
     out << "drag step with repaint: " << timer.nsecsElapsed() / 1e6 / count << " ms ("
         << collector.requests.size() << " band writes)\n";
+    const double dragMs = timer.nsecsElapsed() / 1e6 / count;
     pagefixture::sendMouse(handle, QEvent::MouseButtonRelease, start, Qt::NoButton);
+
+    const CurveData* data = plot->curveData();
+    const CurveSamples curve = data->summedCurve();
+    QPainterPath path;
+    path.moveTo(curve.x[0], data->dbToY(curve.dB[0]));
+    for (size_t i = 1; i < curve.x.size(); ++i)
+        path.lineTo(curve.x[i], data->dbToY(curve.dB[i]));
+    const QPen pen(QBrush(Qt::green), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    timer.restart();
+    for (int i = 0; i < count; ++i) {
+        canvas.fill(Qt::black);
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(pen);
+        painter.drawPath(path);
+    }
+    const double bareMs = timer.nsecsElapsed() / 1e6 / count;
+    out << "the summed curve stroked bare: " << bareMs << " ms\n";
 
     // The picture shows the band the drag left selected, as a user sees it.
     page.curveConfig()->updateFromDevice(device.bands, 0);
@@ -84,5 +108,6 @@ int main(int argc, char* argv[])
         page.grab().save(QString::fromLocal8Bit(argv[1]));
         out << "saved " << argv[1] << "\n";
     }
+    out << "ratio: " << dragMs / bareMs << " (goal: under 2)\n";
     return 0;
 }
