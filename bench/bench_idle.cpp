@@ -139,17 +139,8 @@ int main(int argc, char* argv[])
 {
     // The window on a display, as a user has it: with none, under a virtual X server.
     const bool child = argc > 1 && (std::strcmp(argv[1], PROGRAM_CHILD) == 0 || std::strcmp(argv[1], DEVICE_CHILD) == 0);
-    if (!child && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::vector<char*> xvfb { const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                                  const_cast<char*>("-screen 0 1920x1080x24") };
-        for (int i = 0; i < argc; ++i)
-            xvfb.push_back(argv[i]);
-        xvfb.push_back(nullptr);
-        execvp(xvfb[0], xvfb.data());
-        std::printf("no display and no xvfb-run: the window is drawn offscreen\n");
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!child)
+        bench::onDisplay(argc, argv);
     qputenv("QT_LOGGING_RULES", "*.debug=false");
 
     if (child) {

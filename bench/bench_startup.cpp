@@ -62,8 +62,6 @@ constexpr int DISPLAY_HELD_MS = 150;
 const char* const PROGRAM_CHILD = "--program";
 const char* const BARE_CHILD = "--bare";
 const char* const HELD = "--held";
-// Set when the bench runs on a virtual display of its own.
-const char* const OWN_DISPLAY = "COBRIN_BENCH_OWN_DISPLAY";
 
 qint64 monotonicNs()
 {
@@ -247,7 +245,7 @@ bool heldChild = false;
 void watchStart()
 {
     // The user's pointer is elsewhere: no hover look to draw.
-    if (qEnvironmentVariableIsSet(OWN_DISPLAY))
+    if (qEnvironmentVariableIsSet(bench::OWN_DISPLAY))
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
     qApp->installEventFilter(new StartWatch(programChild, heldChild));
 }
@@ -302,16 +300,9 @@ bool runChild(const QString& self, const char* mode, bool held, Sample* sample)
 int main(int argc, char* argv[])
 {
     // Without a display server a bare window costs next to nothing, which says little
-    // about a start on a desktop: with no display, run under a virtual X server.
-    if (argc == 1 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
-        qputenv(OWN_DISPLAY, "1");
-        char* xvfb[] = { const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                         const_cast<char*>("-screen 0 1920x1080x24"), argv[0], nullptr };
-        execvp(xvfb[0], xvfb);
-        std::printf("no display and no xvfb-run: both windows start offscreen\n");
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // about a start on a desktop.
+    if (argc == 1)
+        bench::onDisplay(argc, argv);
     if (argc > 1 && (std::strcmp(argv[1], PROGRAM_CHILD) == 0 || std::strcmp(argv[1], BARE_CHILD) == 0)) {
         programChild = std::strcmp(argv[1], PROGRAM_CHILD) == 0;
         heldChild = argc > 2 && std::strcmp(argv[2], HELD) == 0;
