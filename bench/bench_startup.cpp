@@ -314,13 +314,17 @@ int main(int argc, char* argv[])
     const QString self = QCoreApplication::applicationFilePath();
     std::vector<double> programMs, bareMs, programFrame, bareFrame, programGap, bareGap, programOpen, programRss,
         bareRss, programHeld, bareHeld;
+    Sample program;
+    Sample bare;
+    const auto runPair = [&](bool held) {
+        if (runChild(self, PROGRAM_CHILD, held, &program) && runChild(self, BARE_CHILD, held, &bare))
+            return true;
+        std::printf("a child did not report\n");
+        return false;
+    };
     for (int i = 0; i < RUNS; ++i) {
-        Sample program;
-        Sample bare;
-        if (!runChild(self, PROGRAM_CHILD, false, &program) || !runChild(self, BARE_CHILD, false, &bare)) {
-            std::printf("a child did not report\n");
+        if (!runPair(false))
             return 1;
-        }
         programMs.push_back(program.readyMs);
         bareMs.push_back(bare.readyMs);
         programFrame.push_back(program.frameMs);
@@ -337,12 +341,8 @@ int main(int argc, char* argv[])
     }
 #ifdef COBRIN_BENCH_XCB
     for (int i = 0; i < RUNS; ++i) {
-        Sample program;
-        Sample bare;
-        if (!runChild(self, PROGRAM_CHILD, true, &program) || !runChild(self, BARE_CHILD, true, &bare)) {
-            std::printf("a child did not report\n");
+        if (!runPair(true))
             return 1;
-        }
         programHeld.push_back(program.gapMs);
         bareHeld.push_back(bare.gapMs);
         std::printf("display held %d ms: program first frame %.1f ms, then longest stretch %.1f ms; bare window %.1f ms, "
