@@ -69,12 +69,20 @@ int main(int argc, char* argv[])
     }
     QTest::qWait(200);
 
+    if (qEnvironmentVariableIsSet("ONLYBUILD")) { for (int k = 0; k < 1; ++k) for (int c = 2; c <= 16; ++c) window.page(c); return 0; }
     PagePaints paints;
     app.installEventFilter(&paints);
     std::vector<double> first;
     std::vector<double> later;
-    for (int channel = 2; channel <= Dravin_MainWindow::CHANNEL_PAGE_COUNT; ++channel)
+    std::vector<double> build, polish;
+    for (int channel = 2; channel <= Dravin_MainWindow::CHANNEL_PAGE_COUNT; ++channel) {
+        QElapsedTimer t; t.start();
+        if (qEnvironmentVariableIsSet("PREBUILD")) { window.page(channel); build.push_back(t.nsecsElapsed()/1e6); t.restart();
+          if (qEnvironmentVariableIsSet("PREPOLISH")) { window.page(channel)->ensurePolished(); for (QWidget* w : window.page(channel)->findChildren<QWidget*>()) w->ensurePolished(); }
+          polish.push_back(t.nsecsElapsed()/1e6); QTest::qWait(20); }
         first.push_back(openPage(window, paints, channel));
+    }
+    if (!build.empty()) std::printf("build %.1f polish %.1f\n", bench::median(build), bench::median(polish));
     for (int channel = 2; channel <= Dravin_MainWindow::CHANNEL_PAGE_COUNT; ++channel) {
         openPage(window, paints, 1);
         later.push_back(openPage(window, paints, channel));

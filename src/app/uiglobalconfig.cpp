@@ -81,7 +81,7 @@ void UIGlobalConfig::setFocusPage(int page, const QList<QWidget*>& chain)
     focusPages.insert(page, chain);
 }
 
-void UIGlobalConfig::activateFocusPage(int page)
+void UIGlobalConfig::selectFocusPage(int page)
 {
     if (page == ROUTE_FOCUS_PAGE) {
         currentFocusChain = routeChain;
@@ -91,6 +91,11 @@ void UIGlobalConfig::activateFocusPage(int page)
         routeActive = false;
     }
     focusIndex = 0;
+}
+
+void UIGlobalConfig::activateFocusPage(int page)
+{
+    selectFocusPage(page);
     // The focus moves to the new chain only from a control the user put it in: none
     // takes it unasked.
     const QWidget* focused = QApplication::focusWidget();

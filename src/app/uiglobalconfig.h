@@ -66,6 +66,8 @@ public:
     // Makes the page's chain current; its first widget takes the focus only from a
     // control that holds it.
     void activateFocusPage(int page);
+    // The same, the focus left where it is.
+    void selectFocusPage(int page);
     // Stores the current chain as the page's chain and starts a new one.
     void storeFocusPage(int page);
     void appendToAllFocusPages(const QList<QWidget*>& widgets);

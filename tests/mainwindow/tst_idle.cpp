@@ -90,6 +90,10 @@ void TestIdle::noControlTakesTheFocusUnasked()
     QVERIFY(volume);
     volume->setFocus(Qt::MouseFocusReason);
     QCOMPARE(focusedControl(window), volume);
+    // A page built out of sight leaves the focus, and its place in the chain, alone.
+    QVERIFY(window->page(9));
+    QCOMPARE(focusedControl(window), volume);
+    QCOMPARE(UIGlobalConfig::instance()->currentFocusTarget(), volume);
     row->selectChannel(3);
     QWidget* first = focusedControl(window);
     QVERIFY(first);
