@@ -1,17 +1,21 @@
-// Opening a channel page from its strip, as a user does: the first time, when the page
-// is made, against a later time, when it exists; each from the click to the end of the
-// page's paint on the window on screen. Channels 2 to 16 are opened once each, then
-// each again after page 1.
+// Opening a channel page from its strip, as a user does: the pointer comes to the
+// strip's button and rests there a tenth of a second, then the button is clicked. The
+// first time against a later time, each from the click to the end of the page's paint
+// on the window on screen. Channels 2 to 16 are opened once each, then each again after
+// page 1.
 
 #include "benchsupport.h"
 
 #include "app/startup.h"
 #include "channels/widgetchannel_2.h"
+#include "channels/widgetchannelitem_2.h"
+#include "controls/pushbuttonchannel.h"
 #include "eq/widgettop_2.h"
 #include "mainwindow/dravin_mainwindow.h"
 #include "mainwindow/widgetbottom_2.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -36,13 +40,18 @@ protected:
     }
 };
 
+constexpr int POINTER_REST_MS = 100;
+
 // From the strip's click to the shown page's paint, in ms.
 double openPage(Dravin_MainWindow& window, PagePaints& paints, int channel)
 {
+    QWidget* button = window.bottom()->channelRow()->channelItem(channel)->channelButton();
+    QCursor::setPos(button->mapToGlobal(button->rect().center()));
+    QTest::qWait(POINTER_REST_MS);
     QElapsedTimer clock;
     const int before = paints.paints;
     clock.start();
-    window.bottom()->channelRow()->selectChannel(channel);
+    QTest::mouseClick(button, Qt::LeftButton);
     while (paints.paints == before && clock.elapsed() < 5000)
         QApplication::processEvents();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
@@ -69,20 +78,12 @@ int main(int argc, char* argv[])
     }
     QTest::qWait(200);
 
-    if (qEnvironmentVariableIsSet("ONLYBUILD")) { for (int k = 0; k < 1; ++k) for (int c = 2; c <= 16; ++c) window.page(c); return 0; }
     PagePaints paints;
     app.installEventFilter(&paints);
     std::vector<double> first;
     std::vector<double> later;
-    std::vector<double> build, polish;
-    for (int channel = 2; channel <= Dravin_MainWindow::CHANNEL_PAGE_COUNT; ++channel) {
-        QElapsedTimer t; t.start();
-        if (qEnvironmentVariableIsSet("PREBUILD")) { window.page(channel); build.push_back(t.nsecsElapsed()/1e6); t.restart();
-          if (qEnvironmentVariableIsSet("PREPOLISH")) { window.page(channel)->ensurePolished(); for (QWidget* w : window.page(channel)->findChildren<QWidget*>()) w->ensurePolished(); }
-          polish.push_back(t.nsecsElapsed()/1e6); QTest::qWait(20); }
+    for (int channel = 2; channel <= Dravin_MainWindow::CHANNEL_PAGE_COUNT; ++channel)
         first.push_back(openPage(window, paints, channel));
-    }
-    if (!build.empty()) std::printf("build %.1f polish %.1f\n", bench::median(build), bench::median(polish));
     for (int channel = 2; channel <= Dravin_MainWindow::CHANNEL_PAGE_COUNT; ++channel) {
         openPage(window, paints, 1);
         later.push_back(openPage(window, paints, channel));

@@ -11,6 +11,8 @@
 #include "controls/label.h"
 #include "controls/lineeditnum.h"
 #include "controls/prompt.h"
+#include "controls/pushbuttonchannel.h"
+#include "controls/pushbuttonchoose.h"
 #include "controls/pushbuttonswitch.h"
 #include "device/attributetable.h"
 #include "eq/curvedatamanager.h"
@@ -103,8 +105,12 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     wirePage(1, m_currentPage);
     connect(m_bottom, &WidgetBottom_2::evt_freqTypeChanged, this, &Dravin_MainWindow::on_freqTypeChanged);
     for (int n = 2; n <= CHANNEL_PAGE_COUNT; ++n) {
-        if (WidgetChannelItem_2* strip = m_bottom->channelRow()->channelItem(n))
+        if (WidgetChannelItem_2* strip = m_bottom->channelRow()->channelItem(n)) {
             strip->setPassSwitchSource([this, n] { return m_pages->page(n)->curveConfig()->passSwitch(); });
+            m_pages->buildOnHover(strip->channelButton(), n);
+        }
+        if (QWidget* speaker = m_bottom->car()->speakerButton(n))
+            m_pages->buildOnHover(speaker, n);
     }
 
     ui->setInitDone(true);

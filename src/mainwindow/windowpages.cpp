@@ -15,6 +15,8 @@
 #include "routing/widgetroutesetting.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 
 namespace {
 
@@ -72,6 +74,26 @@ WidgetTop_2* WindowPages::build(int channel)
     applyLanguage(page);
     applyBackground(page);
     return page;
+}
+
+void WindowPages::buildOnHover(QWidget* control, int channel)
+{
+    m_hoverControls.insert(control, channel);
+    control->installEventFilter(this);
+}
+
+bool WindowPages::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Enter) {
+        const int channel = m_hoverControls.value(watched, 0);
+        if (channel != 0 && !builtPage(channel)) {
+            QTimer::singleShot(0, this, [this, channel] {
+                if (!builtPage(channel))
+                    build(channel);
+            });
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 WidgetRouteSetting* WindowPages::routeSetting()
