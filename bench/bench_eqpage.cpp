@@ -1,8 +1,8 @@
 // Time of one repaint of a channel page's response plot and of one handle drag step
 // (model write, row update, band write, repaint), on a page with a few bands and both
 // crossovers set. A repaint evaluates no filter; a drag step evaluates one point.
-// Against them: the page's summed curve stroked bare with QPainter into an image of the
-// plot's size, what any drawing of the page costs at least.
+// Against them: the plot drawn once without the images it keeps (grid lines, axis
+// labels and the page's curve, each drawn afresh) into an image of the plot's size.
 // With a file name as argument the page is also saved there as a picture.
 
 #include "benchsupport.h"
@@ -20,8 +20,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QTextStream>
 
@@ -79,23 +77,16 @@ int main(int argc, char* argv[])
     const double dragMs = timer.nsecsElapsed() / 1e6 / count;
     pagefixture::sendMouse(handle, QEvent::MouseButtonRelease, start, Qt::NoButton);
 
+    // The plot drawn once without its kept images: grid lines and labels, then the curve.
     const CurveData* data = plot->curveData();
-    const CurveSamples curve = data->summedCurve();
-    QPainterPath path;
-    path.moveTo(curve.x[0], data->dbToY(curve.dB[0]));
-    for (size_t i = 1; i < curve.x.size(); ++i)
-        path.lineTo(curve.x[i], data->dbToY(curve.dB[i]));
-    const QPen pen(QBrush(Qt::green), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     timer.restart();
     for (int i = 0; i < count; ++i) {
         canvas.fill(Qt::black);
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(pen);
-        painter.drawPath(path);
+        data->drawGrid(&canvas, QColor(80, 80, 80), plot->font(), QColor(201, 201, 201));
+        data->drawCurve(&canvas, Qt::green, Qt::blue, false);
     }
     const double bareMs = timer.nsecsElapsed() / 1e6 / count;
-    out << "the summed curve stroked bare: " << bareMs << " ms\n";
+    out << "the plot drawn without its kept images: " << bareMs << " ms\n";
 
     // The picture shows the band the drag left selected, as a user sees it.
     page.curveConfig()->updateFromDevice(device.bands, 0);
@@ -108,6 +99,6 @@ int main(int argc, char* argv[])
         page.grab().save(QString::fromLocal8Bit(argv[1]));
         out << "saved " << argv[1] << "\n";
     }
-    out << "ratio: " << dragMs / bareMs << " (goal: under 2)\n";
+    out << "ratio: " << dragMs / bareMs << " (goal: under 1)\n";
     return 0;
 }
