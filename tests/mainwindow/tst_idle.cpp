@@ -85,7 +85,7 @@ void TestIdle::noControlTakesTheFocusUnasked()
     QCOMPARE(focusedControl(window), nullptr);
 
     // Once the user has put the focus in an editor, a page shown takes it to its first
-    // editor, and the arrow keys move along that page's chain.
+    // editor.
     auto* volume = window->bottom()->findChild<LineEditNum*>();
     QVERIFY(volume);
     volume->setFocus(Qt::MouseFocusReason);
