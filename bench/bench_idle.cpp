@@ -8,13 +8,10 @@
 // time given (60 s unless a number of seconds is the argument).
 
 #include "benchsupport.h"
+#include "programdevicelayer.h"
 
 #include "app/startup.h"
 #include "controls/pushbuttonconnect.h"
-#include "device/transport/communicationmanager.h"
-#include "device/transport/communicationworkerfactory.h"
-#include "device/transport/systemrequest.h"
-#include "device/virtualdevicemanager.h"
 #include "mainwindow/dravin_mainwindow.h"
 #include "mainwindow/widgettitle_2.h"
 #include "support/devicestack.h"
@@ -76,16 +73,10 @@ int runProgram(int argc, char* argv[], int seconds)
 {
     QApplication app(argc, argv);
     bench::loadProgramSettings();
-    qRegisterMetaType<SystemRequest*>("SystemRequest*");
-    SimulatedHidBus bus;
-    bus.addProcessor();
-    CommunicationManager* transport = CommunicationManager::instance();
-    transport->setCommunicationType(COMMUNICATION_TYPE_WHID);
-    VirtualDeviceManager* device = VirtualDeviceManager::instance();
-    connectDeviceLayer(transport, device);
+    bench::ProgramDeviceLayer layer;
     {
         Dravin_MainWindow window;
-        connectMainWindow(&window, device);
+        connectMainWindow(&window, layer.device);
         showMainWindow(&window);
         // As a window manager makes a new window active.
         window.activateWindow();
@@ -99,9 +90,7 @@ int runProgram(int argc, char* argv[], int seconds)
             return 1;
         measureIdle(seconds, &paints);
         app.removeEventFilter(&paints);
-        device->stopDeviceThread();
-        delete transport;
-        delete device;
+        layer.stop();
     }
     return 0;
 }
