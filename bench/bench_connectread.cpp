@@ -5,6 +5,7 @@
 // against twice its 35 ms.
 
 #include "benchsupport.h"
+#include "programdevicelayer.h"
 
 #include "app/startup.h"
 #include "controls/pushbuttonconnect.h"
@@ -12,7 +13,6 @@
 #include "device/requestdata.h"
 #include "device/transport/systemrequest.h"
 #include "device/transport/communicationmanager.h"
-#include "device/transport/communicationworkerfactory.h"
 #include "device/virtualdevicemanager.h"
 #include "mainwindow/dravin_mainwindow.h"
 #include "mainwindow/widgettitle_2.h"
@@ -110,14 +110,10 @@ int main(int argc, char* argv[])
     bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     bench::loadProgramSettings();
-    qRegisterMetaType<SystemRequest*>("SystemRequest*");
 
-    SimulatedHidBus bus;
-    bus.addProcessor();
-    CommunicationManager* transport = CommunicationManager::instance();
-    transport->setCommunicationType(COMMUNICATION_TYPE_WHID);
-    VirtualDeviceManager* device = VirtualDeviceManager::instance();
-    connectDeviceLayer(transport, device);
+    bench::ProgramDeviceLayer layer;
+    const SimulatedHidBus& bus = layer.bus;
+    VirtualDeviceManager* device = layer.device;
 
     ReadObserver observer(bus);
     QObject::connect(device, &VirtualDeviceManager::evt_systemResult, &observer, &ReadObserver::onResult,
@@ -139,7 +135,7 @@ int main(int argc, char* argv[])
 
         for (int i = 0; i < RUNS; ++i) {
             observer.connectedNs = observer.shownNs = -1;
-            bus.clearTraffic();
+            layer.bus.clearTraffic();
             QEventLoop loop;
             QTimer::singleShot(TIMEOUT_MS, &loop, &QEventLoop::quit);
             observer.loop = &loop;
@@ -171,9 +167,7 @@ int main(int argc, char* argv[])
             }
         }
 
-        device->stopDeviceThread();
-        delete transport;
-        delete device;
+        layer.stop();
     }
 
     std::vector<double> times;

@@ -1,5 +1,6 @@
 // Reading a whole view and dragging one gain, against a simulated processor that
-// answers at once, through the real device layer and USB HID worker.
+// answers at once, through the real device layer and USB HID worker on their own
+// periods: the view read against the floor that the worker's pacing sets.
 
 #include "benchsupport.h"
 
@@ -54,7 +55,7 @@ int main(int argc, char* argv[])
 
     SimulatedHidBus bus;
     SimulatedProcessor* processor = bus.addProcessor();
-    DeviceStack stack;
+    DeviceStack stack(TestClock::real());
     if (!stack.connectAndWaitForReads(0, 20000)) {
         std::printf("the link did not come up\n");
         return 1;
@@ -109,6 +110,6 @@ int main(int argc, char* argv[])
                 edits, static_cast<long long>(dragMs), frames, double(lastValue), double(expected),
                 lastValue == expected ? "last value sent" : "LAST VALUE MISSING");
     Q_UNUSED(processor);
-    std::printf("ratio: %.2f (goal: under 1.1)\n", median / floor);
+    std::printf("ratio: %.2f (goal: under 1.05)\n", median / floor);
     return 0;
 }

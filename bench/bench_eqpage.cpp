@@ -1,10 +1,13 @@
 // Time of one repaint of a channel page's response plot and of one handle drag step
 // (model write, row update, band write, repaint), on a page with a few bands and both
 // crossovers set. A repaint evaluates no filter; a drag step evaluates one point.
+// Against them: the plot drawn once without the images it keeps (grid lines, axis
+// labels and the page's curve, each drawn afresh) into an image of the plot's size.
 // With a file name as argument the page is also saved there as a picture.
 
 #include "benchsupport.h"
 
+#include "eq/curvedata.h"
 #include "eq/curvedatamanager.h"
 #include "eq/pagefixture.h"
 #include "eq/pushbuttoneq.h"
@@ -71,7 +74,19 @@ int main(int argc, char* argv[])
     }
     out << "drag step with repaint: " << timer.nsecsElapsed() / 1e6 / count << " ms ("
         << collector.requests.size() << " band writes)\n";
+    const double dragMs = timer.nsecsElapsed() / 1e6 / count;
     pagefixture::sendMouse(handle, QEvent::MouseButtonRelease, start, Qt::NoButton);
+
+    // The plot drawn once without its kept images: grid lines and labels, then the curve.
+    const CurveData* data = plot->curveData();
+    timer.restart();
+    for (int i = 0; i < count; ++i) {
+        canvas.fill(Qt::black);
+        data->drawGrid(&canvas, QColor(80, 80, 80), plot->font(), QColor(201, 201, 201));
+        data->drawCurve(&canvas, Qt::green, Qt::blue, false);
+    }
+    const double bareMs = timer.nsecsElapsed() / 1e6 / count;
+    out << "the plot drawn without its kept images: " << bareMs << " ms\n";
 
     // The picture shows the band the drag left selected, as a user sees it.
     page.curveConfig()->updateFromDevice(device.bands, 0);
@@ -84,5 +99,6 @@ int main(int argc, char* argv[])
         page.grab().save(QString::fromLocal8Bit(argv[1]));
         out << "saved " << argv[1] << "\n";
     }
+    out << "ratio: " << dragMs / bareMs << " (goal: under 1)\n";
     return 0;
 }

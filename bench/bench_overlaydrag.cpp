@@ -1,8 +1,11 @@
 // A drag frame on the main window's EQ page with every channel's curve shown over it
 // (all 16 channel toggles on, the page's own channel among them): a handle move and
-// the repaint it brings. Against it: the same 17 curves stroked bare with QPainter into
-// an image of the plot's size. Once with tuned curves, once with flat ones (a
-// processor at its defaults), whose bare strokes cost little.
+// the repaint it brings, on the window on screen. Against it: the same 17 curves
+// stroked bare with QPainter by a plain widget over the plot on the same window. Both
+// are timed from the request to the paint's end, one after the other, so that each
+// frame waits, as on a desktop, until the display server has taken the one before
+// (its flush). Once with tuned curves, once with flat ones (a processor at its
+// defaults), whose bare strokes cost little.
 
 #include "benchsupport.h"
 
@@ -26,6 +29,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTest>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -81,6 +86,31 @@ RequestData* moduleReply(const SimulatedProcessor* processor, int channel, bool 
     return data;
 }
 
+// The same curves, bare, where the plot lies.
+class BareCurves : public QWidget
+{
+public:
+    explicit BareCurves(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    std::vector<QPainterPath> paths;
+    QPen pen;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(pen);
+        for (const QPainterPath& path : paths)
+            painter.drawPath(path);
+    }
+};
+
 QPainterPath pathOf(const CurveData* data)
 {
     const CurveSamples curve = data->summedCurve();
@@ -95,7 +125,7 @@ QPainterPath pathOf(const CurveData* data)
 
 int main(int argc, char* argv[])
 {
-    bench::offscreenUnlessSet();
+    bench::onDisplay(argc, argv);
     QApplication app(argc, argv);
     bench::loadProgramSettings();
 
@@ -106,6 +136,10 @@ int main(int argc, char* argv[])
     QObject::connect(&window, &Widget::evt_dataChanged, [](RequestData* data) { delete data; });
     QObject::connect(&window, &Widget::evt_systemFunc, [](SystemData* data, bool) { deleteSystemRequestData(data); });
     window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::printf("the window was not shown\n");
+        return 1;
+    }
     QApplication::processEvents();
 
     WidgetOnPainting* plot = nullptr;
@@ -146,31 +180,40 @@ int main(int argc, char* argv[])
 
         // The same curves, bare: the page's own, then every overlay in list order.
         CurveDataManager* manager = CurveDataManager::instance();
-        std::vector<QPainterPath> paths { pathOf(plot->curveData()) };
+        BareCurves bare(&window);
+        bare.paths.push_back(pathOf(plot->curveData()));
         for (int channel : qAsConst(overlayCurveChannels))
-            paths.push_back(pathOf(manager->curveData(channel)));
-        QImage canvas(plot->size(), QImage::Format_ARGB32_Premultiplied);
-        canvas.fill(Qt::black);
-        const QPen pen(QBrush(channelCurveColours[1]), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-        std::vector<double> bare;
+            bare.paths.push_back(pathOf(manager->curveData(channel)));
+        bare.pen = QPen(QBrush(channelCurveColours[1]), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        bare.setGeometry(QRect(plot->mapTo(&window, QPoint(0, 0)), plot->size()));
+        bare.installEventFilter(&counter);
+        bare.show();
+        bare.raise();
+        QApplication::processEvents();
+        std::vector<double> bareRounds;
         for (int i = 0; i < BARE_ROUNDS; ++i) {
+            const int paints = counter.paints;
             clock.start();
-            QPainter painter(&canvas);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(pen);
-            for (const QPainterPath& path : paths)
-                painter.drawPath(path);
-            painter.end();
-            bare.push_back(double(clock.nsecsElapsed()) / 1e6);
+            bare.update();
+            while (counter.paints == paints && clock.elapsed() < 5000)
+                QApplication::processEvents();
+            bareRounds.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
+        bare.hide();
+        QApplication::processEvents();
+        plot->removeEventFilter(&counter);
+        const std::vector<QPainterPath>& paths = bare.paths;
+        const std::vector<double>& bareTimes = bareRounds;
         *frame = bench::median(frames);
-        *curves = bench::median(bare);
+        *curves = bench::median(bareTimes);
         const char* kind = tuned ? "tuned" : "flat";
         std::printf("%s: drag frame with %d overlays on the main window: median %.2f ms over %d frames (min %.2f, max "
                     "%.2f)\n",
                     kind, overlayCurveChannels.size(), *frame, FRAMES, *std::min_element(frames.begin(), frames.end()),
                     *std::max_element(frames.begin(), frames.end()));
-        std::printf("%s: %zu curves stroked bare into a %d x %d image: median %.2f ms over %d rounds; ratio %.2f\n", kind,
+        std::printf("%s: %zu curves stroked bare by a %d x %d widget over the plot: median %.2f ms over %d rounds; "
+                    "ratio %.2f\n",
+                    kind,
                     paths.size(), plot->width(), plot->height(), *curves, BARE_ROUNDS, *frame / *curves);
         return true;
     };

@@ -8,10 +8,14 @@
 //   window; ready is when the window takes it;
 // - the longest stretch in which the GUI thread answered nothing, from the first frame
 //   up to 3 s after the process started, as the largest gap between the ticks of a
-//   1 ms timer;
+//   1 ms timer: the first frame's own, and the longest once the window is on screen;
 // - then, as a user opens them, every channel page and the routing page, one every few
 //   ticks: the longest stretch while one is built and painted;
 // - its peak resident memory at the end, when every page exists.
+// The window is made active as a window manager makes it, and, on the display the bench
+// starts itself, the pointer is off the window. In a second set of runs the display
+// server is held busy for 150 ms as the first frame goes out (as on a loaded machine):
+// a window that draws again just after its first frame waits for the server then.
 
 #include "benchsupport.h"
 
@@ -30,6 +34,9 @@
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +44,13 @@
 #include <ctime>
 #include <unistd.h>
 #include <vector>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#ifdef COBRIN_BENCH_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -44,8 +58,10 @@ constexpr int RUNS = 7;
 constexpr qint64 STRETCH_WATCH_NS = 3000000000;
 // Ticks between two pages opened, so that each stretch holds one page at most.
 constexpr int TICKS_PER_PAGE = 20;
+constexpr int DISPLAY_HELD_MS = 150;
 const char* const PROGRAM_CHILD = "--program";
 const char* const BARE_CHILD = "--bare";
+const char* const HELD = "--held";
 
 qint64 monotonicNs()
 {
@@ -85,6 +101,27 @@ qint64 processStartNs()
     return now - qint64((upSeconds - startSeconds) * 1e9);
 }
 
+// Holds the display server from a connection of its own: the server serves no other
+// client meanwhile.
+void holdDisplay(int ms)
+{
+#ifdef COBRIN_BENCH_XCB
+    std::thread([ms] {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection) == 0) {
+            xcb_grab_server(connection);
+            std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            xcb_ungrab_server(connection);
+            xcb_flush(connection);
+        }
+        xcb_disconnect(connection);
+    }).detach();
+#else
+    Q_UNUSED(ms)
+#endif
+}
+
 // In the child: waits for the first frame of a shown window, then ticks every
 // millisecond; once the window's deferred start is done it posts a mouse move to it
 // and notes when the window takes it; 3 s after the start it opens the pages one by
@@ -92,8 +129,9 @@ qint64 processStartNs()
 class StartWatch : public QObject
 {
 public:
-    explicit StartWatch(bool program)
+    StartWatch(bool program, bool held)
         : m_program(program)
+        , m_held(held)
     {
         m_ticker.setTimerType(Qt::PreciseTimer);
         m_ticker.setInterval(1);
@@ -106,6 +144,9 @@ protected:
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!m_window && event->type() == QEvent::Paint && widget && widget->isWindow() && widget->isVisible()) {
             m_window = widget;
+            m_window->activateWindow();
+            if (m_held)
+                holdDisplay(DISPLAY_HELD_MS);
             m_lastTick = monotonicNs();
             m_ticker.start();
         } else if (event == m_probe) {
@@ -150,7 +191,10 @@ private:
         m_lastTick = now;
         const bool watching = now - m_startNs < STRETCH_WATCH_NS || m_readyNs == 0;
         if (watching) {
-            m_longestGapNs = qMax(m_longestGapNs, gap);
+            if (m_ticks++ == 0)
+                m_firstFrameNs = gap;
+            else
+                m_longestGapNs = qMax(m_longestGapNs, gap);
             if (!m_posted && startDone()) {
                 m_posted = true;
                 const QPointF at(600, 350);
@@ -171,14 +215,15 @@ private:
         if (++m_ticksSinceOpen < TICKS_PER_PAGE)
             return;
         m_ticker.stop();
-        std::printf("ready %lld gap %lld open %lld rss %lld\n", static_cast<long long>(m_readyNs - m_startNs),
-                    static_cast<long long>(m_longestGapNs), static_cast<long long>(m_program ? m_longestOpenNs : 0),
-                    static_cast<long long>(peakResidentKiB()));
+        std::printf("ready %lld frame %lld gap %lld open %lld rss %lld\n", static_cast<long long>(m_readyNs - m_startNs),
+                    static_cast<long long>(m_firstFrameNs), static_cast<long long>(m_longestGapNs),
+                    static_cast<long long>(m_program ? m_longestOpenNs : 0), static_cast<long long>(peakResidentKiB()));
         std::fflush(stdout);
         QCoreApplication::exit(0);
     }
 
     const bool m_program;
+    const bool m_held;
     const qint64 m_startNs = processStartNs();
     QTimer m_ticker;
     QPointer<QWidget> m_window;
@@ -186,17 +231,23 @@ private:
     bool m_posted = false;
     qint64 m_readyNs = 0;
     qint64 m_lastTick = 0;
+    qint64 m_firstFrameNs = 0;
     qint64 m_longestGapNs = 0;
     qint64 m_longestOpenNs = 0;
+    qint64 m_ticks = 0;
     int m_opened = 0;
     int m_ticksSinceOpen = 0;
 };
 
 bool programChild = false;
+bool heldChild = false;
 
 void watchStart()
 {
-    qApp->installEventFilter(new StartWatch(programChild));
+    // The user's pointer is elsewhere: no hover look to draw.
+    if (qEnvironmentVariableIsSet(bench::OWN_DISPLAY))
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+    qApp->installEventFilter(new StartWatch(programChild, heldChild));
 }
 
 int runBareWindow(int argc, char* argv[])
@@ -211,26 +262,32 @@ int runBareWindow(int argc, char* argv[])
 
 struct Sample {
     double readyMs = 0;
+    double frameMs = 0;
     double gapMs = 0;
     double openMs = 0;
     double rssMiB = 0;
 };
 
-bool runChild(const QString& self, const char* mode, Sample* sample)
+bool runChild(const QString& self, const char* mode, bool held, Sample* sample)
 {
     QProcess child;
     child.setStandardErrorFile(QProcess::nullDevice());
-    child.start(self, { QString::fromLatin1(mode) });
+    QStringList arguments { QString::fromLatin1(mode) };
+    if (held)
+        arguments << QString::fromLatin1(HELD);
+    child.start(self, arguments);
     if (!child.waitForFinished(60000))
         return false;
     long long readyNs = 0;
+    long long frameNs = 0;
     long long gapNs = 0;
     long long openNs = 0;
     long long rssKiB = 0;
-    if (std::sscanf(child.readAllStandardOutput().constData(), "ready %lld gap %lld open %lld rss %lld", &readyNs,
-                    &gapNs, &openNs, &rssKiB)
-        != 4)
+    if (std::sscanf(child.readAllStandardOutput().constData(), "ready %lld frame %lld gap %lld open %lld rss %lld",
+                    &readyNs, &frameNs, &gapNs, &openNs, &rssKiB)
+        != 5)
         return false;
+    sample->frameMs = double(frameNs) / 1e6;
     sample->openMs = double(openNs) / 1e6;
     sample->readyMs = double(readyNs) / 1e6;
     sample->gapMs = double(gapNs) / 1e6;
@@ -243,57 +300,89 @@ bool runChild(const QString& self, const char* mode, Sample* sample)
 int main(int argc, char* argv[])
 {
     // Without a display server a bare window costs next to nothing, which says little
-    // about a start on a desktop: with no display, run under a virtual X server.
-    if (argc == 1 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
-        char* xvfb[] = { const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                         const_cast<char*>("-screen 0 1920x1080x24"), argv[0], nullptr };
-        execvp(xvfb[0], xvfb);
-        std::printf("no display and no xvfb-run: both windows start offscreen\n");
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // about a start on a desktop.
+    if (argc == 1)
+        bench::onDisplay(argc, argv);
     if (argc > 1 && (std::strcmp(argv[1], PROGRAM_CHILD) == 0 || std::strcmp(argv[1], BARE_CHILD) == 0)) {
         programChild = std::strcmp(argv[1], PROGRAM_CHILD) == 0;
+        heldChild = argc > 2 && std::strcmp(argv[2], HELD) == 0;
         qAddPreRoutine(watchStart);
         return programChild ? runCobrin(1, argv) : runBareWindow(1, argv);
     }
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> programMs, bareMs, programGap, bareGap, programOpen, programRss, bareRss;
+    std::vector<double> programMs, bareMs, programFrame, bareFrame, programGap, bareGap, programOpen, programRss,
+        bareRss, programHeld, bareHeld;
+    Sample program;
+    Sample bare;
+    const auto runPair = [&](bool held) {
+        if (runChild(self, PROGRAM_CHILD, held, &program) && runChild(self, BARE_CHILD, held, &bare))
+            return true;
+        std::printf("a child did not report\n");
+        return false;
+    };
     for (int i = 0; i < RUNS; ++i) {
-        Sample program;
-        Sample bare;
-        if (!runChild(self, PROGRAM_CHILD, &program) || !runChild(self, BARE_CHILD, &bare)) {
-            std::printf("a child did not report\n");
+        if (!runPair(false))
             return 1;
-        }
         programMs.push_back(program.readyMs);
         bareMs.push_back(bare.readyMs);
+        programFrame.push_back(program.frameMs);
+        bareFrame.push_back(bare.frameMs);
         programGap.push_back(program.gapMs);
-        programOpen.push_back(program.openMs);
         bareGap.push_back(bare.gapMs);
+        programOpen.push_back(program.openMs);
         programRss.push_back(program.rssMiB);
         bareRss.push_back(bare.rssMiB);
-        std::printf("program ready %.0f ms, longest stretch %.1f ms, opening a page %.1f ms, %.1f MiB; bare window "
-                    "%.0f ms, %.1f ms, %.1f MiB\n",
-                    program.readyMs, program.gapMs, program.openMs, program.rssMiB, bare.readyMs, bare.gapMs,
-                    bare.rssMiB);
+        std::printf("program ready %.0f ms, first frame %.1f ms, then longest stretch %.1f ms, opening a page %.1f ms, "
+                    "%.1f MiB; bare window %.0f ms, %.1f ms, %.1f ms, %.1f MiB\n",
+                    program.readyMs, program.frameMs, program.gapMs, program.openMs, program.rssMiB, bare.readyMs,
+                    bare.frameMs, bare.gapMs, bare.rssMiB);
     }
+#ifdef COBRIN_BENCH_XCB
+    for (int i = 0; i < RUNS; ++i) {
+        if (!runPair(true))
+            return 1;
+        programHeld.push_back(program.gapMs);
+        bareHeld.push_back(bare.gapMs);
+        std::printf("display held %d ms: program first frame %.1f ms, then longest stretch %.1f ms; bare window %.1f ms, "
+                    "%.1f ms\n",
+                    DISPLAY_HELD_MS, program.frameMs, program.gapMs, bare.frameMs, bare.gapMs);
+    }
+#endif
+    const auto worst = [](const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); };
     const double time = bench::median(programMs) / bench::median(bareMs);
     const double memory = bench::median(programRss) / bench::median(bareRss);
-    std::printf("answering input after the deferred start: program %.0f ms, bare window %.0f ms (medians of %d runs)\n",
-                bench::median(programMs), bench::median(bareMs), RUNS);
-    std::printf("longest GUI stretch from the first frame to 3 s: program %.1f ms (worst %.1f), bare window %.1f ms "
-                "(goal: under 50)\n",
-                bench::median(programGap), *std::max_element(programGap.begin(), programGap.end()),
-                bench::median(bareGap));
+    std::vector<double> programWhole, bareWhole;
+    for (int i = 0; i < RUNS; ++i) {
+        programWhole.push_back(std::max(programFrame[size_t(i)], programGap[size_t(i)]));
+        bareWhole.push_back(std::max(bareFrame[size_t(i)], bareGap[size_t(i)]));
+    }
+    std::printf("answering input after the deferred start: program %.0f ms, bare window %.0f ms (medians of %d runs); "
+                "ratio %.2f (goal: under 2.5)\n",
+                bench::median(programMs), bench::median(bareMs), RUNS, time);
+    std::printf("longest GUI stretch from the first frame to 3 s, the first frame's paint included: program %.1f ms "
+                "(worst %.1f), bare window %.1f ms (goal: under 50)\n",
+                bench::median(programWhole), worst(programWhole), bench::median(bareWhole));
     std::printf("longest GUI stretch opening a page for the first time: program %.1f ms (worst %.1f) (goal: under "
                 "50)\n",
-                bench::median(programOpen), *std::max_element(programOpen.begin(), programOpen.end()));
+                bench::median(programOpen), worst(programOpen));
     std::printf("peak resident memory with every page built: program %.1f MiB, bare window %.1f MiB; ratio %.2f "
                 "(goal: under 1.8)\n",
                 bench::median(programRss), bench::median(bareRss), memory);
-    std::printf("ratio: %.2f (goal: under 2.5)\n", time);
+    // Once the window is on screen, up to 3 s: the program against the bare window.
+    double shown = bench::median(programGap) / bench::median(bareGap);
+    std::printf("longest GUI stretch once the first frame is on screen: program %.1f ms (worst %.1f), bare window "
+                "%.1f ms (worst %.1f); ratio %.2f\n",
+                bench::median(programGap), worst(programGap), bench::median(bareGap), worst(bareGap), shown);
+    if (!programHeld.empty()) {
+        const double held = bench::median(programHeld) / bench::median(bareHeld);
+        std::printf("the same with the display held %d ms as the first frame goes out: program %.1f ms (worst %.1f), "
+                    "bare window %.1f ms (worst %.1f); ratio %.2f\n",
+                    DISPLAY_HELD_MS, bench::median(programHeld), worst(programHeld), bench::median(bareHeld),
+                    worst(bareHeld), held);
+        shown = std::max(shown, held);
+    }
+    std::printf("ratio: %.2f (goal: under 1.5)\n", shown);
     return 0;
 }

@@ -10,7 +10,10 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
+
+#include <unistd.h>
 
 namespace bench {
 
@@ -19,6 +22,25 @@ inline void offscreenUnlessSet()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Set when the bench runs on a virtual display of its own.
+constexpr const char* OWN_DISPLAY = "COBRIN_BENCH_OWN_DISPLAY";
+
+// Windows on a display, as a user has them: on the environment's, or else the whole
+// bench runs again under a virtual X server (xvfb-run); offscreen only without one.
+inline void onDisplay(int argc, char* argv[])
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    qputenv(OWN_DISPLAY, "1");
+    std::vector<char*> xvfb { const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                              const_cast<char*>("-screen 0 1920x1080x24") };
+    xvfb.insert(xvfb.end(), argv, argv + argc);
+    xvfb.push_back(nullptr);
+    execvp(xvfb[0], xvfb.data());
+    std::printf("no display and no xvfb-run: windows are drawn offscreen\n");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 // The configuration and style sheets the program loads at start, with its debug

@@ -10,7 +10,7 @@ packages=(
   qtbase5-dev qttools5-dev qttools5-dev-tools
   libqt5serialport5-dev qtconnectivity5-dev libqt5svg5-dev
   libhidapi-dev fonts-wqy-microhei
-  xvfb xauth
+  xvfb xauth libxcb1-dev
 )
 # dpkg-shlibdeps computes the package's dependencies and dpkg-buildflags gives the
 # hardening flags; CPack finds the binaries with file; objcopy drops the compiler's notes.

@@ -1,5 +1,6 @@
 #include "app/uiglobalconfig.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QWidget>
 
@@ -80,7 +81,7 @@ void UIGlobalConfig::setFocusPage(int page, const QList<QWidget*>& chain)
     focusPages.insert(page, chain);
 }
 
-void UIGlobalConfig::activateFocusPage(int page)
+void UIGlobalConfig::selectFocusPage(int page)
 {
     if (page == ROUTE_FOCUS_PAGE) {
         currentFocusChain = routeChain;
@@ -90,7 +91,16 @@ void UIGlobalConfig::activateFocusPage(int page)
         routeActive = false;
     }
     focusIndex = 0;
-    focusAt(0);
+}
+
+void UIGlobalConfig::activateFocusPage(int page)
+{
+    selectFocusPage(page);
+    // The focus moves to the new chain only from a control the user put it in: none
+    // takes it unasked.
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && !focused->isWindow())
+        focusAt(0);
 }
 
 void UIGlobalConfig::storeFocusPage(int page)

@@ -63,7 +63,11 @@ public:
     // the collected columns to the current chain.
     void appendFocusRow(const QList<QWidget*>& row, bool flush);
     void setFocusPage(int page, const QList<QWidget*>& chain);
+    // Makes the page's chain current; its first widget takes the focus only from a
+    // control that holds it.
     void activateFocusPage(int page);
+    // The same, the focus left where it is.
+    void selectFocusPage(int page);
     // Stores the current chain as the page's chain and starts a new one.
     void storeFocusPage(int page);
     void appendToAllFocusPages(const QList<QWidget*>& widgets);

@@ -11,6 +11,8 @@
 #include "controls/label.h"
 #include "controls/lineeditnum.h"
 #include "controls/prompt.h"
+#include "controls/pushbuttonchannel.h"
+#include "controls/pushbuttonchoose.h"
 #include "controls/pushbuttonswitch.h"
 #include "device/attributetable.h"
 #include "eq/curvedatamanager.h"
@@ -106,8 +108,12 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     wirePage(1, m_currentPage);
     connect(m_bottom, &WidgetBottom_2::evt_freqTypeChanged, this, &Dravin_MainWindow::on_freqTypeChanged);
     for (int n = 2; n <= CHANNEL_PAGE_COUNT; ++n) {
-        if (WidgetChannelItem_2* strip = m_bottom->channelRow()->channelItem(n))
+        if (WidgetChannelItem_2* strip = m_bottom->channelRow()->channelItem(n)) {
             strip->setPassSwitchSource([this, n] { return m_pages->page(n)->curveConfig()->passSwitch(); });
+            m_pages->buildOnHover(strip->channelButton(), n);
+        }
+        if (QWidget* speaker = m_bottom->car()->speakerButton(n))
+            m_pages->buildOnHover(speaker, n);
     }
 
     ui->setInitDone(true);
@@ -129,6 +135,10 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
 
     m_boxes = std::make_unique<BusyBoxes>(this);
     m_presetImage->seedStartValues();
+
+    // The window holds the keyboard focus itself until the user gives it to a control;
+    // otherwise its activation would hand it to the first editor, whose cursor blinks.
+    setFocus(Qt::OtherFocusReason);
 }
 
 Dravin_MainWindow::~Dravin_MainWindow()

@@ -102,6 +102,9 @@ WidgetTitle_2::WidgetTitle_2(QWidget* parent)
 
     m_pictureLabel = new Label(this);
     m_pictureLabel->setGeometry(452, 5, 300, 50);
+    // Empty and plain until a title picture is painted: hidden, so that the start-up
+    // refresh changes nothing on screen when there is none.
+    m_pictureLabel->hide();
 
     m_mixerLabel = new Label(this);
     m_mixerLabel->init(tr("混音音源"), 687, 32, 80, 15, styles["WidgetTitleLabel"]);

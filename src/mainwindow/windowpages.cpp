@@ -14,6 +14,10 @@
 #include "mainwindow/widgetbottom_2.h"
 #include "routing/widgetroutesetting.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
 namespace {
 
 const QRect designedPagePlace(0, 56, WINDOW_DESIGN_WIDTH, 404);
@@ -44,9 +48,10 @@ WidgetTop_2* WindowPages::build(int channel)
 {
     UIGlobalConfig* ui = UIGlobalConfig::instance();
     const bool first = m_pages.isEmpty();
-    // A page registers its editors as the chain under construction: start it empty.
+    // A page registers its editors as the chain under construction: start it empty. A
+    // page built out of sight leaves the focus where it is.
     if (!first)
-        ui->activateFocusPage(channel);
+        ui->selectFocusPage(channel);
     auto* page = new WidgetTop_2(CHANNEL_ATTRIBUTE_FIRST + 40 * (channel - 1), channel, EQ_BAND_COUNT, m_window);
     page->move(designedPagePlace.topLeft());
     page->hide();
@@ -59,7 +64,8 @@ WidgetTop_2* WindowPages::build(int channel)
     m_window->wirePage(channel, page);
     ui->appendToFocusPage(channel, m_window->bottom()->focusWidgets());
     const bool routing = m_routeSetting && m_routeSetting->isVisible();
-    ui->activateFocusPage(routing ? int(UIGlobalConfig::ROUTE_FOCUS_PAGE) : m_window->currentChannel());
+    ui->selectFocusPage(routing ? int(UIGlobalConfig::ROUTE_FOCUS_PAGE) : m_window->currentChannel());
+    ui->setCurrentFocusWidget(QApplication::focusWidget());
     // Its children in proportion to its design size.
     page->captureRatios();
     applyPlace(page);
@@ -68,6 +74,26 @@ WidgetTop_2* WindowPages::build(int channel)
     applyLanguage(page);
     applyBackground(page);
     return page;
+}
+
+void WindowPages::buildOnHover(QWidget* control, int channel)
+{
+    m_hoverControls.insert(control, channel);
+    control->installEventFilter(this);
+}
+
+bool WindowPages::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Enter) {
+        const int channel = m_hoverControls.value(watched, 0);
+        if (channel != 0 && !builtPage(channel)) {
+            QTimer::singleShot(0, this, [this, channel] {
+                if (!builtPage(channel))
+                    build(channel);
+            });
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 WidgetRouteSetting* WindowPages::routeSetting()

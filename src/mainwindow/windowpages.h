@@ -7,6 +7,7 @@
 #include <QObject>
 
 class Dravin_MainWindow;
+class QWidget;
 class WidgetRouteSetting;
 class WidgetTop_2;
 
@@ -29,7 +30,9 @@ struct PageState {
 // window; every other page is built when it is first needed, from the page-state
 // record: when it is shown, when its curve is drawn over the current page, and when
 // something only its panels take in reaches it (a channel record, a speaker type, a
-// bypass copied to it). The routing page is built when it is shown or written.
+// bypass copied to it), or as the pointer comes to a control that shows it, so that it
+// opens as quickly the first time as later. The routing page is built when it is shown
+// or written.
 class WindowPages : public QObject
 {
     Q_OBJECT
@@ -57,6 +60,12 @@ public:
     void applyBackground();
     // After the window's resize has placed the pages built.
     void relayout();
+    // The pointer entering the control builds the channel's page, on the event loop's
+    // next turn, behind the control's own hover look.
+    void buildOnHover(QWidget* control, int channel);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     WidgetTop_2* build(int channel);
@@ -75,6 +84,7 @@ private:
     PageState m_state;
     QMap<int, WidgetTop_2*> m_pages;
     WidgetRouteSetting* m_routeSetting = nullptr;
+    QMap<QObject*, int> m_hoverControls;
 };
 
 #endif // WINDOWPAGES_H

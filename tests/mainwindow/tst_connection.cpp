@@ -14,6 +14,8 @@
 #include "controls/combobox.h"
 #include "controls/dialogreset.h"
 #include "controls/lineeditnum.h"
+#include "controls/pushbuttonchannel.h"
+#include "controls/pushbuttonchoose.h"
 #include "controls/pushbuttonconnect.h"
 #include "controls/pushbuttonswitch.h"
 #include "device/attributetable.h"
@@ -64,6 +66,8 @@ private slots:
     void recordForAPageNotBuiltIsWhatItShows();
     void linksSetBeforeAPageIsBuiltHold();
     void shownWindowBuildsAPageOnlyWhenItIsNeeded();
+    void pointerOnAControlOfAPageBuildsIt_data();
+    void pointerOnAControlOfAPageBuildsIt();
 };
 
 void TestConnection::watchListsTheProcessors()
@@ -475,6 +479,38 @@ void TestConnection::shownWindowBuildsAPageOnlyWhenItIsNeeded()
     QVERIFY(window.routeSetting()->isVisible());
     QCOMPARE(window.routeSetting()->geometry(), QRect(10, 70, 1480, 505));
     QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 3);
+}
+
+void TestConnection::pointerOnAControlOfAPageBuildsIt_data()
+{
+    QTest::addColumn<bool>("speaker");
+    QTest::newRow("channel strip") << false;
+    QTest::newRow("car speaker") << true;
+}
+
+// So that a page opens as quickly the first time as later.
+void TestConnection::pointerOnAControlOfAPageBuildsIt()
+{
+    QFETCH(bool, speaker);
+    Dravin_MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WidgetBottom_2* bottom = window.bottom();
+    QWidget* control = speaker ? static_cast<QWidget*>(bottom->car()->speakerButton(12))
+                               : bottom->channelRow()->channelItem(12)->channelButton();
+    QVERIFY(control);
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QApplication::sendEvent(control, &enter);
+    QTRY_COMPARE(window.findChildren<WidgetTop_2*>().size(), 2);
+    QVERIFY(!window.page(12)->isVisible());
+    QCOMPARE(window.currentChannel(), 1);
+    QVERIFY(window.page(1)->isVisible());
+
+    // Once built, the pointer builds nothing more.
+    QApplication::sendEvent(control, &enter);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(window.findChildren<WidgetTop_2*>().size(), 2);
 }
 
 QTEST_MAIN(TestConnection)
