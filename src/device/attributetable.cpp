@@ -2,6 +2,7 @@
 
 #include "device/requestdata.h"
 #include "device/ustreldeviceattribute.h"
+#include "device/wire/wireformat.h"
 
 #include <array>
 
@@ -20,10 +21,10 @@ constexpr std::array<AttributeRow, ATTRIBUTE_COUNT> buildTable()
     for (int id = 0; id <= 41; ++id)
         rows[id] = { 0, uint8_t(id) };
     rows[42] = { 0, 48 };
-    rows[43] = { 0, 64 };
-    rows[44] = { 0, 65 };
-    rows[45] = { 0, 0xF0 };
-    rows[46] = { 0, 0xF1 };
+    rows[Melkar_System_MainSource] = { SYSTEM_MODULE, ADDRESS_MAIN_SOURCE };
+    rows[Melkar_System_MixerSource] = { SYSTEM_MODULE, ADDRESS_MIXER_SOURCE };
+    rows[Melkar_System_DeviceInfo] = { SYSTEM_MODULE, ADDRESS_DEVICE_INFO };
+    rows[Melkar_System_Archive] = { SYSTEM_MODULE, ADDRESS_ARCHIVE };
     for (int id = CHANNEL_ATTRIBUTE_FIRST; id <= CHANNEL_ATTRIBUTE_LAST; ++id) {
         const int channel = 1 + (id - CHANNEL_ATTRIBUTE_FIRST) / 40;
         const int k = (id - CHANNEL_ATTRIBUTE_FIRST) % 40;
@@ -43,6 +44,13 @@ constexpr std::array<AttributeRow, ATTRIBUTE_COUNT> attributeTable = buildTable(
 
 static_assert(attributeTable[86].module == 1 && attributeTable[86].address == 48, "frequency type of channel 1");
 static_assert(attributeTable[686].module == 16 && attributeTable[686].address == 48, "last channel id");
+// The system attributes the wire format knows by address.
+static_assert(attributeTable[Melkar_System_Connect_Status].address == ADDRESS_LINK, "link command");
+static_assert(attributeTable[Melkar_System_ReadModule].address == ADDRESS_READ_MODULE, "module read");
+static_assert(attributeTable[Melkar_System_Version].address == ADDRESS_VERSION, "version");
+static_assert(attributeTable[Melkar_System_NoiseGate].address == ADDRESS_NOISE_GATE, "noise gate");
+static_assert(attributeTable[Melkar_System_HeartBeat].address == ADDRESS_HEARTBEAT, "heartbeat");
+static_assert(attributeTable[Melkar_System_DSPEnable].address == ADDRESS_DSP_ENABLE, "processing switch");
 static_assert(attributeTable[700].module == 0xC0 && attributeTable[700].address == 1, "echo volume");
 
 } // namespace

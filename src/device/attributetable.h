@@ -72,10 +72,6 @@ constexpr int channelAttributeId(int channel, int offset) { return 40 * channel 
 // factory reset. It must match what the device firmware expects.
 constexpr uint8_t FACTORY_RESET_CONFIRMATION = 0xA5;
 
-// Values of the link command (attribute 3).
-constexpr uint8_t LINK_COMMAND_UP = 0x11;
-constexpr uint8_t LINK_COMMAND_DOWN = 0xAA;
-
 // The view flag: true while the input-settings view is shown. Written by the main
 // window's view toggle in the GUI thread, read by the device thread.
 extern std::atomic<bool> inputAndOutputMode;

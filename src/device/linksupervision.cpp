@@ -7,6 +7,7 @@
 #include "device/transport/communicationinfo.h"
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworker.h"
+#include "device/wire/wireformat.h"
 #include "platform/processorinterface.h"
 
 #include <QDebug>

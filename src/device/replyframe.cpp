@@ -4,6 +4,14 @@
 
 #include <cstring>
 
+namespace {
+
+// A write's answer is told by its first two bytes; the work buffer reads as zero past
+// the bytes received.
+constexpr int ANSWER_BYTES = 2;
+
+} // namespace
+
 ReplyBuffer::ReplyBuffer(const uint8_t* bytes, int length)
 {
     m_length = qBound(0, length, FRAME_BUFFER_SIZE);
@@ -36,12 +44,12 @@ uint16_t ReplyBuffer::uint16At(int offset) const
 
 bool ReplyBuffer::isAcknowledgement() const
 {
-    return m_bytes[0] == 0xEE && m_bytes[1] == 0xBB;
+    return isWriteAnswer(m_bytes, ANSWER_BYTES) && !::isRefusal(m_bytes, ANSWER_BYTES);
 }
 
 bool ReplyBuffer::isRefusal() const
 {
-    return m_bytes[0] == 0xEE && m_bytes[1] == 0x55;
+    return ::isRefusal(m_bytes, ANSWER_BYTES);
 }
 
 bool ReplyBuffer::holdsReadValue(int width) const

@@ -5,14 +5,11 @@
 // reads as zero past the received bytes, so a short reply yields zeros, never garbage.
 
 #include "device/channelrecords.h"
-#include "device/transport/devicecommand.h"
+#include "device/wire/wireformat.h"
 #include "device/transport/systemrequest.h"
 
 #include <QString>
 
-constexpr int REPLY_COMMAND_OFFSET = 4;
-constexpr int REPLY_VALUE_OFFSET = 7;
-constexpr int REPLY_MODULE_OFFSET = 5;
 constexpr int VERSION_TEXT_LENGTH = 30;
 
 struct ArchiveChunkHeader {

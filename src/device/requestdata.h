@@ -4,7 +4,7 @@
 // The heap records that travel between the user interface and the device layer.
 // Header only.
 
-#include "device/transport/devicecommand.h"
+#include "device/wire/wireformat.h"
 
 #include <QByteArray>
 #include <QString>

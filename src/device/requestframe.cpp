@@ -29,10 +29,10 @@ void writeHeader(uint8_t* destination, uint8_t marker, int lengthField, const Re
 {
     destination[0] = FRAME_MARKER;
     destination[1] = marker;
-    qToLittleEndian<uint16_t>(uint16_t(lengthField), destination + 2);
-    destination[4] = data.command;
-    destination[5] = data.module;
-    destination[6] = data.address;
+    qToLittleEndian<uint16_t>(uint16_t(lengthField), destination + FRAME_LENGTH_OFFSET);
+    destination[FRAME_COMMAND_OFFSET] = data.command;
+    destination[FRAME_MODULE_OFFSET] = data.module;
+    destination[FRAME_ADDRESS_OFFSET] = data.address;
 }
 
 unsigned headerSum(const RequestData& data)

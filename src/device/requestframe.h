@@ -1,16 +1,12 @@
 #ifndef REQUESTFRAME_H
 #define REQUESTFRAME_H
 
-// Request frames: E0 A2, LEN (payload + 4, little-endian), command, module, address,
-// payload, checksum (8-bit sum of 0xE0, command, module, address and payload).
+// Request frames of the wire format (device/wire/wireformat.h) from requests.
 
 #include "device/requestdata.h"
 #include "device/transport/systemrequest.h"
+#include "device/wire/wireformat.h"
 
-constexpr uint8_t FRAME_MARKER = 0xE0;
-constexpr uint8_t FRAME_MARKER_A2 = 0xA2;
-constexpr uint8_t FRAME_MARKER_A1 = 0xA1;
-constexpr int FRAME_HEADER_SIZE = 7;   // marker, LEN, command, module, address
 constexpr int FRAME_MAX_PAYLOAD = FRAME_BUFFER_SIZE - 8;  // the frame must fit the send buffer
 
 // Payload bytes the frame of this request carries (0 for a type outside the table),

@@ -2,6 +2,7 @@
 #include "device/replyframe.h"
 #include "support/simulatedprocessor.h"
 #include "support/testrequests.h"
+#include "device/wire/wireformat.h"
 
 #include <QTest>
 

@@ -33,6 +33,11 @@ constexpr uint8_t ADDRESS_FIRMWARE_TEXT = 48;
 constexpr uint8_t ADDRESS_DEVICE_INFO = 0xF0;
 constexpr uint8_t ADDRESS_ARCHIVE = 0xF1;
 
+// The values of the link command. The processor keeps its own copy of the wire
+// constants, so that a wrong one on the program's side shows as a fault.
+constexpr uint8_t LINK_UP = 0x11;
+constexpr uint8_t LINK_DOWN = 0xAA;
+
 constexpr int ARCHIVE_CHUNK_HEADER_SIZE = 6;
 constexpr int UPLOAD_CHUNK_MAX = 0x80;
 
@@ -466,9 +471,9 @@ bool SimulatedProcessor::applyWrite(const SimRequest& request, QByteArray* ackVa
                 applyEqReset(uint8_t(payload[0]));
             break;
         case ADDRESS_LINK:
-            if (!payload.isEmpty() && uint8_t(payload[0]) == LINK_COMMAND_UP)
+            if (!payload.isEmpty() && uint8_t(payload[0]) == LINK_UP)
                 m_linked = true;
-            else if (!payload.isEmpty() && uint8_t(payload[0]) == LINK_COMMAND_DOWN)
+            else if (!payload.isEmpty() && uint8_t(payload[0]) == LINK_DOWN)
                 m_linked = false;
             break;
         case ADDRESS_MODE_FILE:

@@ -1,35 +1,13 @@
 #include "device/transport/replymatching.h"
 
-#include "device/transport/devicecommand.h"
+#include "device/wire/wireformat.h"
 
 #include <QByteArray>
 #include <QDebug>
 
 namespace {
 
-// Request frame: E0 A2, length, command, module, address, payload, checksum.
-constexpr int FRAME_LENGTH = 2;
-constexpr int FRAME_COMMAND = 4;
-constexpr int FRAME_MODULE = 5;
-constexpr int FRAME_ADDRESS = 6;
-constexpr int FRAME_PAYLOAD = 7;
-// Reply: the module at byte 5, the value from byte 7, a checksum behind it.
-constexpr int REPLY_MODULE = 5;
-constexpr int REPLY_VALUE = 7;
-constexpr int REPLY_CHECKSUM_BYTES = 1;
-
-// Module-0 addresses whose reads the device answers with a value of a known layout.
-constexpr uint8_t ADDRESS_LINK = 3;
-constexpr uint8_t ADDRESS_READ_MODULE = 4;
-constexpr uint8_t ADDRESS_VERSION = 9;
-constexpr uint8_t ADDRESS_NOISE_GATE = 18;
-constexpr uint8_t ADDRESS_HEARTBEAT = 21;
-constexpr uint8_t ADDRESS_DSP_ENABLE = 39;
-constexpr uint8_t ADDRESS_MAIN_SOURCE = 64;
-constexpr uint8_t ADDRESS_MIXER_SOURCE = 65;
-constexpr uint8_t ADDRESS_DEVICE_INFO = 0xF0;
-constexpr uint8_t ADDRESS_ARCHIVE = 0xF1;
-constexpr uint8_t LINK_DOWN = 0xAA;
+constexpr int REPLY_CHECKSUM_BYTES = FRAME_CHECKSUM_SIZE;
 
 constexpr int VERSION_TEXT_BYTES = 30;
 constexpr int HEARTBEAT_BYTES = 7;
@@ -48,13 +26,13 @@ constexpr int DIRECT_VOLUME_BYTES = 4;
 bool isOurFrame(const SystemRequest& request)
 {
     const uint8_t* frame = request.sendBuffer();
-    return request.getSendLength() > FRAME_PAYLOAD && frame[0] == 0xE0 && frame[1] == 0xA2;
+    return request.getSendLength() > FRAME_PAYLOAD_OFFSET && frame[0] == FRAME_MARKER && frame[1] == FRAME_MARKER_A2;
 }
 
 // The value bytes a reply of this length carries, its checksum not counted.
 int valueBytes(int length)
 {
-    return length - REPLY_VALUE - REPLY_CHECKSUM_BYTES;
+    return length - REPLY_VALUE_OFFSET - REPLY_CHECKSUM_BYTES;
 }
 
 // Whether a data reply holds exactly what a read of module 0 at the address gives
@@ -65,7 +43,7 @@ bool holdsSystemValue(uint8_t address, const uint8_t* reply, int length)
     const int value = valueBytes(length);
     if (value < 1)
         return false;
-    const uint8_t* bytes = reply + REPLY_VALUE;
+    const uint8_t* bytes = reply + REPLY_VALUE_OFFSET;
     switch (address) {
     case ADDRESS_VERSION:
         // A version text of at least one character.
@@ -104,20 +82,20 @@ int moduleRecordBytes(uint8_t module)
 
 bool answersModuleRead(uint8_t asked, const uint8_t* reply, int length)
 {
-    if (reply[REPLY_MODULE] != asked)
+    if (reply[REPLY_MODULE_OFFSET] != asked)
         return false;
     const int value = valueBytes(length);
     if (asked != 0)
         return value >= moduleRecordBytes(asked);
     return value > SYSTEM_RECORD_FIXED_BYTES
-        && value == SYSTEM_RECORD_FIXED_BYTES + 1 + reply[REPLY_VALUE + SYSTEM_RECORD_FIXED_BYTES];
+        && value == SYSTEM_RECORD_FIXED_BYTES + 1 + reply[REPLY_VALUE_OFFSET + SYSTEM_RECORD_FIXED_BYTES];
 }
 
 bool isModuleRead(const SystemRequest& request)
 {
     const uint8_t* frame = request.sendBuffer();
-    return isOurFrame(request) && frame[FRAME_COMMAND] == DEVICE_COMMAND_READ && frame[FRAME_MODULE] == 0
-        && frame[FRAME_ADDRESS] == ADDRESS_READ_MODULE;
+    return isOurFrame(request) && frame[FRAME_COMMAND_OFFSET] == DEVICE_COMMAND_READ && frame[FRAME_MODULE_OFFSET] == 0
+        && frame[FRAME_ADDRESS_OFFSET] == ADDRESS_READ_MODULE;
 }
 
 } // namespace
@@ -133,29 +111,19 @@ SystemRequest* waitingRequest(const QList<void*>& queue)
 bool isLinkCommand(const SystemRequest& request)
 {
     const uint8_t* frame = request.sendBuffer();
-    return isOurFrame(request) && frame[FRAME_COMMAND] == DEVICE_COMMAND_WRITE && frame[FRAME_MODULE] == 0
-        && frame[FRAME_ADDRESS] == ADDRESS_LINK;
+    return isOurFrame(request) && frame[FRAME_COMMAND_OFFSET] == DEVICE_COMMAND_WRITE && frame[FRAME_MODULE_OFFSET] == 0
+        && frame[FRAME_ADDRESS_OFFSET] == ADDRESS_LINK;
 }
 
 bool isLinkDownCommand(const SystemRequest& request)
 {
-    return isLinkCommand(request) && request.getSendLength() > FRAME_PAYLOAD + 1
-        && request.sendBuffer()[FRAME_PAYLOAD] == LINK_DOWN;
+    return isLinkCommand(request) && request.getSendLength() > FRAME_PAYLOAD_OFFSET + 1
+        && request.sendBuffer()[FRAME_PAYLOAD_OFFSET] == LINK_COMMAND_DOWN;
 }
 
 bool isWrite(const SystemRequest& request)
 {
-    return isOurFrame(request) && request.sendBuffer()[FRAME_COMMAND] == DEVICE_COMMAND_WRITE;
-}
-
-bool isWriteAnswer(const uint8_t* reply, int length)
-{
-    return reply && length >= 2 && reply[0] == 0xEE && (reply[1] == 0xBB || reply[1] == 0x55);
-}
-
-bool isRefusal(const uint8_t* reply, int length)
-{
-    return isWriteAnswer(reply, length) && reply[1] == 0x55;
+    return isOurFrame(request) && request.sendBuffer()[FRAME_COMMAND_OFFSET] == DEVICE_COMMAND_WRITE;
 }
 
 int answeredModule(const SystemRequest& request)
@@ -163,23 +131,23 @@ int answeredModule(const SystemRequest& request)
     if (!isOurFrame(request))
         return -1;
     if (isModuleRead(request))
-        return request.getSendLength() > FRAME_PAYLOAD ? request.sendBuffer()[FRAME_PAYLOAD] : -1;
-    return request.sendBuffer()[FRAME_MODULE];
+        return request.getSendLength() > FRAME_PAYLOAD_OFFSET ? request.sendBuffer()[FRAME_PAYLOAD_OFFSET] : -1;
+    return request.sendBuffer()[FRAME_MODULE_OFFSET];
 }
 
 void writeModuleReadFrame(SystemRequest* request, uint8_t module)
 {
     uint8_t* frame = request->sendBuffer();
-    frame[0] = 0xE0;
-    frame[1] = 0xA2;
-    frame[FRAME_LENGTH] = 5;  // command, module, address and the one payload byte
-    frame[FRAME_LENGTH + 1] = 0;
-    frame[FRAME_COMMAND] = DEVICE_COMMAND_READ;
-    frame[FRAME_MODULE] = 0;
-    frame[FRAME_ADDRESS] = ADDRESS_READ_MODULE;
-    frame[FRAME_PAYLOAD] = module;
-    frame[FRAME_PAYLOAD + 1] = uint8_t(0xE0 + DEVICE_COMMAND_READ + ADDRESS_READ_MODULE + module);
-    request->setSendLength(FRAME_PAYLOAD + 2);
+    frame[0] = FRAME_MARKER;
+    frame[1] = FRAME_MARKER_A2;
+    frame[FRAME_LENGTH_OFFSET] = FRAME_LENGTH_FIELD_EXTRA + 1;  // and the one payload byte
+    frame[FRAME_LENGTH_OFFSET + 1] = 0;
+    frame[FRAME_COMMAND_OFFSET] = DEVICE_COMMAND_READ;
+    frame[FRAME_MODULE_OFFSET] = SYSTEM_MODULE;
+    frame[FRAME_ADDRESS_OFFSET] = ADDRESS_READ_MODULE;
+    frame[FRAME_PAYLOAD_OFFSET] = module;
+    frame[FRAME_PAYLOAD_OFFSET + 1] = frameChecksum8(DEVICE_COMMAND_READ, SYSTEM_MODULE, ADDRESS_READ_MODULE, &module, 1);
+    request->setSendLength(FRAME_PAYLOAD_OFFSET + 1 + FRAME_CHECKSUM_SIZE);
 }
 
 bool replyAnswersRequest(const SystemRequest& request, const uint8_t* reply, int length)
@@ -189,19 +157,19 @@ bool replyAnswersRequest(const SystemRequest& request, const uint8_t* reply, int
     if (!isOurFrame(request))
         return true;
     const uint8_t* frame = request.sendBuffer();
-    const uint8_t command = frame[FRAME_COMMAND];
+    const uint8_t command = frame[FRAME_COMMAND_OFFSET];
 
     if (isWriteAnswer(reply, length))
         return command == DEVICE_COMMAND_WRITE && (!isRefusal(reply, length) || !isLinkCommand(request));
 
-    if (command != DEVICE_COMMAND_READ || length <= REPLY_MODULE)
+    if (command != DEVICE_COMMAND_READ || length <= REPLY_MODULE_OFFSET)
         return false;
     if (isModuleRead(request))
-        return answersModuleRead(frame[FRAME_PAYLOAD], reply, length);
-    const uint8_t module = frame[FRAME_MODULE];
-    if (reply[REPLY_MODULE] != module)
+        return answersModuleRead(frame[FRAME_PAYLOAD_OFFSET], reply, length);
+    const uint8_t module = frame[FRAME_MODULE_OFFSET];
+    if (reply[REPLY_MODULE_OFFSET] != module)
         return false;
-    return module == 0 ? holdsSystemValue(frame[FRAME_ADDRESS], reply, length) : length > REPLY_VALUE;
+    return module == 0 ? holdsSystemValue(frame[FRAME_ADDRESS_OFFSET], reply, length) : length > REPLY_VALUE_OFFSET;
 }
 
 bool acceptReply(SystemRequest& request, const uint8_t* reply, int length)

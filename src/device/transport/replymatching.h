@@ -7,6 +7,7 @@
 // after the one it belongs to.
 
 #include "device/transport/systemrequest.h"
+#include "device/wire/wireformat.h"
 
 #include <QList>
 
@@ -34,9 +35,6 @@ bool isLinkCommand(const SystemRequest& request);
 bool isLinkDownCommand(const SystemRequest& request);
 
 bool isWrite(const SystemRequest& request);
-// EE BB or EE 55: the answers of writes.
-bool isWriteAnswer(const uint8_t* reply, int length);
-bool isRefusal(const uint8_t* reply, int length);
 
 // The module whose record a reply to the request holds, or would hold: the module
 // asked for by a module read, else the module the frame addresses.

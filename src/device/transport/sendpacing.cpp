@@ -43,11 +43,6 @@ const QByteArray& deviceMessage()
     return message;
 }
 
-bool startsReply(uint8_t first, uint8_t second)
-{
-    return (first == 0xE0 && second == 0xA2) || (first == 0xEE && (second == 0xBB || second == 0x55));
-}
-
 // Drops the bytes before the first that can start a reply (a last 0xE0 or 0xEE may
 // be the start of one whose second byte is still to come); returns how many.
 int skipToReplyStart(QByteArray* bytes)
@@ -55,7 +50,7 @@ int skipToReplyStart(QByteArray* bytes)
     int at = 0;
     for (; at < bytes->size(); ++at) {
         const uint8_t first = uint8_t(bytes->at(at));
-        if (first != 0xE0 && first != 0xEE)
+        if (first != FRAME_MARKER && first != WRITE_ANSWER_MARKER)
             continue;
         if (at + 1 == bytes->size() || startsReply(first, uint8_t(bytes->at(at + 1))))
             break;
