@@ -50,6 +50,7 @@ public:
         , dispatchMessages(&dispatch, &ScreenDispatch::evt_message)
     {
         QObject::connect(&image, &PresetImage::evt_systemFunc, &sent, &Recorder::takeSystem);
+        QObject::connect(&title, &WidgetTitle_2::evt_settingsReplaced, &image, &PresetImage::settingsReplaced);
         image.seedStartValues();
     }
 
