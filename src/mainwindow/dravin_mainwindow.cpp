@@ -23,6 +23,7 @@
 #include "eq/widgetonpainting.h"
 #include "eq/widgettop_2.h"
 #include "mainwindow/busyboxes.h"
+#include "mainwindow/channelscreens.h"
 #include "mainwindow/channeltoggles.h"
 #include "mainwindow/processorwatch.h"
 #include "mainwindow/screendispatch.h"
@@ -76,12 +77,6 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     connect(m_title, &WidgetTitle_2::evt_soundSourceChanged, this, &Dravin_MainWindow::on_soundSourceChanged);
     connect(m_title, &WidgetTitle_2::evt_inputAndOutputClicked, this, &Dravin_MainWindow::on_inputAndOutputClicked);
     m_processorWatch = std::make_unique<ProcessorWatch>(m_title);
-    m_presetImage = std::make_unique<PresetImage>(this);
-    connect(m_presetImage.get(), &PresetImage::evt_systemFunc, this, &Widget::evt_systemFunc);
-    connect(m_title, &WidgetTitle_2::evt_settingsReplaced, m_presetImage.get(), &PresetImage::settingsReplaced);
-    m_dispatch = std::make_unique<ScreenDispatch>(this, m_presetImage.get());
-    // Before the device layer's connection, which start-up makes afterwards.
-    connect(this, &Widget::evt_systemFunc, m_dispatch.get(), &ScreenDispatch::commandSent);
 
     // Every channel's curve data exists from the start, with the points of the first
     // page as built: what is set on a channel (links above all) holds for a page built
@@ -134,6 +129,7 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     m_startTimer->start();
 
     m_boxes = std::make_unique<BusyBoxes>(this);
+    makeHelpers();
     m_presetImage->seedStartValues();
 
     // The window holds the keyboard focus itself until the user gives it to a control;
@@ -170,6 +166,47 @@ void Dravin_MainWindow::forgetFocusChains()
     ui->selectRouteFocusPage(0);
     ui->activateFocusPage(1);
     ui->setInitDone(false);
+}
+
+void Dravin_MainWindow::makeHelpers()
+{
+    WidgetChannel_2* row = m_bottom->channelRow();
+    WidgetCar* car = m_bottom->car();
+    WindowPages* pages = m_pages.get();
+    const auto routing = [pages] { return pages->routeSetting()->routeInput(); };
+    ChannelHolders channels;
+    channels.row = row;
+    channels.car = car;
+    channels.page = [pages](int channel) { return pages->page(channel); };
+    channels.builtPage = [pages](int channel) { return pages->builtPage(channel); };
+    channels.routing = routing;
+    m_channelScreens = std::make_unique<ChannelScreens>(std::move(channels));
+
+    ImageHolders image;
+    image.title = m_title;
+    image.row = row;
+    image.car = car;
+    image.volume = m_bottom->volumeStrip();
+    image.boxes = m_boxes.get();
+    m_presetImage = std::make_unique<PresetImage>(image, m_channelScreens.get());
+    connect(m_presetImage.get(), &PresetImage::evt_systemFunc, this, &Widget::evt_systemFunc);
+    connect(m_presetImage.get(), &PresetImage::evt_resetUI, this, &Dravin_MainWindow::on_resetUI);
+    connect(m_presetImage.get(), &PresetImage::evt_message, this, &Dravin_MainWindow::showMessage);
+    connect(m_title, &WidgetTitle_2::evt_settingsReplaced, m_presetImage.get(), &PresetImage::settingsReplaced);
+
+    DispatchHolders dispatch;
+    dispatch.title = m_title;
+    dispatch.row = row;
+    dispatch.car = car;
+    dispatch.volume = m_bottom->volumeStrip();
+    dispatch.boxes = m_boxes.get();
+    dispatch.routing = routing;
+    m_dispatch = std::make_unique<ScreenDispatch>(std::move(dispatch), m_channelScreens.get(), m_presetImage.get());
+    connect(m_dispatch.get(), &ScreenDispatch::evt_DSPSwitch, this, &Dravin_MainWindow::on_DSPSwitch);
+    connect(m_dispatch.get(), &ScreenDispatch::evt_channelRecordShown, this, &Dravin_MainWindow::On_chButsChanged);
+    connect(m_dispatch.get(), &ScreenDispatch::evt_message, this, &Dravin_MainWindow::showMessage);
+    // Before the device layer's connection, which start-up makes afterwards.
+    connect(this, &Widget::evt_systemFunc, m_dispatch.get(), &ScreenDispatch::commandSent);
 }
 
 void Dravin_MainWindow::connectPanel(Widget* panel)
@@ -430,14 +467,12 @@ void Dravin_MainWindow::on_systemResult(SystemData* data)
 
 int Dravin_MainWindow::serializeChannelRecord(int channel, uint8_t bypass, uint8_t* out) const
 {
-    return m_presetImage->serializeChannelRecord(channel, bypass, out);
+    return m_channelScreens->serializeChannelRecord(channel, bypass, out);
 }
 
 uint8_t Dravin_MainWindow::eqBypass(int channel) const
 {
-    // Anything that sets a bypass builds its page: one not built is active.
-    const WidgetTop_2* channelPage = m_pages->builtPage(channel);
-    return channelPage ? uint8_t(channelPage->curveConfig()->passValue()) : 0;
+    return m_channelScreens->eqBypass(channel);
 }
 
 void Dravin_MainWindow::on_cacheModeFile()

@@ -17,6 +17,7 @@
 #include <memory>
 
 class BusyBoxes;
+class ChannelScreens;
 class ChannelToggles;
 class DialogLogger;
 class ProcessorWatch;
@@ -39,9 +40,11 @@ extern QPointer<DialogLogger> logWindow;
 // layer's replies and results come back to on_updateUi and on_systemResult. The
 // window keeps its panels and their wiring; it owns one helper for each other job:
 // the pages built late and their state (WindowPages), the dispatch of replies and
-// results (ScreenDispatch), the preset image with its two caches (PresetImage), the
-// USB processor watch (ProcessorWatch), the toggle column (ChannelToggles) and the two
-// busy boxes (BusyBoxes).
+// results (ScreenDispatch), the preset image with its two caches (PresetImage), a
+// channel record onto the screens and back (ChannelScreens), the USB processor watch
+// (ProcessorWatch), the toggle column (ChannelToggles) and the two busy boxes
+// (BusyBoxes). The dispatch, the image and the channels' screens are given the panels
+// they read and write, and tell the window the rest by their signals.
 class Dravin_MainWindow : public Widget
 {
     Q_OBJECT
@@ -52,9 +55,8 @@ public:
     explicit Dravin_MainWindow(QWidget* parent = nullptr);
     ~Dravin_MainWindow() override;
 
-    // The preset image's: one channel's screens as a channel record (238 bytes at out);
-    // 0 and nothing written when the channel has no curve data. The second serves the
-    // input cache.
+    // One channel's screens as a channel record (238 bytes at out); 0 and nothing written
+    // when the channel has no curve data. The second serves the input cache.
     int serializeChannelRecord(int channel, uint8_t bypass, uint8_t* out) const;
     int serializeChannelRecord2(int channel, uint8_t bypass, uint8_t* out) const
     {
@@ -131,6 +133,9 @@ private slots:
 
 private:
     static QString dspTipText(int value);
+    // The preset image, the dispatch and the channels' screens they share, given the
+    // panels they read and write.
+    void makeHelpers();
     void forgetFocusChains();
 
     WidgetTitle_2* m_title = nullptr;
@@ -144,6 +149,7 @@ private:
     QTimer* m_startTimer = nullptr;
     // The window's helpers go before its children: nothing a child does on its way can
     // reach them.
+    std::unique_ptr<ChannelScreens> m_channelScreens;
     std::unique_ptr<PresetImage> m_presetImage;
     std::unique_ptr<ScreenDispatch> m_dispatch;
     // Every log window opened here; they go with the window.

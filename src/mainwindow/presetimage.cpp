@@ -7,17 +7,11 @@
 #include "device/attributetable.h"
 #include "device/channelrecords.h"
 #include "device/presetfile.h"
-#include "eq/curvedata.h"
-#include "eq/curvedatamanager.h"
-#include "eq/eqpointinfo.h"
-#include "eq/widgetcurveconfig.h"
-#include "eq/widgettop_2.h"
 #include "mainwindow/busyboxes.h"
-#include "mainwindow/dravin_mainwindow.h"
-#include "mainwindow/widgetbottom_2.h"
+#include "mainwindow/channelscreens.h"
 #include "mainwindow/widgetmainvalume_2.h"
 #include "mainwindow/widgettitle_2.h"
-#include "routing/routeglobals.h"
+#include "mainwindow/windowtext.h"
 
 #include <QDebug>
 
@@ -35,8 +29,9 @@ int viewIndex(bool input)
 
 } // namespace
 
-PresetImage::PresetImage(Dravin_MainWindow* window)
-    : m_window(window)
+PresetImage::PresetImage(ImageHolders holders, const ChannelScreens* channels)
+    : m_holders(holders)
+    , m_channels(channels)
     , m_inputCache(new uint8_t[PRESET_CACHE_SIZE]())
     , m_outputCache(new uint8_t[PRESET_CACHE_SIZE]())
 {
@@ -44,47 +39,13 @@ PresetImage::PresetImage(Dravin_MainWindow* window)
 
 PresetImage::~PresetImage() = default;
 
-int PresetImage::serializeChannelRecord(int channel, uint8_t bypass, uint8_t* out) const
-{
-    CurveData* curve = CurveDataManager::instance()->curveData(channel);
-    if (!curve || channel < 1 || channel > Dravin_MainWindow::CHANNEL_PAGE_COUNT)
-        return 0;
-    ChannelRecord record;
-    const WidgetChannel_2* row = m_window->bottom()->channelRow();
-    record.setFreqType(uint8_t(row->getChannelFreqType(channel)));
-    record.setMute(uint8_t(row->getChannelMute(channel)));
-    record.setPhase(uint8_t(row->getChannelPhase(channel)));
-    record.setGain(row->getChannelGain(channel));
-    record.setDelay(m_window->bottom()->car()->getDelay(channel));
-    record.setEqBypass(bypass);
-    record.setRoutingRow(routeTable[size_t(channel - 1)]);
-
-    for (int b = 1; b <= EQ_BAND_COUNT; ++b) {
-        EQPointInfo* point = curve->pointInfo(b);
-        if (!point)
-            continue;
-        const CurveInfo* info = point->info();
-        record.setBand(b - 1, bandSettings(info->freq, info->gain, info->Q));
-    }
-
-    CrossoverSettings crossover;
-    if (const CurveInfo* high = curve->getPoint(HIGH_PASS_POINT_KEY))
-        crossover.setHighPass({ high->freq, uint8_t(high->slope), uint8_t(high->family) });
-    if (const CurveInfo* low = curve->getPoint(LOW_PASS_POINT_KEY))
-        crossover.setLowPass({ low->freq, uint8_t(low->slope), uint8_t(low->family) });
-    record.setCrossover(crossover);
-
-    record.store(out);
-    return ChannelRecord::SIZE;
-}
-
 void PresetImage::fillCache(uint8_t* cache, int channels) const
 {
     std::memset(cache, 0, PRESET_CACHE_SIZE);
     std::memcpy(cache, PRESET_FILE_MAGIC, PRESET_FILE_MAGIC_LENGTH);
     for (int channel = 1; channel <= channels; ++channel) {
         uint8_t* slot = cache + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (channel - 1);
-        serializeChannelRecord(channel, m_window->eqBypass(channel), slot);
+        m_channels->serializeChannelRecord(channel, m_channels->eqBypass(channel), slot);
     }
 }
 
@@ -92,23 +53,23 @@ void PresetImage::setCacheComplete(bool input, bool complete)
 {
     if (input) {
         m_inputCacheComplete = complete;
-        m_window->title()->setInputCacheComplete(complete);
+        m_holders.title->setInputCacheComplete(complete);
     } else {
         m_outputCacheComplete = complete;
-        m_window->title()->setOutputCacheComplete(complete);
+        m_holders.title->setOutputCacheComplete(complete);
     }
 }
 
 void PresetImage::seedStartValues()
 {
-    m_startSystem.bytes[SystemRecord::DELAY_UNIT] = uint8_t(m_window->bottom()->car()->unit());
-    m_startSystem.put<float>(SystemRecord::MASTER_VOLUME, m_window->bottom()->volumeStrip()->getVolume());
-    m_startSystem.bytes[SystemRecord::MASTER_MUTE] = uint8_t(m_window->bottom()->volumeStrip()->getMute());
-    m_startSystem.bytes[SystemRecord::MAIN_SOURCE] = uint8_t(m_window->title()->mainCombo()->index());
-    m_startSystem.bytes[SystemRecord::MIXER_SOURCE] = uint8_t(m_window->title()->mixerCombo()->index());
+    m_startSystem.bytes[SystemRecord::DELAY_UNIT] = uint8_t(m_holders.car->unit());
+    m_startSystem.put<float>(SystemRecord::MASTER_VOLUME, m_holders.volume->getVolume());
+    m_startSystem.bytes[SystemRecord::MASTER_MUTE] = uint8_t(m_holders.volume->getMute());
+    m_startSystem.bytes[SystemRecord::MAIN_SOURCE] = uint8_t(m_holders.title->mainCombo()->index());
+    m_startSystem.bytes[SystemRecord::MIXER_SOURCE] = uint8_t(m_holders.title->mixerCombo()->index());
     fillCache(m_outputCache.get(), OUTPUT_CHANNEL_COUNT);
     fillCache(m_inputCache.get(), INPUT_CHANNEL_COUNT);
-    m_linkMatrices[0] = m_linkMatrices[1] = m_window->bottom()->channelRow()->linkMatrix();
+    m_linkMatrices[0] = m_linkMatrices[1] = m_holders.row->linkMatrix();
 }
 
 void PresetImage::fillCurrentView(bool completes)
@@ -123,7 +84,7 @@ void PresetImage::fillCurrentView(bool completes)
     if (!completes && !cacheComplete(input))
         return;
     fillCache(cache(input), input ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT);
-    m_linkMatrices[viewIndex(input)] = m_window->bottom()->channelRow()->linkMatrix();
+    m_linkMatrices[viewIndex(input)] = m_holders.row->linkMatrix();
     if (completes)
         setCacheComplete(input, true);
 }
@@ -315,9 +276,9 @@ void PresetImage::saveModeFile(const QString& path)
     qDebug() << "on_saveModeFile";
     auto* image = new uint8_t[PRESET_FILE_SIZE]();
     std::memcpy(image, PRESET_FILE_MAGIC, PRESET_FILE_MAGIC_LENGTH);
-    for (int channel = 1; channel <= Dravin_MainWindow::CHANNEL_PAGE_COUNT; ++channel) {
-        serializeChannelRecord(channel, m_window->eqBypass(channel),
-                               image + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (channel - 1));
+    for (int channel = 1; channel <= OUTPUT_CHANNEL_COUNT; ++channel) {
+        m_channels->serializeChannelRecord(channel, m_channels->eqBypass(channel),
+                                           image + PRESET_OUTPUT_OFFSET + ChannelRecord::SIZE * (channel - 1));
     }
     sendPresetSave(path, image);
 }
@@ -333,16 +294,16 @@ void PresetImage::loadModeFile(const QString& path)
     // A file that is no preset file, or no device to take it, changes nothing on the
     // screens or in the device; nothing waits for a later link.
     int problem = presetFileProblem(path);
-    if (problem == 0 && !m_window->title()->isConnected())
+    if (problem == 0 && !m_holders.title->isConnected())
         problem = PRESET_FILE_NOT_CONNECTED;
     if (problem != 0) {
         showPresetFileFailure(SYSTEM_FUNCTION_PRESET_NOT_LOADED, problem);
         return;
     }
-    m_window->boxes()->showTransferBox(PRESET_LOAD_BOX_MS);
+    m_holders.boxes->showTransferBox(PRESET_LOAD_BOX_MS);
     // The device takes the file: the other view's half of the preset image is stale.
-    m_window->title()->markCachesAfterLoad();
-    m_window->on_resetUI();
+    m_holders.title->markCachesAfterLoad();
+    emit evt_resetUI();
     auto* data = new SystemData;
     data->senderTag = 20;
     data->function = SYSTEM_FUNCTION_LOAD_PRESET_FILE;
@@ -355,28 +316,28 @@ void PresetImage::showPresetFileFailure(int function, int reason)
     const bool save = function == SYSTEM_FUNCTION_SAVE_PRESET_FILE;
     qDebug() << (save ? "预设文件保存失败" : "预设文件加载失败") << reason;
     if (!save)
-        m_window->boxes()->transferDialog()->hide();
+        m_holders.boxes->transferDialog()->hide();
     QString why;
     switch (reason) {
     case PRESET_FILE_CANNOT_OPEN:
-        why = Dravin_MainWindow::tr("无法打开文件");
+        why = WindowText::tr("无法打开文件");
         break;
     case 2:
-        why = save ? Dravin_MainWindow::tr("文件写入失败") : Dravin_MainWindow::tr("文件大小或格式不对");
+        why = save ? WindowText::tr("文件写入失败") : WindowText::tr("文件大小或格式不对");
         break;
     case PRESET_FILE_UPLOAD_STOPPED:
-        why = Dravin_MainWindow::tr("设备中止了数据传输");
+        why = WindowText::tr("设备中止了数据传输");
         break;
     case PRESET_FILE_NOT_CONNECTED:
-        why = Dravin_MainWindow::tr("设备未连接");
+        why = WindowText::tr("设备未连接");
         break;
     case PRESET_FILE_NO_ANSWER:
-        why = Dravin_MainWindow::tr("设备未及时应答");
+        why = WindowText::tr("设备未及时应答");
         break;
     default:
         break;
     }
     const QString text =
-        save ? Dravin_MainWindow::tr("预设文件保存失败!") : Dravin_MainWindow::tr("预设文件加载失败!");
-    m_window->showMessage(why.isEmpty() ? text : text + QLatin1Char('\n') + why, 54, 44);
+        save ? WindowText::tr("预设文件保存失败!") : WindowText::tr("预设文件加载失败!");
+    emit evt_message(why.isEmpty() ? text : text + QLatin1Char('\n') + why, 54, 44, false);
 }

@@ -13,10 +13,30 @@
 #include <cstdint>
 #include <memory>
 
-class Dravin_MainWindow;
+class BusyBoxes;
+class ChannelScreens;
+class WidgetCar;
+class WidgetChannel_2;
+class WidgetMainValume_2;
+class WidgetTitle_2;
 
 // A preset cache: "US004", 16 channel records, two zero bytes.
 constexpr int PRESET_CACHE_SIZE = 3815;
+
+// What the preset image reads and writes beside the channels' screens.
+struct ImageHolders {
+    // The sources at start, the link, the copies of the caches' state that its Save
+    // dialog offers by, and the caches' state after a load.
+    WidgetTitle_2* title = nullptr;
+    // The link groups of the view.
+    WidgetChannel_2* row = nullptr;
+    // The delay unit at start.
+    WidgetCar* car = nullptr;
+    // Master volume and mute at start.
+    WidgetMainValume_2* volume = nullptr;
+    // The transfer box of a load.
+    BusyBoxes* boxes = nullptr;
+};
 
 // The preset-file image of the main window: one cache per view, refreshed from the
 // screens, from which the image of a saved preset file is put together; the load of a
@@ -32,12 +52,9 @@ class PresetImage : public QObject
     Q_OBJECT
 
 public:
-    explicit PresetImage(Dravin_MainWindow* window);
+    PresetImage(ImageHolders holders, const ChannelScreens* channels);
     ~PresetImage() override;
 
-    // One channel's screens as a channel record (238 bytes at out); 0 and nothing
-    // written when the channel has no curve data.
-    int serializeChannelRecord(int channel, uint8_t bypass, uint8_t* out) const;
     // Zeroes the cache, writes "US004", then the records of channels 1 .. channels.
     void fillCache(uint8_t* cache, int channels) const;
     // The screens as the window first shows them, into both halves: what a view never
@@ -101,6 +118,11 @@ public:
 
 signals:
     void evt_systemFunc(SystemData* data, bool isEmit);
+    // A load is under way: the links are cleared on the screens and in the device, and
+    // the switched-off bands switched on.
+    void evt_resetUI();
+    // A message box; it may run an event loop.
+    void evt_message(const QString& text, int y, int height, bool wrap);
 
 private:
     // A preset file must open, be a whole preset file and start "US004"; the reason
@@ -115,7 +137,8 @@ private:
     // is current from now on.
     void fillCurrentView(bool completes);
 
-    Dravin_MainWindow* m_window = nullptr;
+    ImageHolders m_holders;
+    const ChannelScreens* m_channels = nullptr;
     std::unique_ptr<uint8_t[]> m_inputCache;
     std::unique_ptr<uint8_t[]> m_outputCache;
     bool m_inputCacheComplete = false;

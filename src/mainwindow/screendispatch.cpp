@@ -8,19 +8,14 @@
 #include "device/attributetable.h"
 #include "device/channelrecords.h"
 #include "device/requestdata.h"
-#include "eq/eqglobals.h"
-#include "eq/widgetcurveconfig.h"
-#include "eq/widgetpass_2.h"
-#include "eq/widgettop_2.h"
 #include "mainwindow/busyboxes.h"
-#include "mainwindow/dravin_mainwindow.h"
+#include "mainwindow/channelscreens.h"
 #include "mainwindow/presetimage.h"
-#include "mainwindow/widgetbottom_2.h"
 #include "mainwindow/widgetmainvalume_2.h"
 #include "mainwindow/widgettitle_2.h"
+#include "mainwindow/windowtext.h"
 #include "routing/routeglobals.h"
 #include "routing/widgetrouteinput.h"
-#include "routing/widgetroutesetting.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -41,11 +36,6 @@ constexpr int NOT_SENT_BURST_MS = 1500;
 // The message box holds its first line and three more.
 constexpr int TAKEN_IN_LINES = 3;
 
-QString number(float value)
-{
-    return QString::number(double(value), 'g', 6);
-}
-
 const uint8_t* carriedRecord(const uint8_t* area)
 {
     return loadRecordPointer<const uint8_t>(area + CARRIED_POINTER_OFFSET);
@@ -53,11 +43,12 @@ const uint8_t* carriedRecord(const uint8_t* area)
 
 } // namespace
 
-ScreenDispatch::ScreenDispatch(Dravin_MainWindow* window, PresetImage* image)
-    : m_window(window)
+ScreenDispatch::ScreenDispatch(DispatchHolders holders, ChannelScreens* channels, PresetImage* image)
+    : m_holders(std::move(holders))
+    , m_channels(channels)
     , m_image(image)
 {
-    connect(m_window->title()->connectButton(), &PushButtonConnect::evt_statusShown, this,
+    connect(m_holders.title->connectButton(), &PushButtonConnect::evt_statusShown, this,
             &ScreenDispatch::on_connectStatusShown);
 }
 
@@ -72,7 +63,7 @@ void ScreenDispatch::on_updateUi(RequestData* data)
         break;
     case Melkar_System_Connect_Status:
         qDebug() << "Melkar_System_Connect_Status" << (payload[0] != 0);
-        m_window->title()->setConnectStatus(payload[0] != 0);
+        m_holders.title->setConnectStatus(payload[0] != 0);
         break;
     case Melkar_System_ReadModule: {
         const int module = payload[CARRIED_CODE_OFFSET];
@@ -91,11 +82,11 @@ void ScreenDispatch::on_updateUi(RequestData* data)
         m_image->moduleRecordArrives(module, record);
         if (module == 0) {
             applySystemRecord(systemRecordFromBytes(record));
-        } else if (module <= Dravin_MainWindow::CHANNEL_PAGE_COUNT) {
+        } else if (module <= OUTPUT_CHANNEL_COUNT) {
             ChannelRecord channel;
             channel.load(record);
-            applyChannelRecord(module, channel, &m_takenIn);
-            m_window->On_chButsChanged();
+            m_channels->apply(module, channel, &m_takenIn);
+            emit evt_channelRecordShown(module);
             m_image->channelRecordShown(module);
         }
         // A record on its own (a refused setting read back, a channel's EQ reset).
@@ -106,7 +97,7 @@ void ScreenDispatch::on_updateUi(RequestData* data)
     case Melkar_System_NoiseGate: {
         float value = 0.0f;
         std::memcpy(&value, payload, sizeof(value));
-        m_window->title()->on_action_11SetUIValue(value);
+        m_holders.title->on_action_11SetUIValue(value);
         break;
     }
     case Melkar_System_HeartBeat: {
@@ -116,16 +107,16 @@ void ScreenDispatch::on_updateUi(RequestData* data)
         break;
     }
     case Melkar_System_NoiseAuto:
-        m_window->title()->m_noiseAutoReply = 1;
+        m_holders.title->m_noiseAutoReply = 1;
         break;
     case Melkar_System_DSPEnable:
-        m_window->on_DSPSwitch(payload[0]);
+        emit evt_DSPSwitch(payload[0]);
         break;
     case Melkar_System_MainSource:
-        m_window->title()->setMainSourceIndex(qFromLittleEndian<quint16>(payload));
+        m_holders.title->setMainSourceIndex(qFromLittleEndian<quint16>(payload));
         break;
     case Melkar_System_MixerSource:
-        m_window->title()->setMixerSourceIndex(qFromLittleEndian<quint16>(payload));
+        m_holders.title->setMixerSourceIndex(qFromLittleEndian<quint16>(payload));
         break;
     case Melkar_System_DeviceInfo:
         if (const uint8_t* block = carriedRecord(payload)) {
@@ -160,14 +151,14 @@ void ScreenDispatch::on_systemResult(SystemData* data)
         const uint8_t* record = carriedRecord(data->param);
         qDebug() << "导入" << code;
         int channel = 0;
-        if (code >= 1 && code <= Dravin_MainWindow::CHANNEL_PAGE_COUNT)
+        if (code >= 1 && code <= OUTPUT_CHANNEL_COUNT)
             channel = code;
         else if (code >= PRESET_INPUT_CODE_FIRST && code <= PRESET_INPUT_CODE_LAST)
             channel = code - INPUT_MODULE_SHIFT;
         if (channel && record) {
             ChannelRecord channelRecord;
             channelRecord.load(record);
-            applyChannelRecord(channel, channelRecord, &m_takenIn);
+            m_channels->apply(channel, channelRecord, &m_takenIn);
         }
         if (!m_readUnderWay)
             tellTakenIn();
@@ -178,16 +169,16 @@ void ScreenDispatch::on_systemResult(SystemData* data)
         break;
     case SYSTEM_FUNCTION_DISCONNECT:
         linkEnded();
-        m_window->title()->setConnectStatus(false);
+        m_holders.title->setConnectStatus(false);
         break;
     case SYSTEM_FUNCTION_BUSY_END:
-        m_window->boxes()->hideBusyBox();
+        m_holders.boxes->hideBusyBox();
         m_readUnderWay = false;
         tellTakenIn();
         break;
     case SYSTEM_FUNCTION_BUSY_BEGIN:
-        if (m_window->title()->isConnected())
-            m_window->boxes()->showBusyBox();
+        if (m_holders.title->isConnected())
+            m_holders.boxes->showBusyBox();
         break;
     case SYSTEM_FUNCTION_SAVE_PRESET_FILE:
     case SYSTEM_FUNCTION_PRESET_NOT_LOADED:
@@ -214,59 +205,6 @@ void ScreenDispatch::on_systemResult(SystemData* data)
     }
 }
 
-void ScreenDispatch::applyChannelRecord(int channel, const ChannelRecord& record, QStringList* takenIn)
-{
-    WidgetTop_2* page = m_window->page(channel);
-    if (!page)
-        return;
-    WidgetChannel_2* row = m_window->bottom()->channelRow();
-    EqBandSettings bands[EQ_BAND_COUNT];
-    for (int b = 0; b < EQ_BAND_COUNT; ++b)
-        bands[b] = record.band(b);
-    // Each field with the device's own value.
-    QStringList fields;
-    for (int band : page->curveConfig()->updateFromDevice(bands, record.eqBypass())) {
-        const EqBandSettings& settings = bands[band - 1];
-        fields << Dravin_MainWindow::tr("EQ频段%1: %2 Hz, %3 dB, Q %4")
-                      .arg(band)
-                      .arg(number(settings.frequency()))
-                      .arg(number(bandGainFromCode(settings.gainCode())))
-                      .arg(number(bandQFromCode(settings.qCode())));
-    }
-    if (m_window->routeSetting()->routeInput()->updateRow(channel, record.bytes + ChannelRecord::ROUTING)) {
-        QStringList levels;
-        for (int slot = 0; slot < ROUTE_INPUT_SLOTS; ++slot) {
-            const int level = record.routing(slot) & ROUTE_LEVEL_MASK;
-            if (level > ROUTE_LEVEL_MAX)
-                levels << QString::number(level);
-        }
-        fields << Dravin_MainWindow::tr("路由电平: %1").arg(levels.join(QStringLiteral(", ")));
-    }
-    row->setChannelFreqType(channel, record.freqType());
-    row->setChannelMute(channel, record.mute());
-    row->setChannelPhase(channel, record.phase());
-    const ValueEntry gain = row->setChannelGain(channel, record.gain());
-    if (gain.outOfRange)
-        fields << Dravin_MainWindow::tr("增益: %1 dB").arg(number(record.gain()));
-    const ValueEntry delay = m_window->bottom()->car()->setDelay(channel, record.delay(), false);
-    if (delay.outOfRange)
-        fields << Dravin_MainWindow::tr("延时: %1 ms").arg(number(record.delay()));
-    const CrossoverSettings crossover = record.crossover();
-    if (page->passPanel()->updateFromDevice(crossover))
-        fields << Dravin_MainWindow::tr("分频: %1 Hz / %2 Hz")
-                      .arg(number(crossover.highPass().frequency), number(crossover.lowPass().frequency));
-    // A value merely put onto a step is logged, not told.
-    if (fields.isEmpty() && !gain.takenIn && !delay.takenIn)
-        return;
-    const QString name = channelLabelText(channel, inputAndOutputMode.load());
-    qWarning() << "Channel record: values out of range or between steps taken in," << name << fields
-               << "gain" << record.gain() << "delay" << record.delay();
-    if (takenIn) {
-        for (const QString& field : qAsConst(fields))
-            takenIn->append(name + QLatin1Char(' ') + field);
-    }
-}
-
 void ScreenDispatch::tellTakenIn()
 {
     if (m_takenIn.isEmpty())
@@ -275,11 +213,10 @@ void ScreenDispatch::tellTakenIn()
     QStringList lines = taken.mid(0, TAKEN_IN_LINES);
     if (taken.size() > TAKEN_IN_LINES) {
         lines = taken.mid(0, TAKEN_IN_LINES - 1);
-        lines << Dravin_MainWindow::tr("另有 %1 项").arg(taken.size() - lines.size());
+        lines << WindowText::tr("另有 %1 项").arg(taken.size() - lines.size());
     }
-    m_window->showMessage(Dravin_MainWindow::tr("设备中的值超出范围,按范围显示:") + QLatin1Char('\n')
-                              + lines.join(QLatin1Char('\n')),
-                          38, 4 * 18, true);
+    emit evt_message(WindowText::tr("设备中的值超出范围,按范围显示:") + QLatin1Char('\n') + lines.join(QLatin1Char('\n')),
+                     38, 4 * 18, true);
 }
 
 void ScreenDispatch::commandSent(SystemData* data, bool isEmit)
@@ -296,8 +233,8 @@ void ScreenDispatch::showImageOfView(bool input)
 {
     const int channels = input ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT;
     for (int channel = 1; channel <= channels; ++channel)
-        applyChannelRecord(channel, m_image->cachedRecord(input, channel));
-    WidgetChannel_2* row = m_window->bottom()->channelRow();
+        m_channels->apply(channel, m_image->cachedRecord(input, channel));
+    WidgetChannel_2* row = m_holders.row;
     row->clearLinks();
     row->setLinkData(m_image->linkMatrix(input));
     row->refreshCurrentLinkUi();
@@ -336,16 +273,16 @@ void ScreenDispatch::showDeviceField(bool input, const RecordField& field, const
         return;
     m_image->takeDeviceField(input, field, value);
     const auto* bytes = reinterpret_cast<const uint8_t*>(value.constData());
-    WidgetChannel_2* row = m_window->bottom()->channelRow();
+    WidgetChannel_2* row = m_holders.row;
     if (field.channel >= 1) {
         // The channel of the view on screen, unless it still shows the other view's.
         const int channels = input ? INPUT_CHANNEL_COUNT : OUTPUT_CHANNEL_COUNT;
         if (input != inputAndOutputMode.load() || field.channel > channels || m_image->awaited(field.channel))
             return;
         ChannelRecord shown;
-        m_image->serializeChannelRecord(field.channel, m_window->eqBypass(field.channel), shown.bytes);
+        m_channels->serializeChannelRecord(field.channel, m_channels->eqBypass(field.channel), shown.bytes);
         std::memcpy(shown.bytes + field.offset, bytes, size_t(field.width));
-        applyChannelRecord(field.channel, shown);
+        m_channels->apply(field.channel, shown);
         return;
     }
     switch (field.offset) {
@@ -363,20 +300,20 @@ void ScreenDispatch::showDeviceField(bool input, const RecordField& field, const
     case SystemRecord::MASTER_VOLUME: {
         float volume = 0.0f;
         std::memcpy(&volume, bytes, sizeof(volume));
-        m_window->bottom()->volumeStrip()->setVolume(volume);
+        m_holders.volume->setVolume(volume);
         break;
     }
     case SystemRecord::MASTER_MUTE:
-        m_window->bottom()->volumeStrip()->setMute(bytes[0]);
+        m_holders.volume->setMute(bytes[0]);
         break;
     case SystemRecord::DELAY_UNIT:
-        m_window->bottom()->car()->setDelayUnit(bytes[0]);
+        m_holders.car->setDelayUnit(bytes[0]);
         break;
     case SystemRecord::MAIN_SOURCE:
-        m_window->title()->setMainSourceIndex(bytes[0]);
+        m_holders.title->setMainSourceIndex(bytes[0]);
         break;
     case SystemRecord::MIXER_SOURCE:
-        m_window->title()->setMixerSourceIndex(bytes[0]);
+        m_holders.title->setMixerSourceIndex(bytes[0]);
         break;
     case SystemRecord::BRIDGE_MATRIX: {
         BridgeMatrix bridges {};
@@ -398,36 +335,36 @@ void ScreenDispatch::tellNotSent()
     if (told)
         return;
     QPointer<ScreenDispatch> self(this);
-    m_window->showMessage(Dravin_MainWindow::tr("设备未连接,设置未发送,\n已恢复原来的值!"), 54, 44);
+    emit evt_message(WindowText::tr("设备未连接,设置未发送,\n已恢复原来的值!"), 54, 44, false);
     if (self)
         m_notSentBurst.start();
 }
 
 void ScreenDispatch::applySystemRecord(const SystemRecord& record)
 {
-    WidgetChannel_2* row = m_window->bottom()->channelRow();
+    WidgetChannel_2* row = m_holders.row;
     row->clearLinks();
     row->setLinkData(record.linkMatrix(inputAndOutputMode.load()));
     row->setBridgeData(record.bridgeMatrix());
-    m_window->bottom()->car()->setDelayUnit(record.delayUnit());
-    m_window->bottom()->volumeStrip()->setMute(record.masterMute());
-    if (m_window->bottom()->volumeStrip()->setVolume(record.masterVolume()).outOfRange)
-        m_takenIn << Dravin_MainWindow::tr("总音量: %1 dB").arg(number(record.masterVolume()));
+    m_holders.car->setDelayUnit(record.delayUnit());
+    m_holders.volume->setMute(record.masterMute());
+    if (m_holders.volume->setVolume(record.masterVolume()).outOfRange)
+        m_takenIn << WindowText::tr("总音量: %1 dB").arg(messageNumber(record.masterVolume()));
     qDebug() << "======data_system->Sound_Source_mode====" << record.sourceMode() << record.mainSource()
              << record.mixerSource();
-    m_window->title()->setSourceIndices(record.mainSource(), record.mixerSource());
-    m_window->title()->updatePresetMarks(record.currentPreset());
+    m_holders.title->setSourceIndices(record.mainSource(), record.mixerSource());
+    m_holders.title->updatePresetMarks(record.currentPreset());
     qDebug() << "系统模块";
-    m_window->title()->updateModuleInfo(record);
+    m_holders.title->updateModuleInfo(record);
     row->refreshCurrentLinkUi();
 }
 
 void ScreenDispatch::applyHeartbeat(const HeartbeatStatus& status)
 {
     sourcePriority = status.activeSource();
-    m_window->title()->setActiveSource(qFromLittleEndian<quint32>(status.bytes));
-    m_window->routeSetting()->routeInput()->setMixSource(status.sourceIndex());
-    m_window->bottom()->volumeStrip()->setVolume(status.masterVolume());
+    m_holders.title->setActiveSource(qFromLittleEndian<quint32>(status.bytes));
+    m_holders.routing()->setMixSource(status.sourceIndex());
+    m_holders.volume->setVolume(status.masterVolume());
 }
 
 void ScreenDispatch::applyDeviceInfo(const DeviceConstants& constants)
@@ -445,16 +382,16 @@ void ScreenDispatch::applyConnectResult(int result)
         m_image->linkUp();
         // The device layer reads the view now.
         m_readUnderWay = true;
-        m_window->title()->setConnectStatus(true);
+        m_holders.title->setConnectStatus(true);
         return;
     case CONNECT_RESULT_TIMEOUT:
-        text = Dravin_MainWindow::tr("连接超时!");
+        text = WindowText::tr("连接超时!");
         break;
     case CONNECT_RESULT_NOT_FOUND:
-        text = Dravin_MainWindow::tr("连接设备失败!");
+        text = WindowText::tr("连接设备失败!");
         break;
     case CONNECT_RESULT_FIRMWARE_MISMATCH:
-        text = Dravin_MainWindow::tr("固件版本不匹配!");
+        text = WindowText::tr("固件版本不匹配!");
         break;
     default:
         return;
@@ -465,14 +402,14 @@ void ScreenDispatch::applyConnectResult(int result)
     linkEnded();
     // The box follows the connect button's change of look, one second from now.
     m_connectFailureText = quiet ? QString() : text;
-    m_window->title()->setConnectStatus(false);
+    m_holders.title->setConnectStatus(false);
 }
 
 void ScreenDispatch::on_connectStatusShown(bool connected)
 {
     const QString text = std::exchange(m_connectFailureText, QString());
     if (!connected && !text.isEmpty())
-        m_window->showMessage(text);
+        emit evt_message(text, 70, 20, false);
 }
 
 void ScreenDispatch::applyReadFailure(const uint8_t* param)
@@ -492,7 +429,7 @@ void ScreenDispatch::applyReadFailure(const uint8_t* param)
     for (int i = 0; i < codes.size(); ++i) {
         const int code = codes.at(i);
         if (code == 0) {
-            names << Dravin_MainWindow::tr("系统");
+            names << WindowText::tr("系统");
             continue;
         }
         // Three or more channels in a row as a range.
@@ -507,16 +444,16 @@ void ScreenDispatch::applyReadFailure(const uint8_t* param)
         }
     }
     // The list of channels may take a second line.
-    const QString text = Dravin_MainWindow::tr("读取设备数据失败!") + QLatin1Char('\n')
-        + Dravin_MainWindow::tr("未读取: %1").arg(names.join(QStringLiteral(", ")));
-    m_window->showMessage(text, 40, 60, true);
+    const QString text = WindowText::tr("读取设备数据失败!") + QLatin1Char('\n')
+        + WindowText::tr("未读取: %1").arg(names.join(QStringLiteral(", ")));
+    emit evt_message(text, 40, 60, true);
 }
 
 void ScreenDispatch::restoreChannels(bool input, const QList<int>& channels)
 {
     for (int channel : channels) {
         qDebug() << "恢复通道显示" << channel;
-        applyChannelRecord(channel, m_image->cachedRecord(input, channel));
+        m_channels->apply(channel, m_image->cachedRecord(input, channel));
     }
 }
 
@@ -537,7 +474,7 @@ void ScreenDispatch::showWriteRefused()
         return;
     m_refusalShown = true;
     QPointer<ScreenDispatch> self(this);
-    m_window->showMessage(Dravin_MainWindow::tr("设备拒绝了设置,\n已显示设备中的值!"), 54, 44);
+    emit evt_message(WindowText::tr("设备拒绝了设置,\n已显示设备中的值!"), 54, 44, false);
     if (self)
         m_refusalShown = false;
 }

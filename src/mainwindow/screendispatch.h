@@ -10,35 +10,63 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
-class Dravin_MainWindow;
+class BusyBoxes;
+class ChannelScreens;
 class PresetImage;
-struct ChannelRecord;
+class WidgetCar;
+class WidgetChannel_2;
+class WidgetMainValume_2;
+class WidgetRouteInput;
+class WidgetTitle_2;
 struct RecordField;
 struct DeviceConstants;
 struct HeartbeatStatus;
 struct SystemRecord;
 
-// Spreads the device layer's replies and results over the main window's panels through
-// their setters, which send nothing back, and frees each record. It is the one writer
-// of the device information, the delay steps and the source priority.
+// What the replies and results show beside the channels' records.
+struct DispatchHolders {
+    // The link's state, the sources, the preset marks, the module information, the noise
+    // gate.
+    WidgetTitle_2* title = nullptr;
+    // The link groups and the bridges.
+    WidgetChannel_2* row = nullptr;
+    // The delay unit.
+    WidgetCar* car = nullptr;
+    // Master volume and mute.
+    WidgetMainValume_2* volume = nullptr;
+    // The device-busy box.
+    BusyBoxes* boxes = nullptr;
+    // The routing page's mixer source, built first if it is not built yet.
+    std::function<WidgetRouteInput*()> routing;
+};
+
+// Spreads the device layer's replies and results over the screens through their
+// setters, which send nothing back, and frees each record. It is the one writer of the
+// device information, the delay steps and the source priority.
 class ScreenDispatch : public QObject
 {
     Q_OBJECT
 
 public:
-    ScreenDispatch(Dravin_MainWindow* window, PresetImage* image);
+    ScreenDispatch(DispatchHolders holders, ChannelScreens* channels, PresetImage* image);
 
     void on_updateUi(RequestData* data);
     void on_systemResult(SystemData* data);
 
-    // One channel record on the screens of channel n. What lay beyond a control's range
-    // is added to takenIn, as the user is told it.
-    void applyChannelRecord(int channel, const ChannelRecord& record, QStringList* takenIn = nullptr);
     // The view switched to without a link shows what the image holds of it.
     void showImageOfView(bool input);
     // A command of the window: a read of the view or a preset file brings records.
     void commandSent(SystemData* data, bool isEmit);
+
+signals:
+    // The device's DSP switch.
+    void evt_DSPSwitch(int value);
+    // A channel record of the view read is on the screens.
+    void evt_channelRecordShown(int channel);
+    // A message box; it may run an event loop.
+    void evt_message(const QString& text, int y, int height, bool wrap);
 
 private slots:
     void on_connectStatusShown(bool connected);
@@ -67,7 +95,8 @@ private:
     // message once the read is over.
     void tellTakenIn();
 
-    Dravin_MainWindow* m_window = nullptr;
+    DispatchHolders m_holders;
+    ChannelScreens* m_channels = nullptr;
     PresetImage* m_image = nullptr;
     bool m_refusalShown = false;
     // Settings not sent that come close together are told once.
