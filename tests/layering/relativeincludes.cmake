@@ -2,7 +2,9 @@
 # instead of through the include folders of the libraries (tests/layering/CMakeLists.txt),
 # in the sources, tests and benchmarks under <source_dir>: one written with "../"
 # anywhere, and one in src/ that names a header below the file's own folder
-# ("transport/replyqueue.h" in src/device). Either would see past the layering.
+# ("transport/replyqueue.h" in src/device). Either would see past the layering: a
+# quoted include is looked for beside the including file before the include folders,
+# and there a library's private headers are in sight.
 set(include_line "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">]")
 
 # The rule on lines it must and must not take, so that a pattern gone wrong cannot pass.
