@@ -7,7 +7,6 @@
 #include "benchsupport.h"
 #include "programdevicelayer.h"
 
-#include "app/startup.h"
 #include "controls/pushbuttonconnect.h"
 #include "device/attributetable.h"
 #include "device/requestdata.h"
@@ -16,6 +15,7 @@
 #include "device/virtualdevicemanager.h"
 #include "mainwindow/dravin_mainwindow.h"
 #include "mainwindow/widgettitle_2.h"
+#include "startup/startup.h"
 #include "support/simulatedhidbus.h"
 
 #include <QApplication>

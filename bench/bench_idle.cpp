@@ -10,10 +10,10 @@
 #include "benchsupport.h"
 #include "programdevicelayer.h"
 
-#include "app/startup.h"
 #include "controls/pushbuttonconnect.h"
 #include "mainwindow/dravin_mainwindow.h"
 #include "mainwindow/widgettitle_2.h"
+#include "startup/startup.h"
 #include "support/devicestack.h"
 #include "support/simulatedhidbus.h"
 

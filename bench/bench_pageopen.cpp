@@ -6,13 +6,13 @@
 
 #include "benchsupport.h"
 
-#include "app/startup.h"
 #include "channels/widgetchannel_2.h"
 #include "channels/widgetchannelitem_2.h"
 #include "controls/pushbuttonchannel.h"
 #include "eq/widgettop_2.h"
 #include "mainwindow/dravin_mainwindow.h"
 #include "mainwindow/widgetbottom_2.h"
+#include "startup/startup.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -19,12 +19,12 @@
 
 #include "benchsupport.h"
 
-#include "app/startup.h"
 #include "channels/widgetchannel_2.h"
 #include "eq/widgettop_2.h"
 #include "mainwindow/dravin_mainwindow.h"
 #include "mainwindow/widgetbottom_2.h"
 #include "routing/widgetroutesetting.h"
+#include "startup/startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>

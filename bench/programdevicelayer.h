@@ -5,11 +5,11 @@
 // transport, on a simulated bus with one processor. Make it once the application
 // exists; stop it, in the program's shutdown order, before the window goes.
 
-#include "app/startup.h"
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworkerfactory.h"
 #include "device/transport/systemrequest.h"
 #include "device/virtualdevicemanager.h"
+#include "startup/startup.h"
 #include "support/simulatedhidbus.h"
 
 #include <QMetaType>

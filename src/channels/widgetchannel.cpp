@@ -69,9 +69,9 @@ WidgetChannel::WidgetChannel(QWidget* parent)
         // device as a link reset.
         m_combos[pair]->init("", comboX[pair], 1, 110, 24, "Combox", comboItems[pair]);
     }
-    connect(m_combos[FRONT_PAIR], SIGNAL(evt_indexChanged(int)), this, SLOT(on_currentIndexFront(int)));
-    connect(m_combos[REAR_PAIR], SIGNAL(evt_indexChanged(int)), this, SLOT(on_currentIndexMiddle(int)));
-    connect(m_combos[BASS_PAIR], SIGNAL(evt_indexChanged(int)), this, SLOT(on_currentIndexBehind(int)));
+    connect(m_combos[FRONT_PAIR], &Combobox::evt_indexChanged, this, &WidgetChannel::on_currentIndexFront);
+    connect(m_combos[REAR_PAIR], &Combobox::evt_indexChanged, this, &WidgetChannel::on_currentIndexMiddle);
+    connect(m_combos[BASS_PAIR], &Combobox::evt_indexChanged, this, &WidgetChannel::on_currentIndexBehind);
     for (int pair = 0; pair < PAIR_COUNT; ++pair) {
         m_captions[pair] = new Label(this);
         // A line of the 11px caption font needs 14 pixels.

@@ -61,7 +61,7 @@ void WidgetChannelItem_2::init(const QStringList& typeNames, int channel, float 
     StyleSheetRegistry::apply(m_freqTypeCombo, channelSheet("WidgetChannelCombox"));
     m_freqTypeCombo->setCurrentIndexNoEmit(m_freqType - 1);
     CurveDataManager::instance()->setType(channel, m_freqType);
-    connect(m_freqTypeCombo, SIGNAL(evt_indexChanged(int)), this, SLOT(on_ComboboxIndexChanged(int)));
+    connect(m_freqTypeCombo, &Combobox::evt_indexChanged, this, &WidgetChannelItem_2::on_ComboboxIndexChanged);
 
     const ValueAttribute gainAttr = channelGainAttribute(m_attributeBase + GAIN_OFFSET, gain);
     m_gainEdit->init(33, 172, 32, 20, channelSheet("WidgetChannelLineEdit"), gainAttr);

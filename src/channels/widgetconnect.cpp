@@ -31,8 +31,8 @@ WidgetConnect::WidgetConnect(QWidget* parent)
     m_linkCombo->init("", 0, 28, 125, 24, "WidgetConnectCombox", linkItems());
     m_usbCombo = new Combobox(this);
     m_usbCombo->init("", 0, 163, 125, 24, "WidgetConnectCombox", {});
-    connect(m_linkCombo, SIGNAL(evt_indexChanged(int)), this, SLOT(on_ComboboxLinkIndex(int)));
-    connect(m_usbCombo, SIGNAL(evt_indexChanged(int)), this, SLOT(on_ComboboxUSBIndex(int)));
+    connect(m_linkCombo, &Combobox::evt_indexChanged, this, &WidgetConnect::on_ComboboxLinkIndex);
+    connect(m_usbCombo, &Combobox::evt_indexChanged, this, &WidgetConnect::on_ComboboxUSBIndex);
 
     m_connectButton = new PushButtonConnect(this);
     m_connectButton->PushButton::init(tr("未连接"), 0, 195, 127, 34);

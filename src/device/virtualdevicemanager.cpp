@@ -30,10 +30,14 @@ VirtualDeviceManager::VirtualDeviceManager()
     qRegisterMetaType<RequestData*>("RequestData*");
     qRegisterMetaType<SystemData*>("SystemData*");
 
-    connect(this, SIGNAL(evt_startThread()), m_executor, SLOT(on_startThread()), Qt::QueuedConnection);
-    connect(this, SIGNAL(evt_recvMsg(SystemRequest*)), m_executor, SLOT(on_recvMsg(SystemRequest*)), Qt::QueuedConnection);
-    connect(this, SIGNAL(evt_dataChanged(RequestData*)), m_executor, SLOT(on_dataChanged(RequestData*)), Qt::QueuedConnection);
-    connect(this, SIGNAL(evt_systemFunc(SystemData*,bool)), m_executor, SLOT(on_systemFunc(SystemData*,bool)), Qt::QueuedConnection);
+    connect(this, &VirtualDeviceManager::evt_startThread, m_executor, &VirtualDeviceExecutor::on_startThread,
+            Qt::QueuedConnection);
+    connect(this, &VirtualDeviceManager::evt_recvMsg, m_executor, &VirtualDeviceExecutor::on_recvMsg,
+            Qt::QueuedConnection);
+    connect(this, &VirtualDeviceManager::evt_dataChanged, m_executor,
+            qOverload<RequestData*>(&VirtualDeviceExecutor::on_dataChanged), Qt::QueuedConnection);
+    connect(this, &VirtualDeviceManager::evt_systemFunc, m_executor, &VirtualDeviceExecutor::on_systemFunc,
+            Qt::QueuedConnection);
     connect(m_executor, &VirtualDeviceExecutor::evt_updateUi, this, &VirtualDeviceManager::evt_updateUi, Qt::QueuedConnection);
     connect(m_executor, &VirtualDeviceExecutor::evt_systemResult, this, &VirtualDeviceManager::evt_systemResult, Qt::QueuedConnection);
     connect(m_executor, &VirtualDeviceExecutor::evt_sendMsg, this, &VirtualDeviceManager::evt_sendMsg, Qt::QueuedConnection);

@@ -132,10 +132,10 @@ WidgetPass_2::WidgetPass_2(int firstId, int page, QWidget* parent)
         connect(m_stepButtons[i], &QPushButton::clicked, this, stepSlots[i]);
     }
 
-    connect(m_high.family, SIGNAL(evt_indexChanged(int)), this, SLOT(on_currentIndex_2(int)));
-    connect(m_low.family, SIGNAL(evt_indexChanged(int)), this, SLOT(on_currentIndex_4(int)));
-    connect(m_high.slope, SIGNAL(evt_indexChanged(int)), this, SLOT(on_highDBChanged(int)));
-    connect(m_low.slope, SIGNAL(evt_indexChanged(int)), this, SLOT(on_lowDBChanged(int)));
+    connect(m_high.family, &Combobox::evt_indexChanged, this, [this](int index) { on_currentIndex_2(index); });
+    connect(m_low.family, &Combobox::evt_indexChanged, this, [this](int index) { on_currentIndex_4(index); });
+    connect(m_high.slope, &Combobox::evt_indexChanged, this, [this](int index) { on_highDBChanged(index); });
+    connect(m_low.slope, &Combobox::evt_indexChanged, this, [this](int index) { on_lowDBChanged(index); });
 
     retranslateUi();
     emit evt_drawOnPainting();

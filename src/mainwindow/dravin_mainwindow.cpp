@@ -1,9 +1,9 @@
 #include "mainwindow/dravin_mainwindow.h"
 
 #include "app/globalxmlconfiguration.h"
-#include "app/log/dialoglogger.h"
 #include "app/stylesheetregistry.h"
 #include "app/uiglobalconfig.h"
+#include "applog/dialoglogger.h"
 #include "channels/channelglobals.h"
 #include "channels/widgetcar.h"
 #include "channels/widgetchannel_2.h"

@@ -7,7 +7,6 @@
 // ScriptedPrompt (support/scriptedprompt.h).
 
 #include "app/globalxmlconfiguration.h"
-#include "app/startup.h"
 #include "app/stylesheetregistry.h"
 #include "controls/dialogreset.h"
 #include "controls/label.h"
@@ -27,6 +26,7 @@
 #include "mainwindow/channeltoggles.h"
 #include "mainwindow/dravin_mainwindow.h"
 #include "mainwindow/widgettitle_2.h"
+#include "startup/startup.h"
 #include "support/scriptedprompt.h"
 #include "support/simulatedhidbus.h"
 #include "support/testclock.h"

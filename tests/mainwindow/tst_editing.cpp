@@ -3,7 +3,7 @@
 
 #include "mainwindowtest.h"
 
-#include "app/log/dialoglogger.h"
+#include "applog/dialoglogger.h"
 #include "channels/widgetchannel_2.h"
 #include "channels/widgetchannelitem_2.h"
 #include "controls/combobox.h"

@@ -5,7 +5,7 @@
 #include "mainwindowtest.h"
 #include "app/stylesheetregistry.h"
 
-#include "app/log/dialoglogger.h"
+#include "applog/dialoglogger.h"
 #include "channels/widgetchannel.h"
 #include "channels/widgetconnect.h"
 #include "channels/widgetdelaypic.h"

@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "startup/startup.h"
 #include "device/attributetable.h"
 #include "device/requestbuilders.h"
 #include "controls/pushbuttonconnect.h"

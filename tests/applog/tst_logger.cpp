@@ -1,5 +1,5 @@
-#include "app/log/dialoglogger.h"
-#include "app/log/msghandlerwapper.h"
+#include "applog/dialoglogger.h"
+#include "applog/msghandlerwapper.h"
 
 #include <QTest>
 

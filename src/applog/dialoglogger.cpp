@@ -1,6 +1,6 @@
-#include "app/log/dialoglogger.h"
+#include "applog/dialoglogger.h"
 
-#include "app/log/msghandlerwapper.h"
+#include "applog/msghandlerwapper.h"
 
 #include <QScreen>
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "startup/startup.h"
 
 #include "app/globalxmlconfiguration.h"
 #include "app/picturepreload.h"
@@ -39,21 +39,21 @@
 void connectDeviceLayer(CommunicationManager* transport, VirtualDeviceManager* device)
 {
     device->setOutputChannelCount(xmlConfig.GetDevAttributes("Fenlow").Channels);
-    QObject::connect(transport, SIGNAL(evt_recvMessage(SystemRequest*)), device, SIGNAL(evt_recvMsg(SystemRequest*)),
+    QObject::connect(transport, &CommunicationManager::evt_recvMessage, device, &VirtualDeviceManager::evt_recvMsg,
                      Qt::QueuedConnection);
-    QObject::connect(device, SIGNAL(evt_sendMsg(void*)), transport, SIGNAL(evt_sendPacket(void*)),
+    QObject::connect(device, &VirtualDeviceManager::evt_sendMsg, transport, &CommunicationManager::evt_sendPacket,
                      Qt::QueuedConnection);
 }
 
 void connectMainWindow(Dravin_MainWindow* window, VirtualDeviceManager* device)
 {
-    QObject::connect(window, SIGNAL(evt_dataChanged(RequestData*)), device, SIGNAL(evt_dataChanged(RequestData*)),
+    QObject::connect(window, &Dravin_MainWindow::evt_dataChanged, device, &VirtualDeviceManager::evt_dataChanged,
                      Qt::QueuedConnection);
-    QObject::connect(window, SIGNAL(evt_systemFunc(SystemData*,bool)), device, SIGNAL(evt_systemFunc(SystemData*,bool)),
+    QObject::connect(window, &Dravin_MainWindow::evt_systemFunc, device, &VirtualDeviceManager::evt_systemFunc,
                      Qt::QueuedConnection);
-    QObject::connect(device, SIGNAL(evt_updateUi(RequestData*)), window, SLOT(on_updateUi(RequestData*)),
+    QObject::connect(device, &VirtualDeviceManager::evt_updateUi, window, &Dravin_MainWindow::on_updateUi,
                      Qt::QueuedConnection);
-    QObject::connect(device, SIGNAL(evt_systemResult(SystemData*)), window, SLOT(on_systemResult(SystemData*)),
+    QObject::connect(device, &VirtualDeviceManager::evt_systemResult, window, &Dravin_MainWindow::on_systemResult,
                      Qt::QueuedConnection);
     // The attribute objects follow the view before each request of the user interface.
     QObject::connect(window, &Dravin_MainWindow::evt_dataChanged, device, &VirtualDeviceManager::rebuildAttributes);

@@ -1,4 +1,4 @@
-#include "app/log/msghandlerwapper.h"
+#include "applog/msghandlerwapper.h"
 
 #include <QCoreApplication>
 #include <QMetaType>
