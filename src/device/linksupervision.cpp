@@ -3,27 +3,24 @@
 #include "device/attributetable.h"
 #include "device/devicevalues.h"
 #include "device/replyframe.h"
-#include "device/virtualdevicemelkarexecutor.h"
-#include "device/transport/communicationinfo.h"
-#include "device/transport/communicationmanager.h"
+#include "device/requestdata.h"
 #include "device/transport/communicationworker.h"
 #include "device/wire/wireformat.h"
-#include "platform/processorinterface.h"
 
 #include <QDebug>
 #include <QTimer>
 
-LinkSupervision::LinkSupervision(VirtualDeviceMelkarExecutor& executor)
-    : m_executor(executor)
+LinkSupervision::LinkSupervision(Seam seam)
+    : m_seam(std::move(seam))
 {
 }
 
 void LinkSupervision::start()
 {
-    m_disconnectTimer = new QTimer(&m_executor);
+    m_disconnectTimer = new QTimer(m_seam.timerOwner);
     m_disconnectTimer->setSingleShot(true);
     m_disconnectTimer->setInterval(m_fallbackMs);
-    QObject::connect(m_disconnectTimer, &QTimer::timeout, &m_executor, [this] { finishDisconnect(); });
+    QObject::connect(m_disconnectTimer, &QTimer::timeout, m_disconnectTimer, [this] { finishDisconnect(); });
 }
 
 void LinkSupervision::setPeriod(int ms)
@@ -50,17 +47,13 @@ void LinkSupervision::connectToDevice(int deviceIndex)
     expireRequests();
     m_linkClosed = false;
 
-    auto* info = new HidConnectInfo;
-    info->vendorId = PROCESSOR_VENDOR_ID;
-    info->productId = PROCESSOR_PRODUCT_ID;
-    info->deviceIndex = deviceIndex;
-    CommunicationManager::instance()->changeCommunicationInfo(QString(), info);
+    m_seam.transport.open(deviceIndex);
 
     if (!heartbeatTimer) {
-        heartbeatTimer = new QTimer(&m_executor);
+        heartbeatTimer = new QTimer(m_seam.timerOwner);
         heartbeatTimer->setTimerType(Qt::PreciseTimer);
         heartbeatTimer->setInterval(m_periodMs);
-        QObject::connect(heartbeatTimer, &QTimer::timeout, &m_executor, &VirtualDeviceMelkarExecutor::on_heartTimeOut);
+        QObject::connect(heartbeatTimer, &QTimer::timeout, heartbeatTimer, [this] { tick(); });
     }
     m_linked = false;
     heartbeatTimer->start();
@@ -68,13 +61,13 @@ void LinkSupervision::connectToDevice(int deviceIndex)
 
 void LinkSupervision::tick()
 {
-    m_connectionState = CommunicationManager::instance()->connectionState();
+    m_connectionState = m_seam.transport.connectionState();
     if (m_connectionState == CONNECT_STATUS_OPEN) {
         if (m_linked) {
-            m_executor.sendOwnRequest(Melkar_System_HeartBeat, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
+            m_seam.requests.send(Melkar_System_HeartBeat, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
         } else if (!m_bringingUp) {
             qDebug() << "发送链接指令";
-            m_bringingUp = m_executor.sendOwnRequest(Melkar_System_Connect_Status, VALUE_TYPE_BYTE,
+            m_bringingUp = m_seam.requests.send(Melkar_System_Connect_Status, VALUE_TYPE_BYTE,
                                                      DEVICE_COMMAND_WRITE, &LINK_COMMAND_UP, 1)
                 != nullptr;
         }
@@ -86,7 +79,7 @@ void LinkSupervision::tick()
         || (m_connectionState == CONNECT_STATUS_NOT_KEPT && !m_linked)) {
         qDebug() << "初始化未发现设备";
         onLinkLost(CONNECT_RESULT_NOT_FOUND);
-        CommunicationManager::instance()->closeCommunication();
+        m_seam.transport.close();
         return;
     }
     qDebug() << "初始化 略过";
@@ -100,15 +93,15 @@ void LinkSupervision::disconnectDevice()
     if (heartbeatTimer)
         heartbeatTimer->stop();
     // The link-down command is the last request of the link: what waits goes unsent.
-    m_executor.m_thinning.drop();
+    m_seam.dropWaiting();
     expireRequests();
     if (!m_linkClosed) {
         RequestData* down = newRequestData(Melkar_System_Connect_Status, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE);
         down->payload[0] = LINK_COMMAND_DOWN;
-        m_executor.sendUnthinned(down);
+        m_seam.requests.takeUnthinned(down);
     }
     closeLink();
-    CommunicationManager::instance()->closeCommunication();
+    m_seam.transport.close();
     m_disconnectTimer->start();
 }
 
@@ -118,7 +111,7 @@ void LinkSupervision::finishDisconnect()
     if (!m_disconnecting)
         return;
     m_disconnecting = false;
-    m_executor.emitResult(SYSTEM_FUNCTION_DISCONNECT);
+    m_seam.results.emitResult(SYSTEM_FUNCTION_DISCONNECT);
 }
 
 bool LinkSupervision::linkRunning() const
@@ -136,27 +129,27 @@ void LinkSupervision::onLinkLost(int connectResult)
     // What still waits for the lost device would only time out one after the other.
     expireRequests();
     closeLink();
-    m_executor.emitResultValue(SYSTEM_FUNCTION_CONNECT, connectResult);
+    m_seam.results.emitResultValue(SYSTEM_FUNCTION_CONNECT, connectResult);
 }
 
 void LinkSupervision::failVersion()
 {
     qDebug() << "版本号读取失败";
     onLinkLost(CONNECT_RESULT_NOT_FOUND);
-    CommunicationManager::instance()->closeCommunication();
+    m_seam.transport.close();
 }
 
 void LinkSupervision::expireRequests()
 {
     ++m_generation;
     m_bringingUp = false;
-    CommunicationManager::instance()->clearQueue(m_generation);
+    m_seam.transport.expireBefore(m_generation);
 }
 
 void LinkSupervision::closeLink()
 {
     m_linkClosed = true;
-    m_executor.linkClosed();
+    m_seam.linkClosed();
 }
 
 void LinkSupervision::linkCommandAnswered(bool ack)
@@ -168,7 +161,7 @@ void LinkSupervision::linkCommandAnswered(bool ack)
     // The link-down command's acknowledgement must not start a new link.
     if (m_bringingUp && !m_linked && !m_disconnecting && linkRunning())
         m_bringingUp =
-            m_executor.sendOwnRequest(Melkar_System_Version, VALUE_TYPE_NONE, DEVICE_COMMAND_READ) != nullptr;
+            m_seam.requests.send(Melkar_System_Version, VALUE_TYPE_NONE, DEVICE_COMMAND_READ) != nullptr;
     if (!linkRunning() && m_disconnecting)
         finishDisconnect();
 }
@@ -183,8 +176,8 @@ void LinkSupervision::versionAnswered(const ReplyBuffer& reply)
     setDeviceFirmwareVersion(QString::fromLatin1(reply.versionText()));
     qDebug() << "版本号检验通过,成功建立连接";
     m_linked = true;
-    m_executor.emitResultValue(SYSTEM_FUNCTION_CONNECT, CONNECT_RESULT_CONNECTED);
-    m_executor.m_viewRead.readAfterLinkUp();
+    m_seam.results.emitResultValue(SYSTEM_FUNCTION_CONNECT, CONNECT_RESULT_CONNECTED);
+    m_seam.linkUp();
 }
 
 void LinkSupervision::versionNotAnswered()

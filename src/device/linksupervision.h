@@ -1,10 +1,14 @@
 #ifndef LINKSUPERVISION_H
 #define LINKSUPERVISION_H
 
+#include "device/partseams.h"
+
+#include <functional>
+
+class QObject;
 class QTimer;
 class ReplyBuffer;
 class SystemRequest;
-class VirtualDeviceMelkarExecutor;
 
 constexpr int LINK_PERIOD_MS = 2000;
 // Without an acknowledgement of the link-down command the disconnect still ends.
@@ -16,12 +20,37 @@ constexpr int DISCONNECT_FALLBACK_MS = 1000;
 class LinkSupervision
 {
 public:
-    explicit LinkSupervision(VirtualDeviceMelkarExecutor& executor);
+    // The transport's side of the link, called from the device thread.
+    struct Transport {
+        // Opens the processor of that index among the matching interfaces.
+        std::function<void(int deviceIndex)> open;
+        std::function<void()> close;
+        // Requests stamped with an earlier generation are not written; those queued
+        // come back dropped.
+        std::function<void(int generation)> expireBefore;
+        // A ConnectionState.
+        std::function<int()> connectionState;
+    };
+
+    struct Seam {
+        QObject* timerOwner = nullptr;  // the timers' parent, in the device thread
+        OwnRequests requests;
+        ResultSink results;
+        Transport transport;
+        // The requests waiting in the thinning are freed unsent.
+        std::function<void()> dropWaiting;
+        // The version has been read: the link is up.
+        std::function<void()> linkUp;
+        // Nothing more is sent on this link: what waits, the view read and the
+        // transfers end.
+        std::function<void()> linkClosed;
+    };
+
+    explicit LinkSupervision(Seam seam);
     LinkSupervision(const LinkSupervision&) = delete;
     LinkSupervision& operator=(const LinkSupervision&) = delete;
 
-    // In the device thread, before the first connect; the timers are the executor's
-    // children.
+    // In the device thread, before the first connect.
     void start();
     void setPeriod(int ms);
     void setDisconnectFallback(int ms);
@@ -60,7 +89,7 @@ private:
     // and the transfers end.
     void closeLink();
 
-    VirtualDeviceMelkarExecutor& m_executor;
+    Seam m_seam;
     int m_connectionState = 0;
     bool m_linked = false;
     bool m_disconnecting = false;
