@@ -3,7 +3,7 @@
 #include "device/attributetable.h"
 #include "device/presetfile.h"
 #include "device/replyframe.h"
-#include "device/virtualdevicemelkarexecutor.h"
+#include "device/requestdata.h"
 
 #include <QDebug>
 #include <QFile>
@@ -16,8 +16,8 @@ const char NO_ANSWER[] = "整机存档传输无应答";
 
 } // namespace
 
-DeviceArchive::DeviceArchive(VirtualDeviceMelkarExecutor& executor)
-    : m_executor(executor)
+DeviceArchive::DeviceArchive(Seam seam)
+    : m_seam(std::move(seam))
 {
 }
 
@@ -36,7 +36,7 @@ void DeviceArchive::sendArchiveChunk(ArchiveTransfer& transfer, uint16_t offset,
     qDebug() << logText << modeId << "start_addr " << offset << "trans_len " << length;
     transfer.awaiting = data;
     transfer.askedLength = length;
-    m_executor.on_dataChanged(data, false);
+    m_seam.requests.take(data);
 }
 
 // The transfer control brackets the chunks: it goes out at once, after any write the
@@ -45,7 +45,7 @@ void DeviceArchive::sendTransferControl(uint8_t value)
 {
     RequestData* data = newRequestData(Melkar_System_TransferControl, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE);
     data->payload[0] = value;
-    m_executor.sendUnthinned(data);
+    m_seam.requests.takeUnthinned(data);
 }
 
 void DeviceArchive::reportImportProgress(int done, int total)
@@ -60,7 +60,7 @@ void DeviceArchive::reportExportProgress(int done, int total)
 
 void DeviceArchive::reportProgress(int function, int done, int total)
 {
-    m_executor.emitResultValue(function, total > 0 ? int32_t(qint64(done) * 100 / total) : done);
+    m_seam.results.emitResultValue(function, total > 0 ? int32_t(qint64(done) * 100 / total) : done);
 }
 
 bool DeviceArchive::running() const
@@ -77,7 +77,7 @@ bool DeviceArchive::mayStart(std::unique_ptr<ArchiveTransfer>& previous, int fun
         return false;
     }
     previous.reset();
-    if (m_executor.m_link.isClosed()) {
+    if (m_seam.linkClosed()) {
         qDebug() << "整机存档未传输: 设备未连接" << path;
         reportProgress(function, -2, -2);
         return false;
@@ -132,7 +132,7 @@ void DeviceArchive::advanceImport()
         reportImportProgress(-1, -1);
         sendTransferControl(0);
         m_importTransfer.reset();
-        m_executor.m_viewRead.readViewModules();
+        m_seam.readView();
         return;
     }
     // A chunk never crosses the end of its mode nor of the data.

@@ -2,14 +2,15 @@
 #define DEVICEARCHIVE_H
 
 #include "device/archivetransfer.h"
+#include "device/partseams.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class ReplyBuffer;
-class VirtualDeviceMelkarExecutor;
 struct RequestData;
 
 // The whole-device archive, imported from a file into the device or exported from the
@@ -19,7 +20,16 @@ struct RequestData;
 class DeviceArchive
 {
 public:
-    explicit DeviceArchive(VirtualDeviceMelkarExecutor& executor);
+    struct Seam {
+        OwnRequests requests;
+        ResultSink results;
+        // From a link given up or closed until the next connect: nothing is sent.
+        std::function<bool()> linkClosed;
+        // The modules of the view on screen are read again.
+        std::function<void()> readView;
+    };
+
+    explicit DeviceArchive(Seam seam);
     DeviceArchive(const DeviceArchive&) = delete;
     DeviceArchive& operator=(const DeviceArchive&) = delete;
 
@@ -51,7 +61,7 @@ private:
     // Done of total as a percentage; below 0 the end (-1) or a failure (-2) as it is.
     void reportProgress(int function, int done, int total);
 
-    VirtualDeviceMelkarExecutor& m_executor;
+    Seam m_seam;
     std::unique_ptr<ArchiveTransfer> m_importTransfer;
     std::unique_ptr<ArchiveTransfer> m_exportTransfer;
     QString m_exportPath;

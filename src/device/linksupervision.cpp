@@ -3,27 +3,24 @@
 #include "device/attributetable.h"
 #include "device/devicevalues.h"
 #include "device/replyframe.h"
-#include "device/virtualdevicemelkarexecutor.h"
-#include "device/transport/communicationinfo.h"
-#include "device/transport/communicationmanager.h"
+#include "device/requestdata.h"
 #include "device/transport/communicationworker.h"
 #include "device/wire/wireformat.h"
-#include "platform/processorinterface.h"
 
 #include <QDebug>
 #include <QTimer>
 
-LinkSupervision::LinkSupervision(VirtualDeviceMelkarExecutor& executor)
-    : m_executor(executor)
+LinkSupervision::LinkSupervision(Seam seam)
+    : m_seam(std::move(seam))
 {
 }
 
 void LinkSupervision::start()
 {
-    m_disconnectTimer = new QTimer(&m_executor);
+    m_disconnectTimer = new QTimer(m_seam.timerOwner);
     m_disconnectTimer->setSingleShot(true);
     m_disconnectTimer->setInterval(m_fallbackMs);
-    QObject::connect(m_disconnectTimer, &QTimer::timeout, &m_executor, [this] { finishDisconnect(); });
+    QObject::connect(m_disconnectTimer, &QTimer::timeout, m_disconnectTimer, [this] { finishDisconnect(); });
 }
 
 void LinkSupervision::setPeriod(int ms)
@@ -44,86 +41,77 @@ void LinkSupervision::connectToDevice(int deviceIndex)
 {
     qDebug() << "connectToDevice";
     // A disconnect still waiting for its end is over now: it gets its one result.
-    if (m_disconnecting)
+    if (m_state == LinkState::Disconnecting)
         finishDisconnect();
     // What an earlier link left on its way down goes nowhere.
     expireRequests();
-    m_linkClosed = false;
-
-    auto* info = new HidConnectInfo;
-    info->vendorId = PROCESSOR_VENDOR_ID;
-    info->productId = PROCESSOR_PRODUCT_ID;
-    info->deviceIndex = deviceIndex;
-    CommunicationManager::instance()->changeCommunicationInfo(QString(), info);
+    m_state = LinkState::Linking;
+    m_seam.transport.open(deviceIndex);
 
     if (!heartbeatTimer) {
-        heartbeatTimer = new QTimer(&m_executor);
+        heartbeatTimer = new QTimer(m_seam.timerOwner);
         heartbeatTimer->setTimerType(Qt::PreciseTimer);
         heartbeatTimer->setInterval(m_periodMs);
-        QObject::connect(heartbeatTimer, &QTimer::timeout, &m_executor, &VirtualDeviceMelkarExecutor::on_heartTimeOut);
+        QObject::connect(heartbeatTimer, &QTimer::timeout, heartbeatTimer, [this] { tick(); });
     }
-    m_linked = false;
     heartbeatTimer->start();
 }
 
 void LinkSupervision::tick()
 {
-    m_connectionState = CommunicationManager::instance()->connectionState();
-    if (m_connectionState == CONNECT_STATUS_OPEN) {
-        if (m_linked) {
-            m_executor.sendOwnRequest(Melkar_System_HeartBeat, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
-        } else if (!m_bringingUp) {
+    // Only the link timer ticks.
+    if (!linkRunning())
+        return;
+    const int connectionState = m_seam.transport.connectionState();
+    if (connectionState == CONNECT_STATUS_OPEN) {
+        if (m_state == LinkState::Linked) {
+            m_seam.requests.send(Melkar_System_HeartBeat, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
+        } else if (m_state == LinkState::Linking) {
             qDebug() << "发送链接指令";
-            m_bringingUp = m_executor.sendOwnRequest(Melkar_System_Connect_Status, VALUE_TYPE_BYTE,
-                                                     DEVICE_COMMAND_WRITE, &LINK_COMMAND_UP, 1)
-                != nullptr;
+            if (m_seam.requests.send(Melkar_System_Connect_Status, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE,
+                                     &LINK_COMMAND_UP, 1))
+                m_state = LinkState::BringingUp;
         }
         return;
     }
     // No matching device while the link is being brought up: the connect has failed
     // and is reported, instead of trying again on every tick.
-    if (m_connectionState == CONNECT_STATUS_NOT_FOUND
-        || (m_connectionState == CONNECT_STATUS_NOT_KEPT && !m_linked)) {
+    if (connectionState == CONNECT_STATUS_NOT_FOUND
+        || (connectionState == CONNECT_STATUS_NOT_KEPT && m_state != LinkState::Linked)) {
         qDebug() << "初始化未发现设备";
         onLinkLost(CONNECT_RESULT_NOT_FOUND);
-        CommunicationManager::instance()->closeCommunication();
+        m_seam.transport.close();
         return;
     }
     qDebug() << "初始化 略过";
-    m_linked = false;
-    m_bringingUp = false;
+    m_state = LinkState::Linking;
 }
 
 void LinkSupervision::disconnectDevice()
 {
-    m_disconnecting = true;
+    const bool closed = isClosed();
     if (heartbeatTimer)
         heartbeatTimer->stop();
     // The link-down command is the last request of the link: what waits goes unsent.
-    m_executor.m_thinning.drop();
+    m_seam.dropWaiting();
     expireRequests();
-    if (!m_linkClosed) {
+    if (!closed) {
         RequestData* down = newRequestData(Melkar_System_Connect_Status, VALUE_TYPE_BYTE, DEVICE_COMMAND_WRITE);
         down->payload[0] = LINK_COMMAND_DOWN;
-        m_executor.sendUnthinned(down);
+        m_seam.requests.takeUnthinned(down);
     }
-    closeLink();
-    CommunicationManager::instance()->closeCommunication();
+    closeLink(LinkState::Disconnecting);
+    m_seam.transport.close();
     m_disconnectTimer->start();
 }
 
 void LinkSupervision::finishDisconnect()
 {
     m_disconnectTimer->stop();
-    if (!m_disconnecting)
+    if (m_state != LinkState::Disconnecting)
         return;
-    m_disconnecting = false;
-    m_executor.emitResult(SYSTEM_FUNCTION_DISCONNECT);
-}
-
-bool LinkSupervision::linkRunning() const
-{
-    return heartbeatTimer && heartbeatTimer->isActive();
+    m_state = LinkState::Closed;
+    m_seam.results.emitResult(SYSTEM_FUNCTION_DISCONNECT);
 }
 
 void LinkSupervision::onLinkLost(int connectResult)
@@ -131,45 +119,45 @@ void LinkSupervision::onLinkLost(int connectResult)
     // Once per loss: requests of the lost link that time out later report nothing.
     if (!linkRunning())
         return;
-    m_linked = false;
     heartbeatTimer->stop();
     // What still waits for the lost device would only time out one after the other.
     expireRequests();
-    closeLink();
-    m_executor.emitResultValue(SYSTEM_FUNCTION_CONNECT, connectResult);
+    closeLink(LinkState::Closed);
+    m_seam.results.emitResultValue(SYSTEM_FUNCTION_CONNECT, connectResult);
 }
 
 void LinkSupervision::failVersion()
 {
     qDebug() << "版本号读取失败";
     onLinkLost(CONNECT_RESULT_NOT_FOUND);
-    CommunicationManager::instance()->closeCommunication();
+    m_seam.transport.close();
 }
 
 void LinkSupervision::expireRequests()
 {
     ++m_generation;
-    m_bringingUp = false;
-    CommunicationManager::instance()->clearQueue(m_generation);
+    m_seam.transport.expireBefore(m_generation);
 }
 
-void LinkSupervision::closeLink()
+void LinkSupervision::closeLink(LinkState closed)
 {
-    m_linkClosed = true;
-    m_executor.linkClosed();
+    m_state = closed;
+    m_seam.linkClosed();
 }
 
 void LinkSupervision::linkCommandAnswered(bool ack)
 {
     if (!ack) {
-        m_bringingUp = false;
+        if (m_state == LinkState::BringingUp)
+            m_state = LinkState::Linking;
         return;
     }
     // The link-down command's acknowledgement must not start a new link.
-    if (m_bringingUp && !m_linked && !m_disconnecting && linkRunning())
-        m_bringingUp =
-            m_executor.sendOwnRequest(Melkar_System_Version, VALUE_TYPE_NONE, DEVICE_COMMAND_READ) != nullptr;
-    if (!linkRunning() && m_disconnecting)
+    if (m_state == LinkState::BringingUp) {
+        const bool sent = m_seam.requests.send(Melkar_System_Version, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
+        m_state = sent ? LinkState::BringingUp : LinkState::Linking;
+    }
+    if (m_state == LinkState::Disconnecting)
         finishDisconnect();
 }
 
@@ -177,19 +165,18 @@ void LinkSupervision::versionAnswered(const ReplyBuffer& reply)
 {
     // A version reply that arrives after the link was given up, or once it is up,
     // starts nothing.
-    if (!linkRunning() || m_disconnecting || m_linked)
+    if (m_state != LinkState::Linking && m_state != LinkState::BringingUp)
         return;
-    m_bringingUp = false;
     setDeviceFirmwareVersion(QString::fromLatin1(reply.versionText()));
     qDebug() << "版本号检验通过,成功建立连接";
-    m_linked = true;
-    m_executor.emitResultValue(SYSTEM_FUNCTION_CONNECT, CONNECT_RESULT_CONNECTED);
-    m_executor.m_viewRead.readAfterLinkUp();
+    m_state = LinkState::Linked;
+    m_seam.results.emitResultValue(SYSTEM_FUNCTION_CONNECT, CONNECT_RESULT_CONNECTED);
+    m_seam.linkUp();
 }
 
 void LinkSupervision::versionNotAnswered()
 {
-    if (linkRunning() && !m_disconnecting)
+    if (linkRunning())
         failVersion();
 }
 
@@ -200,7 +187,7 @@ bool LinkSupervision::takeTimeout(const SystemRequest& request)
     // Whatever went unanswered, the device has stopped answering: the requests behind
     // it would fare no better.
     const RequestData* origin = request.origin();
-    if (origin && origin->attrId == Melkar_System_Version && request.unmatchedReplies() > 0 && !m_disconnecting) {
+    if (origin && origin->attrId == Melkar_System_Version && request.unmatchedReplies() > 0) {
         // Answered, but never with a version.
         failVersion();
     } else {

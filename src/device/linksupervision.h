@@ -1,14 +1,28 @@
 #ifndef LINKSUPERVISION_H
 #define LINKSUPERVISION_H
 
+#include "device/partseams.h"
+
+#include <functional>
+
+class QObject;
 class QTimer;
 class ReplyBuffer;
 class SystemRequest;
-class VirtualDeviceMelkarExecutor;
 
 constexpr int LINK_PERIOD_MS = 2000;
 // Without an acknowledgement of the link-down command the disconnect still ends.
 constexpr int DISCONNECT_FALLBACK_MS = 1000;
+
+// The states of the link. The link timer runs in Linking, BringingUp and Linked.
+enum class LinkState {
+    Idle,           // before the first connect
+    Linking,        // connected: the next tick that finds the device open sends the link command
+    BringingUp,     // the link command, or the version read after it, waits for its reply
+    Linked,         // the version was read: every tick sends the heartbeat
+    Disconnecting,  // the link-down command went out; its acknowledgement, or the fallback, ends it
+    Closed,         // given up or disconnected: nothing is sent until the next connect
+};
 
 // The link to the device: brought up by the link command and the version read, kept
 // by the heartbeat of every link tick, given up when the device stops answering or is
@@ -16,12 +30,37 @@ constexpr int DISCONNECT_FALLBACK_MS = 1000;
 class LinkSupervision
 {
 public:
-    explicit LinkSupervision(VirtualDeviceMelkarExecutor& executor);
+    // The transport's side of the link, called from the device thread.
+    struct Transport {
+        // Opens the processor of that index among the matching interfaces.
+        std::function<void(int deviceIndex)> open;
+        std::function<void()> close;
+        // Requests stamped with an earlier generation are not written; those queued
+        // come back dropped.
+        std::function<void(int generation)> expireBefore;
+        // A ConnectionState.
+        std::function<int()> connectionState;
+    };
+
+    struct Seam {
+        QObject* timerOwner = nullptr;  // the timers' parent, in the device thread
+        OwnRequests requests;
+        ResultSink results;
+        Transport transport;
+        // The requests waiting in the thinning are freed unsent.
+        std::function<void()> dropWaiting;
+        // The version has been read: the link is up.
+        std::function<void()> linkUp;
+        // Nothing more is sent on this link: what waits, the view read and the
+        // transfers end.
+        std::function<void()> linkClosed;
+    };
+
+    explicit LinkSupervision(Seam seam);
     LinkSupervision(const LinkSupervision&) = delete;
     LinkSupervision& operator=(const LinkSupervision&) = delete;
 
-    // In the device thread, before the first connect; the timers are the executor's
-    // children.
+    // In the device thread, before the first connect.
     void start();
     void setPeriod(int ms);
     void setDisconnectFallback(int ms);
@@ -39,11 +78,16 @@ public:
     // A request came back unanswered after its sends; true when that ended the link.
     bool takeTimeout(const SystemRequest& request);
 
-    bool linkRunning() const;
+    LinkState state() const { return m_state; }
+    // The link timer runs.
+    bool linkRunning() const
+    {
+        return m_state == LinkState::Linking || m_state == LinkState::BringingUp || m_state == LinkState::Linked;
+    }
     // The link is up and not given up.
-    bool isOpen() const { return m_linked && !m_linkClosed; }
+    bool isOpen() const { return m_state == LinkState::Linked; }
     // From a link given up or closed until the next connect: nothing is sent.
-    bool isClosed() const { return m_linkClosed; }
+    bool isClosed() const { return m_state == LinkState::Disconnecting || m_state == LinkState::Closed; }
     // Stamped on every request; raised when what is under way is no longer to be sent.
     int generation() const { return m_generation; }
 
@@ -56,18 +100,14 @@ private:
     void failVersion();
     // Requests made so far are not written any more; those queued come back dropped.
     void expireRequests();
-    // Nothing more is sent on this link: the waiting requests are freed, the view read
-    // and the transfers end.
-    void closeLink();
+    // Nothing more is sent on this link (the state says why): the waiting requests are
+    // freed, the view read and the transfers end.
+    void closeLink(LinkState closed);
 
-    VirtualDeviceMelkarExecutor& m_executor;
-    int m_connectionState = 0;
-    bool m_linked = false;
-    bool m_disconnecting = false;
-    bool m_linkClosed = false;
-    // The link command or its version read waits for its reply: a slow device is not
-    // asked again on the next tick, and the link comes up once.
-    bool m_bringingUp = false;
+    Seam m_seam;
+    // While BringingUp a slow device is not asked again on the next tick, and the link
+    // comes up once.
+    LinkState m_state = LinkState::Idle;
     int m_generation = 0;
     int m_periodMs = LINK_PERIOD_MS;
     int m_fallbackMs = DISCONNECT_FALLBACK_MS;

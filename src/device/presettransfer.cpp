@@ -2,14 +2,13 @@
 
 #include "device/attributetable.h"
 #include "device/presetfile.h"
-#include "device/virtualdevicemelkarexecutor.h"
 
 #include <QDebug>
 
 #include <cstring>
 
-PresetTransfer::PresetTransfer(VirtualDeviceMelkarExecutor& executor)
-    : m_executor(executor)
+PresetTransfer::PresetTransfer(Seam seam)
+    : m_seam(std::move(seam))
 {
 }
 
@@ -20,7 +19,7 @@ void PresetTransfer::saveModeData(const QString& path, uint8_t* image)
     qDebug() << "size" << PRESET_FILE_SIZE;
     if (reason != 0) {
         qDebug() << "预设文件保存失败" << path << reason;
-        m_executor.emitResultValue(SYSTEM_FUNCTION_SAVE_PRESET_FILE, reason);
+        m_seam.results.emitResultValue(SYSTEM_FUNCTION_SAVE_PRESET_FILE, reason);
     }
 }
 
@@ -37,19 +36,19 @@ bool PresetTransfer::parseFileData(const QString& path)
     const int problem = readPresetFile(path, m_uploadBuffer.get(), &read);
     if (problem == PRESET_FILE_CANNOT_OPEN) {
         qDebug() << "预设文件无法打开" << path;
-        m_executor.emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_CANNOT_OPEN);
+        m_seam.results.emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_CANNOT_OPEN);
         return false;
     }
     if (problem != 0) {
         qDebug() << "预设文件格式错误" << path << read;
-        m_executor.emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_BAD_FORMAT);
+        m_seam.results.emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_BAD_FORMAT);
         return false;
     }
     // Without a link the upload would wait on a closed transport and fail at the next
     // one: the file is refused at once, the screens keep what they show.
-    if (!m_executor.m_link.isOpen()) {
+    if (!m_seam.linkOpen()) {
         qDebug() << "预设文件未加载: 设备未连接" << path;
-        m_executor.emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_NOT_CONNECTED);
+        m_seam.results.emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, PRESET_FILE_NOT_CONNECTED);
         return false;
     }
     m_uploadSize = PRESET_FILE_SIZE;
@@ -63,7 +62,7 @@ bool PresetTransfer::parseFileData(const QString& path)
         result->function = SYSTEM_FUNCTION_LOAD_PRESET_FILE;
         carryRecordCopy(result->param, SYSTEM_PARAM_SIZE, code,
                         m_uploadBuffer.get() + offset + ChannelRecord::SIZE * i, ChannelRecord::SIZE);
-        m_executor.emitResult(result);
+        m_seam.results.result(result);
     }
     return true;
 }
@@ -75,7 +74,7 @@ void PresetTransfer::uploadModeFile(const QString& path)
         m_uploading = true;
         m_uploadPos = 0;
         const uint32_t size = uint32_t(m_uploadSize);
-        m_executor.sendOwnRequest(Melkar_System_ModeFile, VALUE_TYPE_UINT32, DEVICE_COMMAND_WRITE, &size, sizeof(size));
+        m_seam.requests.send(Melkar_System_ModeFile, VALUE_TYPE_UINT32, DEVICE_COMMAND_WRITE, &size, sizeof(size));
         qDebug() << "uploadModeFile path = " << path << "size = " << m_uploadSize;
         return;
     }
@@ -93,10 +92,10 @@ void PresetTransfer::uploadModeFile(const QString& path)
     std::memcpy(chunk->payload + 1, m_uploadBuffer.get() + m_uploadPos, size_t(count));
     std::memcpy(chunk->payload + UPLOAD_CHUNK_LENGTH_OFFSET, &count, sizeof(count));
     m_uploadPos += count;
-    m_executor.on_dataChanged(chunk, false);
+    m_seam.requests.take(chunk);
 
     if (last)
-        m_executor.m_viewRead.readViewModules();
+        m_seam.readView();
 }
 
 void PresetTransfer::chunkAnswered(bool ack)
@@ -147,7 +146,7 @@ void PresetTransfer::stopUpload(int reason)
     qDebug() << "预设文件上传中止" << m_uploadPos << m_uploadSize;
     m_uploading = false;
     // Without a link the reads could only time out; the next link reads anyway.
-    if (m_executor.m_link.isOpen())
-        m_executor.m_viewRead.readViewModules();
-    m_executor.emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, reason);
+    if (m_seam.linkOpen())
+        m_seam.readView();
+    m_seam.results.emitResultValue(SYSTEM_FUNCTION_PRESET_NOT_LOADED, reason);
 }

@@ -1,14 +1,15 @@
 #ifndef PRESETTRANSFER_H
 #define PRESETTRANSFER_H
 
+#include "device/partseams.h"
 #include "device/requestdata.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
-class VirtualDeviceMelkarExecutor;
 struct RequestData;
 
 constexpr int UPLOAD_BUFFER_SIZE = 12800;
@@ -22,7 +23,16 @@ constexpr int UPLOAD_BUFFER_SIZE = 12800;
 class PresetTransfer
 {
 public:
-    explicit PresetTransfer(VirtualDeviceMelkarExecutor& executor);
+    struct Seam {
+        OwnRequests requests;
+        ResultSink results;
+        // The link is up and not given up.
+        std::function<bool()> linkOpen;
+        // The modules of the view on screen are read again.
+        std::function<void()> readView;
+    };
+
+    explicit PresetTransfer(Seam seam);
     PresetTransfer(const PresetTransfer&) = delete;
     PresetTransfer& operator=(const PresetTransfer&) = delete;
 
@@ -47,7 +57,7 @@ public:
 private:
     void stopUpload(int reason = PRESET_FILE_UPLOAD_STOPPED);
 
-    VirtualDeviceMelkarExecutor& m_executor;
+    Seam m_seam;
     bool m_uploading = false;
     bool m_startedAgain = false;  // the upload of this file has been started once more
     int m_uploadSize = 0;

@@ -3,8 +3,9 @@
 #include "device/attributetable.h"
 #include "device/devicevalues.h"
 #include "device/replyframe.h"
-#include "device/virtualdevicemelkarexecutor.h"
+#include "device/requestdata.h"
 #include "device/transport/replymatching.h"
+#include "device/transport/systemrequest.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -25,8 +26,8 @@ bool isReadableModule(int module)
 
 } // namespace
 
-ReplyDispatch::ReplyDispatch(VirtualDeviceMelkarExecutor& executor)
-    : m_executor(executor)
+ReplyDispatch::ReplyDispatch(Seam seam)
+    : m_seam(std::move(seam))
     , deviceImage(new uint8_t[DEVICE_IMAGE_SIZE]())
     , infoBlock(new uint8_t[INFO_BLOCK_SIZE]())
     , m_outputChannels(OUTPUT_CHANNEL_COUNT)
@@ -35,7 +36,7 @@ ReplyDispatch::ReplyDispatch(VirtualDeviceMelkarExecutor& executor)
 
 void ReplyDispatch::start()
 {
-    m_refusalBurst = new QTimer(&m_executor);
+    m_refusalBurst = new QTimer(m_seam.timerOwner);
     m_refusalBurst->setSingleShot(true);
     m_refusalBurst->setInterval(m_refusalBurstMs);
 }
@@ -54,25 +55,25 @@ bool ReplyDispatch::take(const SystemRequest& request)
     switch (request.status()) {
     case COMMUNICATION_ERROR_TIMEOUT:
         // The preset upload answers its own: it tries once more, then says so.
-        if (origin && m_executor.m_preset.unanswered(*origin))
+        if (origin && m_seam.transfers.presetUnanswered(*origin))
             break;
         // A module read answered, but never with the whole record: the device talks,
         // the record is missing, as one cut short.
         if (origin && origin->attrId == Melkar_System_ReadModule && request.unmatchedReplies() > 0) {
             qDebug() << "模块数据不完整" << origin->payload[0] << request.unmatchedReplies();
-            m_executor.m_viewRead.noteViewRead(origin, false);
+            m_seam.view.moduleBack(origin, false);
             break;
         }
-        if (!m_executor.m_link.takeTimeout(request)) {
+        if (!m_seam.link.timedOut(request)) {
             qDebug() << "";
-            stopTransferOf(origin);
+            m_seam.transfers.chunkLost(origin);
         }
         break;
     case COMMUNICATION_ERROR_DROPPED:
         qDebug() << "清理垃圾消息";
-        stopTransferOf(origin);
-        if (m_executor.m_viewRead.isReading(origin))
-            m_executor.m_viewRead.endViewRead();
+        m_seam.transfers.chunkLost(origin);
+        if (m_seam.view.reading(origin))
+            m_seam.view.end();
         break;
     case REQUEST_STATUS_ANSWERED:
         if (!origin) {
@@ -83,25 +84,18 @@ bool ReplyDispatch::take(const SystemRequest& request)
         // Only a version reply answers the version read, whatever the transport.
         if (origin->attrId == Melkar_System_Version
             && !replyAnswersRequest(request, request.recvBuffer(), request.getRecvLength())) {
-            m_executor.m_link.versionNotAnswered();
+            m_seam.link.versionNotAnswered();
             break;
         }
         handedBack = dispatchReply(origin, ReplyBuffer(request));
         // The origin is the user interface's once handed back: only its address is used.
-        m_executor.m_viewRead.noteViewRead(origin, handedBack);
+        m_seam.view.moduleBack(origin, handedBack);
         break;
     default:
         break;
     }
     m_refusalReads.remove(origin);
     return handedBack;
-}
-
-void ReplyDispatch::stopTransferOf(const RequestData* origin)
-{
-    // A chunk that never got its answer stops its transfer, which says so.
-    if (origin && !m_executor.m_preset.chunkLost(*origin))
-        m_executor.m_archive.chunkLost(origin);
 }
 
 bool ReplyDispatch::dispatchReply(RequestData* origin, const ReplyBuffer& reply)
@@ -115,18 +109,18 @@ bool ReplyDispatch::dispatchReply(RequestData* origin, const ReplyBuffer& reply)
     }
     switch (attrId) {
     case Melkar_System_FactoryReset:
-        m_executor.handBack(origin);
+        m_seam.results.handBack(origin);
         return true;
     case Melkar_System_Connect_Status:
-        m_executor.m_link.linkCommandAnswered(ack);
+        m_seam.link.commandAnswered(ack);
         return false;
     case Melkar_System_ReadModule:
         return handleModuleRead(origin, reply);
     case Melkar_System_ModeFile:
-        m_executor.m_preset.chunkAnswered(ack);
+        m_seam.transfers.presetChunkAnswered(ack);
         return false;
     case Melkar_System_Version:
-        m_executor.m_link.versionAnswered(reply);
+        m_seam.link.versionAnswered(reply);
         return false;
     case Melkar_System_NoiseGate:
         if (ack) {
@@ -142,7 +136,7 @@ bool ReplyDispatch::dispatchReply(RequestData* origin, const ReplyBuffer& reply)
         qDebug() << "噪声设置成功";
         origin->replyKind = REPLY_KIND_WORD32;
         std::memcpy(origin->payload, reply.value(), 4);
-        m_executor.handBack(origin);
+        m_seam.results.handBack(origin);
         return true;
     case Melkar_System_DSPEnable:
         if (ack) {
@@ -165,7 +159,7 @@ bool ReplyDispatch::dispatchReply(RequestData* origin, const ReplyBuffer& reply)
     case Melkar_System_DeviceInfo:
         return handleDeviceInfo(origin, reply);
     case Melkar_System_Archive:
-        m_executor.m_archive.takeReply(origin, reply);
+        m_seam.transfers.archiveReply(origin, reply);
         return false;
     default:
         storeKaraokeValue(attrId, origin->payload);
@@ -184,7 +178,7 @@ bool ReplyDispatch::handBackValue(RequestData* origin, const ReplyBuffer& reply,
     origin->replyKind = kind;
     std::memset(origin->payload, 0, size_t(qMax(width, carried)));
     std::memcpy(origin->payload, reply.value(), size_t(width));
-    m_executor.handBack(origin);
+    m_seam.results.handBack(origin);
     return true;
 }
 
@@ -197,11 +191,11 @@ void ReplyDispatch::onWriteRefused(const RequestData& origin)
     for (int asked : qAsConst(m_refusalReads))
         reading = reading || asked == module;
     if (isReadableModule(module) && !reading) {
-        if (RequestData* read = m_executor.sendModuleRead(module))
+        if (RequestData* read = m_seam.requests.moduleRead(module))
             m_refusalReads.insert(read, module);
     }
     if (!m_refusalBurst->isActive())
-        m_executor.emitResult(SYSTEM_FUNCTION_WRITE_REFUSED);
+        m_seam.results.emitResult(SYSTEM_FUNCTION_WRITE_REFUSED);
     m_refusalBurst->start();
 }
 
@@ -215,11 +209,11 @@ bool ReplyDispatch::handBackHeartbeat(RequestData* origin, const ReplyBuffer& re
     status.load(reply.value());
     // A master volume written after this read went out is newer than the one reported:
     // the screen keeps the user's value rather than going back to the device's older one.
-    if (m_executor.writeWaits(Melkar_System_Volume))
+    if (m_seam.writeWaits(Melkar_System_Volume))
         status.setMasterVolume(std::numeric_limits<float>::quiet_NaN());
     origin->replyKind = REPLY_KIND_HEARTBEAT;
     status.store(origin->payload);
-    m_executor.handBack(origin);
+    m_seam.results.handBack(origin);
     return true;
 }
 
@@ -227,7 +221,7 @@ void ReplyDispatch::showSettledRecord(const SystemRequest& read)
 {
     const int module = answeredModule(read);
     // A setting of the module still on its way is newer than the record.
-    if (m_executor.moduleWriteWaits(module)) {
+    if (m_seam.moduleWriteWaits(module)) {
         qDebug() << "读回模块不显示" << module;
         return;
     }
@@ -242,9 +236,9 @@ bool ReplyDispatch::handleModuleRead(RequestData* origin, const ReplyBuffer& rep
     const int asked = origin->payload[0];
     // A setting of the module sent after the read of a refused one is newer than the
     // record: the module is read again after it.
-    if (m_refusalReads.contains(origin) && m_executor.moduleWriteWaits(asked)) {
+    if (m_refusalReads.contains(origin) && m_seam.moduleWriteWaits(asked)) {
         qDebug() << "读回之后又有设置,再读模块" << asked;
-        if (RequestData* read = m_executor.sendModuleRead(asked))
+        if (RequestData* read = m_seam.requests.moduleRead(asked))
             m_refusalReads.insert(read, asked);
         return false;
     }
@@ -252,9 +246,9 @@ bool ReplyDispatch::handleModuleRead(RequestData* origin, const ReplyBuffer& rep
     // A view read ends its busy time once its modules are all accounted for, re-read
     // included (noteViewRead); a read of the last module on its own ends it here,
     // unless a busy time begun is the view read's to end.
-    if (asked == lastModule && !m_executor.m_viewRead.isReading(origin) && !m_refusalReads.contains(origin)
-        && !m_executor.m_viewRead.busyOpen())
-        m_executor.emitResult(SYSTEM_FUNCTION_BUSY_END);
+    if (asked == lastModule && !m_seam.view.reading(origin) && !m_refusalReads.contains(origin)
+        && !m_seam.view.busyOpen())
+        m_seam.results.emitResult(SYSTEM_FUNCTION_BUSY_END);
     return storeModuleRecord(origin, reply);
 }
 
@@ -279,7 +273,7 @@ bool ReplyDispatch::storeModuleRecord(RequestData* origin, const ReplyBuffer& re
                     size_t(qMin(length, DEVICE_IMAGE_SLOT_SIZE)));
         origin->replyKind = REPLY_KIND_RECORD;
         carryRecordCopy(origin->payload, REQUEST_PAYLOAD_SIZE, 0, reply.value(), length);
-        m_executor.handBack(origin);
+        m_seam.results.handBack(origin);
         return true;
     }
 
@@ -298,7 +292,7 @@ bool ReplyDispatch::storeModuleRecord(RequestData* origin, const ReplyBuffer& re
         // the other view by the time the record reaches it.
         origin->module = uint8_t(module);
         carryRecordCopy(origin->payload, REQUEST_PAYLOAD_SIZE, uint8_t(channel), reply.value(), ChannelRecord::SIZE);
-        m_executor.handBack(origin);
+        m_seam.results.handBack(origin);
         return true;
     }
 
@@ -345,6 +339,6 @@ bool ReplyDispatch::handleDeviceInfo(RequestData* origin, const ReplyBuffer& rep
     std::memcpy(infoBlock.get(), reply.value(), size_t(length));
     origin->replyKind = REPLY_KIND_RECORD;
     carryRecordCopy(origin->payload, REQUEST_PAYLOAD_SIZE, reply.module(), constants.bytes, DeviceConstants::SIZE);
-    m_executor.handBack(origin);
+    m_seam.results.handBack(origin);
     return true;
 }

@@ -1,15 +1,18 @@
 #ifndef REPLYDISPATCH_H
 #define REPLYDISPATCH_H
 
+#include "device/partseams.h"
+
 #include <QHash>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+class QObject;
 class QTimer;
 class ReplyBuffer;
 class SystemRequest;
-class VirtualDeviceMelkarExecutor;
 struct RequestData;
 
 constexpr int DEVICE_IMAGE_SIZE = 12800;
@@ -28,11 +31,55 @@ constexpr int REFUSAL_BURST_MS = 1500;
 class ReplyDispatch
 {
 public:
-    explicit ReplyDispatch(VirtualDeviceMelkarExecutor& executor);
+    // The link supervision's replies.
+    struct LinkReplies {
+        std::function<void(bool ack)> commandAnswered;
+        std::function<void(const ReplyBuffer& reply)> versionAnswered;
+        // A reply to the version read that holds no version.
+        std::function<void()> versionNotAnswered;
+        // A request unanswered after its sends; true when that ended the link.
+        std::function<bool(const SystemRequest& request)> timedOut;
+    };
+
+    // The view read's.
+    struct ViewReplies {
+        // A module read of the view read came back; stored: its record reached the screens.
+        std::function<void(const RequestData* origin, bool stored)> moduleBack;
+        std::function<bool(const RequestData* origin)> reading;
+        // The view read ends without its records.
+        std::function<void()> end;
+        // A busy begin was reported and its end is still to come.
+        std::function<bool()> busyOpen;
+    };
+
+    // The preset upload's and the archive transfer's.
+    struct TransferReplies {
+        std::function<void(bool ack)> presetChunkAnswered;
+        // Handed back unanswered after its tries: true when it was the upload's.
+        std::function<bool(const RequestData& origin)> presetUnanswered;
+        std::function<void(const RequestData* origin, const ReplyBuffer& reply)> archiveReply;
+        // A request that will get no answer: the transfer whose chunk it was stops.
+        std::function<void(const RequestData* origin)> chunkLost;
+    };
+
+    struct Seam {
+        QObject* timerOwner = nullptr;  // the burst timer's parent, in the device thread
+        OwnRequests requests;
+        ResultSink results;
+        // A write of the attribute, or of the module, waits in the thinning or in the
+        // transport.
+        std::function<bool(int attrId)> writeWaits;
+        std::function<bool(int module)> moduleWriteWaits;
+        LinkReplies link;
+        ViewReplies view;
+        TransferReplies transfers;
+    };
+
+    explicit ReplyDispatch(Seam seam);
     ReplyDispatch(const ReplyDispatch&) = delete;
     ReplyDispatch& operator=(const ReplyDispatch&) = delete;
 
-    // In the device thread, before the first reply; the burst timer is the executor's child.
+    // In the device thread, before the first reply.
     void start();
     void setOutputChannelCount(int count) { m_outputChannels = count; }
     void setRefusalBurst(int ms);
@@ -62,10 +109,7 @@ private:
     // A refused write: the screens are given what the device holds, the user is told
     // once per burst.
     void onWriteRefused(const RequestData& origin);
-    // A chunk of a link given up, unanswered or dropped, stops its transfer.
-    void stopTransferOf(const RequestData* origin);
-
-    VirtualDeviceMelkarExecutor& m_executor;
+    Seam m_seam;
     std::unique_ptr<uint8_t[]> deviceImage;  // latest block of each module
     std::unique_ptr<uint8_t[]> infoBlock;    // latest device information
     int m_outputChannels;

@@ -1,7 +1,8 @@
 #include "device/requestthinning.h"
 
 #include "device/requestdata.h"
-#include "device/virtualdevicemelkarexecutor.h"
+#include "device/requestframe.h"
+#include "device/transport/systemrequest.h"
 
 #include <QTimer>
 
@@ -17,8 +18,8 @@ quint32 thinningKey(const RequestData* data)
 
 } // namespace
 
-RequestThinning::RequestThinning(VirtualDeviceMelkarExecutor& executor)
-    : m_executor(executor)
+RequestThinning::RequestThinning(Seam seam)
+    : m_seam(std::move(seam))
 {
 }
 
@@ -30,11 +31,11 @@ RequestThinning::~RequestThinning()
 
 void RequestThinning::start()
 {
-    m_windowTimer = new QTimer(&m_executor);
+    m_windowTimer = new QTimer(m_seam.timerOwner);
     m_windowTimer->setSingleShot(true);
     // A coarse timer may fire up to 5 % early; the window is a promise to the device.
     m_windowTimer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(m_windowTimer, &QTimer::timeout, &m_executor, &VirtualDeviceMelkarExecutor::on_limitTimeOut);
+    QObject::connect(m_windowTimer, &QTimer::timeout, m_windowTimer, [this] { onWindowEnd(); });
     m_clock.start();
 }
 
@@ -42,7 +43,7 @@ void RequestThinning::take(RequestData* data)
 {
     const quint32 key = thinningKey(data);
     ParameterHold& hold = m_holds[key];
-    if (!hold.waiting && hold.framesOut > 0 && hold.lastFrame && m_executor.replaceUnsentFrame(hold.lastFrame, data))
+    if (!hold.waiting && hold.framesOut > 0 && hold.lastFrame && replaceUnsentFrame(hold.lastFrame, data))
         return;
     if (hold.waiting || hold.framesOut > 0 || m_clock.elapsed() < hold.windowEndMs) {
         delete hold.waiting;
@@ -59,9 +60,26 @@ void RequestThinning::sendThinned(quint32 key, RequestData* data)
     ParameterHold& hold = m_holds[key];
     hold.windowEndMs = m_clock.elapsed() + m_windowMs;
     ++hold.framesOut;
-    hold.lastFrame = m_executor.queueRequest(data, 0);
+    hold.lastFrame = m_seam.send(data);
     m_thinnedFrames.insert(hold.lastFrame, key);
     scheduleHeld();
+}
+
+bool RequestThinning::replaceUnsentFrame(SystemRequest* request, RequestData* data)
+{
+    // Only a setting's newer value: two reads, or two pieces of a transfer, are two
+    // requests.
+    const RequestData* origin = request->origin();
+    if (data->command != DEVICE_COMMAND_WRITE || request->sendsOnce() || !origin || origin->valueType != data->valueType)
+        return false;
+    uint8_t frame[FRAME_BUFFER_SIZE];
+    const int length = encodeRequestFrame(frame, data);
+    if (!request->replaceUnsentFrame(frame, length))
+        return false;
+    // The record answered is the one written.
+    *request->origin() = *data;
+    delete data;
+    return true;
 }
 
 void RequestThinning::releaseHeld(quint32 key)
@@ -133,7 +151,7 @@ void RequestThinning::drop()
     m_windowTimer->stop();
     for (const ParameterHold& hold : qAsConst(m_holds)) {
         if (hold.waiting)
-            m_executor.notSent(hold.waiting);
+            m_seam.notSent(hold.waiting);
     }
     // Frames still out come back dropped or expired and find no hold.
     m_holds.clear();

@@ -7,9 +7,9 @@
 
 #include <functional>
 
+class QObject;
 class QTimer;
 class SystemRequest;
-class VirtualDeviceMelkarExecutor;
 struct RequestData;
 
 constexpr int THINNING_WINDOW_MS = 200;
@@ -25,13 +25,21 @@ constexpr int THINNING_WINDOW_MS = 200;
 class RequestThinning
 {
 public:
-    explicit RequestThinning(VirtualDeviceMelkarExecutor& executor);
+    struct Seam {
+        QObject* timerOwner = nullptr;  // the window timer's parent, in the device thread
+        // Frames the request and hands it to the transport; the frame is out until
+        // frameBack.
+        std::function<SystemRequest*(RequestData* data)> send;
+        // A request freed unsent.
+        std::function<void(RequestData* data)> notSent;
+    };
+
+    explicit RequestThinning(Seam seam);
     ~RequestThinning();
     RequestThinning(const RequestThinning&) = delete;
     RequestThinning& operator=(const RequestThinning&) = delete;
 
-    // In the device thread, before the first request: the window timer, the
-    // executor's child, calls its on_limitTimeOut.
+    // In the device thread, before the first request: makes the window timer.
     void start();
     void setWindow(int ms) { m_windowMs = ms; }
 
@@ -39,8 +47,8 @@ public:
     void take(RequestData* data);
     // Every waiting request goes now.
     void flush();
-    // The waiting requests are freed unsent (and told, as the executor tells them);
-    // frames still out come back to no hold.
+    // The waiting requests are freed unsent (and told); frames still out come back to
+    // no hold.
     void drop();
     // Each passed window lets its parameter's waiting request go.
     void onWindowEnd();
@@ -65,6 +73,10 @@ private:
     };
 
     void sendThinned(quint32 key, RequestData* data);
+    // A newer value of the setting takes the request's place while its frame waits in
+    // the transport unwritten; the newer request is then freed. False for anything but
+    // a setting's write, and once the frame is written.
+    static bool replaceUnsentFrame(SystemRequest* request, RequestData* data);
     // The parameter's waiting request goes out once its window has passed and its
     // last frame is back.
     void releaseHeld(quint32 key);
@@ -73,7 +85,7 @@ private:
     // The parameters with a request waiting, the oldest first.
     QList<quint32> waitingParameters() const;
 
-    VirtualDeviceMelkarExecutor& m_executor;
+    Seam m_seam;
     QHash<quint32, ParameterHold> m_holds;
     QHash<SystemRequest*, quint32> m_thinnedFrames;  // frames of the thinning still out
     QElapsedTimer m_clock;

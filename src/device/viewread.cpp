@@ -1,12 +1,12 @@
 #include "device/viewread.h"
 
 #include "device/attributetable.h"
-#include "device/virtualdevicemelkarexecutor.h"
+#include "device/requestdata.h"
 
 #include <QDebug>
 
-ViewRead::ViewRead(VirtualDeviceMelkarExecutor& executor)
-    : m_executor(executor)
+ViewRead::ViewRead(Seam seam)
+    : m_seam(std::move(seam))
 {
 }
 
@@ -24,7 +24,7 @@ void ViewRead::readAllInputModules()
 
 void ViewRead::readView(bool inputView)
 {
-    m_executor.sendOwnRequest(Melkar_System_DeviceInfo, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
+    m_seam.requests.send(Melkar_System_DeviceInfo, VALUE_TYPE_NONE, DEVICE_COMMAND_READ);
     // The system module, then the channels of the view.
     QList<int> modules { 0 };
     const int first = inputView ? 0x80 : 1;
@@ -47,7 +47,7 @@ void ViewRead::readViewModules()
 void ViewRead::readAfterLinkUp()
 {
     m_busyOpen = true;
-    m_executor.emitResult(SYSTEM_FUNCTION_BUSY_BEGIN);
+    m_seam.results.emitResult(SYSTEM_FUNCTION_BUSY_BEGIN);
     readViewModules();
 }
 
@@ -58,7 +58,7 @@ void ViewRead::readModules(const QList<int>& modules)
     m_viewReads.clear();
     m_unreadModules.clear();
     for (int module : modules) {
-        if (RequestData* read = m_executor.sendModuleRead(module))
+        if (RequestData* read = m_seam.requests.moduleRead(module))
             m_viewReads.insert(read, module);
     }
 }
@@ -84,7 +84,7 @@ void ViewRead::noteViewRead(const RequestData* origin, bool stored)
     m_unreadModules.clear();
     m_viewRereading = false;
     m_busyOpen = false;
-    m_executor.emitResult(SYSTEM_FUNCTION_BUSY_END);
+    m_seam.results.emitResult(SYSTEM_FUNCTION_BUSY_END);
     if (missing.isEmpty())
         return;
     qDebug() << "读取设备数据失败" << missing;
@@ -96,7 +96,7 @@ void ViewRead::noteViewRead(const RequestData* origin, bool stored)
         const int module = missing.at(i);
         result->param[READ_FAILED_CODES_OFFSET + i] = uint8_t(module >= 0x80 ? module - INPUT_MODULE_SHIFT : module);
     }
-    m_executor.emitResult(result);
+    m_seam.results.result(result);
 }
 
 void ViewRead::endViewRead()
@@ -106,6 +106,6 @@ void ViewRead::endViewRead()
     m_viewRereading = false;
     if (m_busyOpen) {
         m_busyOpen = false;
-        m_executor.emitResult(SYSTEM_FUNCTION_BUSY_END);
+        m_seam.results.emitResult(SYSTEM_FUNCTION_BUSY_END);
     }
 }

@@ -1,10 +1,11 @@
 #ifndef VIEWREAD_H
 #define VIEWREAD_H
 
+#include "device/partseams.h"
+
 #include <QHash>
 #include <QList>
 
-class VirtualDeviceMelkarExecutor;
 struct RequestData;
 
 // The read of a view: the device information and the modules of the output or the
@@ -14,7 +15,12 @@ struct RequestData;
 class ViewRead
 {
 public:
-    explicit ViewRead(VirtualDeviceMelkarExecutor& executor);
+    struct Seam {
+        OwnRequests requests;
+        ResultSink results;
+    };
+
+    explicit ViewRead(Seam seam);
     ViewRead(const ViewRead&) = delete;
     ViewRead& operator=(const ViewRead&) = delete;
 
@@ -40,7 +46,7 @@ private:
     void readView(bool inputView);
     void readModules(const QList<int>& modules);
 
-    VirtualDeviceMelkarExecutor& m_executor;
+    Seam m_seam;
     // Each read by the request that asks for it, and the modules whose records have
     // not come.
     QHash<const RequestData*, int> m_viewReads;

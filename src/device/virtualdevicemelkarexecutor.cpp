@@ -29,7 +29,15 @@ int16_t lookupId(int attrId)
 
 } // namespace
 
-VirtualDeviceMelkarExecutor::VirtualDeviceMelkarExecutor() = default;
+VirtualDeviceMelkarExecutor::VirtualDeviceMelkarExecutor()
+    : m_thinning(thinningSeam())
+    , m_link(linkSeam())
+    , m_viewRead(viewReadSeam())
+    , m_replies(replySeam())
+    , m_preset(presetSeam())
+    , m_archive(archiveSeam())
+{
+}
 
 VirtualDeviceMelkarExecutor::~VirtualDeviceMelkarExecutor()
 {
@@ -270,21 +278,6 @@ RequestData* VirtualDeviceMelkarExecutor::sendOwnRequest(int attrId, int valueTy
     return data;
 }
 
-RequestData* VirtualDeviceMelkarExecutor::sendModuleRead(int module)
-{
-    const uint8_t code = uint8_t(module);
-    return sendOwnRequest(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, &code, 1);
-}
-
-void VirtualDeviceMelkarExecutor::emitResult(int function, int32_t value, bool withValue)
-{
-    auto* result = new SystemData;
-    result->function = function;
-    if (withValue)
-        setSystemInt(result, value);
-    emit evt_systemResult(result);
-}
-
 bool VirtualDeviceMelkarExecutor::on_systemFunc(SystemData* data, bool isEmit)
 {
     qDebug() << "on_systemFunc";
@@ -398,23 +391,6 @@ void VirtualDeviceMelkarExecutor::on_recvMsg(SystemRequest* request)
     delete request;
     if (thinned)
         m_thinning.release(thinnedKey);
-}
-
-bool VirtualDeviceMelkarExecutor::replaceUnsentFrame(SystemRequest* request, RequestData* data)
-{
-    // Only a setting's newer value: two reads, or two pieces of a transfer, are two
-    // requests.
-    const RequestData* origin = request->origin();
-    if (data->command != DEVICE_COMMAND_WRITE || request->sendsOnce() || !origin || origin->valueType != data->valueType)
-        return false;
-    uint8_t frame[FRAME_BUFFER_SIZE];
-    const int length = encodeRequestFrame(frame, data);
-    if (!request->replaceUnsentFrame(frame, length))
-        return false;
-    // The record answered is the one written.
-    *request->origin() = *data;
-    delete data;
-    return true;
 }
 
 bool VirtualDeviceMelkarExecutor::writeWaits(int attrId) const

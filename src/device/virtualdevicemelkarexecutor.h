@@ -67,24 +67,21 @@ public slots:
     void readAllInputModules() { m_viewRead.readAllInputModules(); }
 
 private:
-    friend class DeviceArchive;
-    friend class LinkSupervision;
-    friend class PresetTransfer;
-    friend class ReplyDispatch;
-    friend class RequestThinning;
-    friend class ViewRead;
+    // What each part is handed (virtualdevicemelkarexecutorparts.cpp).
+    ResultSink resultSink();
+    OwnRequests ownRequests();
+    RequestThinning::Seam thinningSeam();
+    LinkSupervision::Seam linkSeam();
+    ViewRead::Seam viewReadSeam();
+    ReplyDispatch::Seam replySeam();
+    PresetTransfer::Seam presetSeam();
+    DeviceArchive::Seam archiveSeam();
 
     // Builds a request of the device layer's own and passes it through the request path;
     // returns it (valid until its reply has been handled).
     RequestData* sendOwnRequest(int attrId, int valueType, uint8_t command, const void* value = nullptr,
                                 int length = 0);
-    // A read of the module's record, as sendOwnRequest.
-    RequestData* sendModuleRead(int module);
     SystemRequest* queueRequest(RequestData* data, int delay);
-    // A newer value of the setting takes the request's place while its frame waits in
-    // the transport unwritten; the newer request is then freed. False for anything but
-    // a setting's write, and once the frame is written.
-    bool replaceUnsentFrame(SystemRequest* request, RequestData* data);
     // Sends now, after every request the thinning holds: for requests whose order with
     // the ones after them matters.
     void sendUnthinned(RequestData* data);
@@ -110,13 +107,8 @@ private:
     bool moduleWriteWaits(int module) const;
     bool anyWriteWaits(const std::function<bool(const RequestData&)>& matches) const;
     // The link has ended: the waiting requests are freed, the view read and the
-    // transfers end.
+    // transfers end. The one place that says what a link's end ends.
     void linkClosed();
-
-    void emitResult(int function, int32_t value = 0, bool withValue = false);
-    void emitResultValue(int function, int32_t value) { emitResult(function, value, true); }
-    void emitResult(SystemData* result) { emit evt_systemResult(result); }
-    void handBack(RequestData* origin) { emit evt_updateUi(origin); }
 
     bool m_attributesInputView = false;
     // Requests handed to the transport and not back yet. The transport is taken down
@@ -127,12 +119,12 @@ private:
     QHash<quint16, QByteArray> m_acknowledged;
     // The user ended the link: what was written is taken as applied.
     bool m_closedByUser = false;
-    RequestThinning m_thinning { *this };
-    LinkSupervision m_link { *this };
-    ViewRead m_viewRead { *this };
-    ReplyDispatch m_replies { *this };
-    PresetTransfer m_preset { *this };
-    DeviceArchive m_archive { *this };
+    RequestThinning m_thinning;
+    LinkSupervision m_link;
+    ViewRead m_viewRead;
+    ReplyDispatch m_replies;
+    PresetTransfer m_preset;
+    DeviceArchive m_archive;
 };
 
 #endif // VIRTUALDEVICEMELKAREXECUTOR_H

@@ -82,12 +82,21 @@ CommunicationWHidWorker::~CommunicationWHidWorker()
 
 bool CommunicationWHidWorker::isConnected()
 {
-    return m_isOpen;
+    return linkOpen();
 }
 
 int CommunicationWHidWorker::connectionState()
 {
-    return m_state;
+    switch (m_link.load()) {
+    case LinkState::Open:
+        return CONNECT_STATUS_OPEN;
+    case LinkState::NotKept:
+        return CONNECT_STATUS_NOT_KEPT;
+    case LinkState::Closed:
+    case LinkState::Opening:
+        break;
+    }
+    return CONNECT_STATUS_DISCONNECT;
 }
 
 void CommunicationWHidWorker::on_startThread()
@@ -162,7 +171,7 @@ void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
     QList<void*> dropped;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
-        m_isOpen = false;
+        m_link = LinkState::Opening;
         closeHandle();
         dropped.swap(m_sendQueue);
         ++m_queueEpoch;
@@ -195,7 +204,6 @@ void CommunicationWHidWorker::on_clearQueue()
 // opens need no lock of the queue.
 void CommunicationWHidWorker::connectDevice()
 {
-    m_state = CONNECT_STATUS_DISCONNECT;
     m_interfaces = Hid::enumerate();
     qDebug() << "111***111";
 
@@ -214,13 +222,12 @@ void CommunicationWHidWorker::connectDevice()
             std::lock_guard<std::mutex> lock(m_queueMutex);
             m_hCom = opened;
         }
-        m_isOpen = true;
-        m_state = CONNECT_STATUS_OPEN;
+        m_link = LinkState::Open;
         qDebug() << "connect success";
         return;
     }
     qDebug() << "222***222";
-    m_state = CONNECT_STATUS_NOT_KEPT;
+    m_link = LinkState::NotKept;
 }
 
 void CommunicationWHidWorker::on_closeCommunication()
@@ -230,8 +237,7 @@ void CommunicationWHidWorker::on_closeCommunication()
     // A connect that ran inside the grace period is newer than this close.
     if (m_connectGeneration != generation)
         return;
-    m_isOpen = false;
-    m_state = CONNECT_STATUS_DISCONNECT;
+    m_link = LinkState::Closed;
     std::lock_guard<std::mutex> lock(m_queueMutex);
     if (m_hCom != HID_INVALID_HANDLE)
         qDebug() << "当前HID通讯中，关闭HANDLE";
@@ -240,7 +246,7 @@ void CommunicationWHidWorker::on_closeCommunication()
 
 HidHandle CommunicationWHidWorker::useHandle()
 {
-    if (!m_isOpen || m_hCom == HID_INVALID_HANDLE)
+    if (!linkOpen() || m_hCom == HID_INVALID_HANDLE)
         return HID_INVALID_HANDLE;
     ++m_handleUsers;
     return m_hCom;
@@ -275,7 +281,7 @@ void CommunicationWHidWorker::threadFuncSend(void* arg)
 
     for (;;) {
         Hid::sleepMs(m_loopPauseMs);
-        if (!m_isOpen) {
+        if (!linkOpen()) {
             if (!m_sendRun)
                 break;
             continue;
@@ -294,7 +300,7 @@ void CommunicationWHidWorker::threadFuncSend(void* arg)
         {
             std::lock_guard<std::mutex> lock(m_queueMutex);
             expired = takeExpired();
-            if (m_isOpen && !m_sendQueue.isEmpty()) {
+            if (linkOpen() && !m_sendQueue.isEmpty()) {
                 auto* head = static_cast<SystemRequest*>(m_sendQueue.first());
                 if (head->tries() >= MAX_SENDS) {
                     handBackNow = ReplyQueue::timeOut(&m_sendQueue).handBack;
@@ -341,7 +347,7 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
 
     do {
         Hid::sleepMs(m_loopPauseMs);
-        if (m_isOpen && t_sendSem.available() > 0) {
+        if (linkOpen() && t_sendSem.available() > 0) {
             if (!m_recvRun)
                 break;
             t_sendSem.acquire();

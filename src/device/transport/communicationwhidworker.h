@@ -26,6 +26,15 @@ class CommunicationWHidWorker : public CommunicationWorker
     Q_OBJECT
 
 public:
+    // The state of the device link. Changed by the worker thread only; the loops and
+    // the device thread read it.
+    enum class LinkState {
+        Closed,   // at construction and after a close
+        Opening,  // a connect enumerates and opens the interfaces
+        Open,     // the chosen interface is open in m_hCom
+        NotKept,  // the connect kept no interface
+    };
+
     static constexpr int LOOP_PAUSE_MS = 30;
     static constexpr int RECV_PAUSE_MS = 5;
     static constexpr int REPLY_WINDOW_MS = 100;
@@ -66,6 +75,7 @@ public slots:
 
 private:
     void connectDevice();
+    bool linkOpen() const { return m_link == LinkState::Open; }
     // One reply window of the receive loop.
     void replyWindow(uint8_t* buffer);
     // A loop takes the open handle to use it unlocked (invalid when there is none),
@@ -96,8 +106,7 @@ private:
     // that let go of the lock knows whether its head is still the one it wrote.
     quint64 m_queueEpoch = 0;
     HidInterfaceInfo m_interfaceData;        // the interface kept open
-    std::atomic<bool> m_isOpen { false };
-    std::atomic<int> m_state { CONNECT_STATUS_DISCONNECT };
+    std::atomic<LinkState> m_link { LinkState::Closed };
     QList<HidInterfaceInfo> m_interfaces;   // the last enumeration
     std::mutex m_queueMutex;                     // guards m_sendQueue, m_hCom and the handle's users
     std::atomic<int> m_replyWindowMs { REPLY_WINDOW_MS };
