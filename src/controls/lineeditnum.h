@@ -88,9 +88,8 @@ private:
     void takeView(int x, int y, int w, int h, const QString& style, const ValueAttribute& attr);
 
     Commit commit();
-    // withinLimits: the user's values and pushes; without, values shown by code.
-    // asShown: the value becomes the number the field shows (typed and stepped).
-    void showValue(float v, bool withinLimits = true, bool asShown = false);
+    // A value of the user's (a step or a push) into the model, reported.
+    void takeUserValue(float v);
     // The model's value (set by this edit or another view) as the field's text.
     void followModel(float value);
 

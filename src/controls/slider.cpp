@@ -117,7 +117,7 @@ void Slider::setPositionRange(double min, double max)
 void Slider::storePosition(int position)
 {
     m_position = position;
-    m_model->setValue(position / m_scale);
+    m_model->setValue(position / m_scale, ValueModel::SILENT);
 }
 
 void Slider::followModel(float value)
@@ -154,7 +154,7 @@ void Slider::on_valueChanged(int value)
 
 void Slider::on_updateUi(float value)
 {
-    m_model->show(value);
+    m_model->setValue(value, ValueModel::SILENT);
 }
 
 void Slider::setDisplayValue(float x)
@@ -163,7 +163,7 @@ void Slider::setDisplayValue(float x)
     const float p = value * m_scale;
     if (!std::isfinite(p) || p > m_maxPos || p < m_minPos)
         return;
-    m_model->show(value);
+    m_model->setValue(value, ValueModel::SILENT);
 }
 
 void Slider::setActive(bool on)

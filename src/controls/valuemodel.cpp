@@ -41,16 +41,13 @@ void ValueModel::configure(const ValueAttribute& attr)
     m_limitMin = attr.limitsOn ? attr.limitMin : attr.min;
 }
 
-void ValueModel::setValue(float v)
+void ValueModel::setValue(float v, Echo echo)
 {
+    if (!std::isfinite(v))
+        return;
+    v = echo == REPORTED ? onShownStep(limited(v)) : bounded(v);
     m_value = v == 0.0f ? 0.0f : v;
     emit valueSet(m_value);
-}
-
-void ValueModel::show(float v)
-{
-    if (std::isfinite(v))
-        setValue(bounded(v));
 }
 
 void ValueModel::setRange(float max, float min)

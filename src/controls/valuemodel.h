@@ -29,11 +29,20 @@ public:
     // number; the current value stays. Whole numbers from 10000, once asked for, stay.
     void configure(const ValueAttribute& attr);
 
+    // Whose value a view takes, and so which rule it goes by.
+    enum Echo {
+        // Code's (a device reply, a preset, the curve, a record): within the range, as it
+        // is, and no view reports it.
+        SILENT,
+        // The user's (typed, stepped, dragged) or a limit's push: within the limits and on
+        // the shown steps; the view that took it reports it.
+        REPORTED,
+    };
+
     float value() const { return m_value; }
-    // Stores v, a negative zero as zero, and reports it to the views, changed or not.
-    void setValue(float v);
-    // A value shown by code: bounded to the range; one that is not finite changes nothing.
-    void show(float v);
+    // Takes v by the rule of echo, a negative zero as zero, and hands it to every view,
+    // changed or not. A value that is not finite changes nothing.
+    void setValue(float v, Echo echo);
 
     float max() const { return m_max; }
     float min() const { return m_min; }

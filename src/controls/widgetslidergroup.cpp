@@ -51,14 +51,14 @@ void WidgetSliderGroup::setLabelText(const QString& text)
 
 void WidgetSliderGroup::on_curveChanged(float value)
 {
-    m_model->show(value);
+    m_model->setValue(value, ValueModel::SILENT);
 }
 
 // A value beyond the range leaves both views at its nearest end, where the slider
 // alone would ignore it.
 void WidgetSliderGroup::setDisplayValue(float x)
 {
-    m_model->show(m_model->fromDisplay(x));
+    m_model->setValue(m_model->fromDisplay(x), ValueModel::SILENT);
 }
 
 void WidgetSliderGroup::setLimitMin(float x)

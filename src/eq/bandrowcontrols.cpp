@@ -51,8 +51,7 @@ std::shared_ptr<ValueModel> editModel(const ValueAttribute& attr)
 {
     auto model = std::make_shared<ValueModel>();
     model->configure(attr);
-    if (std::isfinite(attr.value))
-        model->setValue(model->limited(attr.value));
+    model->setValue(model->limited(attr.value), ValueModel::SILENT);
     return model;
 }
 
@@ -62,7 +61,8 @@ std::shared_ptr<ValueModel> sliderModel(const ValueAttribute& attr)
     auto model = std::make_shared<ValueModel>();
     model->configure(attr);
     const auto position = [](float v) { return int(std::round(double(v * SLIDER_SCALE))); };
-    model->setValue(qBound(position(attr.min), position(attr.value), position(attr.max)) / SLIDER_SCALE);
+    model->setValue(qBound(position(attr.min), position(attr.value), position(attr.max)) / SLIDER_SCALE,
+                    ValueModel::SILENT);
     return model;
 }
 
@@ -199,7 +199,7 @@ void BandRowPictures::paint(QPainter* painter, const QRegion& dirty, const BandR
     const auto due = [&](BandControl control) { return dirty.intersects(look.rects[control]); };
     const auto show = [](ValueModel* model, float value) {
         if (model->value() != value)
-            model->show(value);
+            model->setValue(value, ValueModel::SILENT);
     };
     // The slider, the Q and gain edits and the switch look alike in many rows: they go
     // through the cache. The number and the frequency differ from row to row.

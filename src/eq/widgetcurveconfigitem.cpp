@@ -172,10 +172,10 @@ void WidgetCurveConfigItem::storePoint(float q, float gain, float freq)
 
 void WidgetCurveConfigItem::showBand(float q, float gain, float freq)
 {
-    m_models.q->show(quantisedBandQ(q));
-    m_models.gain->show(quantisedBandGain(gain));
-    m_models.slider->show(m_models.gain->value());
-    m_models.freq->show(quantisedBandFrequency(freq));
+    m_models.q->setValue(quantisedBandQ(q), ValueModel::SILENT);
+    m_models.gain->setValue(quantisedBandGain(gain), ValueModel::SILENT);
+    m_models.slider->setValue(m_models.gain->value(), ValueModel::SILENT);
+    m_models.freq->setValue(quantisedBandFrequency(freq), ValueModel::SILENT);
     for (BandControl control : { BAND_Q, BAND_GAIN, BAND_SLIDER, BAND_FREQ })
         updatePicture(control);
 }
@@ -221,7 +221,7 @@ void WidgetCurveConfigItem::on_LineEditGainChanged(double value)
 // A slider position is a hundredth of a decibel: the row takes it to the edit's tenth.
 void WidgetCurveConfigItem::on_SliderChanged(double value)
 {
-    m_models.gain->show(float(value));
+    m_models.gain->setValue(float(value), ValueModel::SILENT);
     storeRow();
 }
 
