@@ -31,19 +31,9 @@ int Slider::positionOf(double value) const
     return int(qBound(double(INT_MIN), std::round(product), double(INT_MAX)));
 }
 
-int Slider::limitPosition(float limitPos) const
+float Slider::valueOf(int position) const
 {
-    return int(qBound(double(INT_MIN), std::round(double(limitPos)), double(INT_MAX)));
-}
-
-float Slider::limitMaxPos() const
-{
-    return m_model->limitMax() * m_scale;
-}
-
-float Slider::limitMinPos() const
-{
-    return m_model->limitMin() * m_scale;
+    return position / m_scale;
 }
 
 void Slider::setModel(std::shared_ptr<ValueModel> model)
@@ -71,11 +61,7 @@ void Slider::initView(int x, int y, int w, int h, const QString& styleNormal, co
                       const QString& styleActive)
 {
     takeView(x, y, w, h, styleNormal, attr, styleActive);
-    {
-        // A base value the range moves is no move of the user's.
-        const QSignalBlocker quiet(this);
-        setPositionRange(m_model->min(), m_model->max());
-    }
+    setPositionRange(m_model->min(), m_model->max());
     followModel(m_model->value());
 }
 
@@ -99,57 +85,48 @@ void Slider::setRange(float max, float min, float value)
 {
     m_model->setRange(max, min);
     setPositionRange(min, max);
-    m_position = qBound(m_minPos, positionOf(value), m_maxPos);
-    setValue(m_position);
-    storePosition(m_position);
-    emit evt_valueChanged(m_position / m_scale);
+    m_model->setValue(value, ValueModel::SILENT);
+    emit evt_valueChanged(this->value());
 }
 
 void Slider::setPositionRange(double min, double max)
 {
     m_minPos = positionOf(min);
     m_maxPos = positionOf(max);
+    // A base value the range moves is no move of the user's.
+    const QSignalBlocker quiet(this);
     QSlider::setRange(m_minPos, m_maxPos);
     // The base slider's own Left and Right keys move by one step of the record.
     setSingleStep(qMax(1, positionOf(m_model->step())));
 }
 
-void Slider::storePosition(int position)
-{
-    m_position = position;
-    m_model->setValue(position / m_scale, ValueModel::SILENT);
-}
-
 void Slider::followModel(float value)
 {
     m_position = qBound(m_minPos, positionOf(value), m_maxPos);
-    showPosition(m_position);
+    placeHandle(m_position, ValueModel::SILENT);
 }
 
-// Sets the base value without reporting it: the flag swallows exactly the echo of
-// this change, and is armed only when there will be one.
-void Slider::showPosition(int position)
+// A silent move is code's; an open one comes back through on_valueChanged as a move
+// of the user's.
+void Slider::placeHandle(int position, ValueModel::Echo echo)
 {
-    if (qBound(minimum(), position, maximum()) != QSlider::value())
-        m_suppressEcho = true;
-    setValue(position);
+    if (echo == ValueModel::SILENT) {
+        const QSignalBlocker quiet(this);
+        setValue(position);
+    } else {
+        setValue(position);
+    }
+}
+
+void Slider::takeUserValue(float v)
+{
+    m_model->setValue(v, ValueModel::REPORTED);
+    emit evt_valueChanged(value());
 }
 
 void Slider::on_valueChanged(int value)
 {
-    if (m_suppressEcho) {
-        m_suppressEcho = false;
-        return;
-    }
-    if (value > m_maxPos || value < m_minPos)
-        return;
-    // The user's position goes to the nearest value the partner edit shows (10
-    // positions for one decimal), so what is reported is what is shown.
-    const int decimals = m_model->decimals();
-    const int grain = decimals <= 0 ? 100 : decimals == 1 ? 10 : 1;
-    const int shown = qBound(m_minPos, int(std::lround(double(value) / grain)) * grain, m_maxPos);
-    storePosition(shown);
-    emit evt_valueChanged(shown / m_scale);
+    takeUserValue(valueOf(value));
 }
 
 void Slider::on_updateUi(float value)
@@ -160,8 +137,7 @@ void Slider::on_updateUi(float value)
 void Slider::setDisplayValue(float x)
 {
     const float value = m_model->fromDisplay(x);
-    const float p = value * m_scale;
-    if (!std::isfinite(p) || p > m_maxPos || p < m_minPos)
+    if (m_model->bounded(value) != value)
         return;
     m_model->setValue(value, ValueModel::SILENT);
 }
@@ -173,39 +149,21 @@ void Slider::setActive(bool on)
 
 void Slider::stepUp()
 {
-    int p = m_position + positionOf(m_model->step());
-    if (m_model->limitsOn()) {
-        if (p > limitMaxPos())
-            p = limitPosition(limitMaxPos());
-    } else if (p > m_maxPos) {
-        p = m_maxPos;
-    }
-    // Limits set beyond the range still leave the value inside it.
-    storePosition(qBound(m_minPos, p, m_maxPos));
-    emit evt_valueChanged(m_position / m_scale);
+    takeUserValue(m_model->value() + m_model->step());
 }
 
 void Slider::stepDown()
 {
-    int p = m_position - positionOf(m_model->step());
-    if (m_model->limitsOn()) {
-        if (p < limitMinPos())
-            p = limitPosition(limitMinPos());
-    } else if (p < m_minPos) {
-        p = m_minPos;
-    }
-    storePosition(qBound(m_minPos, p, m_maxPos));
-    emit evt_valueChanged(m_position / m_scale);
+    takeUserValue(m_model->value() - m_model->step());
 }
 
-// A push moves the base value openly, so its echo reports it, and then reports the
-// pushed value once more.
-void Slider::pushTo(float limitPos)
+// A push moves the handle openly, so that the move is reported as the user's would be,
+// and then reports the pushed value once more.
+void Slider::pushTo(float limit)
 {
-    m_position = qBound(m_minPos, limitPosition(limitPos), m_maxPos);
-    setValue(m_position);
-    storePosition(m_position);
-    emit evt_valueChanged(m_position / m_scale);
+    const int position = qBound(m_minPos, positionOf(m_model->limited(limit)), m_maxPos);
+    placeHandle(position, ValueModel::REPORTED);
+    takeUserValue(valueOf(position));
 }
 
 void Slider::storeLimitMin(float x)
@@ -222,41 +180,36 @@ void Slider::setLimits(float lo, float hi)
 {
     m_model->storeLimitMin(lo);
     m_model->storeLimitMax(hi);
-    if (m_position > limitMaxPos())
-        pushTo(limitMaxPos());
-    if (limitMinPos() > m_position)
-        pushTo(limitMinPos());
+    if (m_model->value() > hi)
+        pushTo(hi);
+    if (lo > m_model->value())
+        pushTo(lo);
 }
 
 void Slider::setLimitMin(float x)
 {
     m_model->storeLimitMin(x);
-    if (limitMinPos() > m_position)
-        pushTo(limitMinPos());
+    if (x > m_model->value())
+        pushTo(x);
 }
 
 void Slider::setLimitMax(float x)
 {
     m_model->storeLimitMax(x);
-    if (limitMaxPos() < m_position)
-        pushTo(limitMaxPos());
+    if (x < m_model->value())
+        pushTo(x);
 }
 
 void Slider::on_actionTriggered(int action)
 {
     Q_UNUSED(action)
     emit evt_itemActivate();
-    if (!m_model->limitsOn())
-        return;
     // The proposed position is not the value yet; moving it here makes the base
     // slider take the limit instead.
-    int p = sliderPosition();
-    if (p > limitMaxPos())
-        p = limitPosition(limitMaxPos());
-    else if (p < limitMinPos())
-        p = limitPosition(limitMinPos());
-    m_position = p;
-    setSliderPosition(p);
+    const int proposed = sliderPosition();
+    const int allowed = positionOf(m_model->limited(valueOf(proposed)));
+    if (allowed != proposed)
+        setSliderPosition(allowed);
 }
 
 void Slider::timerEvent(QTimerEvent* event)

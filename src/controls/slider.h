@@ -2,6 +2,7 @@
 #define SLIDER_H
 
 #include "controls/valueattribute.h"
+#include "controls/valuemodel.h"
 
 #include <QColor>
 #include <QSlider>
@@ -9,15 +10,14 @@
 #include <cstdint>
 #include <memory>
 
-class ValueModel;
-
 struct RequestData;
 
 // Numeric slider: integer positions stand for a float value with two decimals
-// (position = value x 100). A move by the user comes out as evt_valueChanged, in the
-// steps of the record's decimals (those of the partner edit); a value shown by code
-// (device replies, the partner edit) does not. A view of a ValueModel: its own, or one
-// it shares with an edit, whose values it then shows too.
+// (position = value x 100). A view of a ValueModel, its own or one it shares with an
+// edit: the slider maps the model's value to a position and a position back to a
+// value, and the model's rules (range, limits, step, shown decimals) decide what is
+// taken. A move by the user comes out as evt_valueChanged, as the value the model then
+// holds; a value shown by code (device replies, the partner edit) does not.
 class Slider : public QSlider
 {
     Q_OBJECT
@@ -92,14 +92,12 @@ private:
     // The base slider's range and step for the model's range min..max.
     void setPositionRange(double min, double max);
     int positionOf(double value) const;
-    int limitPosition(float limitPos) const;
-    float limitMaxPos() const;
-    float limitMinPos() const;
-    void showPosition(int position);
-    // The slider's own value, put into the model for the other views; the model's echo
-    // shows it here.
-    void storePosition(int position);
-    void pushTo(float limitPos);
+    float valueOf(int position) const;
+    // Sets the base slider's value; a silent move is not taken as the user's.
+    void placeHandle(int position, ValueModel::Echo echo);
+    // A value of the user's into the model, by its rules, and reported.
+    void takeUserValue(float v);
+    void pushTo(float limit);
     // A value another view (or code) put into the model, shown silently.
     void followModel(float value);
 
@@ -107,7 +105,6 @@ private:
     float m_scale = 100.0f;
     int m_maxPos = 0;
     int m_minPos = 0;
-    bool m_suppressEcho = false;
     std::shared_ptr<ValueModel> m_model;
     float m_span = 0.0f;
     bool m_fillOn = false;
