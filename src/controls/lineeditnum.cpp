@@ -26,12 +26,6 @@ void LineEditNum::init(int x, int y, int w, int h, const QString& style, ValueAt
     m_model->setValue(attr.value, ValueModel::SILENT);
 }
 
-void LineEditNum::initView(int x, int y, int w, int h, const QString& style, const ValueAttribute& attr)
-{
-    takeView(x, y, w, h, style, attr);
-    followModel(m_model->value());
-}
-
 void LineEditNum::takeView(int x, int y, int w, int h, const QString& style, const ValueAttribute& attr)
 {
     StyleSheetRegistry::apply(this, style);
@@ -50,6 +44,7 @@ void LineEditNum::setModel(std::shared_ptr<ValueModel> model)
         disconnect(m_model.get(), nullptr, this, nullptr);
     m_model = std::move(model);
     connect(m_model.get(), &ValueModel::valueSet, this, &LineEditNum::followModel);
+    followModel(m_model->value());
 }
 
 float LineEditNum::value() const

@@ -24,13 +24,12 @@ class LineEditNum : public LineEdit
 public:
     explicit LineEditNum(QWidget* parent = nullptr);
 
+    // The record's rules and value go into the model.
     void init(int x, int y, int w, int h, const QString& style, ValueAttribute attr);
-    // As init, for an edit made to show a model (set with setModel) that holds the
-    // record's rules and a value already: the model stays as it is, the field shows it.
-    void initView(int x, int y, int w, int h, const QString& style, const ValueAttribute& attr);
 
-    // A model shared with a slider, set before init: both views show its value, and
-    // what either takes goes into it.
+    // The edit shows model from now on, its value at once, and what it takes goes into
+    // it. The views of one value share a model: set before both inits, which give it the
+    // same record, or, for a view made after its model, after the view's init.
     void setModel(std::shared_ptr<ValueModel> model);
     ValueModel* model() const { return m_model.get(); }
 

@@ -42,6 +42,8 @@ void Slider::setModel(std::shared_ptr<ValueModel> model)
         disconnect(m_model.get(), nullptr, this, nullptr);
     m_model = std::move(model);
     connect(m_model.get(), &ValueModel::valueSet, this, &Slider::followModel);
+    setPositionRange(m_model->min(), m_model->max());
+    followModel(m_model->value());
 }
 
 float Slider::displayValue() const
@@ -55,14 +57,6 @@ void Slider::init(int x, int y, int w, int h, const QString& styleNormal, ValueA
     takeView(x, y, w, h, styleNormal, attr, styleActive);
     m_model->configure(attr);
     setRange(attr.max, attr.min, attr.value);
-}
-
-void Slider::initView(int x, int y, int w, int h, const QString& styleNormal, const ValueAttribute& attr,
-                      const QString& styleActive)
-{
-    takeView(x, y, w, h, styleNormal, attr, styleActive);
-    setPositionRange(m_model->min(), m_model->max());
-    followModel(m_model->value());
 }
 
 void Slider::takeView(int x, int y, int w, int h, const QString& styleNormal, const ValueAttribute& attr,

@@ -25,19 +25,17 @@ class Slider : public QSlider
 public:
     explicit Slider(QWidget* parent = nullptr);
 
-    // Emits evt_valueChanged with the record's value (through setRange), so only
-    // receivers connected before init see it.
+    // The record's rules and value go into the model. Emits evt_valueChanged with the
+    // value (through setRange), so only receivers connected before init see it.
     void init(int x, int y, int w, int h, const QString& styleNormal, ValueAttribute attr,
               const QString& styleActive);
-    // As init, for a slider made to show a model (set with setModel) that holds the
-    // record's rules, range and a value already: silent, and the model stays as it is.
-    void initView(int x, int y, int w, int h, const QString& styleNormal, const ValueAttribute& attr,
-                  const QString& styleActive);
     // Emits evt_valueChanged(value), and also reports the move of the base value.
     void setRange(float max, float min, float value);
 
-    // A model shared with an edit, set before init: both views show its value, and
-    // what either takes goes into it.
+    // The slider shows model from now on, its range and value at once, and what it
+    // takes goes into it. The views of one value share a model: set before both inits,
+    // which give it the same record, or, for a view made after its model, after the
+    // view's init.
     void setModel(std::shared_ptr<ValueModel> model);
     ValueModel* model() const { return m_model.get(); }
 

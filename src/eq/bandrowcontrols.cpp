@@ -141,13 +141,9 @@ BandControls makeBandControls(QWidget* parent, const BandModels& models, const B
     BandControls c;
     c.slider = new Slider(parent);
     c.slider->setOrientation(Qt::Vertical);
-    c.slider->setModel(models.slider);
     c.qEdit = new LineEditNum(parent);
-    c.qEdit->setModel(models.q);
     c.gainEdit = new LineEditNum(parent);
-    c.gainEdit->setModel(models.gain);
     c.freqEdit = new LineEditNum(parent);
-    c.freqEdit->setModel(models.freq);
     c.numberLabel = new Label(parent);
     c.numberLabel->setAlignment(Qt::AlignCenter);
     c.onOffSwitch = makeSwitch(parent, true);
@@ -155,18 +151,26 @@ BandControls makeBandControls(QWidget* parent, const BandModels& models, const B
     const QRect number = CONTROL_RECTS[BAND_LABEL];
     c.numberLabel->init(numberText(band), number.x(), number.y(), number.width(), number.height(),
                         StyleSheetRegistry::instance()["WidgetNQGFLabel"]);
-    const std::pair<LineEditNum*, std::pair<BandControl, const ValueAttribute*>> edits[] = {
-        { c.freqEdit, { BAND_FREQ, &attrs.freq } },
-        { c.qEdit, { BAND_Q, &attrs.q } },
-        { c.gainEdit, { BAND_GAIN, &attrs.gain } },
+    // Made after their models: each view takes its model once its record is in.
+    const struct {
+        LineEditNum* edit;
+        BandControl place;
+        const ValueAttribute& attr;
+        const std::shared_ptr<ValueModel>& model;
+    } edits[] = {
+        { c.freqEdit, BAND_FREQ, attrs.freq, models.freq },
+        { c.qEdit, BAND_Q, attrs.q, models.q },
+        { c.gainEdit, BAND_GAIN, attrs.gain, models.gain },
     };
     for (const auto& edit : edits) {
-        const QRect at = CONTROL_RECTS[edit.second.first];
-        edit.first->initView(at.x(), at.y(), at.width(), at.height(), styles.edit, *edit.second.second);
+        const QRect at = CONTROL_RECTS[edit.place];
+        edit.edit->init(at.x(), at.y(), at.width(), at.height(), styles.edit, edit.attr);
+        edit.edit->setModel(edit.model);
     }
     const QRect slider = CONTROL_RECTS[BAND_SLIDER];
-    c.slider->initView(slider.x(), slider.y(), slider.width(), slider.height(), styles.slider, attrs.gain,
-                       styles.sliderActive);
+    c.slider->init(slider.x(), slider.y(), slider.width(), slider.height(), styles.slider, attrs.gain,
+                   styles.sliderActive);
+    c.slider->setModel(models.slider);
     return c;
 }
 

@@ -55,9 +55,9 @@ WidgetRouteInputItem::~WidgetRouteInputItem()
 StandInControls WidgetRouteInputItem::makeEditor()
 {
     m_lineEdit = new LineEditNum(this);
+    m_lineEdit->init(EDIT_RECT.x(), EDIT_RECT.y(), EDIT_RECT.width(), EDIT_RECT.height(), m_editStyle, m_levelAttr);
+    // Made after the level: it shows it from now on.
     m_lineEdit->setModel(m_level);
-    m_lineEdit->initView(EDIT_RECT.x(), EDIT_RECT.y(), EDIT_RECT.width(), EDIT_RECT.height(), m_editStyle,
-                         m_levelAttr);
     placeLateChild(m_lineEdit, EDIT_RECT, m_designSize);
     connect(m_lineEdit, &LineEdit::evt_valueChanged, this, &WidgetRouteInputItem::on_lineEditChanged);
     m_lineEdit->setEnabled(editable());
