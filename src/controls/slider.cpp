@@ -1,6 +1,7 @@
 #include "controls/slider.h"
 
 #include "app/stylesheetregistry.h"
+#include "controls/lineeditnum.h"
 #include "controls/valuemodel.h"
 
 #include <QDebug>
@@ -267,4 +268,12 @@ void Slider::paintEvent(QPaintEvent* event)
         const int x = groove.center().x();
         painter.drawLine(x, groove.bottom(), x, groove.bottom() - int(fraction * groove.height()));
     }
+}
+
+std::shared_ptr<ValueModel> shareModel(Slider* slider, LineEditNum* edit)
+{
+    auto model = std::make_shared<ValueModel>();
+    slider->setModel(model);
+    edit->setModel(model);
+    return model;
 }

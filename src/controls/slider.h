@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+class LineEditNum;
 struct RequestData;
 
 // Numeric slider: integer positions stand for a float value with two decimals
@@ -112,5 +113,9 @@ private:
     uint16_t m_attributeId = 0;
     int m_valueType = 0;
 };
+
+// Makes slider and edit the two views of one new model, which it returns; called
+// before their inits, which give it the same record.
+std::shared_ptr<ValueModel> shareModel(Slider* slider, LineEditNum* edit);
 
 #endif // SLIDER_H

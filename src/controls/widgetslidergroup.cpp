@@ -16,11 +16,9 @@ WidgetSliderGroup::WidgetSliderGroup(QWidget* parent)
     , m_label(new Label(this))
     , m_edit(new LineEditNum(this))
     , m_slider(new Slider(this))
-    , m_model(std::make_shared<ValueModel>())
+    , m_model(shareModel(m_slider, m_edit))
 {
     m_slider->setOrientation(Qt::Horizontal);
-    m_slider->setModel(m_model);
-    m_edit->setModel(m_model);
 }
 
 void WidgetSliderGroup::init(const QString& labelText, int x, int y, int w, int h, const QString& sliderStyleNormal,
