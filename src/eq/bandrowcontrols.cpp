@@ -12,14 +12,10 @@
 
 #include <QPainter>
 
-#include <cmath>
-
 namespace {
 
 // The controls carry the band's id with value type 12; they send nothing themselves.
 constexpr int CONTROL_VALUE_TYPE = 12;
-// A slider position is a hundredth of its value.
-constexpr float SLIDER_SCALE = 100.0f;
 
 const QRect CONTROL_RECTS[BAND_CONTROL_COUNT] = {
     // As high as the captions beside the row: a line of the 10px font needs 13 pixels.
@@ -52,17 +48,6 @@ std::shared_ptr<ValueModel> editModel(const ValueAttribute& attr)
     auto model = std::make_shared<ValueModel>();
     model->configure(attr);
     model->setValue(model->limited(attr.value), ValueModel::SILENT);
-    return model;
-}
-
-// As a slider's init takes its record: the rules, and the record's value on a position.
-std::shared_ptr<ValueModel> sliderModel(const ValueAttribute& attr)
-{
-    auto model = std::make_shared<ValueModel>();
-    model->configure(attr);
-    const auto position = [](float v) { return int(std::round(double(v * SLIDER_SCALE))); };
-    model->setValue(qBound(position(attr.min), position(attr.value), position(attr.max)) / SLIDER_SCALE,
-                    ValueModel::SILENT);
     return model;
 }
 
@@ -110,7 +95,6 @@ BandModels newBandModels(const BandAttributes& attrs)
     models.freq = editModel(attrs.freq);
     models.q = editModel(attrs.q);
     models.gain = editModel(attrs.gain);
-    models.slider = sliderModel(attrs.gain);
     return models;
 }
 
@@ -170,7 +154,7 @@ BandControls makeBandControls(QWidget* parent, const BandModels& models, const B
     const QRect slider = CONTROL_RECTS[BAND_SLIDER];
     c.slider->init(slider.x(), slider.y(), slider.width(), slider.height(), styles.slider, attrs.gain,
                    styles.sliderActive);
-    c.slider->setModel(models.slider);
+    c.slider->setModel(models.gain);
     return c;
 }
 
@@ -219,8 +203,8 @@ void BandRowPictures::paint(QPainter* painter, const QRegion& dirty, const BandR
                          .arg(at.height()));
     };
     if (due(BAND_SLIDER)) {
-        show(m_controls.slider->model(), look.slider);
-        cached(m_controls.slider, BAND_SLIDER, QString::number(double(look.slider), 'g', 9));
+        show(m_controls.slider->model(), look.gain);
+        cached(m_controls.slider, BAND_SLIDER, QString::number(double(look.gain), 'g', 9));
     }
     const std::pair<BandControl, float> edits[] = { { BAND_Q, look.q }, { BAND_GAIN, look.gain },
                                                     { BAND_FREQ, look.freq } };
