@@ -129,14 +129,6 @@ void Slider::on_updateUi(float value)
     m_model->setValue(value, ValueModel::SILENT);
 }
 
-void Slider::setDisplayValue(float x)
-{
-    const float value = m_model->fromDisplay(x);
-    if (m_model->bounded(value) != value)
-        return;
-    m_model->setValue(value, ValueModel::SILENT);
-}
-
 void Slider::setActive(bool on)
 {
     StyleSheetRegistry::apply(this, on ? m_styleActive : m_styleNormal);

@@ -42,9 +42,6 @@ public:
 
     float value() const { return m_position / m_scale; }
     float displayValue() const;
-    // Shows a display value silently; one whose position lies outside the range is
-    // ignored.
-    void setDisplayValue(float x);
     void setActive(bool on);
 
     // Step by the record's step within the limits (or the range), reporting the

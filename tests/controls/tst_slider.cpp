@@ -280,17 +280,8 @@ void TestSlider::displayValue()
     attr.displayFactor = 2.0f;
     attr.displayOffset = 1.0f;
     slider.init(0, 0, 20, 150, QString(), attr, QString());
-    QSignalSpy changed(&slider, &Slider::evt_valueChanged);
-
-    slider.setDisplayValue(11.0f);
-    QCOMPARE(slider.value(), 5.0f);
+    slider.on_updateUi(5.0f);
     QCOMPARE(slider.displayValue(), 11.0f);
-    // Position 2500 lies outside the range: nothing changes.
-    slider.setDisplayValue(51.0f);
-    QCOMPARE(slider.value(), 5.0f);
-    slider.setDisplayValue(-5.0f);
-    QCOMPARE(slider.value(), 5.0f);
-    QCOMPARE(changed.count(), 0);
 }
 
 void TestSlider::upDownKeysOnHorizontalSlider()
