@@ -99,7 +99,7 @@ private:
     QString m_minText;
     uint16_t m_attributeId = 0;
     int m_valueType = 0;
-    // The text showValue put in the field; a commit of the same text keeps the value
+    // The text followModel put in the field; a commit of the same text keeps the value
     // as it is rather than re-reading it rounded to the shown decimals.
     QString m_shownText;
 };

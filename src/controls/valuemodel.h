@@ -15,8 +15,8 @@ struct ValueEntry {
 
 // The value of one numeric control and its rules: the range, the limits, the step, the
 // shown decimals and the display transform, and how a value from the device or a file is
-// taken in. Slider and LineEditNum are views of a model; the two views of a
-// WidgetSliderGroup share one, so that they always show one value.
+// taken in. Slider and LineEditNum are views of a model; a slider and an edit of one
+// value share one (shareModel), so that they always show one value.
 class ValueModel : public QObject
 {
     Q_OBJECT
