@@ -63,8 +63,8 @@ WidgetMainValume_2::WidgetMainValume_2(QWidget* parent)
                       styles["WidgetMainValumeLabelText"] + QStringLiteral("Label{font-size:9px;}"));
     m_linkLabel->setAlignment(Qt::AlignCenter);
 
-    // The other view of the volume shows it as the model takes it, before it goes out.
     connect(m_muteSwitch, &PushButtonSwitch::evt_valueChanged, this, &WidgetMainValume_2::on_MuteChanged);
+    // Either view's value is in the other, through the model, before it goes out.
     connect(m_slider, &Slider::evt_valueChanged, this, &WidgetMainValume_2::on_valueChanged);
     connect(m_edit, &LineEdit::evt_valueChanged, this, &WidgetMainValume_2::on_valueChanged);
     connect(m_slider, &Slider::evt_itemActivate, this, &WidgetMainValume_2::on_itemSliderActivate);
