@@ -148,7 +148,7 @@ void Slider::stepDown()
 // and then reports the pushed value once more.
 void Slider::pushTo(float limit)
 {
-    const int position = qBound(m_minPos, positionOf(m_model->limited(limit)), m_maxPos);
+    const int position = positionOf(m_model->limited(limit));
     placeHandle(position, ValueModel::REPORTED);
     takeUserValue(valueOf(position));
 }

@@ -56,6 +56,7 @@ private slots:
     void keysStepWithinLimits();
     void setLimitMaxPushes();
     void setLimitMinPushes();
+    void limitsBeyondTheRangeKeepItsEnds();
     void displayValue();
     void upDownKeysOnHorizontalSlider();
     void mousePressActivatesAndReleaseReportsLast();
@@ -269,6 +270,35 @@ void TestSlider::setLimitMinPushes()
     slider.storeLimitMin(60.0f);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(slider.value(), 40.0f);
+}
+
+// Limits reaching past the range narrow nothing: drags, steps and pushes stop at the
+// range's ends, and the slider reports what it shows.
+void TestSlider::limitsBeyondTheRangeKeepItsEnds()
+{
+    Slider slider;
+    slider.setOrientation(Qt::Horizontal);
+    ValueAttribute attr = limitedAttribute();
+    attr.limitMin = -50.0f;
+    attr.limitMax = 250.0f;
+    slider.init(0, 0, 150, 20, QString(), attr, QString());
+    QSignalSpy changed(&slider, &Slider::evt_valueChanged);
+
+    QTest::keyClick(&slider, Qt::Key_End);
+    QTest::keyClick(&slider, Qt::Key_Up);
+    QCOMPARE(values(changed), (QList<float>{200.0f, 200.0f}));
+    QTest::keyClick(&slider, Qt::Key_Home);
+    QTest::keyClick(&slider, Qt::Key_Down);
+    QCOMPARE(values(changed).mid(2), (QList<float>{0.0f, 0.0f}));
+
+    // A limit pushed beyond the range takes the value to the range's end only.
+    changed.clear();
+    slider.setLimitMin(300.0f);
+    QVERIFY(!changed.isEmpty());
+    for (float value : values(changed))
+        QCOMPARE(value, 200.0f);
+    QCOMPARE(slider.QSlider::value(), 20000);
+    QCOMPARE(slider.model()->value(), 200.0f);
 }
 
 void TestSlider::displayValue()
