@@ -166,23 +166,16 @@ void LineEditNum::takeUserValue(float v)
     emit evt_valueChanged(value());
 }
 
-// The limit a value is pushed onto is kept as the model bounds it.
 void LineEditNum::setLimitMin(float x)
 {
-    m_model->storeLimitMin(x);
-    if (x > value()) {
-        m_model->storeLimitMin(m_model->limited(x));
-        takeUserValue(x);
-    }
+    if (m_model->pushLimitMin(x))
+        emit evt_valueChanged(value());
 }
 
 void LineEditNum::setLimitMax(float x)
 {
-    m_model->storeLimitMax(x);
-    if (x < value()) {
-        m_model->storeLimitMax(m_model->limited(x));
-        takeUserValue(x);
-    }
+    if (m_model->pushLimitMax(x))
+        emit evt_valueChanged(value());
 }
 
 void LineEditNum::setLimits(float lo, float hi)

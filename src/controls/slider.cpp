@@ -98,19 +98,9 @@ void Slider::setPositionRange(double min, double max)
 void Slider::followModel(float value)
 {
     m_position = qBound(m_minPos, positionOf(value), m_maxPos);
-    placeHandle(m_position, ValueModel::SILENT);
-}
-
-// A silent move is code's; an open one comes back through on_valueChanged as a move
-// of the user's.
-void Slider::placeHandle(int position, ValueModel::Echo echo)
-{
-    if (echo == ValueModel::SILENT) {
-        const QSignalBlocker quiet(this);
-        setValue(position);
-    } else {
-        setValue(position);
-    }
+    // The model has the value already: the move is no move of the user's.
+    const QSignalBlocker quiet(this);
+    setValue(m_position);
 }
 
 void Slider::takeUserValue(float v)
@@ -144,13 +134,13 @@ void Slider::stepDown()
     takeUserValue(m_model->value() - m_model->step());
 }
 
-// A push moves the handle openly, so that the move is reported as the user's would be,
-// and then reports the pushed value once more.
-void Slider::pushTo(float limit)
+// A push that moved the handle is reported as the user's move would be, and then once
+// more as the push.
+void Slider::reportPush(int before)
 {
-    const int position = positionOf(m_model->limited(limit));
-    placeHandle(position, ValueModel::REPORTED);
-    takeUserValue(valueOf(position));
+    if (m_position != before)
+        emit evt_valueChanged(value());
+    emit evt_valueChanged(value());
 }
 
 void Slider::storeLimitMin(float x)
@@ -166,25 +156,22 @@ void Slider::storeLimitMax(float x)
 void Slider::setLimits(float lo, float hi)
 {
     m_model->storeLimitMin(lo);
-    m_model->storeLimitMax(hi);
-    if (m_model->value() > hi)
-        pushTo(hi);
-    if (lo > m_model->value())
-        pushTo(lo);
+    setLimitMax(hi);
+    setLimitMin(lo);
 }
 
 void Slider::setLimitMin(float x)
 {
-    m_model->storeLimitMin(x);
-    if (x > m_model->value())
-        pushTo(x);
+    const int before = m_position;
+    if (m_model->pushLimitMin(x))
+        reportPush(before);
 }
 
 void Slider::setLimitMax(float x)
 {
-    m_model->storeLimitMax(x);
-    if (x < m_model->value())
-        pushTo(x);
+    const int before = m_position;
+    if (m_model->pushLimitMax(x))
+        reportPush(before);
 }
 
 void Slider::on_actionTriggered(int action)

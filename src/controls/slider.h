@@ -2,7 +2,6 @@
 #define SLIDER_H
 
 #include "controls/valueattribute.h"
-#include "controls/valuemodel.h"
 
 #include <QColor>
 #include <QSlider>
@@ -11,6 +10,8 @@
 #include <memory>
 
 class LineEditNum;
+class ValueModel;
+
 struct RequestData;
 
 // Numeric slider: integer positions stand for a float value with two decimals
@@ -89,11 +90,10 @@ private:
     void setPositionRange(double min, double max);
     int positionOf(double value) const;
     float valueOf(int position) const;
-    // Sets the base slider's value; a silent move is not taken as the user's.
-    void placeHandle(int position, ValueModel::Echo echo);
     // A value of the user's into the model, by its rules, and reported.
     void takeUserValue(float v);
-    void pushTo(float limit);
+    // Reports a push of the value onto a limit; before: the handle's position before it.
+    void reportPush(int before);
     // A value another view (or code) put into the model, shown silently.
     void followModel(float value);
 

@@ -70,7 +70,27 @@ float ValueModel::limited(float v) const
 {
     if (!m_limitsOn)
         return bounded(v);
-    return clampTo(v, qMax(m_limitMin, m_min), qMin(m_limitMax, m_max));
+    return clampTo(v, bounded(m_limitMin), bounded(m_limitMax));
+}
+
+bool ValueModel::pushLimitMin(float x)
+{
+    m_limitMin = x;
+    if (!(x > m_value))
+        return false;
+    m_limitMin = limited(x);
+    setValue(x, REPORTED);
+    return true;
+}
+
+bool ValueModel::pushLimitMax(float x)
+{
+    m_limitMax = x;
+    if (!(x < m_value))
+        return false;
+    m_limitMax = limited(x);
+    setValue(x, REPORTED);
+    return true;
 }
 
 QString ValueModel::numberText(float v) const

@@ -69,9 +69,14 @@ public:
 
     // Into the range: where values shown by code stay.
     float bounded(float v) const;
-    // Into the range narrowed by the limits while they are on (they never widen it):
-    // where the user's values stay.
+    // Into the range narrowed by the limits while they are on (they never widen it, and
+    // one beyond the range counts as its end): where the user's values stay.
     float limited(float v) const;
+    // Store a limit. A value beyond it is taken onto it by the user's rule, and the
+    // limit kept as the limits and range bound it; the views report it. Return whether
+    // the value was beyond.
+    bool pushLimitMin(float x);
+    bool pushLimitMax(float x);
     // Fixed notation on the shown decimals; a value that rounds to zero shows no sign,
     // as "-0.0" would read as a value of its own.
     QString numberText(float v) const;

@@ -1,6 +1,7 @@
 #include "controls/controltest.h"
 #include "app/stylesheetregistry.h"
 #include "controls/slider.h"
+#include "controls/valuemodel.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -298,6 +299,11 @@ void TestSlider::limitsBeyondTheRangeKeepItsEnds()
     for (float value : values(changed))
         QCOMPARE(value, 200.0f);
     QCOMPARE(slider.QSlider::value(), 20000);
+    QCOMPARE(slider.model()->value(), 200.0f);
+    // The user's step after it stays at the range's end, never the limit beyond it.
+    changed.clear();
+    QTest::keyClick(&slider, Qt::Key_Down);
+    QCOMPARE(values(changed), QList<float>{200.0f});
     QCOMPARE(slider.model()->value(), 200.0f);
 }
 

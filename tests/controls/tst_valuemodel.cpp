@@ -150,6 +150,12 @@ void TestValueModel::boundedAndLimited()
     model.storeLimitMax(300.0f);
     QCOMPARE(model.limited(-5.0f), 0.0f);
     QCOMPARE(model.limited(250.0f), 200.0f);
+    // A limit wholly beyond the range leaves the value at the range's end.
+    model.storeLimitMin(300.0f);
+    QCOMPARE(model.limited(10.0f), 200.0f);
+    model.storeLimitMin(-10.0f);
+    model.storeLimitMax(-20.0f);
+    QCOMPARE(model.limited(150.0f), 0.0f);
     model.setLimitsEnabled(false);
     model.storeLimitMax(100.0f);
     QCOMPARE(model.limited(150.0f), 150.0f);
