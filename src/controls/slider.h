@@ -31,7 +31,7 @@ public:
     // value (through setRange), so only receivers connected before init see it.
     void init(int x, int y, int w, int h, const QString& styleNormal, ValueAttribute attr,
               const QString& styleActive);
-    // Emits evt_valueChanged(value), and also reports the move of the base value.
+    // Shows value silently within the new range, then emits evt_valueChanged with it once.
     void setRange(float max, float min, float value);
 
     // The slider shows model from now on, its range and value at once, and what it
