@@ -19,8 +19,6 @@ ChannelStrip::ChannelStrip(int attributeBase, QWidget* parent)
 void ChannelStrip::connectStrip()
 {
     connect(m_phaseSwitch, &PushButtonSwitchText::evt_valueChanged, this, &ChannelStrip::on_PhaselSwitchChanged);
-    connect(m_gainSlider, &Slider::evt_valueChanged, m_gainEdit, &LineEditNum::on_updateUi);
-    connect(m_gainEdit, &LineEdit::evt_valueChanged, m_gainSlider, &Slider::on_updateUi);
     connect(m_gainSlider, &Slider::evt_valueChanged, this, &ChannelStrip::evt_valueChanged);
     connect(m_gainEdit, &LineEdit::evt_valueChanged, this, &ChannelStrip::evt_valueChanged);
     connect(m_gainSlider, &Slider::evt_itemActivate, this, &ChannelStrip::on_itemSliderActivate);
@@ -57,10 +55,9 @@ float ChannelStrip::sliderValue() const
 
 ValueEntry ChannelStrip::setGain(float dB)
 {
-    // The slider, the edit and the preset image hold one value: a gain beyond the range
-    // or between two steps is taken in, not merely shown clamped.
+    // The gain's views and the preset image hold one value: a gain beyond the range or
+    // between two steps is taken in, not merely shown clamped.
     const ValueEntry gain = m_gainEdit->model()->takeIn(dB);
-    m_gainSlider->setDisplayValue(gain.value);
     m_gainEdit->setDisplayValue(gain.value);
     return gain;
 }
@@ -121,6 +118,5 @@ void ChannelStrip::on_channelChecked()
 
 void ChannelStrip::on_updateUi(float value)
 {
-    m_gainSlider->on_updateUi(value);
     m_gainEdit->on_updateUi(value);
 }

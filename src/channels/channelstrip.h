@@ -16,9 +16,10 @@ class PushButtonSwitch;
 class PushButtonSwitchText;
 class Slider;
 
-// What the strips of both rows share: the channel button, the gain slider and edit,
-// the phase switch and the page's EQ bypass switch. Each strip creates the controls
-// in its own order and lays them out itself, then calls connectStrip().
+// What the strips of both rows share: the channel button, the gain slider and edit
+// (two views of one model), the phase switch and the page's EQ bypass switch. Each
+// strip creates the controls in its own order, gives the gain's views their model
+// (shareModel) and lays them out itself, then calls connectStrip().
 class ChannelStrip : public Widget
 {
     Q_OBJECT
@@ -63,7 +64,7 @@ public slots:
 protected:
     ChannelStrip(int attributeBase, QWidget* parent);
 
-    // The gain pair mirrors itself and leaves as evt_valueChanged; the phase switch
+    // The gain's user changes leave as evt_valueChanged; the phase switch
     // writes to the device; the channel button reports evt_channelChecked.
     void connectStrip();
 

@@ -24,6 +24,7 @@ WidgetChannelItem::WidgetChannelItem(int attributeBase, QWidget* parent)
     m_muteSwitch = new PushButtonSwitchText(this);
     m_phaseSwitch = new PushButtonSwitchText(this);
     m_gainEdit = new LineEditNum(this);
+    shareModel(m_gainSlider, m_gainEdit);
     m_routeCombo = new Combobox(this);
 }
 

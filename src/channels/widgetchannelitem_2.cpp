@@ -40,6 +40,7 @@ WidgetChannelItem_2::WidgetChannelItem_2(int attributeBase, QWidget* parent)
     m_soloSwitch->hide();
     m_phaseSwitch = new PushButtonSwitchText(this);
     m_gainEdit = new LineEditNum(this);
+    shareModel(m_gainSlider, m_gainEdit);
     m_linkSwitch = new PushButtonSwitch(this);
     m_channelLabel = new Label(this);
     m_delayCaption = new Label(this);

@@ -23,13 +23,7 @@ void LineEditNum::init(int x, int y, int w, int h, const QString& style, ValueAt
 {
     m_model->configure(attr);
     takeView(x, y, w, h, style, attr);
-    showValue(attr.value);
-}
-
-void LineEditNum::initView(int x, int y, int w, int h, const QString& style, const ValueAttribute& attr)
-{
-    takeView(x, y, w, h, style, attr);
-    followModel(m_model->value());
+    m_model->setValue(attr.value, ValueModel::SILENT);
 }
 
 void LineEditNum::takeView(int x, int y, int w, int h, const QString& style, const ValueAttribute& attr)
@@ -50,6 +44,7 @@ void LineEditNum::setModel(std::shared_ptr<ValueModel> model)
         disconnect(m_model.get(), nullptr, this, nullptr);
     m_model = std::move(model);
     connect(m_model.get(), &ValueModel::valueSet, this, &LineEditNum::followModel);
+    followModel(m_model->value());
 }
 
 float LineEditNum::value() const
@@ -87,18 +82,6 @@ void LineEditNum::storeLimitMax(float x)
     m_model->storeLimitMax(x);
 }
 
-void LineEditNum::showValue(float v, bool withinLimits, bool asShown)
-{
-    // A value that is not a number (a garbled reply) leaves the field as it is.
-    if (!std::isfinite(v))
-        return;
-    v = withinLimits ? m_model->limited(v) : m_model->bounded(v);
-    // What the user typed or stepped to is the number the field shows.
-    if (asShown)
-        v = m_model->onShownStep(v);
-    m_model->setValue(v);
-}
-
 void LineEditNum::followModel(float value)
 {
     // The end texts follow the range, not the limits.
@@ -123,11 +106,11 @@ LineEditNum::Commit LineEditNum::commit()
         typed.remove(m_unit);
 
     if (!m_maxText.isEmpty() && typed == m_maxText) {
-        showValue(m_model->max());
+        m_model->setValue(m_model->max(), ValueModel::REPORTED);
         return COMMIT_END_TEXT;
     }
     if (!m_minText.isEmpty() && typed == m_minText) {
-        showValue(m_model->min());
+        m_model->setValue(m_model->min(), ValueModel::REPORTED);
         return COMMIT_END_TEXT;
     }
     if (text() == m_shownText)
@@ -139,18 +122,18 @@ LineEditNum::Commit LineEditNum::commit()
         setText(m_shownText);
         return COMMIT_NOTHING;
     }
-    showValue(float(qBound(double(-FLT_MAX), number, double(FLT_MAX))), true, true);
+    m_model->setValue(float(qBound(double(-FLT_MAX), number, double(FLT_MAX))), ValueModel::REPORTED);
     return COMMIT_NUMBER;
 }
 
 void LineEditNum::on_updateUi(float value)
 {
-    showValue(value, false);
+    m_model->setValue(value, ValueModel::SILENT);
 }
 
 void LineEditNum::setDisplayValue(float x)
 {
-    showValue(m_model->fromDisplay(x), false);
+    m_model->setValue(m_model->fromDisplay(x), ValueModel::SILENT);
 }
 
 void LineEditNum::on_TextEdit(QString str)
@@ -169,36 +152,30 @@ void LineEditNum::on_Enter()
 
 void LineEditNum::stepUp()
 {
-    showValue(value() + m_model->step(), true, true);
-    emit evt_valueChanged(value());
+    takeUserValue(value() + m_model->step());
 }
 
 void LineEditNum::stepDown()
 {
-    showValue(value() - m_model->step(), true, true);
+    takeUserValue(value() - m_model->step());
+}
+
+void LineEditNum::takeUserValue(float v)
+{
+    m_model->setValue(v, ValueModel::REPORTED);
     emit evt_valueChanged(value());
 }
 
 void LineEditNum::setLimitMin(float x)
 {
-    m_model->storeLimitMin(x);
-    if (x > value()) {
-        x = m_model->limited(x);
-        m_model->storeLimitMin(x);
-        showValue(x);
+    if (m_model->pushLimitMin(x))
         emit evt_valueChanged(value());
-    }
 }
 
 void LineEditNum::setLimitMax(float x)
 {
-    m_model->storeLimitMax(x);
-    if (x < value()) {
-        x = m_model->limited(x);
-        m_model->storeLimitMax(x);
-        showValue(x);
+    if (m_model->pushLimitMax(x))
         emit evt_valueChanged(value());
-    }
 }
 
 void LineEditNum::setLimits(float lo, float hi)

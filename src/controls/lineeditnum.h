@@ -24,13 +24,12 @@ class LineEditNum : public LineEdit
 public:
     explicit LineEditNum(QWidget* parent = nullptr);
 
+    // The record's rules and value go into the model.
     void init(int x, int y, int w, int h, const QString& style, ValueAttribute attr);
-    // As init, for an edit made to show a model (set with setModel) that holds the
-    // record's rules and a value already: the model stays as it is, the field shows it.
-    void initView(int x, int y, int w, int h, const QString& style, const ValueAttribute& attr);
 
-    // A model shared with a slider, set before init: both views show its value, and
-    // what either takes goes into it.
+    // The edit shows model from now on, its value at once, and what it takes goes into
+    // it. The views of one value share a model: set before both inits, which give it the
+    // same record, or, for a view made after its model, after the view's init.
     void setModel(std::shared_ptr<ValueModel> model);
     ValueModel* model() const { return m_model.get(); }
 
@@ -88,9 +87,8 @@ private:
     void takeView(int x, int y, int w, int h, const QString& style, const ValueAttribute& attr);
 
     Commit commit();
-    // withinLimits: the user's values and pushes; without, values shown by code.
-    // asShown: the value becomes the number the field shows (typed and stepped).
-    void showValue(float v, bool withinLimits = true, bool asShown = false);
+    // A value of the user's (a step or a push) into the model, reported.
+    void takeUserValue(float v);
     // The model's value (set by this edit or another view) as the field's text.
     void followModel(float value);
 
@@ -101,7 +99,7 @@ private:
     QString m_minText;
     uint16_t m_attributeId = 0;
     int m_valueType = 0;
-    // The text showValue put in the field; a commit of the same text keeps the value
+    // The text followModel put in the field; a commit of the same text keeps the value
     // as it is rather than re-reading it rounded to the shown decimals.
     QString m_shownText;
 };

@@ -1,6 +1,7 @@
 #include "controls/slider.h"
 
 #include "app/stylesheetregistry.h"
+#include "controls/lineeditnum.h"
 #include "controls/valuemodel.h"
 
 #include <QDebug>
@@ -31,19 +32,9 @@ int Slider::positionOf(double value) const
     return int(qBound(double(INT_MIN), std::round(product), double(INT_MAX)));
 }
 
-int Slider::limitPosition(float limitPos) const
+float Slider::valueOf(int position) const
 {
-    return int(qBound(double(INT_MIN), std::round(double(limitPos)), double(INT_MAX)));
-}
-
-float Slider::limitMaxPos() const
-{
-    return m_model->limitMax() * m_scale;
-}
-
-float Slider::limitMinPos() const
-{
-    return m_model->limitMin() * m_scale;
+    return position / m_scale;
 }
 
 void Slider::setModel(std::shared_ptr<ValueModel> model)
@@ -52,6 +43,8 @@ void Slider::setModel(std::shared_ptr<ValueModel> model)
         disconnect(m_model.get(), nullptr, this, nullptr);
     m_model = std::move(model);
     connect(m_model.get(), &ValueModel::valueSet, this, &Slider::followModel);
+    setPositionRange(m_model->min(), m_model->max());
+    followModel(m_model->value());
 }
 
 float Slider::displayValue() const
@@ -65,18 +58,6 @@ void Slider::init(int x, int y, int w, int h, const QString& styleNormal, ValueA
     takeView(x, y, w, h, styleNormal, attr, styleActive);
     m_model->configure(attr);
     setRange(attr.max, attr.min, attr.value);
-}
-
-void Slider::initView(int x, int y, int w, int h, const QString& styleNormal, const ValueAttribute& attr,
-                      const QString& styleActive)
-{
-    takeView(x, y, w, h, styleNormal, attr, styleActive);
-    {
-        // A base value the range moves is no move of the user's.
-        const QSignalBlocker quiet(this);
-        setPositionRange(m_model->min(), m_model->max());
-    }
-    followModel(m_model->value());
 }
 
 void Slider::takeView(int x, int y, int w, int h, const QString& styleNormal, const ValueAttribute& attr,
@@ -99,71 +80,43 @@ void Slider::setRange(float max, float min, float value)
 {
     m_model->setRange(max, min);
     setPositionRange(min, max);
-    m_position = qBound(m_minPos, positionOf(value), m_maxPos);
-    setValue(m_position);
-    storePosition(m_position);
-    emit evt_valueChanged(m_position / m_scale);
+    m_model->setValue(value, ValueModel::SILENT);
+    emit evt_valueChanged(this->value());
 }
 
 void Slider::setPositionRange(double min, double max)
 {
     m_minPos = positionOf(min);
     m_maxPos = positionOf(max);
+    // A base value the range moves is no move of the user's.
+    const QSignalBlocker quiet(this);
     QSlider::setRange(m_minPos, m_maxPos);
     // The base slider's own Left and Right keys move by one step of the record.
     setSingleStep(qMax(1, positionOf(m_model->step())));
 }
 
-void Slider::storePosition(int position)
-{
-    m_position = position;
-    m_model->setValue(position / m_scale);
-}
-
 void Slider::followModel(float value)
 {
     m_position = qBound(m_minPos, positionOf(value), m_maxPos);
-    showPosition(m_position);
+    // The model has the value already: the move is no move of the user's.
+    const QSignalBlocker quiet(this);
+    setValue(m_position);
 }
 
-// Sets the base value without reporting it: the flag swallows exactly the echo of
-// this change, and is armed only when there will be one.
-void Slider::showPosition(int position)
+void Slider::takeUserValue(float v)
 {
-    if (qBound(minimum(), position, maximum()) != QSlider::value())
-        m_suppressEcho = true;
-    setValue(position);
+    m_model->setValue(v, ValueModel::REPORTED);
+    emit evt_valueChanged(value());
 }
 
 void Slider::on_valueChanged(int value)
 {
-    if (m_suppressEcho) {
-        m_suppressEcho = false;
-        return;
-    }
-    if (value > m_maxPos || value < m_minPos)
-        return;
-    // The user's position goes to the nearest value the partner edit shows (10
-    // positions for one decimal), so what is reported is what is shown.
-    const int decimals = m_model->decimals();
-    const int grain = decimals <= 0 ? 100 : decimals == 1 ? 10 : 1;
-    const int shown = qBound(m_minPos, int(std::lround(double(value) / grain)) * grain, m_maxPos);
-    storePosition(shown);
-    emit evt_valueChanged(shown / m_scale);
+    takeUserValue(valueOf(value));
 }
 
 void Slider::on_updateUi(float value)
 {
-    m_model->show(value);
-}
-
-void Slider::setDisplayValue(float x)
-{
-    const float value = m_model->fromDisplay(x);
-    const float p = value * m_scale;
-    if (!std::isfinite(p) || p > m_maxPos || p < m_minPos)
-        return;
-    m_model->show(value);
+    m_model->setValue(value, ValueModel::SILENT);
 }
 
 void Slider::setActive(bool on)
@@ -173,39 +126,21 @@ void Slider::setActive(bool on)
 
 void Slider::stepUp()
 {
-    int p = m_position + positionOf(m_model->step());
-    if (m_model->limitsOn()) {
-        if (p > limitMaxPos())
-            p = limitPosition(limitMaxPos());
-    } else if (p > m_maxPos) {
-        p = m_maxPos;
-    }
-    // Limits set beyond the range still leave the value inside it.
-    storePosition(qBound(m_minPos, p, m_maxPos));
-    emit evt_valueChanged(m_position / m_scale);
+    takeUserValue(m_model->value() + m_model->step());
 }
 
 void Slider::stepDown()
 {
-    int p = m_position - positionOf(m_model->step());
-    if (m_model->limitsOn()) {
-        if (p < limitMinPos())
-            p = limitPosition(limitMinPos());
-    } else if (p < m_minPos) {
-        p = m_minPos;
-    }
-    storePosition(qBound(m_minPos, p, m_maxPos));
-    emit evt_valueChanged(m_position / m_scale);
+    takeUserValue(m_model->value() - m_model->step());
 }
 
-// A push moves the base value openly, so its echo reports it, and then reports the
-// pushed value once more.
-void Slider::pushTo(float limitPos)
+// A push that moved the handle is reported as the user's move would be, and then once
+// more as the push.
+void Slider::reportPush(int before)
 {
-    m_position = qBound(m_minPos, limitPosition(limitPos), m_maxPos);
-    setValue(m_position);
-    storePosition(m_position);
-    emit evt_valueChanged(m_position / m_scale);
+    if (m_position != before)
+        emit evt_valueChanged(value());
+    emit evt_valueChanged(value());
 }
 
 void Slider::storeLimitMin(float x)
@@ -221,42 +156,34 @@ void Slider::storeLimitMax(float x)
 void Slider::setLimits(float lo, float hi)
 {
     m_model->storeLimitMin(lo);
-    m_model->storeLimitMax(hi);
-    if (m_position > limitMaxPos())
-        pushTo(limitMaxPos());
-    if (limitMinPos() > m_position)
-        pushTo(limitMinPos());
+    setLimitMax(hi);
+    setLimitMin(lo);
 }
 
 void Slider::setLimitMin(float x)
 {
-    m_model->storeLimitMin(x);
-    if (limitMinPos() > m_position)
-        pushTo(limitMinPos());
+    const int before = m_position;
+    if (m_model->pushLimitMin(x))
+        reportPush(before);
 }
 
 void Slider::setLimitMax(float x)
 {
-    m_model->storeLimitMax(x);
-    if (limitMaxPos() < m_position)
-        pushTo(limitMaxPos());
+    const int before = m_position;
+    if (m_model->pushLimitMax(x))
+        reportPush(before);
 }
 
 void Slider::on_actionTriggered(int action)
 {
     Q_UNUSED(action)
     emit evt_itemActivate();
-    if (!m_model->limitsOn())
-        return;
     // The proposed position is not the value yet; moving it here makes the base
     // slider take the limit instead.
-    int p = sliderPosition();
-    if (p > limitMaxPos())
-        p = limitPosition(limitMaxPos());
-    else if (p < limitMinPos())
-        p = limitPosition(limitMinPos());
-    m_position = p;
-    setSliderPosition(p);
+    const int proposed = sliderPosition();
+    const int allowed = positionOf(m_model->limited(valueOf(proposed)));
+    if (allowed != proposed)
+        setSliderPosition(allowed);
 }
 
 void Slider::timerEvent(QTimerEvent* event)
@@ -320,4 +247,12 @@ void Slider::paintEvent(QPaintEvent* event)
         const int x = groove.center().x();
         painter.drawLine(x, groove.bottom(), x, groove.bottom() - int(fraction * groove.height()));
     }
+}
+
+std::shared_ptr<ValueModel> shareModel(Slider* slider, LineEditNum* edit)
+{
+    auto model = std::make_shared<ValueModel>();
+    slider->setModel(model);
+    edit->setModel(model);
+    return model;
 }

@@ -9,15 +9,17 @@
 #include <cstdint>
 #include <memory>
 
+class LineEditNum;
 class ValueModel;
 
 struct RequestData;
 
 // Numeric slider: integer positions stand for a float value with two decimals
-// (position = value x 100). A move by the user comes out as evt_valueChanged, in the
-// steps of the record's decimals (those of the partner edit); a value shown by code
-// (device replies, the partner edit) does not. A view of a ValueModel: its own, or one
-// it shares with an edit, whose values it then shows too.
+// (position = value x 100). A view of a ValueModel, its own or one it shares with an
+// edit: the slider maps the model's value to a position and a position back to a
+// value, and the model's rules (range, limits, step, shown decimals) decide what is
+// taken. A move by the user comes out as evt_valueChanged, as the value the model then
+// holds; a value shown by code (device replies, the partner edit) does not.
 class Slider : public QSlider
 {
     Q_OBJECT
@@ -25,27 +27,22 @@ class Slider : public QSlider
 public:
     explicit Slider(QWidget* parent = nullptr);
 
-    // Emits evt_valueChanged with the record's value (through setRange), so only
-    // receivers connected before init see it.
+    // The record's rules and value go into the model. Emits evt_valueChanged with the
+    // value (through setRange), so only receivers connected before init see it.
     void init(int x, int y, int w, int h, const QString& styleNormal, ValueAttribute attr,
               const QString& styleActive);
-    // As init, for a slider made to show a model (set with setModel) that holds the
-    // record's rules, range and a value already: silent, and the model stays as it is.
-    void initView(int x, int y, int w, int h, const QString& styleNormal, const ValueAttribute& attr,
-                  const QString& styleActive);
-    // Emits evt_valueChanged(value), and also reports the move of the base value.
+    // Shows value silently within the new range, then emits evt_valueChanged with it once.
     void setRange(float max, float min, float value);
 
-    // A model shared with an edit, set before init: both views show its value, and
-    // what either takes goes into it.
+    // The slider shows model from now on, its range and value at once, and what it
+    // takes goes into it. The views of one value share a model: set before both inits,
+    // which give it the same record, or, for a view made after its model, after the
+    // view's init.
     void setModel(std::shared_ptr<ValueModel> model);
     ValueModel* model() const { return m_model.get(); }
 
     float value() const { return m_position / m_scale; }
     float displayValue() const;
-    // Shows a display value silently; one whose position lies outside the range is
-    // ignored.
-    void setDisplayValue(float x);
     void setActive(bool on);
 
     // Step by the record's step within the limits (or the range), reporting the
@@ -92,14 +89,11 @@ private:
     // The base slider's range and step for the model's range min..max.
     void setPositionRange(double min, double max);
     int positionOf(double value) const;
-    int limitPosition(float limitPos) const;
-    float limitMaxPos() const;
-    float limitMinPos() const;
-    void showPosition(int position);
-    // The slider's own value, put into the model for the other views; the model's echo
-    // shows it here.
-    void storePosition(int position);
-    void pushTo(float limitPos);
+    float valueOf(int position) const;
+    // A value of the user's into the model, by its rules, and reported.
+    void takeUserValue(float v);
+    // Reports a push of the value onto a limit; before: the handle's position before it.
+    void reportPush(int before);
     // A value another view (or code) put into the model, shown silently.
     void followModel(float value);
 
@@ -107,7 +101,6 @@ private:
     float m_scale = 100.0f;
     int m_maxPos = 0;
     int m_minPos = 0;
-    bool m_suppressEcho = false;
     std::shared_ptr<ValueModel> m_model;
     float m_span = 0.0f;
     bool m_fillOn = false;
@@ -117,5 +110,9 @@ private:
     uint16_t m_attributeId = 0;
     int m_valueType = 0;
 };
+
+// Makes slider and edit the two views of one new model, which it returns; called
+// before their inits, which give it the same record.
+std::shared_ptr<ValueModel> shareModel(Slider* slider, LineEditNum* edit);
 
 #endif // SLIDER_H

@@ -41,16 +41,13 @@ void ValueModel::configure(const ValueAttribute& attr)
     m_limitMin = attr.limitsOn ? attr.limitMin : attr.min;
 }
 
-void ValueModel::setValue(float v)
+void ValueModel::setValue(float v, Echo echo)
 {
+    if (!std::isfinite(v))
+        return;
+    v = echo == REPORTED ? onShownStep(limited(v)) : bounded(v);
     m_value = v == 0.0f ? 0.0f : v;
     emit valueSet(m_value);
-}
-
-void ValueModel::show(float v)
-{
-    if (std::isfinite(v))
-        setValue(bounded(v));
 }
 
 void ValueModel::setRange(float max, float min)
@@ -73,7 +70,27 @@ float ValueModel::limited(float v) const
 {
     if (!m_limitsOn)
         return bounded(v);
-    return clampTo(v, qMax(m_limitMin, m_min), qMin(m_limitMax, m_max));
+    return clampTo(v, bounded(m_limitMin), bounded(m_limitMax));
+}
+
+bool ValueModel::pushLimitMin(float x)
+{
+    m_limitMin = x;
+    if (!(x > m_value))
+        return false;
+    m_limitMin = limited(x);
+    setValue(x, REPORTED);
+    return true;
+}
+
+bool ValueModel::pushLimitMax(float x)
+{
+    m_limitMax = x;
+    if (!(x < m_value))
+        return false;
+    m_limitMax = limited(x);
+    setValue(x, REPORTED);
+    return true;
 }
 
 QString ValueModel::numberText(float v) const

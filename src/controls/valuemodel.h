@@ -15,8 +15,8 @@ struct ValueEntry {
 
 // The value of one numeric control and its rules: the range, the limits, the step, the
 // shown decimals and the display transform, and how a value from the device or a file is
-// taken in. Slider and LineEditNum are views of a model; the two views of a
-// WidgetSliderGroup share one, so that they always show one value.
+// taken in. Slider and LineEditNum are views of a model; a slider and an edit of one
+// value share one (shareModel), so that they always show one value.
 class ValueModel : public QObject
 {
     Q_OBJECT
@@ -29,11 +29,20 @@ public:
     // number; the current value stays. Whole numbers from 10000, once asked for, stay.
     void configure(const ValueAttribute& attr);
 
+    // Whose value a view takes, and so which rule it goes by.
+    enum Echo {
+        // Code's (a device reply, a preset, the curve, a record): within the range, as it
+        // is, and no view reports it.
+        SILENT,
+        // The user's (typed, stepped, dragged) or a limit's push: within the limits and on
+        // the shown steps; the view that took it reports it.
+        REPORTED,
+    };
+
     float value() const { return m_value; }
-    // Stores v, a negative zero as zero, and reports it to the views, changed or not.
-    void setValue(float v);
-    // A value shown by code: bounded to the range; one that is not finite changes nothing.
-    void show(float v);
+    // Takes v by the rule of echo, a negative zero as zero, and hands it to every view,
+    // changed or not. A value that is not finite changes nothing.
+    void setValue(float v, Echo echo);
 
     float max() const { return m_max; }
     float min() const { return m_min; }
@@ -60,9 +69,14 @@ public:
 
     // Into the range: where values shown by code stay.
     float bounded(float v) const;
-    // Into the range narrowed by the limits while they are on (they never widen it):
-    // where the user's values stay.
+    // Into the range narrowed by the limits while they are on (they never widen it, and
+    // one beyond the range counts as its end): where the user's values stay.
     float limited(float v) const;
+    // Store a limit. A value beyond it is taken onto it by the user's rule, and the
+    // limit kept as the limits and range bound it; the views report it. Return whether
+    // the value was beyond.
+    bool pushLimitMin(float x);
+    bool pushLimitMax(float x);
     // Fixed notation on the shown decimals; a value that rounds to zero shows no sign,
     // as "-0.0" would read as a value of its own.
     QString numberText(float v) const;

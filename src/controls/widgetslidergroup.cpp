@@ -16,11 +16,9 @@ WidgetSliderGroup::WidgetSliderGroup(QWidget* parent)
     , m_label(new Label(this))
     , m_edit(new LineEditNum(this))
     , m_slider(new Slider(this))
-    , m_model(std::make_shared<ValueModel>())
+    , m_model(shareModel(m_slider, m_edit))
 {
     m_slider->setOrientation(Qt::Horizontal);
-    m_slider->setModel(m_model);
-    m_edit->setModel(m_model);
 }
 
 void WidgetSliderGroup::init(const QString& labelText, int x, int y, int w, int h, const QString& sliderStyleNormal,
@@ -51,14 +49,14 @@ void WidgetSliderGroup::setLabelText(const QString& text)
 
 void WidgetSliderGroup::on_curveChanged(float value)
 {
-    m_model->show(value);
+    m_model->setValue(value, ValueModel::SILENT);
 }
 
 // A value beyond the range leaves both views at its nearest end, where the slider
 // alone would ignore it.
 void WidgetSliderGroup::setDisplayValue(float x)
 {
-    m_model->show(m_model->fromDisplay(x));
+    m_model->setValue(m_model->fromDisplay(x), ValueModel::SILENT);
 }
 
 void WidgetSliderGroup::setLimitMin(float x)

@@ -12,14 +12,10 @@
 
 #include <QPainter>
 
-#include <cmath>
-
 namespace {
 
 // The controls carry the band's id with value type 12; they send nothing themselves.
 constexpr int CONTROL_VALUE_TYPE = 12;
-// A slider position is a hundredth of its value.
-constexpr float SLIDER_SCALE = 100.0f;
 
 const QRect CONTROL_RECTS[BAND_CONTROL_COUNT] = {
     // As high as the captions beside the row: a line of the 10px font needs 13 pixels.
@@ -51,18 +47,7 @@ std::shared_ptr<ValueModel> editModel(const ValueAttribute& attr)
 {
     auto model = std::make_shared<ValueModel>();
     model->configure(attr);
-    if (std::isfinite(attr.value))
-        model->setValue(model->limited(attr.value));
-    return model;
-}
-
-// As a slider's init takes its record: the rules, and the record's value on a position.
-std::shared_ptr<ValueModel> sliderModel(const ValueAttribute& attr)
-{
-    auto model = std::make_shared<ValueModel>();
-    model->configure(attr);
-    const auto position = [](float v) { return int(std::round(double(v * SLIDER_SCALE))); };
-    model->setValue(qBound(position(attr.min), position(attr.value), position(attr.max)) / SLIDER_SCALE);
+    model->setValue(model->limited(attr.value), ValueModel::SILENT);
     return model;
 }
 
@@ -110,7 +95,6 @@ BandModels newBandModels(const BandAttributes& attrs)
     models.freq = editModel(attrs.freq);
     models.q = editModel(attrs.q);
     models.gain = editModel(attrs.gain);
-    models.slider = sliderModel(attrs.gain);
     return models;
 }
 
@@ -141,13 +125,9 @@ BandControls makeBandControls(QWidget* parent, const BandModels& models, const B
     BandControls c;
     c.slider = new Slider(parent);
     c.slider->setOrientation(Qt::Vertical);
-    c.slider->setModel(models.slider);
     c.qEdit = new LineEditNum(parent);
-    c.qEdit->setModel(models.q);
     c.gainEdit = new LineEditNum(parent);
-    c.gainEdit->setModel(models.gain);
     c.freqEdit = new LineEditNum(parent);
-    c.freqEdit->setModel(models.freq);
     c.numberLabel = new Label(parent);
     c.numberLabel->setAlignment(Qt::AlignCenter);
     c.onOffSwitch = makeSwitch(parent, true);
@@ -155,18 +135,26 @@ BandControls makeBandControls(QWidget* parent, const BandModels& models, const B
     const QRect number = CONTROL_RECTS[BAND_LABEL];
     c.numberLabel->init(numberText(band), number.x(), number.y(), number.width(), number.height(),
                         StyleSheetRegistry::instance()["WidgetNQGFLabel"]);
-    const std::pair<LineEditNum*, std::pair<BandControl, const ValueAttribute*>> edits[] = {
-        { c.freqEdit, { BAND_FREQ, &attrs.freq } },
-        { c.qEdit, { BAND_Q, &attrs.q } },
-        { c.gainEdit, { BAND_GAIN, &attrs.gain } },
+    // Made after their models: each view takes its model once its record is in.
+    const struct {
+        LineEditNum* edit;
+        BandControl place;
+        const ValueAttribute& attr;
+        const std::shared_ptr<ValueModel>& model;
+    } edits[] = {
+        { c.freqEdit, BAND_FREQ, attrs.freq, models.freq },
+        { c.qEdit, BAND_Q, attrs.q, models.q },
+        { c.gainEdit, BAND_GAIN, attrs.gain, models.gain },
     };
     for (const auto& edit : edits) {
-        const QRect at = CONTROL_RECTS[edit.second.first];
-        edit.first->initView(at.x(), at.y(), at.width(), at.height(), styles.edit, *edit.second.second);
+        const QRect at = CONTROL_RECTS[edit.place];
+        edit.edit->init(at.x(), at.y(), at.width(), at.height(), styles.edit, edit.attr);
+        edit.edit->setModel(edit.model);
     }
     const QRect slider = CONTROL_RECTS[BAND_SLIDER];
-    c.slider->initView(slider.x(), slider.y(), slider.width(), slider.height(), styles.slider, attrs.gain,
-                       styles.sliderActive);
+    c.slider->init(slider.x(), slider.y(), slider.width(), slider.height(), styles.slider, attrs.gain,
+                   styles.sliderActive);
+    c.slider->setModel(models.gain);
     return c;
 }
 
@@ -199,7 +187,7 @@ void BandRowPictures::paint(QPainter* painter, const QRegion& dirty, const BandR
     const auto due = [&](BandControl control) { return dirty.intersects(look.rects[control]); };
     const auto show = [](ValueModel* model, float value) {
         if (model->value() != value)
-            model->show(value);
+            model->setValue(value, ValueModel::SILENT);
     };
     // The slider, the Q and gain edits and the switch look alike in many rows: they go
     // through the cache. The number and the frequency differ from row to row.
@@ -215,8 +203,8 @@ void BandRowPictures::paint(QPainter* painter, const QRegion& dirty, const BandR
                          .arg(at.height()));
     };
     if (due(BAND_SLIDER)) {
-        show(m_controls.slider->model(), look.slider);
-        cached(m_controls.slider, BAND_SLIDER, QString::number(double(look.slider), 'g', 9));
+        show(m_controls.slider->model(), look.gain);
+        cached(m_controls.slider, BAND_SLIDER, QString::number(double(look.gain), 'g', 9));
     }
     const std::pair<BandControl, float> edits[] = { { BAND_Q, look.q }, { BAND_GAIN, look.gain },
                                                     { BAND_FREQ, look.freq } };

@@ -37,13 +37,11 @@ struct BandRowStyles {
     }
 };
 
-// The values of a row's numeric controls. The slider keeps a model of its own, as the
-// row shows the gain to it and takes its moves through its own slots.
+// The values of a row's numeric controls; the gain's slider and edit both show gain.
 struct BandModels {
     std::shared_ptr<ValueModel> q;
     std::shared_ptr<ValueModel> gain;
     std::shared_ptr<ValueModel> freq;
-    std::shared_ptr<ValueModel> slider;
 };
 
 // The records of the row's controls: the band's attribute id, the EQ ranges, one
@@ -79,7 +77,6 @@ struct BandRowLook {
     float q = 0.0f;
     float gain = 0.0f;
     float freq = 0.0f;
-    float slider = 0.0f;
     bool switchOn = true;
     bool enabled[BAND_CONTROL_COUNT] = { true, true, true, true, true, true };
     QRect rects[BAND_CONTROL_COUNT];

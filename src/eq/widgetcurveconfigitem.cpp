@@ -48,9 +48,9 @@ void WidgetCurveConfigItem::init(int band, float frequency, float q, int x, int 
     m_styles = { sliderStyle, editStyle, sliderActiveStyle };
     m_attrs = bandAttributes(m_itemId, frequency, q);
     m_models = newBandModels(m_attrs);
-    // The slider reports its start value as its init sets its range: the band's point
-    // takes the row's start values. The write this makes has no receiver yet.
-    on_SliderChanged(m_models.slider->value());
+    // The band's point takes the row's start values. The write this makes has no
+    // receiver yet.
+    storeRow();
     if (!m_pictures)
         m_standIn.makeLive();
 }
@@ -97,7 +97,6 @@ void WidgetCurveConfigItem::paintEvent(QPaintEvent* event)
     look.q = m_models.q->value();
     look.gain = m_models.gain->value();
     look.freq = m_models.freq->value();
-    look.slider = m_models.slider->value();
     look.switchOn = !m_switchedOff;
     for (int c = 0; c < BAND_CONTROL_COUNT; ++c) {
         look.enabled[c] = m_enabled[c];
@@ -172,10 +171,9 @@ void WidgetCurveConfigItem::storePoint(float q, float gain, float freq)
 
 void WidgetCurveConfigItem::showBand(float q, float gain, float freq)
 {
-    m_models.q->show(quantisedBandQ(q));
-    m_models.gain->show(quantisedBandGain(gain));
-    m_models.slider->show(m_models.gain->value());
-    m_models.freq->show(quantisedBandFrequency(freq));
+    m_models.q->setValue(quantisedBandQ(q), ValueModel::SILENT);
+    m_models.gain->setValue(quantisedBandGain(gain), ValueModel::SILENT);
+    m_models.freq->setValue(quantisedBandFrequency(freq), ValueModel::SILENT);
     for (BandControl control : { BAND_Q, BAND_GAIN, BAND_SLIDER, BAND_FREQ })
         updatePicture(control);
 }
@@ -218,10 +216,10 @@ void WidgetCurveConfigItem::on_LineEditGainChanged(double value)
     storeRow();
 }
 
-// A slider position is a hundredth of a decibel: the row takes it to the edit's tenth.
+// The slider has put the gain on the edit's tenth of a decibel.
 void WidgetCurveConfigItem::on_SliderChanged(double value)
 {
-    m_models.gain->show(float(value));
+    Q_UNUSED(value)
     storeRow();
 }
 

@@ -48,9 +48,9 @@ WidgetMainValume_2::WidgetMainValume_2(QWidget* parent)
     const ValueAttribute volume = volumeAttribute();
 
     m_slider = new Slider(this);
-    m_slider->init(3, 25, 45, 117, styles["WidgetMainValumeSlider"], volume, styles["WidgetMainValumeSlider_ON"]);
-
     m_edit = new LineEditNum(this);
+    shareModel(m_slider, m_edit);
+    m_slider->init(3, 25, 45, 117, styles["WidgetMainValumeSlider"], volume, styles["WidgetMainValumeSlider_ON"]);
     m_edit->init(5, 150, 40, 22, styles["WidgetMainValumeLineEdit"], volume);
 
     m_muteSwitch = new PushButtonSwitch(this);
@@ -63,10 +63,8 @@ WidgetMainValume_2::WidgetMainValume_2(QWidget* parent)
                       styles["WidgetMainValumeLabelText"] + QStringLiteral("Label{font-size:9px;}"));
     m_linkLabel->setAlignment(Qt::AlignCenter);
 
-    // The partner is updated first (silently), then the value goes out.
     connect(m_muteSwitch, &PushButtonSwitch::evt_valueChanged, this, &WidgetMainValume_2::on_MuteChanged);
-    connect(m_slider, &Slider::evt_valueChanged, m_edit, &LineEditNum::on_updateUi);
-    connect(m_edit, &LineEdit::evt_valueChanged, m_slider, &Slider::on_updateUi);
+    // Either view's value is in the other, through the model, before it goes out.
     connect(m_slider, &Slider::evt_valueChanged, this, &WidgetMainValume_2::on_valueChanged);
     connect(m_edit, &LineEdit::evt_valueChanged, this, &WidgetMainValume_2::on_valueChanged);
     connect(m_slider, &Slider::evt_itemActivate, this, &WidgetMainValume_2::on_itemSliderActivate);
@@ -118,17 +116,16 @@ ValueEntry WidgetMainValume_2::setVolume(float value)
     // Not a number: the device layer has a newer write of the user's on its way.
     if (std::isnan(value))
         return {};
-    // The slider and the edit hold one value: one beyond the range or between two steps
-    // is taken in. The heartbeat repeats the device's value, which is told once.
+    // The volume's views and the preset image hold one value: one beyond the range or
+    // between two steps is taken in. The heartbeat repeats the device's value, which is
+    // told once.
     const ValueEntry volume = m_edit->model()->takeIn(value);
     if (volume.takenIn && !(value == m_lastTakenIn)) {
         qWarning() << "Master volume out of range or between steps taken in:" << value << "->" << volume.value;
         m_lastTakenIn = value;
     }
-    if (m_edit->displayValue() != volume.value) {
-        m_slider->setDisplayValue(volume.value);
+    if (m_edit->displayValue() != volume.value)
         m_edit->setDisplayValue(volume.value);
-    }
     return volume;
 }
 

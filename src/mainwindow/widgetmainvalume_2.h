@@ -15,8 +15,9 @@ class PushButtonSwitch;
 class Slider;
 
 // The master volume strip left of the channel strips: the master volume (-60 to
-// +6 dB) as a vertical slider with its edit, and the master mute. Each user change is
-// sent as a write; device values are shown silently. Disabled in the input view.
+// +6 dB) as a vertical slider and an edit, two views of one model, and the master
+// mute. Each user change is sent as a write; device values are shown silently.
+// Disabled in the input view.
 class WidgetMainValume_2 : public Widget
 {
     Q_OBJECT

@@ -41,7 +41,7 @@ WidgetRouteInputItem::WidgetRouteInputItem(RouteTable* table, int slot, int row,
     m_levelAttr.step = 1.0f;
     m_levelAttr.valueType = VALUE_TYPE_FLOAT;
     m_level->configure(m_levelAttr);
-    m_level->setValue(m_levelAttr.value);
+    m_level->setValue(m_levelAttr.value, ValueModel::SILENT);
     m_editStyle = StyleSheetRegistry::instance()[column % 2 ? "WidgetRouteLineEdit_ON" : "WidgetRouteLineEdit_OFF"];
     if (!m_pictures)
         m_standIn.makeLive();
@@ -55,9 +55,9 @@ WidgetRouteInputItem::~WidgetRouteInputItem()
 StandInControls WidgetRouteInputItem::makeEditor()
 {
     m_lineEdit = new LineEditNum(this);
+    m_lineEdit->init(EDIT_RECT.x(), EDIT_RECT.y(), EDIT_RECT.width(), EDIT_RECT.height(), m_editStyle, m_levelAttr);
+    // Made after the level: it shows it from now on.
     m_lineEdit->setModel(m_level);
-    m_lineEdit->initView(EDIT_RECT.x(), EDIT_RECT.y(), EDIT_RECT.width(), EDIT_RECT.height(), m_editStyle,
-                         m_levelAttr);
     placeLateChild(m_lineEdit, EDIT_RECT, m_designSize);
     connect(m_lineEdit, &LineEdit::evt_valueChanged, this, &WidgetRouteInputItem::on_lineEditChanged);
     m_lineEdit->setEnabled(editable());
@@ -176,7 +176,7 @@ void WidgetRouteInputItem::updateFromTable()
 {
     const uint8_t byte = cellByte();
     // As the editor shows a value from the device: bounded to the range.
-    m_level->show(m_level->fromDisplay(byte & ROUTE_LEVEL_MASK));
+    m_level->setValue(m_level->fromDisplay(byte & ROUTE_LEVEL_MASK), ValueModel::SILENT);
     m_routed = (byte & ROUTE_ROUTED_BIT) != 0;
     if (m_routedSwitch)
         m_routedSwitch->setValue(m_routed ? 1 : 0);
@@ -217,7 +217,7 @@ QPixmap RouteCellPictures::picture(const QSize& size, const QString& cellStyle, 
         m_cell->resize(size);
         edit->setGeometry(m_cell->scaledRect(EDIT_RECT, EDIT_RECT.size()));
     }
-    edit->model()->show(level);
+    edit->model()->setValue(level, ValueModel::SILENT);
     edit->setEnabled(enabled);
 
     QPixmap picture(size * look.ratio);

@@ -79,18 +79,15 @@ WidgetSoundSource::WidgetSoundSource(QWidget* parent)
     static const int editXs[BAND_COUNT] = { 24, 78, 132 };
     for (int band = 0; band < BAND_COUNT; ++band) {
         m_sliders[band] = new Slider(this);
+        m_edits[band] = new LineEditNum(this);
+        shareModel(m_sliders[band], m_edits[band]);
         m_sliders[band]->init(sliderXs[band], 45, 20, 83, styles["WidgetSoundSourceSlider"], attr,
                               styles["WidgetSoundSourceSlider_ON"]);
-        m_edits[band] = new LineEditNum(this);
         m_edits[band]->init(editXs[band], 131, 44, 17, styles["WidgetSoundSourceLineEdit"], attr);
         m_bandLabels[band] = new Label(this);
         m_bandLabels[band]->init(tr(bandNames[band]), labelXs[band], 23, labelWidths[band], 16,
                                  styles["WidgetSoundSourceLabel"]);
         m_bandLabels[band]->setAlignment(Qt::AlignCenter);
-
-        // Each shows the other's value without echoing it.
-        connect(m_sliders[band], &Slider::evt_valueChanged, m_edits[band], &LineEditNum::on_updateUi);
-        connect(m_edits[band], &LineEdit::evt_valueChanged, m_sliders[band], &Slider::on_updateUi);
     }
     connect(m_sliders[0], &Slider::evt_valueChanged, this, &WidgetSoundSource::on_LineEditChanged_1);
     connect(m_edits[0], &LineEdit::evt_valueChanged, this, &WidgetSoundSource::on_LineEditChanged_1);
@@ -137,7 +134,6 @@ void WidgetSoundSource::setBandCode(int band, int code)
     if (band < 0 || band >= BAND_COUNT)
         return;
     m_codes[band] = code;
-    m_sliders[band]->setDisplayValue(codeDecibel(code));
     m_edits[band]->setDisplayValue(codeDecibel(code));
 }
 
@@ -212,9 +208,7 @@ void WidgetSoundSource::matchStyle()
 void WidgetSoundSource::showCodes()
 {
     for (int band = 0; band < BAND_COUNT; ++band) {
-        const float decibel = float(codeDecibel(bandCode(band)));
-        m_sliders[band]->on_updateUi(decibel);
-        m_edits[band]->on_updateUi(decibel);
+        m_edits[band]->on_updateUi(float(codeDecibel(bandCode(band))));
     }
 }
 

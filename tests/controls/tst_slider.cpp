@@ -1,6 +1,7 @@
 #include "controls/controltest.h"
 #include "app/stylesheetregistry.h"
 #include "controls/slider.h"
+#include "controls/valuemodel.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -56,6 +57,7 @@ private slots:
     void keysStepWithinLimits();
     void setLimitMaxPushes();
     void setLimitMinPushes();
+    void limitsBeyondTheRangeKeepItsEnds();
     void displayValue();
     void upDownKeysOnHorizontalSlider();
     void mousePressActivatesAndReleaseReportsLast();
@@ -271,6 +273,40 @@ void TestSlider::setLimitMinPushes()
     QCOMPARE(slider.value(), 40.0f);
 }
 
+// Limits reaching past the range narrow nothing: drags, steps and pushes stop at the
+// range's ends, and the slider reports what it shows.
+void TestSlider::limitsBeyondTheRangeKeepItsEnds()
+{
+    Slider slider;
+    slider.setOrientation(Qt::Horizontal);
+    ValueAttribute attr = limitedAttribute();
+    attr.limitMin = -50.0f;
+    attr.limitMax = 250.0f;
+    slider.init(0, 0, 150, 20, QString(), attr, QString());
+    QSignalSpy changed(&slider, &Slider::evt_valueChanged);
+
+    QTest::keyClick(&slider, Qt::Key_End);
+    QTest::keyClick(&slider, Qt::Key_Up);
+    QCOMPARE(values(changed), (QList<float>{200.0f, 200.0f}));
+    QTest::keyClick(&slider, Qt::Key_Home);
+    QTest::keyClick(&slider, Qt::Key_Down);
+    QCOMPARE(values(changed).mid(2), (QList<float>{0.0f, 0.0f}));
+
+    // A limit pushed beyond the range takes the value to the range's end only.
+    changed.clear();
+    slider.setLimitMin(300.0f);
+    QVERIFY(!changed.isEmpty());
+    for (float value : values(changed))
+        QCOMPARE(value, 200.0f);
+    QCOMPARE(slider.QSlider::value(), 20000);
+    QCOMPARE(slider.model()->value(), 200.0f);
+    // The user's step after it stays at the range's end, never the limit beyond it.
+    changed.clear();
+    QTest::keyClick(&slider, Qt::Key_Down);
+    QCOMPARE(values(changed), QList<float>{200.0f});
+    QCOMPARE(slider.model()->value(), 200.0f);
+}
+
 void TestSlider::displayValue()
 {
     Slider slider;
@@ -280,17 +316,8 @@ void TestSlider::displayValue()
     attr.displayFactor = 2.0f;
     attr.displayOffset = 1.0f;
     slider.init(0, 0, 20, 150, QString(), attr, QString());
-    QSignalSpy changed(&slider, &Slider::evt_valueChanged);
-
-    slider.setDisplayValue(11.0f);
-    QCOMPARE(slider.value(), 5.0f);
+    slider.on_updateUi(5.0f);
     QCOMPARE(slider.displayValue(), 11.0f);
-    // Position 2500 lies outside the range: nothing changes.
-    slider.setDisplayValue(51.0f);
-    QCOMPARE(slider.value(), 5.0f);
-    slider.setDisplayValue(-5.0f);
-    QCOMPARE(slider.value(), 5.0f);
-    QCOMPARE(changed.count(), 0);
 }
 
 void TestSlider::upDownKeysOnHorizontalSlider()

@@ -50,6 +50,8 @@ private slots:
     void takeInOntoGrid();
     void boundedAndLimited();
     void shownNumbers();
+    void rulesOfTheSetter_data();
+    void rulesOfTheSetter();
     void valuesReachTheViews();
     void configureFromRecord();
 };
@@ -148,6 +150,12 @@ void TestValueModel::boundedAndLimited()
     model.storeLimitMax(300.0f);
     QCOMPARE(model.limited(-5.0f), 0.0f);
     QCOMPARE(model.limited(250.0f), 200.0f);
+    // A limit wholly beyond the range leaves the value at the range's end.
+    model.storeLimitMin(300.0f);
+    QCOMPARE(model.limited(10.0f), 200.0f);
+    model.storeLimitMin(-10.0f);
+    model.storeLimitMax(-20.0f);
+    QCOMPARE(model.limited(150.0f), 0.0f);
     model.setLimitsEnabled(false);
     model.storeLimitMax(100.0f);
     QCOMPARE(model.limited(150.0f), 150.0f);
@@ -169,25 +177,62 @@ void TestValueModel::shownNumbers()
     QCOMPARE(model.numberText(1250.0f), QString("1250.0"));
 }
 
-// Every value set reaches the views, also one that did not change; a value that is
-// not finite, shown by code, does not.
+// Code's values stay within the range as they are; the user's within the limits and on
+// the shown steps, whichever view took them.
+void TestValueModel::rulesOfTheSetter_data()
+{
+    QTest::addColumn<ValueAttribute>("record");
+    QTest::addColumn<bool>("reported");
+    QTest::addColumn<float>("value");
+    QTest::addColumn<float>("taken");
+
+    QTest::newRow("code: between two steps") << gainRecord() << false << -12.26f << -12.26f;
+    QTest::newRow("user: between two steps") << gainRecord() << true << -12.26f << -12.3f;
+    QTest::newRow("user: a half away from zero") << gainRecord() << true << -0.25f << -0.3f;
+    QTest::newRow("code: below the range") << gainRecord() << false << -90.0f << -60.0f;
+    QTest::newRow("user: below the range") << gainRecord() << true << -90.0f << -60.0f;
+    QTest::newRow("code: beyond the limit") << controltest::limitedAttribute() << false << 150.0f << 150.0f;
+    QTest::newRow("user: beyond the limit") << controltest::limitedAttribute() << true << 150.0f << 100.0f;
+    QTest::newRow("user: below the limit") << controltest::limitedAttribute() << true << 10.0f << 50.0f;
+    QTest::newRow("user: whole from 10000") << frequencyRecord() << true << 12500.4f << 12500.0f;
+    QTest::newRow("code: tenths from 10000") << frequencyRecord() << false << 12500.4f << 12500.4f;
+    QTest::newRow("user: a hair below zero") << gainRecord() << true << -0.04f << 0.0f;
+    QTest::newRow("code: negative zero") << gainRecord() << false << -0.0f << 0.0f;
+}
+
+void TestValueModel::rulesOfTheSetter()
+{
+    QFETCH(ValueAttribute, record);
+    QFETCH(bool, reported);
+    QFETCH(float, value);
+    QFETCH(float, taken);
+    ValueModel model;
+    model.configure(record);
+    QSignalSpy set(&model, &ValueModel::valueSet);
+    model.setValue(value, reported ? ValueModel::REPORTED : ValueModel::SILENT);
+    QCOMPARE(model.value(), taken);
+    QCOMPARE(std::signbit(model.value()), std::signbit(taken));
+    QCOMPARE(set.count(), 1);
+    QCOMPARE(set.at(0).at(0).toFloat(), taken);
+}
+
+// Every value set reaches the views, also one that did not change; one that is not
+// finite does not, by either rule.
 void TestValueModel::valuesReachTheViews()
 {
     ValueModel model;
     model.configure(gainRecord());
     QSignalSpy set(&model, &ValueModel::valueSet);
-    model.setValue(-3.0f);
-    model.setValue(-3.0f);
+    model.setValue(-3.0f, ValueModel::SILENT);
+    model.setValue(-3.0f, ValueModel::REPORTED);
     QCOMPARE(set.count(), 2);
-    model.setValue(-0.0f);
-    QVERIFY(!std::signbit(model.value()));
-    model.show(-90.0f);
-    QCOMPARE(model.value(), -60.0f);
-    model.show(NaN);
-    model.show(INF);
-    QCOMPARE(model.value(), -60.0f);
-    QCOMPARE(set.count(), 4);
-    QCOMPARE(set.last().at(0).toFloat(), -60.0f);
+    for (ValueModel::Echo echo : { ValueModel::SILENT, ValueModel::REPORTED }) {
+        model.setValue(NaN, echo);
+        model.setValue(INF, echo);
+        model.setValue(-INF, echo);
+    }
+    QCOMPARE(model.value(), -3.0f);
+    QCOMPARE(set.count(), 2);
 }
 
 void TestValueModel::configureFromRecord()

@@ -218,6 +218,10 @@ void TestSoundSource::bandCodeAccessors()
     QCOMPARE(m_panel->bandCode(2), 150);
     QCOMPARE(m_panel->lineEdit(2)->value(), 3.0f);
     QCOMPARE(m_panel->slider(2)->value(), 3.0f);
+    // A code beyond the range (13 dB) leaves both views at the end of it.
+    m_panel->setBandCode(2, 250);
+    QCOMPARE(m_panel->lineEdit(2)->value(), 12.0f);
+    QCOMPARE(m_panel->slider(2)->value(), 12.0f);
     m_panel->setBandCode(3, 150);
     QCOMPARE(m_panel->bandCode(3), 0);
     QCOMPARE(m_panel->bandCode(-1), 0);
