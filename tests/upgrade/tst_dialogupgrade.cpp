@@ -397,8 +397,10 @@ void TestDialogUpgrade::endings()
     std::unique_ptr<mwtest::Program> program;
     std::unique_ptr<SimulatedHidBus> ownBus;
     // The transfer has to be over before the next heartbeat: the device layer's own period.
+    TestClock clock = TestClock::real();
+    clock.statusDelayMs = TestClock::fast().statusDelayMs;
     if (e.linked)
-        program.reset(new mwtest::Program(1, TestClock::real()));
+        program.reset(new mwtest::Program(1, clock));
     else
         ownBus.reset(new SimulatedHidBus);
     SimulatedHidBus& bus = program ? program->bus : *ownBus;
