@@ -438,6 +438,8 @@ void TestDialogUpgrade::endings()
     connect(dialog.cancelButton(), &QPushButton::clicked, &dialog, &QDialog::reject);
     dialog.setBootloaderWaitMs(e.bootloaderWaitMs);
     dialog.setAnswerTimeoutMs(200);
+    // Arrivals and departures are noticed within a twentieth of a second.
+    dialog.deviceWatch()->setScanInterval(50);
     // However slow the machine, the hold ends with the link's loss, not with its time.
     dialog.setLinkLossWaitMs(120000);
     openWithGoodFile(&dialog);
