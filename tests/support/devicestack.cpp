@@ -137,8 +137,11 @@ bool DeviceStack::waitUntilIdle(int timeoutMs)
 {
     if (!QTest::qWaitFor([this] { return idle(); }, timeoutMs))
         return false;
-    // What the device layer handed up before it was idle is queued for this thread.
-    QCoreApplication::sendPostedEvents();
+    // What the device layer handed up before it was idle is on its way to this stack:
+    // queued to the device manager, which queues it on to the stack. Each pass takes
+    // in what was posted before it began.
+    for (int hop = 0; hop < 2; ++hop)
+        QCoreApplication::sendPostedEvents();
     return true;
 }
 
