@@ -8,12 +8,10 @@ cd "$(dirname "$0")/.."
 tools/deps.sh check
 
 jobs=$(nproc)
-# Most tests spend much of their time waiting on the device layer's periods: CTest runs
-# twice as many tests as there are cores. Under the sanitizers as many as there are
-# cores, a window test counting as two (tests/CMakeLists.txt): more would only share
-# the cores between the device layers' polling loops, which then answer late.
+# Many tests spend much of their time waiting on the device layer's periods: CTest runs
+# twice as many tests as there are cores, in both builds (under the sanitizers a window
+# test counts as two, tests/CMakeLists.txt). No test depends on having a core to itself.
 test_jobs=$((2 * jobs))
-sanitizer_test_jobs=$jobs
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
@@ -40,4 +38,4 @@ if [ "$package_status" -ne 0 ]; then
   exit "$package_status"
 fi
 
-(cd build-asan && ctest --output-on-failure -j "$sanitizer_test_jobs")
+(cd build-asan && ctest --output-on-failure -j "$test_jobs")

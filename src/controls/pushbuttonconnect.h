@@ -37,6 +37,9 @@ public:
     // the button disconnected (the check has told the user why).
     void setConnectCheck(std::function<bool()> check) { m_connectCheck = std::move(check); }
 
+    // For tests not about the wait.
+    void setStatusDelay(int ms) { m_statusTimer.setInterval(ms); }
+
     int state() const { return m_state; }
     bool isBusy() const { return m_busy; }
 

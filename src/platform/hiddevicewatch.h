@@ -21,6 +21,8 @@ public:
 
     void start();
     void stop();
+    // For tests not about the period.
+    void setScanInterval(int ms) { m_timer.setInterval(ms); }
     QList<HidInterfaceInfo> interfaces() const { return m_interfaces; }
 
 public slots:

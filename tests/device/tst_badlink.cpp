@@ -77,6 +77,22 @@ SystemData* viewRead()
     return read;
 }
 
+// The fast clock with a shorter link period, still above four reply windows: for cases
+// that connect often or wait out link periods to see that nothing more comes.
+TestClock shortPeriod()
+{
+    TestClock clock = TestClock::fast();
+    clock.linkPeriodMs = 200;
+    return clock;
+}
+
+// Late by this many of the fast clock's reply windows, as the device's replies would
+// be against its own window.
+int windowsLate(double windows)
+{
+    return int(windows * TestClock::fast().replyWindowMs);
+}
+
 } // namespace
 
 
@@ -153,7 +169,7 @@ void TestBadLink::versionNotAVersion()
     processor->script(SimMatch::read(0, Melkar_System_Version),
                       SimReaction::inputReport(SimulatedProcessor::inputReportFor(reply)), -1);
     setDeviceFirmwareVersion(QString());
-    DeviceStack stack;
+    DeviceStack stack(shortPeriod());
     stack.connectDevice(0);
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_CONNECT, 1, LINK_TIMEOUT_MS));
     QCOMPARE(resultOrder(stack), (QList<int> { 404 }));
@@ -173,7 +189,7 @@ void TestBadLink::deviceFallsSilent()
 {
     SimulatedHidBus bus;
     SimulatedProcessor* processor = bus.addProcessor();
-    DeviceStack stack;
+    DeviceStack stack(shortPeriod());
     QVERIFY(stack.connectAndWaitForReads());
     stack.clearEvents();
     processor->script(SimMatch::any(), SimReaction::silent(), -1);
@@ -226,7 +242,7 @@ void TestBadLink::disconnectAmidEdits()
     QFETCH(bool, lateAnswer);
     SimulatedHidBus bus;
     SimulatedProcessor* processor = bus.addProcessor();
-    DeviceStack stack;
+    DeviceStack stack(shortPeriod());
     QVERIFY(stack.connectAndWaitForReads());
     const int gain = channelAttributeId(1, CHANNEL_GAIN);
     const auto send = [&](float dB) {
@@ -283,7 +299,7 @@ void TestBadLink::linkCommandNotAcknowledged()
     SimulatedHidBus bus;
     SimulatedProcessor* processor = bus.addProcessor();
     processor->script(SimMatch::write(0, Melkar_System_Connect_Status), reaction, -1);
-    DeviceStack stack;
+    DeviceStack stack(shortPeriod());
     stack.connectDevice(0);
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_CONNECT, 1, LINK_TIMEOUT_MS, CONNECT_RESULT_TIMEOUT));
     stack.letPass(2 * stack.clock().linkPeriodMs);
@@ -432,18 +448,16 @@ void TestBadLink::leftoverRepliesAtConnect()
     QCOMPARE(stack.results(SYSTEM_FUNCTION_READ_FAILED).size(), 0);
 }
 
-// Every reply 150 ms late, past its 100 ms reply window: each request is sent again
-// and answered by its own reply; the replies of the resends answer nothing. The view
-// read takes every module from its own record.
+// Every reply one and a half reply windows late: each request is sent again and
+// answered by its own reply; the replies of the resends answer nothing. The view read
+// takes every module from its own record.
 void TestBadLink::lateDevice()
 {
     SimulatedHidBus bus;
     SimulatedProcessor* processor = bus.addProcessor();
-    processor->script(SimMatch::any(), SimReaction::late(150), -1);
+    processor->script(SimMatch::any(), SimReaction::late(windowsLate(1.5)), -1);
     // The link comes up on late replies, well within one link period.
-    TestClock clock = TestClock::fastWithRealReplyWindow();
-    clock.linkPeriodMs = 1000;
-    DeviceStack stack(clock);
+    DeviceStack stack;
     stack.connectDevice(0);
     QVERIFY(stack.waitForViewRead(2 * LINK_TIMEOUT_MS));
     // The next heartbeat is answered after the leftover replies of the read.

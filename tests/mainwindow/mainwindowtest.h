@@ -219,6 +219,7 @@ public:
                                   Qt::BlockingQueuedConnection);
         connectDeviceLayer(transport, device);
         window.reset(new Dravin_MainWindow);
+        window->title()->connectButton()->setStatusDelay(clock.statusDelayMs);
         connectMainWindow(window.get(), device);
         window->show();
     }

@@ -145,7 +145,9 @@ void TestLinkLoss::deviceFallsSilentMidSession()
 // button still waits its second before it shows the loss.
 void TestLinkLoss::editAfterTheLossIsNotSent()
 {
-    Program program;
+    TestClock clock = TestClock::fast();
+    clock.statusDelayMs = TestClock::real().statusDelayMs;
+    Program program(1, clock);
     QVERIFY(connectThroughButton(program));
     ScriptedPrompt boxes;
     SimulatedProcessor* processor = program.processor();

@@ -33,17 +33,14 @@ private slots:
     void switchedViewKeepsItsOwnChannels();
 };
 
-// Replies 150 ms late: each request is sent again and taken by its own reply, the
-// replies of the resends by none (a settle read follows each). Both views read whole,
-// nothing to tell, and a preset file can be made of the screens.
+// Replies one and a half reply windows late: each request is sent again and taken by
+// its own reply, the replies of the resends by none (a settle read follows each). Both
+// views read whole, nothing to tell, and a preset file can be made of the screens.
 void TestReadFailure::lateDeviceReadsWhole()
 {
-    // Late against the device's own reply window; a heartbeat, sent twice and settled,
-    // within one link period.
-    TestClock clock = TestClock::fastWithRealReplyWindow();
-    clock.linkPeriodMs = 1000;
-    Program program(1, clock);
-    program.processor()->script(SimMatch::any(), SimReaction::late(150), -1);
+    // A heartbeat, sent twice and settled, within one link period.
+    Program program;
+    program.processor()->script(SimMatch::any(), SimReaction::late(3 * TestClock::fast().replyWindowMs / 2), -1);
     Dravin_MainWindow* window = program.window.get();
     ScriptedPrompt boxes;
     QVERIFY(connectThroughButton(program, 2 * LINK_TIMEOUT_MS));

@@ -8,6 +8,7 @@
 #include "device/virtualdevicemanager.h"
 #include "device/virtualdevicemelkarexecutor.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
@@ -134,7 +135,14 @@ bool DeviceStack::idle() const
 
 bool DeviceStack::waitUntilIdle(int timeoutMs)
 {
-    return QTest::qWaitFor([this] { return idle(); }, timeoutMs);
+    if (!QTest::qWaitFor([this] { return idle(); }, timeoutMs))
+        return false;
+    // What the device layer handed up before it was idle is on its way to this stack:
+    // queued to the device manager, which queues it on to the stack. Each pass takes
+    // in what was posted before it began.
+    for (int hop = 0; hop < 2; ++hop)
+        QCoreApplication::sendPostedEvents();
+    return true;
 }
 
 void DeviceStack::letPass(int ms)

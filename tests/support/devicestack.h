@@ -63,7 +63,8 @@ public:
     bool waitForResults(int function, int count, int timeoutMs, int value = ANY_VALUE);
     bool waitForUpdates(int attrId, int count, int timeoutMs);
     // Nothing waits in the device layer: not in the thinning, not in the transport, not
-    // in a read of the view. What it sent has all come back.
+    // in a read of the view. What it sent has all come back; waitUntilIdle() also
+    // takes in what it handed up meanwhile.
     bool idle() const;
     bool waitUntilIdle(int timeoutMs);
     // Lets this much time pass with the events flowing: for what must not come within

@@ -1,5 +1,6 @@
 #include "support/testclock.h"
 
+#include "controls/pushbuttonconnect.h"
 #include "device/virtualdevicemelkarexecutor.h"
 #include "device/transport/communicationexecutor.h"
 #include "device/transport/communicationmanager.h"
@@ -12,12 +13,13 @@ TestClock TestClock::real()
              REFUSAL_BURST_MS,
              CommunicationWHidWorker::REPLY_WINDOW_MS,
              CommunicationWHidWorker::LOOP_PAUSE_MS,
-             CommunicationWHidWorker::CLOSE_GRACE_MS };
+             CommunicationWHidWorker::CLOSE_GRACE_MS,
+             PushButtonConnect::STATUS_DELAY_MS };
 }
 
 TestClock TestClock::fast()
 {
-    return { 400, 200, 300, 30, 1, 100 };
+    return { 400, 200, 300, 30, 1, 100, 100 };
 }
 
 TestClock TestClock::fastWithRealReplyWindow()

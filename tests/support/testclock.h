@@ -1,10 +1,10 @@
 #ifndef TESTCLOCK_H
 #define TESTCLOCK_H
 
-// The waits of the device layer and of the USB transport as a test runs them: the
-// program's own, or shortened in proportion for tests that are not about the real
-// periods (a link period still well above four reply windows). The thinning window
-// and the stream backends' timers keep theirs.
+// The waits of the device layer, of the USB transport and of the connect button as a
+// test runs them: the program's own, or shortened in proportion for tests that are not
+// about the real periods (a link period still well above four reply windows). The
+// thinning window and the stream backends' timers keep theirs.
 
 class CommunicationManager;
 class VirtualDeviceMelkarExecutor;
@@ -16,6 +16,7 @@ struct TestClock {
     int replyWindowMs;
     int loopPauseMs;
     int closeGraceMs;
+    int statusDelayMs;  // before the connect button shows an outcome
 
     static TestClock real();
     static TestClock fast();

@@ -397,8 +397,10 @@ void TestDialogUpgrade::endings()
     std::unique_ptr<mwtest::Program> program;
     std::unique_ptr<SimulatedHidBus> ownBus;
     // The transfer has to be over before the next heartbeat: the device layer's own period.
+    TestClock clock = TestClock::real();
+    clock.statusDelayMs = TestClock::fast().statusDelayMs;
     if (e.linked)
-        program.reset(new mwtest::Program(1, TestClock::real()));
+        program.reset(new mwtest::Program(1, clock));
     else
         ownBus.reset(new SimulatedHidBus);
     SimulatedHidBus& bus = program ? program->bus : *ownBus;
@@ -436,6 +438,8 @@ void TestDialogUpgrade::endings()
     connect(dialog.cancelButton(), &QPushButton::clicked, &dialog, &QDialog::reject);
     dialog.setBootloaderWaitMs(e.bootloaderWaitMs);
     dialog.setAnswerTimeoutMs(200);
+    // Arrivals and departures are noticed within a twentieth of a second.
+    dialog.deviceWatch()->setScanInterval(50);
     // However slow the machine, the hold ends with the link's loss, not with its time.
     dialog.setLinkLossWaitMs(120000);
     openWithGoodFile(&dialog);
