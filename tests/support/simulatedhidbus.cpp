@@ -306,12 +306,20 @@ void SimulatedHidBus::record(SimTraffic::Kind kind, int index, const uint8_t* re
     m_traffic.append(entry);
 }
 
+void SimulatedHidBus::setWritesHeld(bool held)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_writesHeld = held;
+    m_writesLetGo.notify_all();
+}
+
 bool SimulatedHidBus::writeOutputReport(HidHandle handle, const uint8_t* report, int length)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    const int index = liveInterface(handle);
     ++m_outputCount;
     m_outputWritten.notify_all();
+    m_writesLetGo.wait(lock, [this] { return !m_writesHeld; });
+    const int index = liveInterface(handle);
     if (index < 0) {
         record(SimTraffic::Output, index, report, length, false);
         return false;

@@ -90,6 +90,10 @@ public:
     int readsWithoutData() const;
     int readsWaiting() const;
 
+    // Output reports wait in the write, counted as tried, until writes are let go
+    // again: a frame being written, held at that moment.
+    void setWritesHeld(bool held);
+
     // Every pause taken through the HID layer (the transport's loops above all) lasts
     // at most ms; 0 keeps them as they are. Long runs of traffic go faster so.
     void setPauseCap(int ms) { m_pauseCap = ms; }
@@ -146,6 +150,8 @@ private:
     QElapsedTimer m_clock;
     mutable std::mutex m_mutex;  // guards everything below
     mutable std::condition_variable m_outputWritten;
+    bool m_writesHeld = false;
+    std::condition_variable m_writesLetGo;
     // Wakes waiting reads: a reply queued, an interface gone or a handle closed.
     std::condition_variable m_replyQueued;
     std::vector<std::unique_ptr<Interface>> m_interfaces;

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -48,6 +49,7 @@ private slots:
     void replyWithEmptyQueue();
     void strayReplyAnswersNothing();
     void replyOfARequestTakenOut();
+    void requestTakenOutWhileItsFrameIsWritten();
     void frameCutToTheReport_data();
     void frameCutToTheReport();
     void deviceIndex_data();
@@ -388,6 +390,31 @@ void TestWHidWorker::replyOfARequestTakenOut()
     QCOMPARE(next->status(), int(REQUEST_STATUS_ANSWERED));
     QCOMPARE(next->sendCount(), 1);
     QCOMPARE(recvBytes(next).left(2), hexBytes("ee55"));
+}
+
+// A disconnect takes the queue out while the send loop writes the head's frame: the
+// frame reaches the device all the same, so the request goes back counted as sent
+// (the device layer tells a write cut off so as written, not as unsent).
+void TestWHidWorker::requestTakenOutWhileItsFrameIsWritten()
+{
+    SimulatedHidBus bus;
+    bus.addProcessor();
+    TransportHarness transport;
+    QVERIFY(connectAndWait(transport));
+    const int before = bus.outputCount();
+    bus.setWritesHeld(true);
+    auto letGo = qScopeGuard([&bus] { bus.setWritesHeld(false); });
+
+    const RequestData data = requestData(DEVICE_COMMAND_WRITE, 1, 3, VALUE_TYPE_FLOAT, floatBytes(-3.0f));
+    SystemRequest* request = transport.send(data);
+    QVERIFY(bus.waitForOutputs(before + 1, REPLY_TIMEOUT_MS));
+    transport.manager->clearQueue(0);
+    QVERIFY(transport.waitForReplies(1));
+    QCOMPARE(request->status(), int(COMMUNICATION_ERROR_DROPPED));
+    QCOMPARE(request->sendCount(), 1);
+
+    bus.setWritesHeld(false);
+    QTRY_COMPARE_WITH_TIMEOUT(bus.writtenFrames(), QList<QByteArray> { frameOf(data) }, REPLY_TIMEOUT_MS);
 }
 
 void TestWHidWorker::frameCutToTheReport_data()

@@ -173,8 +173,7 @@ void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
         std::lock_guard<std::mutex> lock(m_queueMutex);
         m_link = LinkState::Opening;
         closeHandle();
-        dropped.swap(m_sendQueue);
-        ++m_queueEpoch;
+        dropped = takeQueue();
     }
     handBackDropped(dropped);
 
@@ -194,10 +193,22 @@ void CommunicationWHidWorker::on_clearQueue()
     QList<void*> dropped;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
-        dropped.swap(m_sendQueue);
-        ++m_queueEpoch;
+        dropped = takeQueue();
     }
     handBackDropped(dropped);
+}
+
+// A request whose frame is being written counts that send before it goes back: the
+// frame reaches the device all the same, and what it wrote may have been taken.
+QList<void*> CommunicationWHidWorker::takeQueue()
+{
+    if (m_writing) {
+        m_writing->countSend();
+        m_writing = nullptr;
+    }
+    QList<void*> taken;
+    taken.swap(m_sendQueue);
+    return taken;
 }
 
 // Runs in the worker thread, the only one that changes m_hCom; the enumeration and the
@@ -295,7 +306,6 @@ void CommunicationWHidWorker::threadFuncSend(void* arg)
         QList<void*> expired;
         SystemRequest* writing = nullptr;
         HidHandle handle = HID_INVALID_HANDLE;
-        quint64 epoch = 0;
         bool window = false;
         {
             std::lock_guard<std::mutex> lock(m_queueMutex);
@@ -310,7 +320,7 @@ void CommunicationWHidWorker::threadFuncSend(void* arg)
                 } else if ((handle = useHandle()) != HID_INVALID_HANDLE) {
                     head->takeFrame(report + 1, REPORT_FRAME_SIZE);
                     writing = head;
-                    epoch = m_queueEpoch;
+                    m_writing = head;
                 }
             }
         }
@@ -320,9 +330,10 @@ void CommunicationWHidWorker::threadFuncSend(void* arg)
             Hid::writeOutputReport(handle, report, HID_REPORT_SIZE);
             std::lock_guard<std::mutex> lock(m_queueMutex);
             handleDone();
-            // Taken out meanwhile, the request may be gone; its frame is out all the same.
-            if (epoch == m_queueEpoch)
+            // Taken out meanwhile, the request was counted then and may be gone.
+            if (m_writing == writing)
                 writing->countSend();
+            m_writing = nullptr;
             window = true;
         }
         handBackDropped(expired);

@@ -84,6 +84,8 @@ private:
     void handleDone();
     // Closes the open handle now, or once no loop uses it. The caller holds m_queueMutex.
     void closeHandle();
+    // The whole queue, taken out. The caller holds m_queueMutex.
+    QList<void*> takeQueue();
 
     std::atomic<bool> m_recvRun { false };
     std::atomic<bool> m_sendRun { false };
@@ -102,9 +104,9 @@ private:
     // meanwhile, for the last of them to close.
     int m_handleUsers = 0;
     QList<HidHandle> m_closeWhenDone;
-    // Guarded by m_queueMutex: counts every taking out of the queue, so that a loop
-    // that let go of the lock knows whether its head is still the one it wrote.
-    quint64 m_queueEpoch = 0;
+    // Guarded by m_queueMutex: the request whose frame the send loop writes with the
+    // lock let go; null once the queue is taken out meanwhile (takeQueue).
+    SystemRequest* m_writing = nullptr;
     HidInterfaceInfo m_interfaceData;        // the interface kept open
     std::atomic<LinkState> m_link { LinkState::Closed };
     QList<HidInterfaceInfo> m_interfaces;   // the last enumeration
