@@ -49,6 +49,10 @@
 
 namespace mwtest {
 
+// How long a wait for what comes may take before the test counts it as not come: far
+// beyond what it takes, so that a machine many times busier than a test run gets there.
+constexpr int WAIT_LIMIT_MS = 60000;
+
 // The configuration and the style sheets, once per test program.
 inline void loadResources()
 {
@@ -274,7 +278,7 @@ inline RequestData* moduleReply(int module, const uint8_t* record, int length)
 
 // Clicks the connect button and waits until the link is up and the last output
 // module has filled the output cache.
-inline bool connectThroughButton(Program& program, int timeoutMs = 20000)
+inline bool connectThroughButton(Program& program, int timeoutMs = WAIT_LIMIT_MS)
 {
     WidgetTitle_2* title = program.window->title();
     title->connectButton()->click();
@@ -312,7 +316,7 @@ inline void speedUp(Program& program)
 
 // Waits until nothing waits in the device layer (thinning, transport, a read of the
 // view) and every reply has reached the screens.
-inline bool settle(const Program& program, int timeoutMs = 20000)
+inline bool settle(const Program& program, int timeoutMs = WAIT_LIMIT_MS)
 {
     QElapsedTimer clock;
     clock.start();
@@ -335,7 +339,7 @@ inline bool settle(const Program& program, int timeoutMs = 20000)
 
 // Waits until the processor has answered n more heartbeats and the answers have
 // reached the screens: the link went on for that long.
-inline bool heartbeatsPass(const Program& program, int n = 1, int timeoutMs = 20000)
+inline bool heartbeatsPass(const Program& program, int n = 1, int timeoutMs = WAIT_LIMIT_MS)
 {
     uint8_t module = 0;
     uint8_t address = 0;

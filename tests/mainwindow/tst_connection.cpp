@@ -38,8 +38,6 @@ using namespace mwtest;
 
 namespace {
 
-constexpr int LINK_TIMEOUT_MS = 20000;
-
 QStringList comboItems(Combobox* combo)
 {
     QStringList items;

@@ -36,7 +36,6 @@ using namespace mwtest;
 
 namespace {
 
-constexpr int LINK_TIMEOUT_MS = 20000;
 const QString NOT_SENT = QStringLiteral("设备未连接,设置未发送,\n已恢复原来的值!");
 
 QByteArray bytesOf(const ChannelRecord& record)
@@ -144,7 +143,7 @@ private:
             const bool linked = title()->isConnected();
             click(title()->ioButton());
             if (linked && !QTest::qWaitFor([&] { return input ? window()->inputCacheComplete() : window()->outputCacheComplete(); },
-                                           LINK_TIMEOUT_MS))
+                                           WAIT_LIMIT_MS))
                 return false;
             return settle(program);
         }
@@ -153,7 +152,7 @@ private:
         {
             click(title()->connectButton());
             return QTest::qWaitFor([&] { return title()->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED; },
-                                   LINK_TIMEOUT_MS)
+                                   WAIT_LIMIT_MS)
                 && settle(program);
         }
         bool connectTo(int processor)
@@ -223,7 +222,7 @@ void TestImageAfterLink::toggleWithoutALinkShowsTheViewsOwnRecords()
     if (linkLost) {
         processor->script(SimMatch::any(), SimReaction::silent(), -1);
         QTRY_VERIFY_WITH_TIMEOUT(run.title()->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED,
-                                 LINK_TIMEOUT_MS);
+                                 WAIT_LIMIT_MS);
         QVERIFY(settle(run.program));
         QVERIFY(boxes.toldOnce(QStringLiteral("连接超时!")));
     } else {

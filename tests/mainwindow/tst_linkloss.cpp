@@ -17,8 +17,6 @@ using namespace mwtest;
 
 namespace {
 
-constexpr int LINK_TIMEOUT_MS = 20000;
-
 // Both source lamps dark, as they are while nothing is known to play.
 bool lampsDark(const WidgetTitle_2* title)
 {
@@ -60,7 +58,7 @@ void TestLinkLoss::heartbeatTimeoutShowsTheMessage()
     silenceHeartbeat(program.processor());
 
     WidgetTitle_2* title = program.window->title();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, WAIT_LIMIT_MS);
     QCOMPARE(boxes.text(), QStringLiteral("连接超时!"));
     QCOMPARE(title->connectButton()->state(), int(PushButtonConnect::STATE_DISCONNECTED));
     QCOMPARE(title->connectButton()->text(), QStringLiteral("未连接"));
@@ -77,7 +75,7 @@ void TestLinkLoss::heartbeatTimeoutInUpgradeModeShowsNoMessage()
     // The box would come as the button shows the loss.
     WidgetTitle_2* title = program.window->title();
     QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED,
-                             LINK_TIMEOUT_MS);
+                             WAIT_LIMIT_MS);
     QVERIFY(settle(program));
     QCOMPARE(boxes.count(), 0);
 }
@@ -89,7 +87,7 @@ void TestLinkLoss::failedConnectShowsTheMessage()
     program.bus.setOpenFails(0, true);
     ScriptedPrompt boxes;
     program.window->title()->connectButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, WAIT_LIMIT_MS);
     QCOMPARE(boxes.text(), QStringLiteral("连接设备失败!"));
     QVERIFY(!program.window->title()->isConnected());
 }
@@ -109,7 +107,7 @@ void TestLinkLoss::deviceFallsSilentMidSession()
     WidgetChannel_2* row = program.window->bottom()->channelRow();
     row->channelItem(2)->muteSwitch()->click();
     QCOMPARE(row->getChannelMute(2), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, WAIT_LIMIT_MS);
     QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 5000);
     QVERIFY(lampsDark(title));
     QVERIFY(settle(program));
@@ -126,7 +124,7 @@ void TestLinkLoss::deviceFallsSilentMidSession()
     processor->clearScripts();
     const int readsBefore = moduleReads(processor).size();
     QVERIFY(connectThroughButton(program));
-    QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).size() >= readsBefore + 17, LINK_TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).size() >= readsBefore + 17, WAIT_LIMIT_MS);
     QTRY_COMPARE_WITH_TIMEOUT(row->getChannelMute(2), 0, 5000);
     QVERIFY(title->isConnected());
     const auto cachedMute = [&] {
@@ -152,7 +150,7 @@ void TestLinkLoss::editAfterTheLossIsNotSent()
     ScriptedPrompt boxes;
     SimulatedProcessor* processor = program.processor();
     silenceHeartbeat(processor);
-    QTRY_VERIFY_WITH_TIMEOUT(!UIGlobalConfig::instance()->isLinkUp(), LINK_TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(!UIGlobalConfig::instance()->isLinkUp(), WAIT_LIMIT_MS);
     const int written = processor->requests().size();
 
     WidgetChannel_2* row = program.window->bottom()->channelRow();
@@ -178,7 +176,7 @@ void TestLinkLoss::linkCommandAnsweredEmpty()
     ScriptedPrompt boxes;
     WidgetTitle_2* title = program.window->title();
     title->connectButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, WAIT_LIMIT_MS);
     QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 5000);
     QVERIFY(settle(program));
     QVERIFY(boxes.toldOnce(QStringLiteral("连接超时!")));

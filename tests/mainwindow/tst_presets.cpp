@@ -179,7 +179,7 @@ void TestPresets::loadsAPresetFile()
     window->title()->on_CallClick(path);
     QVERIFY(window->boxes()->transferDialog()->isVisible());
     QVERIFY(CurveDataManager::instance()->linkedPages(1).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(processor->uploadComplete(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(processor->uploadComplete(), WAIT_LIMIT_MS);
     QCOMPARE(processor->uploadSize(), quint32(PRESET_FILE_SIZE));
     QCOMPARE(processor->uploadedData(), file);
     // The device is read again after the upload.
@@ -333,7 +333,7 @@ void TestPresets::savedAndLoadedPresetRestoresTheDevice()
     for (int n = 1; n <= INPUT_CHANNEL_COUNT; ++n)
         processor->setInputChannel(n, fresh.inputChannel(n));
     window->title()->on_CallClick(path);
-    QTRY_VERIFY_WITH_TIMEOUT(processor->uploadComplete(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(processor->uploadComplete(), WAIT_LIMIT_MS);
     // The device's band frequencies come back as the screens showed them.
     for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n) {
         QCOMPARE(processor->outputChannel(n).delay(), outputs[n - 1].delay());

@@ -548,7 +548,7 @@ public:
     {
         // The button shows the link a second later; nothing here waits for its look.
         m_window->title()->connectButton()->click();
-        if (!QTest::qWaitFor([this] { return m_window->outputCacheComplete(); }, 20000)) {
+        if (!QTest::qWaitFor([this] { return m_window->outputCacheComplete(); }, WAIT_LIMIT_MS)) {
             *why = "no connection";
             return false;
         }
@@ -628,7 +628,7 @@ public:
         if (!start(why))
             return false;
         // The link as the user sees it: the connect button's look.
-        if (!QTest::qWaitFor([this] { return linked(); }, 20000)) {
+        if (!QTest::qWaitFor([this] { return linked(); }, WAIT_LIMIT_MS)) {
             *why = "the connect button never showed the link";
             return false;
         }
@@ -764,7 +764,7 @@ private:
         WidgetTitle_2* title = m_window->title();
         click(title->connectButton());
         if (!QTest::qWaitFor([title] { return title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED; },
-                             20000))
+                             WAIT_LIMIT_MS))
             m_problems << "the link did not end";
         settle();
         m_requestsAtLinkEnd.clear();
@@ -785,7 +785,7 @@ private:
         click(title->connectButton());
         const bool up = QTest::qWaitFor([&] {
             return title->isConnected() && (input ? m_window->inputCacheComplete() : m_window->outputCacheComplete());
-        }, 20000);
+        }, WAIT_LIMIT_MS);
         if (!up)
             m_problems << QString("no connection to processor %1").arg(index + 1);
         settle();

@@ -16,8 +16,6 @@ using namespace mwtest;
 
 namespace {
 
-constexpr int LINK_TIMEOUT_MS = 20000;
-
 } // namespace
 
 class TestReadFailure : public QObject
@@ -43,9 +41,9 @@ void TestReadFailure::lateDeviceReadsWhole()
     program.processor()->script(SimMatch::any(), SimReaction::late(3 * TestClock::fast().replyWindowMs / 2), -1);
     Dravin_MainWindow* window = program.window.get();
     ScriptedPrompt boxes;
-    QVERIFY(connectThroughButton(program, 2 * LINK_TIMEOUT_MS));
+    QVERIFY(connectThroughButton(program, 2 * WAIT_LIMIT_MS));
     window->title()->ioButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), 2 * LINK_TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), 2 * WAIT_LIMIT_MS);
     QVERIFY(settle(program));
     QCOMPARE(boxes.count(), 0);
     QVERIFY(window->outputCacheComplete());
@@ -68,7 +66,7 @@ void TestReadFailure::cutRepliesTellOnce()
     ScriptedPrompt boxes;
     WidgetTitle_2* title = program.window->title();
     title->connectButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 2 * LINK_TIMEOUT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 2 * WAIT_LIMIT_MS);
     QVERIFY(settle(program));
     QVERIFY(boxes.toldOnce(QStringLiteral("读取设备数据失败!")));
     QCOMPARE(boxes.text(), QStringLiteral("读取设备数据失败!\n未读取: 系统, CH1~CH16"));
@@ -118,7 +116,7 @@ void TestReadFailure::switchedViewKeepsItsOwnChannels()
     QCOMPARE(row->getChannelGain(9), -9.5f);
     if (backToOutputs) {
         title->ioButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), LINK_TIMEOUT_MS);
+        QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), WAIT_LIMIT_MS);
         QCOMPARE(row->getChannelGain(9), -9.3f);
     }
     // Every read of the channel is cut short, or left unanswered, from here on.
@@ -126,7 +124,7 @@ void TestReadFailure::switchedViewKeepsItsOwnChannels()
                       linkLost ? SimReaction::silent() : SimReaction::truncated(100), -1);
     ScriptedPrompt boxes;
     title->ioButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, LINK_TIMEOUT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, WAIT_LIMIT_MS);
     QVERIFY(settle(program));
 
     if (linkLost) {

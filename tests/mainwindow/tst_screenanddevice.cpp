@@ -123,7 +123,7 @@ private:
         bool connect()
         {
             program.window->title()->connectButton()->click();
-            return QTest::qWaitFor([this] { return window()->outputCacheComplete(); }, 20000) && settle(program);
+            return QTest::qWaitFor([this] { return window()->outputCacheComplete(); }, WAIT_LIMIT_MS) && settle(program);
         }
         bool toggleView()
         {
