@@ -302,15 +302,18 @@ inline VirtualDeviceMelkarExecutor* executorOf(const Program& program)
 }
 
 // For long runs of edits: faster than the program, alike in order. The transport's
-// pauses last a millisecond, the thinning window 20 ms, the link period 100 ms (the
-// link comes up sooner and the heartbeat comes more often).
+// pauses last a millisecond, the thinning window 20 ms, the link period 200 ms (the
+// link comes up sooner and the heartbeat comes more often). The period stays above the
+// four reply windows of a request's sends: on a busy machine, where windows pass
+// unread, a shorter one queued heartbeats faster than the link answered them, and the
+// device layer was never idle.
 inline void speedUp(Program& program)
 {
     program.bus.setPauseCap(1);
     VirtualDeviceMelkarExecutor* device = executorOf(program);
     QMetaObject::invokeMethod(device, [device] {
         device->setThinningWindow(20);
-        device->setLinkPeriod(100);
+        device->setLinkPeriod(200);
     }, Qt::BlockingQueuedConnection);
 }
 
