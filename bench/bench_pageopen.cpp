@@ -56,7 +56,7 @@ double openPage(Dravin_MainWindow& window, PagePaints& paints, int channel)
         QApplication::processEvents();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     // What the page left for later is done before the next opening.
-    QTest::qWait(20);
+    bench::drainEvents();
     return ms;
 }
 
@@ -76,7 +76,7 @@ int main(int argc, char* argv[])
         std::printf("the window was not shown\n");
         return 1;
     }
-    QTest::qWait(200);
+    bench::drainEvents();
 
     PagePaints paints;
     app.installEventFilter(&paints);

@@ -1,12 +1,15 @@
 #ifndef BENCHSUPPORT_H
 #define BENCHSUPPORT_H
 
-// What the benchmarks share: the platform, the program's own settings, and the median
-// of a run.
+// What the benchmarks share: the platform, the program's own settings, the events
+// left over by a step, and the median of a run.
 
 #include "app/globalxmlconfiguration.h"
 #include "app/stylesheetregistry.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -50,6 +53,19 @@ inline void loadProgramSettings()
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     xmlConfig.XMLInit1(QStringLiteral(":/res/xml/Fenlow.xml"));
     StyleSheetRegistry::load();
+}
+
+// Runs this thread's events until none is left (posted events, zero timers, paints),
+// so that what a step left for later is done before the next step is timed; at most
+// limitMs if events keep coming.
+inline void drainEvents(int limitMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    do {
+        QCoreApplication::sendPostedEvents();
+    } while (dispatcher->processEvents(QEventLoop::AllEvents) && clock.elapsed() < limitMs);
 }
 
 inline double median(std::vector<double> values)

@@ -194,14 +194,8 @@ void Dravin_MainWindow::makeHelpers()
     connect(m_presetImage.get(), &PresetImage::evt_message, this, &Dravin_MainWindow::showMessage);
     connect(m_title, &WidgetTitle_2::evt_settingsReplaced, m_presetImage.get(), &PresetImage::settingsReplaced);
 
-    DispatchHolders dispatch;
-    dispatch.title = m_title;
-    dispatch.row = row;
-    dispatch.car = car;
-    dispatch.volume = m_bottom->volumeStrip();
-    dispatch.boxes = m_boxes.get();
-    dispatch.routing = routing;
-    m_dispatch = std::make_unique<ScreenDispatch>(std::move(dispatch), m_channelScreens.get(), m_presetImage.get());
+    m_dispatch = std::make_unique<ScreenDispatch>(DispatchHolders { image, routing }, m_channelScreens.get(),
+                                                  m_presetImage.get());
     connect(m_dispatch.get(), &ScreenDispatch::evt_DSPSwitch, this, &Dravin_MainWindow::on_DSPSwitch);
     connect(m_dispatch.get(), &ScreenDispatch::evt_channelRecordShown, this, &Dravin_MainWindow::On_chButsChanged);
     connect(m_dispatch.get(), &ScreenDispatch::evt_message, this, &Dravin_MainWindow::showMessage);

@@ -26,15 +26,17 @@ constexpr int PRESET_CACHE_SIZE = 3815;
 // What the preset image reads and writes beside the channels' screens.
 struct ImageHolders {
     // The sources at start, the link, the copies of the caches' state that its Save
-    // dialog offers by, and the caches' state after a load.
+    // dialog offers by, and the caches' state after a load; for the reply dispatch also
+    // the link's state, the sources, the preset marks, the module information and the
+    // noise gate.
     WidgetTitle_2* title = nullptr;
-    // The link groups of the view.
+    // The link groups of the view; for the reply dispatch also the bridges.
     WidgetChannel_2* row = nullptr;
-    // The delay unit at start.
+    // The delay unit.
     WidgetCar* car = nullptr;
-    // Master volume and mute at start.
+    // Master volume and mute.
     WidgetMainValume_2* volume = nullptr;
-    // The transfer box of a load.
+    // The transfer box of a load; the reply dispatch's device-busy box.
     BusyBoxes* boxes = nullptr;
 };
 

@@ -2,6 +2,7 @@
 #define SCREENDISPATCH_H
 
 #include "device/requestdata.h"
+#include "mainwindow/presetimage.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -12,32 +13,16 @@
 #include <cstdint>
 #include <functional>
 
-class BusyBoxes;
 class ChannelScreens;
-class PresetImage;
-class WidgetCar;
-class WidgetChannel_2;
-class WidgetMainValume_2;
 class WidgetRouteInput;
-class WidgetTitle_2;
 struct RecordField;
 struct DeviceConstants;
 struct HeartbeatStatus;
 struct SystemRecord;
 
-// What the replies and results show beside the channels' records.
-struct DispatchHolders {
-    // The link's state, the sources, the preset marks, the module information, the noise
-    // gate.
-    WidgetTitle_2* title = nullptr;
-    // The link groups and the bridges.
-    WidgetChannel_2* row = nullptr;
-    // The delay unit.
-    WidgetCar* car = nullptr;
-    // Master volume and mute.
-    WidgetMainValume_2* volume = nullptr;
-    // The device-busy box.
-    BusyBoxes* boxes = nullptr;
+// What the replies and results show beside the channels' records: the panels the
+// preset image writes too, and the routing page.
+struct DispatchHolders : ImageHolders {
     // The routing page's mixer source, built first if it is not built yet.
     std::function<WidgetRouteInput*()> routing;
 };

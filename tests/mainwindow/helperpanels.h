@@ -97,14 +97,7 @@ public:
     }
     DispatchHolders dispatchHolders()
     {
-        DispatchHolders holders;
-        holders.title = &title;
-        holders.row = &row;
-        holders.car = &car;
-        holders.volume = &volume;
-        holders.boxes = &boxes;
-        holders.routing = [this] { return &routing; };
-        return holders;
+        return { imageHolders(), [this] { return &routing; } };
     }
 
     // The title bar shows the link, as it does a second after the device reported it.
