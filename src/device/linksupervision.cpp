@@ -6,9 +6,9 @@
 #include "device/requestdata.h"
 #include "device/transport/communicationworker.h"
 #include "device/wire/wireformat.h"
+#include "platform/clock.h"
 
 #include <QDebug>
-#include <QTimer>
 
 LinkSupervision::LinkSupervision(Seam seam)
     : m_seam(std::move(seam))
@@ -17,10 +17,10 @@ LinkSupervision::LinkSupervision(Seam seam)
 
 void LinkSupervision::start()
 {
-    m_disconnectTimer = new QTimer(m_seam.timerOwner);
+    m_disconnectTimer = new ClockTimer(m_seam.timerOwner);
     m_disconnectTimer->setSingleShot(true);
     m_disconnectTimer->setInterval(m_fallbackMs);
-    QObject::connect(m_disconnectTimer, &QTimer::timeout, m_disconnectTimer, [this] { finishDisconnect(); });
+    QObject::connect(m_disconnectTimer, &ClockTimer::timeout, m_disconnectTimer, [this] { finishDisconnect(); });
 }
 
 void LinkSupervision::setPeriod(int ms)
@@ -49,10 +49,9 @@ void LinkSupervision::connectToDevice(int deviceIndex)
     m_seam.transport.open(deviceIndex);
 
     if (!heartbeatTimer) {
-        heartbeatTimer = new QTimer(m_seam.timerOwner);
-        heartbeatTimer->setTimerType(Qt::PreciseTimer);
+        heartbeatTimer = new ClockTimer(m_seam.timerOwner);
         heartbeatTimer->setInterval(m_periodMs);
-        QObject::connect(heartbeatTimer, &QTimer::timeout, heartbeatTimer, [this] { tick(); });
+        QObject::connect(heartbeatTimer, &ClockTimer::timeout, heartbeatTimer, [this] { tick(); });
     }
     heartbeatTimer->start();
 }

@@ -6,7 +6,7 @@
 #include <functional>
 
 class QObject;
-class QTimer;
+class ClockTimer;
 class ReplyBuffer;
 class SystemRequest;
 
@@ -111,8 +111,8 @@ private:
     int m_generation = 0;
     int m_periodMs = LINK_PERIOD_MS;
     int m_fallbackMs = DISCONNECT_FALLBACK_MS;
-    QTimer* heartbeatTimer = nullptr;     // the link timer, created on the first connect
-    QTimer* m_disconnectTimer = nullptr;  // ends a disconnect that got no acknowledgement
+    ClockTimer* heartbeatTimer = nullptr;     // the link timer, created on the first connect
+    ClockTimer* m_disconnectTimer = nullptr;  // ends a disconnect that got no acknowledgement
 };
 
 #endif // LINKSUPERVISION_H

@@ -6,9 +6,9 @@
 #include "device/requestdata.h"
 #include "device/transport/replymatching.h"
 #include "device/transport/systemrequest.h"
+#include "platform/clock.h"
 
 #include <QDebug>
-#include <QTimer>
 
 #include <cmath>
 #include <cstring>
@@ -36,7 +36,7 @@ ReplyDispatch::ReplyDispatch(Seam seam)
 
 void ReplyDispatch::start()
 {
-    m_refusalBurst = new QTimer(m_seam.timerOwner);
+    m_refusalBurst = new ClockTimer(m_seam.timerOwner);
     m_refusalBurst->setSingleShot(true);
     m_refusalBurst->setInterval(m_refusalBurstMs);
 }

@@ -10,7 +10,7 @@
 #include <memory>
 
 class QObject;
-class QTimer;
+class ClockTimer;
 class ReplyBuffer;
 class SystemRequest;
 struct RequestData;
@@ -115,7 +115,7 @@ private:
     int m_outputChannels;
     // Module reads after a refused write, by request: the module read again.
     QHash<const RequestData*, int> m_refusalReads;
-    QTimer* m_refusalBurst = nullptr;  // runs while refusals come close together
+    ClockTimer* m_refusalBurst = nullptr;  // runs while refusals come close together
     int m_refusalBurstMs = REFUSAL_BURST_MS;
 };
 

@@ -3,8 +3,7 @@
 #include "device/requestdata.h"
 #include "device/requestframe.h"
 #include "device/transport/systemrequest.h"
-
-#include <QTimer>
+#include "platform/clock.h"
 
 #include <algorithm>
 #include <utility>
@@ -31,12 +30,10 @@ RequestThinning::~RequestThinning()
 
 void RequestThinning::start()
 {
-    m_windowTimer = new QTimer(m_seam.timerOwner);
+    m_windowTimer = new ClockTimer(m_seam.timerOwner);
     m_windowTimer->setSingleShot(true);
     // A coarse timer may fire up to 5 % early; the window is a promise to the device.
-    m_windowTimer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(m_windowTimer, &QTimer::timeout, m_windowTimer, [this] { onWindowEnd(); });
-    m_clock.start();
+    QObject::connect(m_windowTimer, &ClockTimer::timeout, m_windowTimer, [this] { onWindowEnd(); });
 }
 
 void RequestThinning::take(RequestData* data)
@@ -45,7 +42,7 @@ void RequestThinning::take(RequestData* data)
     ParameterHold& hold = m_holds[key];
     if (!hold.waiting && hold.framesOut > 0 && hold.lastFrame && replaceUnsentFrame(hold.lastFrame, data))
         return;
-    if (hold.waiting || hold.framesOut > 0 || m_clock.elapsed() < hold.windowEndMs) {
+    if (hold.waiting || hold.framesOut > 0 || Clock::nowMs() < hold.windowEndMs) {
         delete hold.waiting;
         hold.waiting = data;
         hold.waitingSince = ++m_waitingCount;
@@ -58,7 +55,7 @@ void RequestThinning::take(RequestData* data)
 void RequestThinning::sendThinned(quint32 key, RequestData* data)
 {
     ParameterHold& hold = m_holds[key];
-    hold.windowEndMs = m_clock.elapsed() + m_windowMs;
+    hold.windowEndMs = Clock::nowMs() + m_windowMs;
     ++hold.framesOut;
     hold.lastFrame = m_seam.send(data);
     m_thinnedFrames.insert(hold.lastFrame, key);
@@ -87,7 +84,7 @@ void RequestThinning::releaseHeld(quint32 key)
     auto hold = m_holds.find(key);
     if (hold == m_holds.end())
         return;
-    if (hold->framesOut > 0 || m_clock.elapsed() < hold->windowEndMs)
+    if (hold->framesOut > 0 || Clock::nowMs() < hold->windowEndMs)
         return;
     if (RequestData* waiting = std::exchange(hold->waiting, nullptr)) {
         sendThinned(key, waiting);
@@ -132,7 +129,7 @@ void RequestThinning::scheduleHeld()
         m_windowTimer->stop();
         return;
     }
-    m_windowTimer->start(int(qMax<qint64>(0, next - m_clock.elapsed())));
+    m_windowTimer->start(int(qMax<qint64>(0, next - Clock::nowMs())));
 }
 
 void RequestThinning::onWindowEnd()

@@ -1,14 +1,13 @@
 #ifndef REQUESTTHINNING_H
 #define REQUESTTHINNING_H
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 
 #include <functional>
 
 class QObject;
-class QTimer;
+class ClockTimer;
 class SystemRequest;
 struct RequestData;
 
@@ -88,10 +87,9 @@ private:
     Seam m_seam;
     QHash<quint32, ParameterHold> m_holds;
     QHash<SystemRequest*, quint32> m_thinnedFrames;  // frames of the thinning still out
-    QElapsedTimer m_clock;
     quint64 m_waitingCount = 0;
     int m_windowMs = THINNING_WINDOW_MS;
-    QTimer* m_windowTimer = nullptr;  // the end of the next window with a request waiting
+    ClockTimer* m_windowTimer = nullptr;  // the end of the next window with a request waiting
 };
 
 #endif // REQUESTTHINNING_H

@@ -2,12 +2,12 @@
 
 #include "device/attributetable.h"
 #include "device/virtualdevicemelkarexecutor.h"
+#include "platform/clock.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
 #include <QThread>
-#include <QTimer>
 
 namespace {
 
@@ -102,7 +102,7 @@ void VirtualDeviceManager::stopDeviceThread()
     QMetaObject::invokeMethod(m_executor, [this, executor = m_executor, home] {
         QCoreApplication::sendPostedEvents(executor);
         QObject::disconnect(this, nullptr, executor, nullptr);
-        for (QTimer* timer : executor->findChildren<QTimer*>())
+        for (ClockTimer* timer : executor->findChildren<ClockTimer*>())
             timer->stop();
         executor->moveToThread(home);
     }, Qt::BlockingQueuedConnection);

@@ -1,9 +1,9 @@
 #include "platform/hidlayer.h"
 
+#include "platform/clock.h"
 #include "platform/hidapibackend.h"
 
 #include <mutex>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +13,7 @@ HidBackend::~HidBackend() = default;
 
 void HidBackend::sleepMs(int ms)
 {
-    QThread::msleep(unsigned(ms));
+    Clock::sleepMs(ms);
 }
 
 HidOpenError HidBackend::openError(const QByteArray& path)

@@ -3,11 +3,11 @@
 #include "device/transport/communicationinfo.h"
 #include "device/transport/replymatching.h"
 #include "device/transport/replyqueue.h"
+#include "platform/clock.h"
 #include "platform/processorinterface.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -48,9 +48,8 @@ bool answersRequest(const SystemRequest& request, int length)
 // glib event dispatcher does not deliver them again until that slot returns.
 void keepEventsFlowing(int ms, const std::function<bool()>& done = {})
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!(done && done()) && clock.elapsed() < ms) {
+    const Clock::Deadline end(ms);
+    while (!(done && done()) && end.leftMs() > 0) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
@@ -69,7 +68,7 @@ CommunicationWHidWorker::~CommunicationWHidWorker()
     m_recvRun = false;
     m_sendRun = false;
     // Wakes a send loop that waits for the end of its reply window.
-    t_recvSem.release();
+    Clock::release(t_recvSem);
     keepEventsFlowing(STOP_WAIT_MS, [this] { return m_recvExited && m_sendExited; });
     if (m_recvExited && m_sendExited)
         qDebug() << "alll thread quit";
@@ -289,16 +288,17 @@ void CommunicationWHidWorker::threadFuncSend(void* arg)
     qDebug() << "threadFuncSend begin threadId = " << QThread::currentThreadId();
     // The buffer is not cleared between reports: bytes past a frame mean nothing.
     uint8_t report[HID_REPORT_SIZE] = {};
+    const Clock::LoopScope onTheClock;
 
     for (;;) {
-        Hid::sleepMs(m_loopPauseMs);
+        Clock::pauseMs(m_loopPauseMs);
         if (!linkOpen()) {
             if (!m_sendRun)
                 break;
             continue;
         }
         if (!m_sendRun) {
-            t_sendSem.release();
+            Clock::release(t_sendSem);
             break;
         }
 
@@ -338,8 +338,8 @@ void CommunicationWHidWorker::threadFuncSend(void* arg)
         }
         handBackDropped(expired);
         if (window) {
-            t_sendSem.release();
-            t_recvSem.acquire();
+            Clock::release(t_sendSem);
+            Clock::acquire(t_recvSem);
         }
         handBack(handBackNow);
         if (!m_sendRun)
@@ -355,17 +355,18 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
     // Zero-filled once; a read fills only its first report's worth, so a reply that
     // claims more than a report carries reads on as zeros up to its length.
     uint8_t buffer[RECV_BUFFER_SIZE] = {};
+    const Clock::LoopScope onTheClock;
 
     do {
-        Hid::sleepMs(m_loopPauseMs);
+        Clock::pauseMs(m_loopPauseMs);
         if (linkOpen() && t_sendSem.available() > 0) {
             if (!m_recvRun)
                 break;
             t_sendSem.acquire();
             replyWindow(buffer);
-            t_recvSem.release();
+            Clock::release(t_recvSem);
         }
-        Hid::sleepMs(qMin<int>(m_loopPauseMs, RECV_PAUSE_MS));
+        Clock::pauseMs(qMin<int>(m_loopPauseMs, RECV_PAUSE_MS));
     } while (m_recvRun);
     m_recvExited = true;
 }
@@ -375,8 +376,7 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
 // and the next is read soon after: what is left over of earlier answers comes first.
 void CommunicationWHidWorker::replyWindow(uint8_t* buffer)
 {
-    QElapsedTimer window;
-    window.start();
+    const Clock::Deadline window(m_replyWindowMs);
     for (;;) {
         HidHandle handle = HID_INVALID_HANDLE;
         {
@@ -406,12 +406,15 @@ void CommunicationWHidWorker::replyWindow(uint8_t* buffer)
         handBack(outcome.handBack);
         if (outcome.headDone)
             return;
-        const qint64 left = m_replyWindowMs - window.elapsed();
+        const qint64 left = window.leftMs();
         if (left <= 0)
             return;
         // A report without a reply says the device has nothing yet.
         const int loopPause = m_loopPauseMs;
         const int pause = received && length > 0 ? qMin(loopPause, RECV_PAUSE_MS) : loopPause;
-        Hid::sleepMs(int(qMin<qint64>(pause, left)));
+        if (pause < left)
+            Clock::pauseMs(pause);
+        else
+            Clock::sleepMs(int(left));
     }
 }
