@@ -72,6 +72,11 @@ void acquire(QSemaphore& semaphore)
 void release(QSemaphore& semaphore)
 {
     semaphore.release();
+    changed();
+}
+
+void changed()
+{
     currentClock()->changed();
 }
 

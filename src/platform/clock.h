@@ -19,7 +19,8 @@ public:
     virtual qint64 nowMs() = 0;
     // The whole time passes.
     virtual void sleepMs(int ms) = 0;
-    // A loop looks again after this, or sooner when something has changed.
+    // A loop's pause: after it the loop looks at what it waits for, before it pauses
+    // again.
     virtual void pauseMs(int ms) = 0;
     virtual void acquire(QSemaphore& semaphore) = 0;
     // Something another thread may be waiting for has changed.
@@ -37,6 +38,8 @@ void pauseMs(int ms);
 // A semaphore that one loop waits on and another releases.
 void acquire(QSemaphore& semaphore);
 void release(QSemaphore& semaphore);
+// Something a loop may be waiting for has changed.
+void changed();
 
 // An end some way ahead on the clock, which a clock that skips ahead stops at.
 class Deadline

@@ -7,6 +7,7 @@
 #include "device/virtualdevicemelkarexecutor.h"
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworker.h"
+#include "support/skippingclock.h"
 #include "support/testrequests.h"
 
 #include <QSet>
@@ -566,14 +567,14 @@ void TestBadLink::readsThatWaitForData()
     QCOMPARE(bus.readsWithoutData(), 0);
 
     processor->script(SimMatch::read(0, Melkar_System_HeartBeat), SimReaction::silent(), -1);
-    QVERIFY(QTest::qWaitFor([&] { return bus.readsWaiting() > 0; }, 2 * stack.clock().linkPeriodMs + LINK_TIMEOUT_MS));
+    QVERIFY(SkippingClock::waitFor([&] { return bus.readsWaiting() > 0; }, 2 * stack.clock().linkPeriodMs + LINK_TIMEOUT_MS));
     stack.disconnectDevice();
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_DISCONNECT, 1, 4 * stack.clock().disconnectFallbackMs + LINK_TIMEOUT_MS));
     QCOMPARE(CommunicationManager::instance()->connectionState(), int(CONNECT_STATUS_DISCONNECT));
     QVERIFY(bus.readsWaiting() > 0);
     QCOMPARE(bus.openHandleCount(), 1);
     bus.setPresent(0, false);
-    QVERIFY(QTest::qWaitFor([&] { return bus.openHandleCount() == 0 && bus.readsWaiting() == 0; }, LINK_TIMEOUT_MS));
+    QVERIFY(SkippingClock::waitFor([&] { return bus.openHandleCount() == 0 && bus.readsWaiting() == 0; }, LINK_TIMEOUT_MS));
 }
 
 // Reports are read in reply windows only: heartbeats on an idle link take a few reads

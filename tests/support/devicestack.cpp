@@ -7,6 +7,8 @@
 #include "device/transport/communicationworkerfactory.h"
 #include "device/virtualdevicemanager.h"
 #include "device/virtualdevicemelkarexecutor.h"
+#include "platform/clock.h"
+#include "support/skippingclock.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -135,7 +137,7 @@ bool DeviceStack::idle() const
 
 bool DeviceStack::waitUntilIdle(int timeoutMs)
 {
-    if (!QTest::qWaitFor([this] { return idle(); }, timeoutMs))
+    if (!SkippingClock::waitFor([this] { return idle(); }, timeoutMs))
         return false;
     // What the device layer handed up before it was idle is on its way to this stack:
     // queued to the device manager, which queues it on to the stack. Each pass takes
@@ -145,9 +147,16 @@ bool DeviceStack::waitUntilIdle(int timeoutMs)
     return true;
 }
 
+// On the device layer's clock, which may skip ahead meanwhile.
 void DeviceStack::letPass(int ms)
 {
-    waitUntil([] { return false; }, ms);
+    QEventLoop loop;
+    ClockTimer end;
+    end.setSingleShot(true);
+    connect(&end, &ClockTimer::timeout, &loop, &QEventLoop::quit);
+    end.start(ms);
+    const SkippingClock::Wait waiting;
+    loop.exec();
 }
 
 // No polling: a sleep between polls would hold the GUI thread, through which every
@@ -165,7 +174,10 @@ bool DeviceStack::waitUntil(const std::function<bool()>& done, int timeoutMs)
         if (done())
             loop.quit();
     };
-    loop.exec();
+    {
+        const SkippingClock::Wait waiting;
+        loop.exec();
+    }
     m_arrived = nullptr;
     return done();
 }

@@ -1,6 +1,8 @@
 #include "support/simulatedhidbus.h"
 
+#include "platform/clock.h"
 #include "platform/processorinterface.h"
+#include "support/skippingclock.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -25,12 +27,29 @@ QByteArray SimTraffic::frame() const
 SimulatedHidBus::SimulatedHidBus()
     : m_previous(Hid::setBackend(this))
 {
-    m_clock.start();
+    SkippingClock::install().addDeadlines(this, [this] { return nextReplyAtMs(); });
+    m_startMs = Clock::nowMs();
 }
 
 SimulatedHidBus::~SimulatedHidBus()
 {
+    SkippingClock::install().removeDeadlines(this);
     Hid::setBackend(m_previous);
+}
+
+// The clock must not skip past a reply that becomes ready.
+qint64 SimulatedHidBus::nextReplyAtMs() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const qint64 now = elapsedMs();
+    qint64 next = -1;
+    for (const auto& entry : m_interfaces) {
+        for (const PendingReport& pending : entry->pending) {
+            if (pending.readyAtMs > now && (next < 0 || pending.readyAtMs < next))
+                next = pending.readyAtMs;
+        }
+    }
+    return next < 0 ? -1 : m_startMs + next;
 }
 
 SimulatedHidBus::Interface* SimulatedHidBus::addOwnInterface(const QByteArray& path, uint16_t productId,
@@ -125,7 +144,7 @@ void SimulatedHidBus::setPresent(int index, bool present)
         }
     }
     entry.present = present;
-    m_replyQueued.notify_all();
+    Clock::changed();
 }
 
 void SimulatedHidBus::setReadsWaitForData(int index, bool waits, int limitMs)
@@ -134,7 +153,7 @@ void SimulatedHidBus::setReadsWaitForData(int index, bool waits, int limitMs)
     Interface& entry = *m_interfaces.at(size_t(index));
     entry.readsWait = waits;
     entry.readWaitLimitMs = limitMs;
-    m_replyQueued.notify_all();
+    Clock::changed();
 }
 
 int SimulatedHidBus::readAttempts() const
@@ -159,8 +178,8 @@ void SimulatedHidBus::queueStrayReply(int index, const QByteArray& frame, int de
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_interfaces.at(size_t(index))->pending.append({ SimulatedProcessor::inputReportFor(frame),
-                                                     m_clock.elapsed() + delayMs });
-    m_replyQueued.notify_all();
+                                                     elapsedMs() + delayMs });
+    Clock::changed();
 }
 
 bool SimulatedHidBus::isPresent(int index) const
@@ -216,6 +235,7 @@ int SimulatedHidBus::outputCount(int index) const
 bool SimulatedHidBus::waitForOutputs(int count, int timeoutMs) const
 {
     QDeadlineTimer deadline(timeoutMs);
+    const SkippingClock::Wait waiting;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
@@ -250,7 +270,7 @@ void SimulatedHidBus::clearTraffic()
 
 qint64 SimulatedHidBus::elapsedMs() const
 {
-    return m_clock.elapsed();
+    return Clock::nowMs() - m_startMs;
 }
 
 // ---- HidBackend -------------------------------------------------------------------------
@@ -287,7 +307,7 @@ void SimulatedHidBus::close(HidHandle handle)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_handles.remove(handle);
-    m_replyQueued.notify_all();
+    Clock::changed();
 }
 
 int SimulatedHidBus::liveInterface(HidHandle handle) const
@@ -301,9 +321,11 @@ void SimulatedHidBus::record(SimTraffic::Kind kind, int index, const uint8_t* re
     entry.kind = kind;
     entry.interfaceIndex = index;
     entry.report = QByteArray(reinterpret_cast<const char*>(report), length);
-    entry.atMs = m_clock.elapsed();
+    entry.atMs = elapsedMs();
     entry.accepted = accepted;
     m_traffic.append(entry);
+    // A loop that took a report may find the next one: it looks again after its pause.
+    Clock::changed();
 }
 
 void SimulatedHidBus::setWritesHeld(bool held)
@@ -340,8 +362,8 @@ bool SimulatedHidBus::writeOutputReport(HidHandle handle, const uint8_t* report,
     }
     record(SimTraffic::Output, index, report, length, true);
     if (outcome.answered) {
-        entry.pending.append({ outcome.report, m_clock.elapsed() + outcome.delayMs });
-        m_replyQueued.notify_all();
+        entry.pending.append({ outcome.report, elapsedMs() + outcome.delayMs });
+        Clock::changed();
     }
     return true;
 }
@@ -357,7 +379,7 @@ int SimulatedHidBus::readInputReport(HidHandle handle, uint8_t* report, int leng
         return -1;
     const auto ready = [&] {
         const Interface& entry = *m_interfaces[size_t(index)];
-        return !entry.pending.isEmpty() && entry.pending.first().readyAtMs <= m_clock.elapsed();
+        return !entry.pending.isEmpty() && entry.pending.first().readyAtMs <= elapsedMs();
     };
     if (!ready()) {
         ++m_readsWithoutData;
@@ -365,14 +387,13 @@ int SimulatedHidBus::readInputReport(HidHandle handle, uint8_t* report, int leng
         if (!entry.readsWait)
             return -1;
         // Waits for the reply at the head, the interface going or the handle closing.
-        const qint64 until = m_clock.elapsed() + entry.readWaitLimitMs;
+        // On the clock: woken by what changes on the bus, the limit a deadline.
+        const Clock::Deadline limit(entry.readWaitLimitMs);
         ++m_readsWaiting;
-        while (liveInterface(handle) == index && !ready() && m_clock.elapsed() < until) {
-            const Interface& waited = *m_interfaces[size_t(index)];
-            qint64 next = until;
-            if (!waited.pending.isEmpty())
-                next = qMin(next, waited.pending.first().readyAtMs);
-            m_replyQueued.wait_for(lock, std::chrono::milliseconds(qMax<qint64>(1, next - m_clock.elapsed())));
+        while (liveInterface(handle) == index && !ready() && limit.leftMs() > 0) {
+            lock.unlock();
+            SkippingClock::install().waitForChange(int(limit.leftMs()));
+            lock.lock();
         }
         --m_readsWaiting;
         if (liveInterface(handle) != index || !ready())

@@ -4,13 +4,13 @@
 // A HID bus for tests: while it lives it stands in place of hidapi behind the HID
 // layer. It holds interfaces (simulated processors, their bootloaders and foreign
 // devices), delivers the replies as input reports and records all traffic with
-// timestamps.
+// timestamps. Its times are the device layer's clock, which it makes skip ahead while
+// everything waits (support/skippingclock.h).
 
 #include "platform/hidlayer.h"
 #include "support/simulatedbootloader.h"
 #include "support/simulatedprocessor.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <mutex>
@@ -108,7 +108,7 @@ public:
     QList<QByteArray> openedPaths() const;  // every successful open, in order
     int openHandleCount() const;
     void clearTraffic();
-    qint64 elapsedMs() const;
+    qint64 elapsedMs() const;  // on the device layer's clock
 
     // HidBackend
     QList<HidInterfaceInfo> enumerate() override;
@@ -144,16 +144,15 @@ private:
     Interface* addOwnInterface(const QByteArray& path, uint16_t productId, uint16_t usage, int featureReportLength);
     int liveInterface(HidHandle handle) const;  // -1 for a closed or dead handle
     void record(SimTraffic::Kind kind, int index, const uint8_t* report, int length, bool accepted);
+    qint64 nextReplyAtMs() const;
 
     HidBackend* m_previous;
     std::atomic<int> m_pauseCap { 0 };
-    QElapsedTimer m_clock;
+    qint64 m_startMs = 0;  // on the device layer's clock
     mutable std::mutex m_mutex;  // guards everything below
     mutable std::condition_variable m_outputWritten;
     bool m_writesHeld = false;
     std::condition_variable m_writesLetGo;
-    // Wakes waiting reads: a reply queued, an interface gone or a handle closed.
-    std::condition_variable m_replyQueued;
     std::vector<std::unique_ptr<Interface>> m_interfaces;
     QMap<HidHandle, int> m_handles;  // live handle -> interface index
     HidHandle m_nextHandle = 1;

@@ -4,6 +4,7 @@
 #include "device/transport/communicationwhidworker.h"
 #include "support/logcapture.h"
 #include "support/simulatedhidbus.h"
+#include "support/skippingclock.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -16,7 +17,7 @@ namespace {
 bool connectAndWait(TransportHarness& transport, int index = 0)
 {
     transport.connectTo(index);
-    return QTest::qWaitFor([&] { return transport.manager->connectionState() == CONNECT_STATUS_OPEN; },
+    return SkippingClock::waitFor([&] { return transport.manager->connectionState() == CONNECT_STATUS_OPEN; },
                            REPLY_TIMEOUT_MS);
 }
 

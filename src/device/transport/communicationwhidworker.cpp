@@ -357,8 +357,9 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
     uint8_t buffer[RECV_BUFFER_SIZE] = {};
     const Clock::LoopScope onTheClock;
 
+    int pause = m_loopPauseMs;
     do {
-        Clock::pauseMs(m_loopPauseMs);
+        Clock::pauseMs(pause);
         if (linkOpen() && t_sendSem.available() > 0) {
             if (!m_recvRun)
                 break;
@@ -366,7 +367,8 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
             replyWindow(buffer);
             Clock::release(t_recvSem);
         }
-        Clock::pauseMs(qMin<int>(m_loopPauseMs, RECV_PAUSE_MS));
+        // The loop's pause and a short one after it, in one: the loop looks after each.
+        pause = m_loopPauseMs + qMin<int>(m_loopPauseMs, RECV_PAUSE_MS);
     } while (m_recvRun);
     m_recvExited = true;
 }

@@ -1,0 +1,76 @@
+#ifndef SKIPPINGCLOCK_H
+#define SKIPPINGCLOCK_H
+
+// The device layer's clock as the tests run it: the system's time, plus what it skipped.
+// Whenever everything that could act is waiting (the transport's loops on the clock,
+// each thread with an event loop idle with nothing posted to it), it moves ahead to the
+// next end it knows of: a timer, a reply window, a pause that must pass whole, a
+// deadline of the test. So a test waits for a period only as long as its work takes,
+// and what happens in between is the same as on the system's clock.
+//
+// The clock skips only while the test's thread waits in waitFor() or in a Wait of its
+// own: test code between two waits may hand the device layer something at any moment.
+// "Everything waits" is made sure of by asking each thread: a probe is posted to each
+// and must come back, twice in a row, with no event handled meanwhile anywhere in the
+// program and every loop still waiting. A thread that does not answer soon (busy, or
+// waiting on something else) holds the clock at the system's pace.
+
+#include "platform/clock.h"
+
+#include <functional>
+#include <thread>
+
+class SkippingClock : public ClockBackend
+{
+public:
+    // Puts the clock behind the device layer's, from now until the program ends (the
+    // time must not go back for what was timed on it). Call it in the main thread,
+    // with the application made.
+    static SkippingClock& install();
+    // Null until installed.
+    static SkippingClock* current();
+
+    // While the test's thread waits in an event loop for what the device layer does.
+    class Wait
+    {
+    public:
+        Wait();
+        ~Wait();
+        Wait(const Wait&) = delete;
+        Wait& operator=(const Wait&) = delete;
+    };
+    // Processes events until done() holds, at most limitMs of the system's time
+    // (which the clock may skip well past). Looks at done() after every event of this
+    // thread and every millisecond.
+    static bool waitFor(const std::function<bool()>& done, int limitMs);
+
+    // What the clock has skipped so far.
+    qint64 skippedMs() const;
+    // Further ends the clock must stop at, as their owner tells them (-1 for none).
+    void addDeadlines(const void* owner, std::function<qint64()> next);
+    void removeDeadlines(const void* owner);
+
+    // Waits for a change (Clock::changed(), an event anywhere), at most ms on the
+    // clock: for a simulated device that waits for data.
+    void waitForChange(int ms);
+
+    // ClockBackend
+    qint64 nowMs() override;
+    void sleepMs(int ms) override;
+    void pauseMs(int ms) override;
+    void acquire(QSemaphore& semaphore) override;
+    void changed() override;
+    void loopStarts() override;
+    void loopEnds() override;
+
+private:
+    SkippingClock();
+    ~SkippingClock() override;
+    void stop();
+    void drive();
+    void wait(int ms, bool pause);
+
+    std::thread m_driver;
+};
+
+#endif // SKIPPINGCLOCK_H
