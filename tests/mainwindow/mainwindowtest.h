@@ -29,13 +29,13 @@
 #include "startup/startup.h"
 #include "support/scriptedprompt.h"
 #include "support/simulatedhidbus.h"
+#include "support/skippingclock.h"
 #include "support/testclock.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -282,7 +282,7 @@ inline bool connectThroughButton(Program& program, int timeoutMs = WAIT_LIMIT_MS
 {
     WidgetTitle_2* title = program.window->title();
     title->connectButton()->click();
-    return QTest::qWaitFor([&] { return title->isConnected() && program.window->outputCacheComplete(); }, timeoutMs);
+    return SkippingClock::waitFor([&] { return title->isConnected() && program.window->outputCacheComplete(); }, timeoutMs);
 }
 
 // A mouse click on a button: nothing on one hidden or disabled, and the focus moves to
@@ -321,23 +321,20 @@ inline void speedUp(Program& program)
 // view) and every reply has reached the screens.
 inline bool settle(const Program& program, int timeoutMs = WAIT_LIMIT_MS)
 {
-    QElapsedTimer clock;
-    clock.start();
     VirtualDeviceMelkarExecutor* device = executorOf(program);
-    for (;;) {
+    const auto flush = [] {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
+    };
+    const bool settled = SkippingClock::waitFor([&] {
+        flush();
         bool idle = false;
         QMetaObject::invokeMethod(device, [device, &idle] { idle = device->idle(); }, Qt::BlockingQueuedConnection);
-        if (idle) {
-            for (int i = 0; i < 3; ++i)
-                QCoreApplication::processEvents();
-            return true;
-        }
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(1);
-    }
+        return idle;
+    }, timeoutMs);
+    if (settled)
+        flush();
+    return settled;
 }
 
 // Waits until the processor has answered n more heartbeats and the answers have
@@ -354,7 +351,7 @@ inline bool heartbeatsPass(const Program& program, int n = 1, int timeoutMs = WA
         return count;
     };
     const int before = heartbeats();
-    return QTest::qWaitFor([&] { return heartbeats() >= before + n; }, timeoutMs) && settle(program, timeoutMs);
+    return SkippingClock::waitFor([&] { return heartbeats() >= before + n; }, timeoutMs) && settle(program, timeoutMs);
 }
 
 // The payload of the last write the processor applied to the attribute's place (of

@@ -355,9 +355,12 @@ bool SkippingClock::waitFor(const std::function<bool()>& done, int limitMs)
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bool met = false;
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done())
+        if (!met && done()) {
+            met = true;
             loop.quit();
+        }
     });
     const QObject* outer = t_ticker;
     t_ticker = &tick;
@@ -368,7 +371,7 @@ bool SkippingClock::waitFor(const std::function<bool()>& done, int limitMs)
         loop.exec();
     }
     t_ticker = outer;
-    return done();
+    return met || done();
 }
 
 qint64 SkippingClock::skippedMs() const
