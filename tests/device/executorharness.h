@@ -8,9 +8,10 @@
 
 #include "device/transport/systemrequest.h"
 #include "device/virtualdevicemelkarexecutor.h"
+#include "platform/clock.h"
 #include "support/simulatedprocessor.h"
+#include "support/skippingclock.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <memory>
@@ -51,6 +52,7 @@ public:
         connect(&executor, &VirtualDeviceExecutor::evt_systemResult, this, [this](SystemData* data) {
             results.emplace_back(data);
         });
+        SkippingClock::install();
         clock.start();
     }
 
@@ -123,7 +125,12 @@ public:
     std::vector<SystemRequest*> outstanding;
     std::vector<std::unique_ptr<RequestData>> updates;
     std::vector<std::unique_ptr<SystemData>> results;
-    QElapsedTimer clock;
+    // The time on the device layer's clock since the harness was made.
+    struct {
+        qint64 startMs = 0;
+        void start() { startMs = Clock::nowMs(); }
+        qint64 elapsed() const { return Clock::nowMs() - startMs; }
+    } clock;
 
 private:
     // Without a processor the request waits unwritten, until it is answered.

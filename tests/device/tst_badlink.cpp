@@ -264,7 +264,7 @@ void TestBadLink::disconnectAmidEdits()
         send(-1.0f - float(i));
     // The first frame, or a newer value in its place before it was written.
     if (oneWritten)
-        QTRY_VERIFY_WITH_TIMEOUT(processor->outputChannel(1).gain() != -1.0f, LINK_TIMEOUT_MS);
+        CLOCK_TRY_VERIFY(processor->outputChannel(1).gain() != -1.0f, LINK_TIMEOUT_MS);
     stack.disconnectDevice();
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_DISCONNECT, 1, LINK_TIMEOUT_MS));
     QVERIFY(stack.waitUntilIdle(LINK_TIMEOUT_MS));
@@ -519,7 +519,7 @@ void TestBadLink::refusedSettings()
     RequestData* probe = newRequestData(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ);
     probe->payload[0] = 2;
     stack.send(probe);
-    QTRY_VERIFY_WITH_TIMEOUT(recordModules(stack).contains(1) && recordModules(stack).contains(16)
+    CLOCK_TRY_VERIFY(recordModules(stack).contains(1) && recordModules(stack).contains(16)
                                  && recordModules(stack).contains(2), LINK_TIMEOUT_MS);
     // The newer gain goes before the read, in place of the first where that was not
     // written yet.
@@ -561,7 +561,7 @@ void TestBadLink::readsThatWaitForData()
     QVERIFY(stack.connectAndWaitForReads());
     QVERIFY(waitForNextHeartbeat(stack));
     stack.send(channelWrite(3, CHANNEL_GAIN, floatBytes(-6.0f)));
-    QTRY_COMPARE_WITH_TIMEOUT(processor->outputChannel(3).gain(), -6.0f, LINK_TIMEOUT_MS);
+    CLOCK_TRY_COMPARE(processor->outputChannel(3).gain(), -6.0f, LINK_TIMEOUT_MS);
     QVERIFY(stack.waitUntilIdle(LINK_TIMEOUT_MS));
     QVERIFY(waitForNextHeartbeat(stack));
     QCOMPARE(bus.readsWithoutData(), 0);
@@ -656,7 +656,7 @@ void TestBadLink::linkEndsDuringTheViewRead()
     for (int channel = 1; channel <= 5; ++channel)
         stack.send(channelWrite(channel, CHANNEL_GAIN, floatBytes(-1.0f)));
     // Each edit is refused as it comes, and what was under way has come back.
-    QTRY_COMPARE_WITH_TIMEOUT(log.count("连接已断开,请求未发送"), 5, LINK_TIMEOUT_MS);
+    CLOCK_TRY_COMPARE(log.count("连接已断开,请求未发送"), 5, LINK_TIMEOUT_MS);
     QVERIFY(stack.waitUntilIdle(LINK_TIMEOUT_MS));
 
     QCOMPARE(stack.results(SYSTEM_FUNCTION_BUSY_BEGIN).size(), 1);

@@ -2,6 +2,7 @@
 
 #include "device/channelrecords.h"
 #include "device/replyframe.h"
+#include "support/skippingclock.h"
 
 #include <QTest>
 
@@ -158,7 +159,7 @@ void TestDeviceLink::disconnect()
     stack.disconnectDevice();
     QVERIFY(stack.waitForResults(SYSTEM_FUNCTION_DISCONNECT, 1, 3000));
     // Unanswered, it is sent again while the device stays open for the close.
-    QTRY_VERIFY_WITH_TIMEOUT(framesLike(bus, LINK_DOWN) >= 1, 3000);
+    CLOCK_TRY_VERIFY(framesLike(bus, LINK_DOWN) >= 1, 3000);
     // Past the fallback that ends a disconnect without its acknowledgement.
     stack.letPass(2 * stack.clock().disconnectFallbackMs);
     QCOMPARE(stack.results(SYSTEM_FUNCTION_DISCONNECT).size(), 1);
@@ -196,3 +197,4 @@ void TestDeviceLink::recordsInFlightAtShutdown()
 
 QTEST_MAIN(TestDeviceLink)
 #include "tst_devicelink.moc"
+#include "support/skippingclock.h"

@@ -7,6 +7,7 @@
 #include "support/devicestack.h"
 #include "support/logcapture.h"
 #include "support/simulatedhidbus.h"
+#include "support/skippingclock.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -428,7 +429,7 @@ void TestPresetFile::archiveRoundTrip()
     // Archive chunks are never held back: each goes out as its predecessor is answered.
     const QString path = m_dir.filePath("archive.bin");
     harness.system(SYSTEM_FUNCTION_EXPORT_ARCHIVE, path);
-    QTRY_COMPARE_WITH_TIMEOUT(harness.resultCount(SYSTEM_FUNCTION_EXPORT_ARCHIVE, -1), 1, 10000);
+    CLOCK_TRY_COMPARE(harness.resultCount(SYSTEM_FUNCTION_EXPORT_ARCHIVE, -1), 1, 10000);
     int lastProgress = 0;
     for (const auto& result : harness.results) {
         QVERIFY(systemInt(result.get()) <= 100);
@@ -446,7 +447,7 @@ void TestPresetFile::archiveRoundTrip()
     // Imported in the input view, the device is read back for the inputs on screen.
     inputAndOutputMode = true;
     harness.system(SYSTEM_FUNCTION_IMPORT_ARCHIVE, path);
-    QTRY_COMPARE_WITH_TIMEOUT(harness.resultCount(SYSTEM_FUNCTION_IMPORT_ARCHIVE, -1), 1, 10000);
+    CLOCK_TRY_COMPARE(harness.resultCount(SYSTEM_FUNCTION_IMPORT_ARCHIVE, -1), 1, 10000);
     inputAndOutputMode = false;
     QCOMPARE(processor->archive(), original);
     QCOMPARE(int(harness.framesOf(Melkar_System_Archive).size()), (ARCHIVE_MODE_SIZE + 239) / 240 * ARCHIVE_MODE_COUNT);
@@ -460,7 +461,7 @@ void TestPresetFile::archiveRoundTrip()
     QCOMPARE(int(control.size()), 2);
     QCOMPARE(control[0].payload(), QByteArray(1, 1));
     QCOMPARE(control[1].payload(), QByteArray(1, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(harness.executor.idle(), 10000);
+    CLOCK_TRY_VERIFY(harness.executor.idle(), 10000);
 }
 
 void TestPresetFile::archiveImportRefusals()

@@ -2,6 +2,7 @@
 #include "device/devicevalues.h"
 #include "executorharness.h"
 #include "support/logcapture.h"
+#include "support/skippingclock.h"
 #include "support/testrequests.h"
 
 #include <QTest>
@@ -247,7 +248,7 @@ void TestReplyDispatch::karaokeValues()
     QCOMPARE(echoState().volume(), 7.0f);
     harness.request(700, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(12.5f));
     // The same parameter again: it waits out the thinning's window.
-    QTRY_COMPARE(int(harness.outstanding.size()), 1);
+    CLOCK_TRY_COMPARE(int(harness.outstanding.size()), 1, 5000);
     harness.answer(QByteArray::fromHex("eebb"));
     QCOMPARE(echoState().volume(), 12.5f);
     harness.request(706, 5, DEVICE_COMMAND_WRITE, QByteArray::fromHex("3412"));
@@ -349,21 +350,21 @@ void TestReplyDispatch::handedBackRecordsFreedAtOnce()
     };
     for (const auto& r : requests)
         harness.request(r.attrId, r.valueType, r.command, r.payload);
-    QTRY_COMPARE_WITH_TIMEOUT(harness.freedUpdates, int(std::size(requests)), 3000);
+    CLOCK_TRY_COMPARE(harness.freedUpdates, int(std::size(requests)), 3000);
 
     // The device information and the modules of each view.
     harness.system(SYSTEM_FUNCTION_READ_OUTPUT_MODULES);
     int expected = harness.freedUpdates + 1 + 1 + OUTPUT_CHANNEL_COUNT;
-    QTRY_COMPARE_WITH_TIMEOUT(harness.freedUpdates, expected, 3000);
+    CLOCK_TRY_COMPARE(harness.freedUpdates, expected, 3000);
     inputAndOutputMode = true;
     harness.system(SYSTEM_FUNCTION_READ_INPUT_MODULES);
     expected += 1 + 1 + INPUT_CHANNEL_COUNT;
-    QTRY_COMPARE_WITH_TIMEOUT(harness.freedUpdates, expected, 3000);
+    CLOCK_TRY_COMPARE(harness.freedUpdates, expected, 3000);
     inputAndOutputMode = false;
     QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_BUSY_END, 0), 2);
 
     harness.request(channelAttributeId(1, CHANNEL_GAIN), VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(-3.0f));
-    QTRY_COMPARE_WITH_TIMEOUT(harness.freedUpdates, expected + 1, 3000);
+    CLOCK_TRY_COMPARE(harness.freedUpdates, expected + 1, 3000);
     QCOMPARE(harness.resultCount(SYSTEM_FUNCTION_WRITE_REFUSED, 0), 1);
     QVERIFY(harness.updates.empty());
 }
@@ -445,7 +446,7 @@ void TestReplyDispatch::notSentCarriesTheAcknowledgedValue()
     harness.answer(ack);
     // The second write of the place waits out the thinning window.
     harness.request(gain, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(-6.0f));
-    QTRY_VERIFY_WITH_TIMEOUT(!harness.outstanding.empty(), 3000);
+    CLOCK_TRY_VERIFY(!harness.outstanding.empty(), 3000);
     harness.answer(QByteArray(), COMMUNICATION_ERROR_TIMEOUT);
     const SystemData* told = notSent();
     QVERIFY(told);
@@ -460,7 +461,7 @@ void TestReplyDispatch::notSentCarriesTheAcknowledgedValue()
     harness.answer(ack);
     harness.results.clear();
     harness.request(gain, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(-9.0f));
-    QTRY_VERIFY_WITH_TIMEOUT(!harness.outstanding.empty(), 3000);
+    CLOCK_TRY_VERIFY(!harness.outstanding.empty(), 3000);
     harness.answer(QByteArray(), COMMUNICATION_ERROR_TIMEOUT);
     told = notSent();
     QVERIFY(told);

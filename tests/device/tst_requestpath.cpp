@@ -1,5 +1,6 @@
 #include "device/attributetable.h"
 #include "executorharness.h"
+#include "support/skippingclock.h"
 #include "support/testrequests.h"
 
 #include <QTest>
@@ -80,9 +81,9 @@ void TestRequestPath::thinning()
             harness.request(attrId, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(value.toFloat()));
         lastEditAt = harness.clock.elapsed();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(int(harness.sent.size()), frames.size(), 2000);
+    CLOCK_TRY_COMPARE(int(harness.sent.size()), frames.size(), 2000);
     // Idle once every window has passed with nothing waiting: nothing more comes.
-    QTRY_VERIFY_WITH_TIMEOUT(harness.executor.idle(), 2000);
+    CLOCK_TRY_VERIFY(harness.executor.idle(), 2000);
 
     QStringList seen;
     for (const SentFrame& frame : harness.sent) {
@@ -109,11 +110,11 @@ void TestRequestPath::dragOfOneControl()
     // value always last.
     for (int i = 1; i <= 60; ++i) {
         harness.request(GAIN_1, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(float(i)));
-        QTest::qWait(5);
+        SkippingClock::letPass(5);
     }
     const qint64 dragMs = harness.clock.elapsed();
-    QTRY_VERIFY_WITH_TIMEOUT(!harness.sent.empty() && frameFloat(harness.sent.back()) == 60.0f, 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(harness.executor.idle(), 2000);
+    CLOCK_TRY_VERIFY(!harness.sent.empty() && frameFloat(harness.sent.back()) == 60.0f, 2000);
+    CLOCK_TRY_VERIFY(harness.executor.idle(), 2000);
 
     const auto& sent = harness.sent;
     QCOMPARE(frameFloat(sent.front()), 1.0f);
@@ -140,7 +141,7 @@ void TestRequestPath::dragOfAGroup()
         for (int channel = 1; channel <= MEMBERS; ++channel)
             harness.request(channelAttributeId(channel, CHANNEL_GAIN), VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE,
                             floatBytes(float(-step)));
-        QTest::qWait(15);
+        SkippingClock::letPass(15);
         // One frame per member at most waits in the transport.
         QSet<int> outstanding;
         for (SystemRequest* request : harness.outstanding) {
@@ -154,7 +155,7 @@ void TestRequestPath::dragOfAGroup()
     }
     const qint64 dragMs = harness.clock.elapsed();
     // The rest answered as they come: every member ends with the last value.
-    QTRY_VERIFY_WITH_TIMEOUT([&] {
+    CLOCK_TRY_VERIFY([&] {
         while (!harness.outstanding.empty())
             harness.answer(QByteArray::fromHex("eebb"));
         return harness.executor.idle();
@@ -181,17 +182,17 @@ void TestRequestPath::newerValueInPlaceOfAnUnwrittenFrame()
     harness.request(GAIN_1, VALUE_TYPE_FLOAT, DEVICE_COMMAND_WRITE, floatBytes(-3.0f));
     harness.answer(QByteArray::fromHex("eebb"));
     QCOMPARE(frameFloat(harness.sent.front()), -2.0f);
-    QTRY_COMPARE_WITH_TIMEOUT(int(harness.sent.size()), 2, 2000);
+    CLOCK_TRY_COMPARE(int(harness.sent.size()), 2, 2000);
     harness.answer(QByteArray::fromHex("eebb"));
     QCOMPARE(frameFloat(harness.sent.back()), -3.0f);
 
     harness.request(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, QByteArray(1, 1));
     harness.request(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ, QByteArray(1, 2));
     harness.answer(QByteArray());
-    QTRY_COMPARE_WITH_TIMEOUT(int(harness.framesOf(Melkar_System_ReadModule).size()), 2, 2000);
+    CLOCK_TRY_COMPARE(int(harness.framesOf(Melkar_System_ReadModule).size()), 2, 2000);
     QCOMPARE(harness.framesOf(Melkar_System_ReadModule).back().payload(), QByteArray(1, 2));
     harness.answer(QByteArray());
-    QTRY_VERIFY_WITH_TIMEOUT(harness.executor.idle(), 2000);
+    CLOCK_TRY_VERIFY(harness.executor.idle(), 2000);
 }
 
 void TestRequestPath::inputViewFromTheFirstRequest()

@@ -5,6 +5,7 @@
 #include "app/stylesheetregistry.h"
 
 #include "support/logcapture.h"
+#include "support/skippingclock.h"
 
 #include "app/uiglobalconfig.h"
 #include "channels/channelglobals.h"
@@ -89,11 +90,11 @@ void TestConnection::watchFollowsArrivalAndRemoval()
     QCOMPARE(title->usbCombo()->count(), 0);
 
     program.bus.addProcessor();
-    QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->isEnabled(), 5000);
+    CLOCK_TRY_VERIFY(title->connectButton()->isEnabled(), 5000);
     QCOMPARE(comboItems(title->usbCombo()), QStringList({ "USB1" }));
 
     program.bus.setPresent(0, false);
-    QTRY_VERIFY_WITH_TIMEOUT(!title->connectButton()->isEnabled(), 5000);
+    CLOCK_TRY_VERIFY(!title->connectButton()->isEnabled(), 5000);
     QCOMPARE(title->usbCombo()->count(), 0);
     QCOMPARE(UIGlobalConfig::instance()->usbIndex(), -1);
 }
@@ -163,7 +164,7 @@ void TestConnection::processorThatMayNotBeOpenedIsListedAndTold()
 
     // The rights change; nothing comes or goes on the bus.
     program.bus.setOpenFails(0, false);
-    QTRY_COMPARE_WITH_TIMEOUT(comboItems(title->usbCombo()), QStringList({ "USB1", "USB2" }), 5000);
+    CLOCK_TRY_COMPARE(comboItems(title->usbCombo()), QStringList({ "USB1", "USB2" }), 5000);
     QCOMPARE(title->usbCombo()->currentIndex(), 0);  // /sim/hidraw0 is device 0 now
     ScriptedPrompt boxes;
     QVERIFY(connectThroughButton(program));
@@ -268,14 +269,14 @@ void TestConnection::moduleReadsFillTheScreens()
 
     // The heartbeat lights the lamp of the source that plays.
     processor->setActiveSource(1);
-    QTRY_COMPARE_WITH_TIMEOUT(sourcePriority, 1, 6000);
+    CLOCK_TRY_COMPARE(sourcePriority, 1, 6000);
     QCOMPARE(StyleSheetRegistry::applied(title->mixerLamp()), StyleSheetRegistry::instance()["WidgetTitleLabel_ON"]);
     QCOMPARE(StyleSheetRegistry::applied(title->mainLamp()), StyleSheetRegistry::instance()["WidgetTitleLabel_OFF"]);
 
     // Disconnecting through the button.
     title->connectButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!processor->linked(), 5000);
+    CLOCK_TRY_VERIFY(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 10000);
+    CLOCK_TRY_VERIFY(!processor->linked(), 5000);
 }
 
 void TestConnection::pageBuiltForItsFirstRecordLosesNothing()
@@ -499,7 +500,7 @@ void TestConnection::pointerOnAControlOfAPageBuildsIt()
     QVERIFY(control);
     QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
     QApplication::sendEvent(control, &enter);
-    QTRY_COMPARE(window.findChildren<WidgetTop_2*>().size(), 2);
+    CLOCK_TRY_COMPARE(window.findChildren<WidgetTop_2*>().size(), 2, 5000);
     QVERIFY(!window.page(12)->isVisible());
     QCOMPARE(window.currentChannel(), 1);
     QVERIFY(window.page(1)->isVisible());

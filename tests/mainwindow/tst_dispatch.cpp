@@ -220,7 +220,7 @@ void TestDispatch::connectionResults()
     }
     // The box comes once the button shows the failure, a second later.
     QCOMPARE(boxes.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 10000);
+    CLOCK_TRY_COMPARE(boxes.count(), 1, 10000);
     QCOMPARE(boxes.text(), text);
     QCOMPARE(stateUnderBox, int(PushButtonConnect::STATE_DISCONNECTED));
     QVERIFY(!m_window->title()->isConnected());
@@ -380,3 +380,4 @@ void TestDispatch::bandCodesOfTheCache()
 
 QTEST_MAIN(TestDispatch)
 #include "tst_dispatch.moc"
+#include "support/skippingclock.h"

@@ -23,6 +23,7 @@
 #include "mainwindow/widgetbottom_2.h"
 #include "mainwindow/widgetmainvalume_2.h"
 #include "mainwindow/widgettitle_2.h"
+#include "support/skippingclock.h"
 #include "support/testrequests.h"
 
 #include <QAction>
@@ -77,7 +78,7 @@ void TestEditing::editsGoOutAsFrames()
     // Strip of CH2: mute.
     window->bottom()->channelRow()->channelItem(2)->muteSwitch()->click();
     const Place mute = placeOf(channelAttributeId(2, CHANNEL_MUTE));
-    QTRY_COMPARE_WITH_TIMEOUT(processor->lastWrite(mute.module, mute.address), QByteArray(1, '\x01'), 5000);
+    CLOCK_TRY_COMPARE(processor->lastWrite(mute.module, mute.address), QByteArray(1, '\x01'), 5000);
 
     // Master volume typed into its edit.
     LineEditNum* volume = window->bottom()->volumeStrip()->edit();
@@ -85,12 +86,12 @@ void TestEditing::editsGoOutAsFrames()
     volume->setText(QStringLiteral("-20.5"));
     QTest::keyClick(volume, Qt::Key_Return);
     const Place master = placeOf(Melkar_System_Volume);
-    QTRY_COMPARE_WITH_TIMEOUT(processor->lastWrite(master.module, master.address), floatBytes(-20.5f), 5000);
+    CLOCK_TRY_COMPARE(processor->lastWrite(master.module, master.address), floatBytes(-20.5f), 5000);
 
     // Master mute.
     window->bottom()->volumeStrip()->muteSwitch()->click();
     const Place masterMute = placeOf(Melkar_System_TransferControl);
-    QTRY_COMPARE_WITH_TIMEOUT(processor->lastWrite(masterMute.module, masterMute.address), QByteArray(1, '\x01'),
+    CLOCK_TRY_COMPARE(processor->lastWrite(masterMute.module, masterMute.address), QByteArray(1, '\x01'),
                               5000);
 
     // Main source: Bluetooth does not collide with the mixer source.
@@ -98,13 +99,13 @@ void TestEditing::editsGoOutAsFrames()
     title->mainCombo()->setCurrentIndex(0);
     title->mainCombo()->setCurrentIndex(1);
     const Place mainSource = placeOf(Melkar_System_MainSource);
-    QTRY_COMPARE_WITH_TIMEOUT(processor->lastWrite(mainSource.module, mainSource.address), QByteArray(1, '\x01'),
+    CLOCK_TRY_COMPARE(processor->lastWrite(mainSource.module, mainSource.address), QByteArray(1, '\x01'),
                               5000);
 
     // The EQ bypass of the page of CH1.
     const Place bypass = placeOf(channelAttributeId(1, CHANNEL_EQ_BYPASS));
     window->bottom()->channelRow()->channelItem(1)->passSwitch()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(processor->lastWrite(bypass.module, bypass.address), QByteArray(1, '\x01'), 5000);
+    CLOCK_TRY_COMPARE(processor->lastWrite(bypass.module, bypass.address), QByteArray(1, '\x01'), 5000);
 }
 
 // What a band shows, what the processor gets and what the preset cache holds are one
@@ -135,7 +136,7 @@ void TestEditing::eqValuesAgreeOnScreenDeviceAndCache()
     row4->slider()->setValue(357);
     QCOMPARE(row4->gainEdit()->text(), QStringLiteral("3.6"));
     QCOMPARE(CurveDataManager::instance()->getPoint(1, 4)->gain, 3.6f);
-    QTRY_COMPARE_WITH_TIMEOUT(bandWrite(row4).mid(4, 1), QByteArray(1, char(156)), 5000);
+    CLOCK_TRY_COMPARE(bandWrite(row4).mid(4, 1), QByteArray(1, char(156)), 5000);
     QCOMPARE(bytesOf(cachedRecord().band(3)), bandWrite(row4));
 
     // A record beyond every range, read back from the device: taken in once, and the
@@ -154,7 +155,7 @@ void TestEditing::eqValuesAgreeOnScreenDeviceAndCache()
     processor->setOutputChannel(1, record);
     window->on_inputAndOutputClicked(false);  // reads the output modules back
     WidgetCurveConfigItem* row5 = page->curveConfig()->row(5);
-    QTRY_COMPARE_WITH_TIMEOUT(row5->freqEdit()->text(), QStringLiteral("20600"), 10000);
+    CLOCK_TRY_COMPARE(row5->freqEdit()->text(), QStringLiteral("20600"), 10000);
     // The cache is made only from a whole read: the other channels' records come too.
     QVERIFY(settle(program));
     // The user is told of both, with the device's values.
@@ -173,10 +174,10 @@ void TestEditing::eqValuesAgreeOnScreenDeviceAndCache()
     page->passPanel()->highFamilyList()->setCurrentIndex(1);
     page->passPanel()->lowFamilyList()->setCurrentIndex(1);
     const EqBandSettings expected = bandSettings(20600.0f, 12.0f, 15.0f);
-    QTRY_COMPARE_WITH_TIMEOUT(bandWrite(row5), bytesOf(expected), 5000);
+    CLOCK_TRY_COMPARE(bandWrite(row5), bytesOf(expected), 5000);
     const int highPassId = page->passPanel()->firstId();
-    QTRY_COMPARE_WITH_TIMEOUT(lastWriteOf(processor, highPassId).left(4), floatBytes(19.6f), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(lastWriteOf(processor, highPassId + 1).left(4), floatBytes(20600.0f), 5000);
+    CLOCK_TRY_COMPARE(lastWriteOf(processor, highPassId).left(4), floatBytes(19.6f), 5000);
+    CLOCK_TRY_COMPARE(lastWriteOf(processor, highPassId + 1).left(4), floatBytes(20600.0f), 5000);
     const ChannelRecord cached = cachedRecord();
     QCOMPARE(bytesOf(cached.band(4)), bytesOf(expected));
     QCOMPARE(cached.crossover().highPass().frequency, 19.6f);
@@ -205,18 +206,18 @@ void TestEditing::viewToggleReadsTheInputModules()
     QVERIFY(!window->channelToggles().at(15)->isEnabled());
     QVERIFY(window->outputCacheComplete());
 
-    QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), 15000);
+    CLOCK_TRY_VERIFY(window->inputCacheComplete(), 15000);
     const QList<int> reads = moduleReads(processor).mid(readsBefore);
     QList<int> expected { 0 };
     for (int module = 0x80; module <= 0x8D; ++module)
         expected.append(module);
     QCOMPARE(reads, expected);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->boxes()->transferDialog()->isVisible(), 5000);
+    CLOCK_TRY_VERIFY(!window->boxes()->transferDialog()->isVisible(), 5000);
 
     // The next edit goes to the input module of the channel.
     window->bottom()->channelRow()->channelItem(3)->muteSwitch()->click();
     const Place mute = placeOf(channelAttributeId(3, CHANNEL_MUTE));
-    QTRY_COMPARE_WITH_TIMEOUT(processor->lastWrite(0x80 + 2, mute.address), QByteArray(1, '\x01'), 5000);
+    CLOCK_TRY_COMPARE(processor->lastWrite(0x80 + 2, mute.address), QByteArray(1, '\x01'), 5000);
     QVERIFY(processor->lastWrite(mute.module, mute.address).isEmpty());
 
     // And back.
@@ -277,7 +278,7 @@ void TestEditing::ctrlF1OpensLogWindows()
     QVERIFY(first->isVisible());
     QCOMPARE(first->browser()->document()->maximumBlockCount(), 200);
     qWarning() << "a line after the window opened";
-    QTRY_VERIFY_WITH_TIMEOUT(first->browser()->toPlainText().contains("a line after the window opened"), 2000);
+    CLOCK_TRY_VERIFY(first->browser()->toPlainText().contains("a line after the window opened"), 2000);
 
     QTest::keyClick(window, Qt::Key_F1, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(logWindow != first);

@@ -72,7 +72,7 @@ void TestIdle::noControlTakesTheFocusUnasked()
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
     drawnThrough(window);
-    QTRY_VERIFY(window->deferredStartDone());
+    CLOCK_TRY_VERIFY(window->deferredStartDone(), 5000);
     QCOMPARE(focusedControl(window), nullptr);
 
     // Another page, the routing page and back: still none.
@@ -135,7 +135,7 @@ void TestIdle::nothingRepaintsWhileNothingChanges()
     QVERIFY(QTest::qWaitForWindowActive(window));
     QVERIFY(connectThroughButton(program));
     QVERIFY(heartbeatsPass(program, 1));
-    QTRY_VERIFY(window->deferredStartDone());
+    CLOCK_TRY_VERIFY(window->deferredStartDone(), 5000);
     drawnThrough(window);
 
     // Linked and idle: the heartbeats repeat what the screens show.
@@ -147,3 +147,4 @@ void TestIdle::nothingRepaintsWhileNothingChanges()
 
 QTEST_MAIN(TestIdle)
 #include "tst_idle.moc"
+#include "support/skippingclock.h"

@@ -142,7 +142,7 @@ private:
             const bool input = !inputAndOutputMode.load();
             const bool linked = title()->isConnected();
             click(title()->ioButton());
-            if (linked && !QTest::qWaitFor([&] { return input ? window()->inputCacheComplete() : window()->outputCacheComplete(); },
+            if (linked && !SkippingClock::waitFor([&] { return input ? window()->inputCacheComplete() : window()->outputCacheComplete(); },
                                            WAIT_LIMIT_MS))
                 return false;
             return settle(program);
@@ -151,7 +151,7 @@ private:
         bool disconnect()
         {
             click(title()->connectButton());
-            return QTest::qWaitFor([&] { return title()->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED; },
+            return SkippingClock::waitFor([&] { return title()->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED; },
                                    WAIT_LIMIT_MS)
                 && settle(program);
         }
@@ -182,7 +182,7 @@ private:
                 dialog->hide();
             });
             click(title()->saveButton());
-            return QTest::qWaitFor([&] { return watcher.count() == 1; }, 5000) && hint && !offered && exported().isEmpty();
+            return SkippingClock::waitFor([&] { return watcher.count() == 1; }, 5000) && hint && !offered && exported().isEmpty();
         }
         QByteArray cacheBytes() const
         {
@@ -221,7 +221,7 @@ void TestImageAfterLink::toggleWithoutALinkShowsTheViewsOwnRecords()
 
     if (linkLost) {
         processor->script(SimMatch::any(), SimReaction::silent(), -1);
-        QTRY_VERIFY_WITH_TIMEOUT(run.title()->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED,
+        CLOCK_TRY_VERIFY(run.title()->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED,
                                  WAIT_LIMIT_MS);
         QVERIFY(settle(run.program));
         QVERIFY(boxes.toldOnce(QStringLiteral("连接超时!")));
@@ -403,7 +403,7 @@ void TestImageAfterLink::editWithoutALinkGoesBack()
         pagefixture::type(cell->lineEdit(), "55");
         click(run.title()->routeSwitch());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(shown(), before, 5000);
+    CLOCK_TRY_COMPARE(shown(), before, 5000);
     QVERIFY(settle(run.program));
     QCOMPARE(shown(), before);
     QCOMPARE(boxes.allTexts(), QStringList({ NOT_SENT }));
@@ -450,7 +450,7 @@ void TestImageAfterLink::editsPendingAtTheDisconnect()
     }
     QVERIFY(run.disconnect());
     const QString held = QString::number(double(bandGainFromCode(processor->outputChannel(1).band(30).gainCode())), 'f', 1);
-    QTRY_COMPARE_WITH_TIMEOUT(gain->text(), held, 5000);
+    CLOCK_TRY_COMPARE(gain->text(), held, 5000);
     for (int channel : { 1, 4 }) {
         ChannelRecord shown;
         run.window()->serializeChannelRecord(channel, run.window()->eqBypass(channel), shown.bytes);
@@ -492,3 +492,4 @@ void TestImageAfterLink::valuesTakenInAreToldOncePerRead()
 
 QTEST_MAIN(TestImageAfterLink)
 #include "tst_imageafterlink.moc"
+#include "support/skippingclock.h"

@@ -58,7 +58,7 @@ void TestLinkLoss::heartbeatTimeoutShowsTheMessage()
     silenceHeartbeat(program.processor());
 
     WidgetTitle_2* title = program.window->title();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, WAIT_LIMIT_MS);
+    CLOCK_TRY_COMPARE(boxes.count(), 1, WAIT_LIMIT_MS);
     QCOMPARE(boxes.text(), QStringLiteral("连接超时!"));
     QCOMPARE(title->connectButton()->state(), int(PushButtonConnect::STATE_DISCONNECTED));
     QCOMPARE(title->connectButton()->text(), QStringLiteral("未连接"));
@@ -74,7 +74,7 @@ void TestLinkLoss::heartbeatTimeoutInUpgradeModeShowsNoMessage()
 
     // The box would come as the button shows the loss.
     WidgetTitle_2* title = program.window->title();
-    QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED,
+    CLOCK_TRY_VERIFY(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED,
                              WAIT_LIMIT_MS);
     QVERIFY(settle(program));
     QCOMPARE(boxes.count(), 0);
@@ -87,7 +87,7 @@ void TestLinkLoss::failedConnectShowsTheMessage()
     program.bus.setOpenFails(0, true);
     ScriptedPrompt boxes;
     program.window->title()->connectButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, WAIT_LIMIT_MS);
+    CLOCK_TRY_COMPARE(boxes.count(), 1, WAIT_LIMIT_MS);
     QCOMPARE(boxes.text(), QStringLiteral("连接设备失败!"));
     QVERIFY(!program.window->title()->isConnected());
 }
@@ -107,8 +107,8 @@ void TestLinkLoss::deviceFallsSilentMidSession()
     WidgetChannel_2* row = program.window->bottom()->channelRow();
     row->channelItem(2)->muteSwitch()->click();
     QCOMPARE(row->getChannelMute(2), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, WAIT_LIMIT_MS);
-    QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 5000);
+    CLOCK_TRY_COMPARE(boxes.count(), 1, WAIT_LIMIT_MS);
+    CLOCK_TRY_VERIFY(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 5000);
     QVERIFY(lampsDark(title));
     QVERIFY(settle(program));
     // The edit never reached the device: the strip shows the device's value again, and
@@ -124,8 +124,8 @@ void TestLinkLoss::deviceFallsSilentMidSession()
     processor->clearScripts();
     const int readsBefore = moduleReads(processor).size();
     QVERIFY(connectThroughButton(program));
-    QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).size() >= readsBefore + 17, WAIT_LIMIT_MS);
-    QTRY_COMPARE_WITH_TIMEOUT(row->getChannelMute(2), 0, 5000);
+    CLOCK_TRY_VERIFY(moduleReads(processor).size() >= readsBefore + 17, WAIT_LIMIT_MS);
+    CLOCK_TRY_COMPARE(row->getChannelMute(2), 0, 5000);
     QVERIFY(title->isConnected());
     const auto cachedMute = [&] {
         ChannelRecord cached;
@@ -150,12 +150,12 @@ void TestLinkLoss::editAfterTheLossIsNotSent()
     ScriptedPrompt boxes;
     SimulatedProcessor* processor = program.processor();
     silenceHeartbeat(processor);
-    QTRY_VERIFY_WITH_TIMEOUT(!UIGlobalConfig::instance()->isLinkUp(), WAIT_LIMIT_MS);
+    CLOCK_TRY_VERIFY(!UIGlobalConfig::instance()->isLinkUp(), WAIT_LIMIT_MS);
     const int written = processor->requests().size();
 
     WidgetChannel_2* row = program.window->bottom()->channelRow();
     row->channelItem(3)->muteSwitch()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 5000);
+    CLOCK_TRY_COMPARE(boxes.count(), 1, 5000);
     QVERIFY(settle(program));
     // The strip shows the device's value again, and the user is told.
     QCOMPARE(boxes.text(), QStringLiteral("设备未连接,设置未发送,\n已恢复原来的值!"));
@@ -176,11 +176,12 @@ void TestLinkLoss::linkCommandAnsweredEmpty()
     ScriptedPrompt boxes;
     WidgetTitle_2* title = program.window->title();
     title->connectButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, WAIT_LIMIT_MS);
-    QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 5000);
+    CLOCK_TRY_COMPARE(boxes.count(), 1, WAIT_LIMIT_MS);
+    CLOCK_TRY_VERIFY(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 5000);
     QVERIFY(settle(program));
     QVERIFY(boxes.toldOnce(QStringLiteral("连接超时!")));
 }
 
 QTEST_MAIN(TestLinkLoss)
 #include "tst_linkloss.moc"
+#include "support/skippingclock.h"

@@ -141,7 +141,7 @@ void TestPanels::roundControlsStayRound()
     Dravin_MainWindow* window = program.window.get();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     window->resize(size);
-    QTRY_COMPARE(window->size(), size);
+    CLOCK_TRY_COMPARE(window->size(), size, 5000);
     // Nearer to what lies just outside its corner than to its middle.
     const auto drawnRound = [&](const QRect& onWindow) {
         const QImage image = window->grab(onWindow.adjusted(-1, -1, 1, 1)).toImage();
@@ -207,7 +207,7 @@ void TestPanels::tipsAndPresetMarks()
     QCOMPARE(title.tipLabel()->text(), QStringLiteral("b"));
     QVERIFY(title.tipLabel()->isVisible());
     // The first call's timer hides the second tip.
-    QTRY_VERIFY_WITH_TIMEOUT(!title.tipLabel()->isVisible(), 3000);
+    CLOCK_TRY_VERIFY(!title.tipLabel()->isVisible(), 3000);
 
     title.updatePresetMarks(3);
     QCOMPARE(title.sceneCallMenu()->actions().at(2)->text(), QStringLiteral("  3 √"));
@@ -280,7 +280,7 @@ void TestPanels::automaticNoiseGate()
     QVERIFY(dialog.failureNote()->isHidden());
     QCOMPARE(sent.sent.size(), 1);
     QCOMPARE(sent.sent.at(0).attrId, int(Melkar_System_NoiseAuto));
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.failureNote()->isVisible(), 10000);
+    CLOCK_TRY_VERIFY(dialog.failureNote()->isVisible(), 10000);
     QCOMPARE(sent.sent.size(), 1);
 
     // Answered: the threshold is read a second later and written back a second after
@@ -289,9 +289,9 @@ void TestPanels::automaticNoiseGate()
     dialog.autoButton()->click();
     QCOMPARE(sent.sent.size(), 1);
     title.m_noiseAutoReply = 1;
-    QTRY_COMPARE_WITH_TIMEOUT(sent.requests(Melkar_System_NoiseGate).size(), 1, 10000);
+    CLOCK_TRY_COMPARE(sent.requests(Melkar_System_NoiseGate).size(), 1, 10000);
     QCOMPARE(sent.requests(Melkar_System_NoiseGate).at(0).command, int(DEVICE_COMMAND_READ));
-    QTRY_COMPARE_WITH_TIMEOUT(sent.requests(Melkar_System_NoiseGate).size(), 2, 10000);
+    CLOCK_TRY_COMPARE(sent.requests(Melkar_System_NoiseGate).size(), 2, 10000);
     const Sent write = sent.requests(Melkar_System_NoiseGate).at(1);
     QCOMPARE(write.command, int(DEVICE_COMMAND_WRITE));
     QCOMPARE(write.floatValue(), title.noiseThreshold());
@@ -435,3 +435,4 @@ void TestPanels::bottomPanel()
 
 QTEST_MAIN(TestPanels)
 #include "tst_panels.moc"
+#include "support/skippingclock.h"

@@ -17,6 +17,7 @@
 #include "mainwindow/widgetbottom_2.h"
 #include "mainwindow/widgettitle_2.h"
 #include "routing/dialogmode.h"
+#include "support/skippingclock.h"
 #include "support/testrequests.h"
 
 #include <QAction>
@@ -119,7 +120,7 @@ void TestPresets::savesThePresetFileFromBothCaches()
     QCOMPARE(sent.commands(SYSTEM_FUNCTION_SAVE_PRESET_FILE).size(), 0);
 
     window->title()->ioButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), 15000);
+    CLOCK_TRY_VERIFY(window->inputCacheComplete(), 15000);
     QVERIFY(window->title()->inputCacheComplete() && window->title()->outputCacheComplete());
     window->title()->on_SaveClick(path);
     QCOMPARE(sent.commands(SYSTEM_FUNCTION_SAVE_PRESET_FILE).size(), 1);
@@ -149,9 +150,9 @@ void TestPresets::savesThePresetFileFromBothCaches()
              processor->outputChannel(1).crossover().highPass().frequency);
 
     // The device layer writes the image as it stands.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path + ".dat"), 5000);
+    CLOCK_TRY_VERIFY(QFile::exists(path + ".dat"), 5000);
     QFile written(path + ".dat");
-    QTRY_COMPARE_WITH_TIMEOUT(written.size(), qint64(PRESET_FILE_SIZE), 5000);
+    CLOCK_TRY_COMPARE(written.size(), qint64(PRESET_FILE_SIZE), 5000);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), image);
 }
@@ -179,15 +180,15 @@ void TestPresets::loadsAPresetFile()
     window->title()->on_CallClick(path);
     QVERIFY(window->boxes()->transferDialog()->isVisible());
     QVERIFY(CurveDataManager::instance()->linkedPages(1).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(processor->uploadComplete(), WAIT_LIMIT_MS);
+    CLOCK_TRY_VERIFY(processor->uploadComplete(), WAIT_LIMIT_MS);
     QCOMPARE(processor->uploadSize(), quint32(PRESET_FILE_SIZE));
     QCOMPARE(processor->uploadedData(), file);
     // The device is read again after the upload.
-    QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).size() >= readsBefore + 17, 15000);
+    CLOCK_TRY_VERIFY(moduleReads(processor).size() >= readsBefore + 17, 15000);
     QCOMPARE(lastWriteOf(processor, Melkar_System_LinkMatrix).size(), 32);
     // After a load the current view's half of the image is current again once the view
     // has been read back; the other one waits for its read.
-    QTRY_VERIFY_WITH_TIMEOUT(window->title()->outputCacheComplete(), 15000);
+    CLOCK_TRY_VERIFY(window->title()->outputCacheComplete(), 15000);
     QVERIFY(!window->title()->inputCacheComplete());
 }
 
@@ -261,7 +262,7 @@ void TestPresets::refusedLoadKeepsTheFileSaveOffered()
     Dravin_MainWindow* window = program.window.get();
     QVERIFY(connectThroughButton(program));
     window->title()->ioButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), 15000);
+    CLOCK_TRY_VERIFY(window->inputCacheComplete(), 15000);
 
     bool fileOffered = false;
     ScriptedPrompt boxes;
@@ -303,11 +304,11 @@ void TestPresets::savedAndLoadedPresetRestoresTheDevice()
         edit->on_Enter();
     };
     typeDelay(5, QStringLiteral("20.000"));
-    QTRY_VERIFY_WITH_TIMEOUT(processor->outputChannel(5).delay() > 19.0f, 5000);
+    CLOCK_TRY_VERIFY(processor->outputChannel(5).delay() > 19.0f, 5000);
     window->title()->ioButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), 15000);
+    CLOCK_TRY_VERIFY(window->inputCacheComplete(), 15000);
     typeDelay(2, QStringLiteral("15.000"));
-    QTRY_VERIFY_WITH_TIMEOUT(processor->inputChannel(2).delay() > 14.0f, 5000);
+    CLOCK_TRY_VERIFY(processor->inputChannel(2).delay() > 14.0f, 5000);
 
     ChannelRecord outputs[OUTPUT_CHANNEL_COUNT];
     ChannelRecord inputs[INPUT_CHANNEL_COUNT];
@@ -320,7 +321,7 @@ void TestPresets::savedAndLoadedPresetRestoresTheDevice()
     const QString path = dir.filePath(QStringLiteral("round.dat"));
     window->title()->on_SaveClick(path);
     QFile saved(path);
-    QTRY_COMPARE_WITH_TIMEOUT(saved.size(), qint64(PRESET_FILE_SIZE), 5000);
+    CLOCK_TRY_COMPARE(saved.size(), qint64(PRESET_FILE_SIZE), 5000);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray file = saved.readAll();
     QCOMPARE(recordAt(file, PRESET_OUTPUT_OFFSET).delay(), 0.023f);
@@ -333,7 +334,7 @@ void TestPresets::savedAndLoadedPresetRestoresTheDevice()
     for (int n = 1; n <= INPUT_CHANNEL_COUNT; ++n)
         processor->setInputChannel(n, fresh.inputChannel(n));
     window->title()->on_CallClick(path);
-    QTRY_VERIFY_WITH_TIMEOUT(processor->uploadComplete(), WAIT_LIMIT_MS);
+    CLOCK_TRY_VERIFY(processor->uploadComplete(), WAIT_LIMIT_MS);
     // The device's band frequencies come back as the screens showed them.
     for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n) {
         QCOMPARE(processor->outputChannel(n).delay(), outputs[n - 1].delay());
@@ -362,7 +363,7 @@ void TestPresets::uploadStoppedByTheDevice()
     program.processor()->script(SimMatch::write(0, 5), SimReaction::refuse(), 1, 2);
     window->title()->on_CallClick(path);
     QVERIFY(window->boxes()->transferDialog()->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 15000);
+    CLOCK_TRY_COMPARE(boxes.count(), 1, 15000);
     QCOMPARE(boxes.text(), QStringLiteral("预设文件加载失败!\n设备中止了数据传输"));
     QVERIFY(!window->boxes()->transferDialog()->isVisible());
     QVERIFY(!program.processor()->uploadComplete());
@@ -375,7 +376,7 @@ void TestPresets::saveFailureIsShown()
     QTemporaryDir dir;
     // A folder that does not exist.
     program.window->on_saveModeFile(dir.filePath(QStringLiteral("no/such/folder/preset.dat")));
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 5000);
+    CLOCK_TRY_COMPARE(boxes.count(), 1, 5000);
     QCOMPARE(boxes.text(), QStringLiteral("预设文件保存失败!\n无法打开文件"));
 }
 

@@ -38,25 +38,25 @@ void TestPresetSlots::presetSlots()
     }, { window->boxes()->transferDialog(), window->boxes()->busyDialog() });
     title->saveButton()->click();
     QCOMPARE(boxes.count(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(lastWriteOf(processor, Melkar_System_Mode).left(1), QByteArray(1, '\x83'), 5000);
+    CLOCK_TRY_COMPARE(lastWriteOf(processor, Melkar_System_Mode).left(1), QByteArray(1, '\x83'), 5000);
 
     const int readsBefore = moduleReads(processor).size();
     title->callButton()->click();
     QCOMPARE(boxes.count(), 2);
     // The busy box shows while the device is read again.
     QVERIFY(window->boxes()->busyDialog()->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(lastWriteOf(processor, Melkar_System_Mode).left(1), QByteArray(1, '\x02'), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).size() >= readsBefore + 17, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->boxes()->busyDialog()->isVisible(), 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(title->currentPreset(), 2, 5000);
+    CLOCK_TRY_COMPARE(lastWriteOf(processor, Melkar_System_Mode).left(1), QByteArray(1, '\x02'), 5000);
+    CLOCK_TRY_VERIFY(moduleReads(processor).size() >= readsBefore + 17, 15000);
+    CLOCK_TRY_VERIFY(!window->boxes()->busyDialog()->isVisible(), 15000);
+    CLOCK_TRY_COMPARE(title->currentPreset(), 2, 5000);
 
     // Every slot, both ways.
     for (int slot = 1; slot <= 6; ++slot) {
         title->on_SaveModeClick(slot);
-        QTRY_COMPARE_WITH_TIMEOUT(lastWriteOf(processor, Melkar_System_Mode),
+        CLOCK_TRY_COMPARE(lastWriteOf(processor, Melkar_System_Mode),
                                   QByteArray(1, char(0x80 | slot)) + QByteArray(3, '\0'), 5000);
         title->on_CallModeClick(slot);
-        QTRY_COMPARE_WITH_TIMEOUT(lastWriteOf(processor, Melkar_System_Mode),
+        CLOCK_TRY_COMPARE(lastWriteOf(processor, Melkar_System_Mode),
                                   QByteArray(1, char(slot)) + QByteArray(3, '\0'), 5000);
     }
 }
@@ -83,11 +83,12 @@ void TestPresetSlots::factoryReset()
     reset->trigger();
     QCOMPARE(boxes.count(), 2);
     QVERIFY(window->boxes()->busyDialog()->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(lastWriteOf(processor, Melkar_System_FactoryReset),
+    CLOCK_TRY_COMPARE(lastWriteOf(processor, Melkar_System_FactoryReset),
                               QByteArray(1, char(FACTORY_RESET_CONFIRMATION)), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).size() >= readsBefore + 17, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->boxes()->busyDialog()->isVisible(), 15000);
+    CLOCK_TRY_VERIFY(moduleReads(processor).size() >= readsBefore + 17, 15000);
+    CLOCK_TRY_VERIFY(!window->boxes()->busyDialog()->isVisible(), 15000);
 }
 
 QTEST_MAIN(TestPresetSlots)
 #include "tst_presetslots.moc"
+#include "support/skippingclock.h"

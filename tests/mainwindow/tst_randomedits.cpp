@@ -548,7 +548,7 @@ public:
     {
         // The button shows the link a second later; nothing here waits for its look.
         m_window->title()->connectButton()->click();
-        if (!QTest::qWaitFor([this] { return m_window->outputCacheComplete(); }, WAIT_LIMIT_MS)) {
+        if (!SkippingClock::waitFor([this] { return m_window->outputCacheComplete(); }, WAIT_LIMIT_MS)) {
             *why = "no connection";
             return false;
         }
@@ -628,7 +628,7 @@ public:
         if (!start(why))
             return false;
         // The link as the user sees it: the connect button's look.
-        if (!QTest::qWaitFor([this] { return linked(); }, WAIT_LIMIT_MS)) {
+        if (!SkippingClock::waitFor([this] { return linked(); }, WAIT_LIMIT_MS)) {
             *why = "the connect button never showed the link";
             return false;
         }
@@ -763,7 +763,7 @@ private:
             return;
         WidgetTitle_2* title = m_window->title();
         click(title->connectButton());
-        if (!QTest::qWaitFor([title] { return title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED; },
+        if (!SkippingClock::waitFor([title] { return title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED; },
                              WAIT_LIMIT_MS))
             m_problems << "the link did not end";
         settle();
@@ -783,7 +783,7 @@ private:
         m_current = index;
         const bool input = inputView();
         click(title->connectButton());
-        const bool up = QTest::qWaitFor([&] {
+        const bool up = SkippingClock::waitFor([&] {
             return title->isConnected() && (input ? m_window->inputCacheComplete() : m_window->outputCacheComplete());
         }, WAIT_LIMIT_MS);
         if (!up)
@@ -1151,7 +1151,7 @@ private:
     {
         QFile::remove(path);
         m_window->title()->on_SaveClick(path);
-        const bool saved = QTest::qWaitFor([&] { return QFileInfo(path).size() == PRESET_FILE_SIZE; }, 10000);
+        const bool saved = SkippingClock::waitFor([&] { return QFileInfo(path).size() == PRESET_FILE_SIZE; }, 10000);
         QFile file(path);
         if (!saved || !file.open(QIODevice::ReadOnly)) {
             mismatches->append("no preset file was saved");
@@ -1337,7 +1337,13 @@ class TestRandomEdits : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { loadResources(); }
+    // On the system's pace: the window's own timers and the device layer's keep the
+    // order they have in the program.
+    void initTestCase()
+    {
+        loadResources();
+        SkippingClock::install().setSkips(false);
+    }
     void cleanup() { inputAndOutputMode = false; }
     void screensAndPresetFileHoldWhatTheDeviceHolds_data();
     void screensAndPresetFileHoldWhatTheDeviceHolds();

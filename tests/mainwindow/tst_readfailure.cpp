@@ -43,7 +43,7 @@ void TestReadFailure::lateDeviceReadsWhole()
     ScriptedPrompt boxes;
     QVERIFY(connectThroughButton(program, 2 * WAIT_LIMIT_MS));
     window->title()->ioButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), 2 * WAIT_LIMIT_MS);
+    CLOCK_TRY_VERIFY(window->inputCacheComplete(), 2 * WAIT_LIMIT_MS);
     QVERIFY(settle(program));
     QCOMPARE(boxes.count(), 0);
     QVERIFY(window->outputCacheComplete());
@@ -66,12 +66,12 @@ void TestReadFailure::cutRepliesTellOnce()
     ScriptedPrompt boxes;
     WidgetTitle_2* title = program.window->title();
     title->connectButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 2 * WAIT_LIMIT_MS);
+    CLOCK_TRY_COMPARE(boxes.count(), 1, 2 * WAIT_LIMIT_MS);
     QVERIFY(settle(program));
     QVERIFY(boxes.toldOnce(QStringLiteral("读取设备数据失败!")));
     QCOMPARE(boxes.text(), QStringLiteral("读取设备数据失败!\n未读取: 系统, CH1~CH16"));
     // The link holds; the button shows it once its second is over.
-    QTRY_VERIFY_WITH_TIMEOUT(title->isConnected(), 5000);
+    CLOCK_TRY_VERIFY(title->isConnected(), 5000);
     QCOMPARE(program.window->bottom()->channelRow()->getChannelGain(3), 0.0f);
     QVERIFY(!program.window->outputCacheComplete());
     // Every module was read twice, no more: each read with its four sends.
@@ -116,7 +116,7 @@ void TestReadFailure::switchedViewKeepsItsOwnChannels()
     QCOMPARE(row->getChannelGain(9), -9.5f);
     if (backToOutputs) {
         title->ioButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(window->inputCacheComplete(), WAIT_LIMIT_MS);
+        CLOCK_TRY_VERIFY(window->inputCacheComplete(), WAIT_LIMIT_MS);
         QCOMPARE(row->getChannelGain(9), -9.3f);
     }
     // Every read of the channel is cut short, or left unanswered, from here on.
@@ -124,7 +124,7 @@ void TestReadFailure::switchedViewKeepsItsOwnChannels()
                       linkLost ? SimReaction::silent() : SimReaction::truncated(100), -1);
     ScriptedPrompt boxes;
     title->ioButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, WAIT_LIMIT_MS);
+    CLOCK_TRY_COMPARE(boxes.count(), 1, WAIT_LIMIT_MS);
     QVERIFY(settle(program));
 
     if (linkLost) {
@@ -142,3 +142,4 @@ void TestReadFailure::switchedViewKeepsItsOwnChannels()
 
 QTEST_MAIN(TestReadFailure)
 #include "tst_readfailure.moc"
+#include "support/skippingclock.h"

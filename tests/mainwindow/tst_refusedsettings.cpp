@@ -47,7 +47,7 @@ void TestRefusedSettings::refusedGainAndMute()
     QCOMPARE(row->getChannelGain(1), -6.0f);
     QCOMPARE(row->getChannelMute(1), 1);
 
-    QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).count(1) > readsBefore, 5000);
+    CLOCK_TRY_VERIFY(moduleReads(processor).count(1) > readsBefore, 5000);
     QVERIFY(settle(program));
     QCOMPARE(row->getChannelGain(1), 0.0f);
     QCOMPARE(row->getChannelMute(1), 0);
@@ -82,7 +82,7 @@ void TestRefusedSettings::refusalAfterASlowAcknowledgement()
     WidgetChannel_2* row = program.window->bottom()->channelRow();
     for (int channel = 1; channel <= 5; ++channel)
         row->channelItem(channel)->muteSwitch()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).mid(readsBefore).contains(refused), 10000);
+    CLOCK_TRY_VERIFY(moduleReads(processor).mid(readsBefore).contains(refused), 10000);
     QVERIFY(settle(program));
     QVERIFY(heartbeatsPass(program));
     int ch1Writes = 0;
@@ -119,7 +119,7 @@ void TestRefusedSettings::refusalReadBackAfterAViewSwitch()
     WidgetChannel_2* row = window->bottom()->channelRow();
     row->channelItem(1)->muteSwitch()->click();
     click(window->title()->ioButton());
-    QTRY_VERIFY_WITH_TIMEOUT(moduleReads(processor).mid(readsBefore).contains(1), 5000);
+    CLOCK_TRY_VERIFY(moduleReads(processor).mid(readsBefore).contains(1), 5000);
     QVERIFY(settle(program));
     QVERIFY(inputAndOutputMode.load());
     QCOMPARE(row->getChannelGain(1), processor->inputChannel(1).gain());
@@ -139,3 +139,4 @@ void TestRefusedSettings::refusalReadBackAfterAViewSwitch()
 
 QTEST_MAIN(TestRefusedSettings)
 #include "tst_refusedsettings.moc"
+#include "support/skippingclock.h"

@@ -5,6 +5,7 @@
 #include "mainwindowtest.h"
 
 #include "support/logcapture.h"
+#include "support/skippingclock.h"
 
 #include "app/uiglobalconfig.h"
 #include "channels/widgetcar.h"
@@ -123,7 +124,7 @@ private:
         bool connect()
         {
             program.window->title()->connectButton()->click();
-            return QTest::qWaitFor([this] { return window()->outputCacheComplete(); }, WAIT_LIMIT_MS) && settle(program);
+            return SkippingClock::waitFor([this] { return window()->outputCacheComplete(); }, WAIT_LIMIT_MS) && settle(program);
         }
         bool toggleView()
         {
@@ -315,7 +316,7 @@ void TestScreenAndDevice::boxesLeftUnchangedSendNothing()
     high->setFocus();
     ModalWatcher boxes;
     click(window->title()->saveButton());
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 5000);
+    CLOCK_TRY_COMPARE(boxes.count(), 1, 5000);
     QVERIFY(settle(run.program));
     QCOMPARE(writesTo(processor, 0x80, CHANNEL_HIGH_PASS).size(), 1);
     QVERIFY(writesTo(processor, 1, CHANNEL_HIGH_PASS).isEmpty());

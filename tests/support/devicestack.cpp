@@ -147,16 +147,9 @@ bool DeviceStack::waitUntilIdle(int timeoutMs)
     return true;
 }
 
-// On the device layer's clock, which may skip ahead meanwhile.
 void DeviceStack::letPass(int ms)
 {
-    QEventLoop loop;
-    ClockTimer end;
-    end.setSingleShot(true);
-    connect(&end, &ClockTimer::timeout, &loop, &QEventLoop::quit);
-    end.start(ms);
-    const SkippingClock::Wait waiting;
-    loop.exec();
+    SkippingClock::letPass(ms);
 }
 
 // No polling: a sleep between polls would hold the GUI thread, through which every

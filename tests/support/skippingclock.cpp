@@ -38,6 +38,7 @@ thread_local quint64 t_handledAtProbe = 0;
 struct State {
     std::atomic<bool> installed { false };
     std::atomic<bool> stopping { false };
+    std::atomic<bool> skips { true };
     std::atomic<qint64> offsetMs { 0 };
     // Counts every event handled anywhere in the program but the probes, every change a
     // waiting loop is told of, and every skip.
@@ -245,7 +246,7 @@ bool testWaits(State& s)
 
 void trySkip(State& s)
 {
-    if (!testWaits(s) || !loopsWait(s))
+    if (!s.skips.load() || !testWaits(s) || !loopsWait(s))
         return;
     const quint64 before = s.activity.load();
     for (int round = 0; round < 2; ++round) {
@@ -372,6 +373,22 @@ bool SkippingClock::waitFor(const std::function<bool()>& done, int limitMs)
     }
     t_ticker = outer;
     return met || done();
+}
+
+void SkippingClock::letPass(int ms)
+{
+    QEventLoop loop;
+    ClockTimer end;
+    end.setSingleShot(true);
+    QObject::connect(&end, &ClockTimer::timeout, &loop, &QEventLoop::quit);
+    end.start(ms);
+    const Wait waiting;
+    loop.exec();
+}
+
+void SkippingClock::setSkips(bool skips)
+{
+    state().skips = skips;
 }
 
 qint64 SkippingClock::skippedMs() const

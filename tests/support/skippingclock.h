@@ -17,8 +17,11 @@
 
 #include "platform/clock.h"
 
+#include <QTest>
+
 #include <functional>
 #include <thread>
+#include <type_traits>
 
 class SkippingClock : public ClockBackend
 {
@@ -43,6 +46,12 @@ public:
     // (which the clock may skip well past). Looks at done() after every event of this
     // thread and every millisecond.
     static bool waitFor(const std::function<bool()>& done, int limitMs);
+    // Lets ms pass on the clock with the events flowing.
+    static void letPass(int ms);
+
+    // Off, the clock keeps the system's pace: for a suite whose runs are to meet the
+    // device layer as the program does, UI timers (on the system's time) alike.
+    void setSkips(bool skips);
 
     // What the clock has skipped so far.
     qint64 skippedMs() const;
@@ -72,5 +81,25 @@ private:
 
     std::thread m_driver;
 };
+
+// QTRY_VERIFY_WITH_TIMEOUT and QTRY_COMPARE_WITH_TIMEOUT on the skipping clock: the
+// limit is the system's time, the clock moves on meanwhile.
+#define CLOCK_TRY_VERIFY(expr, limitMs) \
+    QVERIFY2(SkippingClock::waitFor([&] { return bool(expr); }, limitMs), #expr)
+#define CLOCK_TRY_COMPARE(actual, expected, limitMs) \
+    do { \
+        SkippingClock::waitFor([&] { return clockTrySame((actual), (expected)); }, limitMs); \
+        QCOMPARE(actual, expected); \
+    } while (false)
+
+// Whether QCOMPARE would take the two as equal.
+template <typename A, typename B>
+bool clockTrySame(const A& actual, const B& expected)
+{
+    if constexpr (std::is_floating_point_v<A> && std::is_floating_point_v<B>)
+        return actual == expected || qFuzzyCompare(actual, expected);
+    else
+        return actual == expected;
+}
 
 #endif // SKIPPINGCLOCK_H

@@ -415,7 +415,7 @@ void TestWHidWorker::requestTakenOutWhileItsFrameIsWritten()
     QCOMPARE(request->sendCount(), 1);
 
     bus.setWritesHeld(false);
-    QTRY_COMPARE_WITH_TIMEOUT(bus.writtenFrames(), QList<QByteArray> { frameOf(data) }, REPLY_TIMEOUT_MS);
+    CLOCK_TRY_COMPARE(bus.writtenFrames(), QList<QByteArray> { frameOf(data) }, REPLY_TIMEOUT_MS);
 }
 
 void TestWHidWorker::frameCutToTheReport_data()
@@ -483,10 +483,10 @@ void TestWHidWorker::deviceIndex()
     SimulatedProcessor* first = bus.addProcessor("/sim/hidraw0");
     TransportHarness transport;
     transport.connectTo(index);
-    QTRY_VERIFY_WITH_TIMEOUT(log.count("connect success") + log.count("222***222") > 0, REPLY_TIMEOUT_MS);
+    CLOCK_TRY_VERIFY(log.count("connect success") + log.count("222***222") > 0, REPLY_TIMEOUT_MS);
 
     // State 3 follows its log line.
-    QTRY_COMPARE_WITH_TIMEOUT(transport.manager->connectionState(), state, REPLY_TIMEOUT_MS);
+    CLOCK_TRY_COMPARE(transport.manager->connectionState(), state, REPLY_TIMEOUT_MS);
     QStringList seenIndexLines;
     for (const QString& line : log.lines()) {
         if (line.startsWith("m_index = "))
@@ -542,7 +542,7 @@ void TestWHidWorker::newParametersDropQueued()
         QCOMPARE(request->sendCount(), 0);
     }
     QCOMPARE(bus.outputCount(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(transport.manager->connectionState(), int(CONNECT_STATUS_OPEN), REPLY_TIMEOUT_MS);
+    CLOCK_TRY_COMPARE(transport.manager->connectionState(), int(CONNECT_STATUS_OPEN), REPLY_TIMEOUT_MS);
 }
 
 // The close reaches the worker in one hop, ahead of a request emitted just before it;
@@ -587,7 +587,7 @@ void TestWHidWorker::connectDuringTheCloseWindowStays()
     transport.connectTo(0);
     QVERIFY(log.waitFor("connect success", REPLY_TIMEOUT_MS));
     // The close gives no sign of a grace period that ends without closing.
-    QTest::qWait(3 * TestClock::fast().closeGraceMs);
+    SkippingClock::letPass(3 * TestClock::fast().closeGraceMs);
     QCOMPARE(log.count("当前HID通讯中，关闭HANDLE"), 0);
     QCOMPARE(transport.manager->connectionState(), int(CONNECT_STATUS_OPEN));
     QCOMPARE(bus.openHandleCount(), 1);

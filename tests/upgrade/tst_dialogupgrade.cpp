@@ -14,6 +14,7 @@
 #include "support/logcapture.h"
 #include "support/scriptedprompt.h"
 #include "support/simulatedhidbus.h"
+#include "support/skippingclock.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -458,7 +459,7 @@ void TestDialogUpgrade::endings()
         // Right after a heartbeat's answer, with the bootloader's arrival noticed at once:
         // the transfer is over before the next heartbeat finds the link gone.
         const int answers = bench.traffic(SimTraffic::Input).size();
-        QTRY_VERIFY_WITH_TIMEOUT(bench.traffic(SimTraffic::Input).size() > answers, 10000);
+        CLOCK_TRY_VERIFY(bench.traffic(SimTraffic::Input).size() > answers, 10000);
         dialog.upgradeButton()->click();
         dialog.deviceWatch()->rescan();
         QCOMPARE(boxes.allTexts(), e.boxes);
@@ -468,11 +469,11 @@ void TestDialogUpgrade::endings()
             QVERIFY(dialog.isArmed());
             dialog.upgradeButton()->click();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!boxes.allTexts().isEmpty(), 20000);
+        CLOCK_TRY_VERIFY(!boxes.allTexts().isEmpty(), 20000);
     }
     if (program) {
         WidgetTitle_2* title = program->window->title();
-        QTRY_VERIFY_WITH_TIMEOUT(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 30000);
+        CLOCK_TRY_VERIFY(title->connectButton()->state() == PushButtonConnect::STATE_DISCONNECTED, 30000);
     }
     // What comes of a later scan: no box after the ending's.
     dialog.deviceWatch()->rescan();
