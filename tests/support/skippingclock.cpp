@@ -164,7 +164,8 @@ void wakeUp(Loop* loop)
         loop->state = Loop::Running;
 }
 
-// Every loop waits on the clock and has looked at everything that changed.
+// Every loop waits on the clock: one whose semaphore holds something, or that waits for
+// a change that came, is about to run.
 bool loopsWait(State& s)
 {
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -274,19 +275,10 @@ SkippingClock& SkippingClock::install()
     return clock;
 }
 
-SkippingClock* SkippingClock::current()
-{
-    return state().installed ? &install() : nullptr;
-}
-
 SkippingClock::SkippingClock()
 {
     State& s = state();
     probeEventType();
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.mainProbe = nullptr;
-    }
     auto* mainProbe = new Probe;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -389,11 +381,6 @@ void SkippingClock::letPass(int ms)
 void SkippingClock::setSkips(bool skips)
 {
     state().skips = skips;
-}
-
-qint64 SkippingClock::skippedMs() const
-{
-    return state().offsetMs.load();
 }
 
 void SkippingClock::addDeadlines(const void* owner, std::function<qint64()> next)

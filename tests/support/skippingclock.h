@@ -4,9 +4,10 @@
 // The device layer's clock as the tests run it: the system's time, plus what it skipped.
 // Whenever everything that could act is waiting (the transport's loops on the clock,
 // each thread with an event loop idle with nothing posted to it), it moves ahead to the
-// next end it knows of: a timer, a reply window, a pause that must pass whole, a
-// deadline of the test. So a test waits for a period only as long as its work takes,
-// and what happens in between is the same as on the system's clock.
+// next end it knows of: a timer, a reply window or other Clock::Deadline, the pause of
+// a loop that has something new to look at, a late reply of the simulated device. So a
+// test waits for a period only as long as its work takes, and what happens in between
+// is the same as on the system's clock. It stops skipping when the application ends.
 //
 // The clock skips only while the test's thread waits in waitFor() or in a Wait of its
 // own: test code between two waits may hand the device layer something at any moment.
@@ -30,8 +31,6 @@ public:
     // time must not go back for what was timed on it). Call it in the main thread,
     // with the application made.
     static SkippingClock& install();
-    // Null until installed.
-    static SkippingClock* current();
 
     // While the test's thread waits in an event loop for what the device layer does.
     class Wait
@@ -53,8 +52,6 @@ public:
     // device layer as the program does, UI timers (on the system's time) alike.
     void setSkips(bool skips);
 
-    // What the clock has skipped so far.
-    qint64 skippedMs() const;
     // Further ends the clock must stop at, as their owner tells them (-1 for none).
     void addDeadlines(const void* owner, std::function<qint64()> next);
     void removeDeadlines(const void* owner);
