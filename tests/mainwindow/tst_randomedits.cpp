@@ -1338,11 +1338,11 @@ class TestRandomEdits : public QObject
 
 private slots:
     // On the system's pace: the window's own timers and the device layer's keep the
-    // order they have in the program.
+    // order they have in the program (COBRIN_RANDOM_SKIPPING=1 lets the clock skip).
     void initTestCase()
     {
         loadResources();
-        SkippingClock::install().setSkips(false);
+        SkippingClock::install().setSkips(qEnvironmentVariableIsSet("COBRIN_RANDOM_SKIPPING"));
     }
     void cleanup() { inputAndOutputMode = false; }
     void screensAndPresetFileHoldWhatTheDeviceHolds_data();
