@@ -32,7 +32,7 @@ void RequestThinning::start()
 {
     m_windowTimer = new ClockTimer(m_seam.timerOwner);
     m_windowTimer->setSingleShot(true);
-    // A coarse timer may fire up to 5 % early; the window is a promise to the device.
+    // The window is a promise to the device: a ClockTimer never fires before its end.
     QObject::connect(m_windowTimer, &ClockTimer::timeout, m_windowTimer, [this] { onWindowEnd(); });
 }
 
