@@ -1,8 +1,9 @@
 #include "support/logcapture.h"
 
-#include "support/skippingclock.h"
-
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLoggingCategory>
+#include <QThread>
 
 #include <atomic>
 #include <mutex>
@@ -68,7 +69,14 @@ int LogCapture::count(const QString& start) const
 
 bool LogCapture::waitFor(const QString& start, int timeoutMs) const
 {
-    return SkippingClock::waitFor([&] { return count(start) > 0; }, timeoutMs);
+    QDeadlineTimer deadline(timeoutMs);
+    while (count(start) == 0) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 void LogCapture::clear()

@@ -14,7 +14,6 @@
 #include "device/transport/communicationworkerfactory.h"
 #include "platform/processorinterface.h"
 #include "support/simulatedprocessor.h"
-#include "support/skippingclock.h"
 #include "support/testclock.h"
 #include "support/testrequests.h"
 
@@ -181,8 +180,11 @@ public:
 
     bool waitForReplies(int count, int timeoutMs = REPLY_TIMEOUT_MS)
     {
-        const int waiting = qMax(1, count - replies.count());
-        return SkippingClock::waitFor([&] { return replies.count() >= count; }, waiting * timeoutMs);
+        while (replies.count() < count) {
+            if (!replies.wait(timeoutMs))
+                return replies.count() >= count;
+        }
+        return true;
     }
 
     QList<SystemRequest*> returned() const
@@ -215,7 +217,7 @@ public:
 
     bool waitForHandBack(SystemRequest* request, int timeoutMs = REPLY_TIMEOUT_MS)
     {
-        return SkippingClock::waitFor([&] { return returned().contains(request); }, timeoutMs);
+        return QTest::qWaitFor([&] { return returned().contains(request); }, timeoutMs);
     }
 
     CommunicationManager* manager;
