@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -322,19 +323,30 @@ inline void speedUp(Program& program)
 inline bool settle(const Program& program, int timeoutMs = WAIT_LIMIT_MS)
 {
     VirtualDeviceMelkarExecutor* device = executorOf(program);
+    const auto idle = [device] {
+        bool idle = false;
+        QMetaObject::invokeMethod(device, [device, &idle] { idle = device->idle(); }, Qt::BlockingQueuedConnection);
+        return idle;
+    };
     const auto flush = [] {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     };
-    const bool settled = SkippingClock::waitFor([&] {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        // Idle only as seen after what was posted here has been handled, out of any
+        // slot: what the screens do with the last replies may send again.
         flush();
-        bool idle = false;
-        QMetaObject::invokeMethod(device, [device, &idle] { idle = device->idle(); }, Qt::BlockingQueuedConnection);
-        return idle;
-    }, timeoutMs);
-    if (settled)
-        flush();
-    return settled;
+        if (idle()) {
+            flush();
+            return true;
+        }
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0)
+            return false;
+        SkippingClock::waitFor(idle, int(left));
+    }
 }
 
 // Waits until the processor has answered n more heartbeats and the answers have
