@@ -2,10 +2,10 @@
 
 #include "controls/pushbuttonswitch.h"
 #include "eq/curvedatamanager.h"
+#include "platform/clock.h"
 
 #include <QDebug>
 #include <QMetaObject>
-#include <QThread>
 
 #include <cstdint>
 
@@ -16,7 +16,7 @@ void copyEqBypassToLinkedPages(int current, int value, const std::function<PushB
         if (!passSwitch)
             continue;
         sendEqBypass(passSwitch, value);
-        QThread::msleep(EQ_BYPASS_COPY_PAUSE_MS);
+        Clock::sleepMs(EQ_BYPASS_COPY_PAUSE_MS);
     }
 }
 

@@ -11,9 +11,9 @@
 #include "device/attributetable.h"
 #include "device/requestdata.h"
 #include "eq/curvedatamanager.h"
+#include "platform/clock.h"
 
 #include <QDebug>
-#include <QThread>
 
 #include <limits>
 
@@ -233,7 +233,7 @@ void WidgetChannel::changePairLink(Pair pair, int num, const char* slotName)
         PushButtonSwitch* currentSwitch = m_currentItem->passSwitch();
         if (partnerSwitch && currentSwitch && partnerSwitch->value() != currentSwitch->value()) {
             sendEqBypass(partnerSwitch, currentSwitch->value());
-            QThread::msleep(EQ_BYPASS_COPY_PAUSE_MS);
+            Clock::sleepMs(EQ_BYPASS_COPY_PAUSE_MS);
         }
     } else if (pairFree && num == 0) {
         model->setLinkGroup(first, 0);

@@ -8,10 +8,10 @@
 #include "controls/slider.h"
 #include "device/attributetable.h"
 #include "eq/eqglobals.h"
+#include "platform/clock.h"
 #include "support/devicestack.h"
 #include "support/simulatedhidbus.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -349,11 +349,10 @@ void TestChannelRow::bypassFollowsTheCurrentGroup()
     run("link 2, link 3, link 4");
     m_events.clear();
 
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = Clock::nowMs();
     pages.at(0)->passSwitch->click();
     // One pause of 40 ms after each copied write.
-    QVERIFY(timer.elapsed() >= 2 * 40);
+    QVERIFY(Clock::nowMs() - start >= 2 * 40);
     QCOMPARE(m_events, (QStringList { "bypass 2=1", "bypass 4=1" }));
     QCOMPARE(pages.at(2)->passSwitch->value(), 0);
 

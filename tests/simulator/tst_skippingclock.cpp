@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <thread>
@@ -105,6 +106,24 @@ void TestSkippingClock::skipsWhileEverythingWaits()
     const qint64 before = Clock::nowMs();
     SkippingClock::letPass(60000);
     QVERIFY(Clock::nowMs() - before >= 60000);
+
+    // So does a sleep of the main thread, a timer of another thread's loop going off
+    // in its place meanwhile.
+    QThread other;
+    other.start();
+    ClockTimer inOther;
+    inOther.setSingleShot(true);
+    inOther.moveToThread(&other);
+    std::atomic<qint64> otherFiredAt { -1 };
+    connect(&inOther, &ClockTimer::timeout, &inOther, [&] { otherFiredAt = Clock::nowMs(); }, Qt::DirectConnection);
+    QMetaObject::invokeMethod(&inOther, [&] { inOther.start(30000); }, Qt::BlockingQueuedConnection);
+    const qint64 asleep = Clock::nowMs();
+    Clock::sleepMs(60000);
+    QVERIFY(Clock::nowMs() - asleep >= 60000);
+    QVERIFY(otherFiredAt >= asleep + 30000 && otherFiredAt < asleep + 60000);
+    QMetaObject::invokeMethod(&inOther, [&] { inOther.moveToThread(QCoreApplication::instance()->thread()); }, Qt::BlockingQueuedConnection);
+    other.quit();
+    other.wait();
 }
 
 QTEST_GUILESS_MAIN(TestSkippingClock)

@@ -44,6 +44,7 @@ struct State {
     // waiting loop is told of, and every skip.
     std::atomic<quint64> activity { 0 };
     int testWaits = 0;  // under the mutex
+    bool mainSleeps = false;  // under the mutex: the main thread is in a sleep on the clock
 
     std::mutex mutex;  // guards everything below
     std::condition_variable moved;  // the time moved or something changed
@@ -197,7 +198,8 @@ bool probe(State& s, bool mainThread)
     const quint64 round = ++s.round;
     std::vector<Probe*> asked;
     for (Probe* probe : s.probes) {
-        if ((probe == s.mainProbe) == mainThread)
+        // A main thread asleep on the clock handles nothing until the sleep ends.
+        if ((probe == s.mainProbe) == mainThread && !(mainThread && s.mainSleeps))
             asked.push_back(probe);
     }
     for (Probe* probe : asked)
@@ -242,7 +244,7 @@ qint64 nextEnd(State& s)
 bool testWaits(State& s)
 {
     std::lock_guard<std::mutex> lock(s.mutex);
-    return s.testWaits > 0;
+    return s.testWaits > 0 || s.mainSleeps;
 }
 
 void trySkip(State& s)
@@ -258,7 +260,7 @@ void trySkip(State& s)
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         const qint64 now = systemMs() + s.offsetMs.load();
-        if (end <= now || s.testWaits == 0 || s.activity.load() != before)
+        if (end <= now || (s.testWaits == 0 && !s.mainSleeps) || s.activity.load() != before)
             return;
         s.offsetMs.fetch_add(end - now);
         s.activity.fetch_add(1);
@@ -419,6 +421,15 @@ void SkippingClock::wait(int ms, bool pause)
     std::unique_lock<std::mutex> lock(s.mutex);
     const qint64 until = nowMs() + ms;
     Loop* loop = thisLoop(s);
+    // The main thread asleep (the program's own short waits) waits as the test's
+    // thread does in a Wait: it hands nothing to anyone meanwhile.
+    const bool mainSleeps = !loop && QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread() && !s.mainSleeps;
+    if (mainSleeps) {
+        s.mainSleeps = true;
+        loop = &s.loops[std::this_thread::get_id()];
+        *loop = Loop();
+    }
     if (loop) {
         loop->state = pause ? Loop::Pausing : Loop::Sleeping;
         loop->untilMs = until;
@@ -428,6 +439,10 @@ void SkippingClock::wait(int ms, bool pause)
     if (loop && pause)
         loop->seen = s.activity.load();
     wakeUp(loop);
+    if (mainSleeps) {
+        s.loops.erase(std::this_thread::get_id());
+        s.mainSleeps = false;
+    }
 }
 
 void SkippingClock::waitForChange(int ms)

@@ -10,7 +10,8 @@
 // is the same as on the system's clock. It stops skipping when the application ends.
 //
 // The clock skips only while the test's thread waits in waitFor() or in a Wait of its
-// own: test code between two waits may hand the device layer something at any moment.
+// own, or sleeps on the clock (the program's short waits in the main thread): test
+// code between two waits may hand the device layer something at any moment.
 // "Everything waits" is made sure of by asking each thread: a probe is posted to each
 // and must come back, twice in a row, with no event handled meanwhile anywhere in the
 // program and every loop still waiting. A thread that does not answer soon (busy, or
