@@ -114,16 +114,22 @@ void TestSkippingClock::skipsWhileEverythingWaits()
     ClockTimer inOther;
     inOther.setSingleShot(true);
     inOther.moveToThread(&other);
+    std::atomic<qint64> otherStartedAt { -1 };
     std::atomic<qint64> otherFiredAt { -1 };
     connect(&inOther, &ClockTimer::timeout, &inOther, [&] { otherFiredAt = Clock::nowMs(); }, Qt::DirectConnection);
-    QMetaObject::invokeMethod(&inOther, [&] { inOther.start(30000); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(&inOther, [&] {
+        otherStartedAt = Clock::nowMs();
+        inOther.start(30000);
+    }, Qt::BlockingQueuedConnection);
     const qint64 asleep = Clock::nowMs();
     Clock::sleepMs(60000);
-    QVERIFY(Clock::nowMs() - asleep >= 60000);
-    QVERIFY(otherFiredAt >= asleep + 30000 && otherFiredAt < asleep + 60000);
+    const qint64 slept = Clock::nowMs() - asleep;
     QMetaObject::invokeMethod(&inOther, [&] { inOther.moveToThread(QCoreApplication::instance()->thread()); }, Qt::BlockingQueuedConnection);
     other.quit();
     other.wait();
+    QVERIFY(slept >= 60000);
+    QVERIFY(otherFiredAt >= otherStartedAt + 30000);
+    QVERIFY(otherFiredAt < asleep + 60000);
 }
 
 QTEST_GUILESS_MAIN(TestSkippingClock)
