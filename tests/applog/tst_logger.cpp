@@ -1,6 +1,8 @@
 #include "applog/dialoglogger.h"
 #include "applog/msghandlerwapper.h"
 
+#include "support/exposed.h"
+
 #include <QTest>
 
 #include <QLoggingCategory>
@@ -177,8 +179,7 @@ void TestLogger::escapeHidesTheWindow()
     QCOMPARE(window.size(), QSize(600, 800).boundedTo(room));
     QVERIFY(window.height() < 800);
     QCOMPARE(window.browser()->geometry(), QRect(0, 0, window.width() - 10, window.height() - 10));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(showExposed(&window));
     QTest::keyClick(&window, Qt::Key_Escape);
     QVERIFY(!window.isVisible());
     // Hidden, it keeps showing what is logged.
@@ -194,8 +195,7 @@ void TestLogger::qtDebugOutputSwitchedOn()
     const QLoggingCategory::CategoryFilter previous = QLoggingCategory::installFilter(enableAllDebug);
     {
         DialogLogger window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(showExposed(&window));
         qDebug("with Qt's debug output");
         QTest::qWait(50);
         qWarning("and another line");
