@@ -2,6 +2,7 @@
 #include "applog/msghandlerwapper.h"
 
 #include "support/exposed.h"
+#include "support/skippingclock.h"
 
 #include <QTest>
 
@@ -70,6 +71,8 @@ private slots:
 
 void TestLogger::initTestCase()
 {
+    // A wait for what the events bring passes at once when they bring nothing.
+    SkippingClock::install();
     g_previousFilter = QLoggingCategory::installFilter(enableDefaultDebug);
 }
 
@@ -197,7 +200,7 @@ void TestLogger::qtDebugOutputSwitchedOn()
         DialogLogger window;
         QVERIFY(showExposed(&window));
         qDebug("with Qt's debug output");
-        QTest::qWait(50);
+        SkippingClock::letPass(50);
         qWarning("and another line");
         QCOMPARE(matching(window, "with Qt's debug output"), QStringList{"Debug: with Qt's debug output"});
         QCOMPARE(matching(window, "and another line"), QStringList{"Warning: and another line"});
