@@ -1,11 +1,11 @@
 #include "upgrade/bootloaderexchange.h"
 
+#include "platform/clock.h"
 #include "platform/hidlayer.h"
 #include "upgrade/firmwareimagebuffer.h"
 #include "upgrade/hidbootloaderdevice.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -108,13 +108,12 @@ bool BootloaderExchange::send(const uint8_t* packet)
 // read fails. A bootloader that has left the bus is noticed before the time is up.
 bool BootloaderExchange::receive()
 {
-    QElapsedTimer waited;
-    waited.start();
+    const qint64 start = Clock::nowMs();
     qint64 lastPresenceCheck = 0;
     for (;;) {
         if (m_device->readReport(m_packet))
             return true;
-        const qint64 elapsed = waited.elapsed();
+        const qint64 elapsed = Clock::nowMs() - start;
         if (elapsed >= m_answerTimeoutMs)
             break;
         if (elapsed - lastPresenceCheck >= PRESENCE_CHECK_MS) {

@@ -60,7 +60,7 @@ DialogUpgrade::DialogUpgrade(QWidget* parent)
     connect(m_upgradeButton, &QPushButton::clicked, this, &DialogUpgrade::on_pushbuttonUpgradeClick);
 
     m_bootloaderWait.setSingleShot(true);
-    connect(&m_bootloaderWait, &QTimer::timeout, this, &DialogUpgrade::onBootloaderWaitOver);
+    connect(&m_bootloaderWait, &ClockTimer::timeout, this, &DialogUpgrade::onBootloaderWaitOver);
 
     registerDeviceNotification();
 }

@@ -2,6 +2,7 @@
 #define DIALOGUPGRADE_H
 
 #include "controls/dialog.h"
+#include "platform/clock.h"
 #include "platform/hiddevicewatch.h"
 #include "upgrade/bootloaderexchange.h"
 #include "upgrade/firmwareimagebuffer.h"
@@ -9,7 +10,6 @@
 
 #include <QList>
 #include <QString>
-#include <QTimer>
 
 class Label;
 class LineEdit;
@@ -118,7 +118,7 @@ private:
     QList<QByteArray> m_passOver;
     // The processor that took the restart request held the device link.
     bool m_linkToLose = false;
-    QTimer m_bootloaderWait;
+    ClockTimer m_bootloaderWait;
     int m_bootloaderWaitMs = BOOTLOADER_WAIT_MS;
     int m_linkLossWaitMs = LINK_LOSS_WAIT_MS;
     int m_answerTimeoutMs = BootloaderExchange::DEFAULT_ANSWER_TIMEOUT_MS;

@@ -1,5 +1,7 @@
 #include "app/uiglobalconfig.h"
 
+#include "support/exposed.h"
+
 #include <QTest>
 
 #include <QApplication>
@@ -50,9 +52,7 @@ void TestUIGlobalConfig::initTestCase()
     }
     m_outside = new QLineEdit(m_window);
     m_outside->setObjectName("outside");
-    m_window->show();
-    QApplication::setActiveWindow(m_window);
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(showActive(m_window));
 }
 
 void TestUIGlobalConfig::init()

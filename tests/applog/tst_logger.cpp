@@ -1,6 +1,9 @@
 #include "applog/dialoglogger.h"
 #include "applog/msghandlerwapper.h"
 
+#include "support/exposed.h"
+#include "support/skippingclock.h"
+
 #include <QTest>
 
 #include <QLoggingCategory>
@@ -68,6 +71,8 @@ private slots:
 
 void TestLogger::initTestCase()
 {
+    // A wait for what the events bring passes at once when they bring nothing.
+    SkippingClock::install();
     g_previousFilter = QLoggingCategory::installFilter(enableDefaultDebug);
 }
 
@@ -177,8 +182,7 @@ void TestLogger::escapeHidesTheWindow()
     QCOMPARE(window.size(), QSize(600, 800).boundedTo(room));
     QVERIFY(window.height() < 800);
     QCOMPARE(window.browser()->geometry(), QRect(0, 0, window.width() - 10, window.height() - 10));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(showExposed(&window));
     QTest::keyClick(&window, Qt::Key_Escape);
     QVERIFY(!window.isVisible());
     // Hidden, it keeps showing what is logged.
@@ -194,10 +198,9 @@ void TestLogger::qtDebugOutputSwitchedOn()
     const QLoggingCategory::CategoryFilter previous = QLoggingCategory::installFilter(enableAllDebug);
     {
         DialogLogger window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(showExposed(&window));
         qDebug("with Qt's debug output");
-        QTest::qWait(50);
+        SkippingClock::letPass(50);
         qWarning("and another line");
         QCOMPARE(matching(window, "with Qt's debug output"), QStringList{"Debug: with Qt's debug output"});
         QCOMPARE(matching(window, "and another line"), QStringList{"Warning: and another line"});

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "support/devicestack.h"
 #include "support/simulatedhidbus.h"
+#include "support/skippingclock.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -141,8 +142,8 @@ void TestChannelRow::rereadFromTheDevice()
         std::memcpy(data->payload, last.payload.constData(), size_t(last.payload.size()));
         data->payloadLength = last.payloadLength;
         m_device->send(data);
-        QTRY_COMPARE_WITH_TIMEOUT(matrixHex(m_processor->systemRecord().linkMatrixOutput()),
-                                  QString(last.payload.toHex(' ')), 15000);
+        CLOCK_TRY_COMPARE(matrixHex(m_processor->systemRecord().linkMatrixOutput()), QString(last.payload.toHex(' ')),
+                          15000);
     }
     m_device->clearEvents();
     RequestData* read = newRequestData(Melkar_System_ReadModule, VALUE_TYPE_BYTE, DEVICE_COMMAND_READ);

@@ -14,6 +14,8 @@
 #include "controls/pushbuttonswitchtext.h"
 #include "controls/slider.h"
 
+#include "support/exposed.h"
+
 #include <QAbstractItemView>
 #include <QTest>
 
@@ -117,8 +119,7 @@ void TestChannelStyles::stripListsOpenDark()
     QFETCH(int, channel);
 
     QScopedPointer<QWidget> row(make());
-    row->show();
-    QVERIFY(QTest::qWaitForWindowExposed(row.data()));
+    QVERIFY(showExposed(row.data()));
     QWidget* strip = nullptr;
     if (auto* sixteen = qobject_cast<WidgetChannel_2*>(row.data()))
         strip = sixteen->channelItem(channel);

@@ -1,5 +1,6 @@
 #include "app/uiglobalconfig.h"
 #include "channels/channelglobals.h"
+#include "channels/eqbypass.h"
 #include "channels/widgetchannel.h"
 #include "channels/widgetchannelitem.h"
 #include "channels/widgetconnect.h"
@@ -9,8 +10,10 @@
 #include "controls/pushbuttonswitchtext.h"
 #include "controls/slider.h"
 #include "device/attributetable.h"
+#include "platform/clock.h"
 #include "support/logcapture.h"
 #include "support/scriptedprompt.h"
+#include "support/skippingclock.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -54,6 +57,8 @@ private:
 
 void TestSevenStrip::initTestCase()
 {
+    // The bypass copy's pauses pass on it without being waited for.
+    SkippingClock::install();
     qRegisterMetaType<CONFIG_LINK_DEBUG>();
 }
 
@@ -188,8 +193,11 @@ void TestSevenStrip::pairLinkCopiesTheBypass()
     m_row->channelItem(5)->setPassSwitch(page5.passSwitch);
     m_row->channelItem(6)->setPassSwitch(page6.passSwitch);
     page5.passSwitch->setValue(1);
+    const qint64 start = Clock::nowMs();
     m_row->findChildren<Combobox*>().at(9)->setCurrentIndex(1);
     QCOMPARE(m_events, (QStringList { "request 210", "bypass 6=1", "request 31" }));
+    // A pause after the copied write.
+    QVERIFY(Clock::nowMs() - start >= EQ_BYPASS_COPY_PAUSE_MS);
 
     // The page's own bypass change goes on to the group.
     connect(page5.passSwitch, &PushButtonSwitch::evt_valueChanged, m_row.get(), &WidgetChannel::on_passChanged);

@@ -2,6 +2,8 @@
 #include "app/uiglobalconfig.h"
 #include "controls/combobox.h"
 
+#include "support/exposed.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -42,8 +44,7 @@ void TestCombobox::init()
     m_host = new QWidget;
     m_box = new Combobox(m_host);
     m_box->init("unused", 5, 6, 80, 22, "unused", {"6dB", "12dB", "18dB", "24dB"});
-    m_host->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_host));
+    QVERIFY(showActive(m_host));
 }
 
 void TestCombobox::cleanup()
@@ -175,8 +176,7 @@ void TestCombobox::popupTakesTheStyleSheet()
     // As the panels do it: while they are being built, before anything is shown.
     if (!openedBefore)
         giveSheet();
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(showExposed(&panel));
     if (openedBefore) {
         box->showPopup();
         QTRY_VERIFY(box->view()->isVisible());
@@ -212,8 +212,7 @@ void TestCombobox::listMadeOnFirstOpen()
         StyleSheetRegistry::apply(box, StyleSheetRegistry::instance()["WidgetChannelCombox"]);
         boxes.append(box);
     }
-    panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(showExposed(&panel));
     QVERIFY(!boxes.at(1)->findChild<QAbstractItemView*>());
     QCOMPARE(boxes.at(1)->font(), boxes.at(0)->font());
 

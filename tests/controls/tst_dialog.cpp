@@ -3,6 +3,8 @@
 #include "controls/label.h"
 #include "controls/pushbutton.h"
 
+#include "support/exposed.h"
+
 #include <QTest>
 
 #include <QPointer>
@@ -85,8 +87,7 @@ void TestDialog::dragMovesByCursorTravel()
     DialogReset dialog;
     dialog.init("  提示", 0, 0, 315, 130);
     dialog.move(100, 100);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(showExposed(&dialog));
     const QPoint start = dialog.pos();
     Label* title = dialog.titleLabel();
 
@@ -134,13 +135,11 @@ void TestDialog::opensCentredOverParent()
     QWidget window;
     // Inside the offscreen screen, which a dialog is kept within.
     window.setGeometry(60, 40, 640, 480);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(showExposed(&window));
 
     DialogReset* dialog = new DialogReset(&window);
     dialog->init("  提示", 354, 166, 315, 130);
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(showExposed(dialog));
     const QPoint offset = dialog->geometry().center() - window.geometry().center();
     QVERIFY2(qAbs(offset.x()) <= 3 && qAbs(offset.y()) <= 3, qPrintable(QString("off by %1, %2").arg(offset.x()).arg(offset.y())));
     QVERIFY(dialog->pos() != QPoint(354, 166));

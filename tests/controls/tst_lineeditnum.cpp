@@ -2,6 +2,8 @@
 #include "controls/controltest.h"
 #include "controls/lineeditnum.h"
 
+#include "support/exposed.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -64,8 +66,7 @@ void TestLineEditNum::init()
     m_other = new QLineEdit(m_host);
     m_other->move(0, 40);
     m_edit->init(0, 0, 80, 20, QString(), highPassAttribute(1000.0f));
-    m_host->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_host));
+    QVERIFY(showActive(m_host));
 }
 
 void TestLineEditNum::cleanup()

@@ -2,6 +2,8 @@
 #include "controls/widgetscroll.h"
 #include "controls/widgetscroll2.h"
 
+#include "support/exposed.h"
+
 #include <QTest>
 
 #include <QScrollBar>
@@ -40,8 +42,7 @@ void TestScroll::init()
         m_list->addItem(channel, toggle);
     }
     m_host->resize(1200, 700);
-    m_host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_host));
+    QVERIFY(showExposed(m_host));
 }
 
 void TestScroll::cleanup()

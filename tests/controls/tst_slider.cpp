@@ -3,6 +3,8 @@
 #include "controls/slider.h"
 #include "controls/valuemodel.h"
 
+#include "support/exposed.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -342,8 +344,7 @@ void TestSlider::mousePressActivatesAndReleaseReportsLast()
     Slider slider;
     slider.setOrientation(Qt::Horizontal);
     slider.init(0, 0, 150, 20, QString(), gainAttribute(), QString());
-    slider.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&slider));
+    QVERIFY(showExposed(&slider));
     QSignalSpy activated(&slider, &Slider::evt_itemActivate);
     QSignalSpy last(&slider, &Slider::evt_lastValueChanged);
     QSignalSpy changed(&slider, &Slider::evt_valueChanged);
@@ -363,8 +364,7 @@ void TestSlider::activeStyleUntilFocusOut()
     QWidget* other = new QWidget(&host);
     other->setFocusPolicy(Qt::StrongFocus);
     slider->init(0, 0, 20, 150, "normal", gainAttribute(), "active");
-    host.show();
-    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QVERIFY(showActive(&host));
     slider->setFocus();
     slider->setActive(true);
     QCOMPARE(StyleSheetRegistry::applied(slider), QString("active"));

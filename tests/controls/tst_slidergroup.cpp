@@ -6,6 +6,8 @@
 #include "controls/widgetslidergroup.h"
 #include "device/requestdata.h"
 
+#include "support/exposed.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -69,8 +71,7 @@ void TestSliderGroup::init()
     m_group->init("高通", 10, 10, 190, 40, "normal", QString(), highPassAttribute(), "active");
     m_slider = m_group->findChild<Slider*>();
     m_edit = m_group->findChild<LineEditNum*>();
-    m_host->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_host));
+    QVERIFY(showActive(m_host));
     m_other->setFocus();
 }
 

@@ -1,6 +1,8 @@
 #include "controls/dialog.h"
 #include "controls/widget.h"
 
+#include "support/exposed.h"
+
 #include <QTest>
 
 #include <QFont>
@@ -36,8 +38,7 @@ void TestWidget::init()
 {
     m_host = new QWidget;
     m_host->resize(1400, 900);
-    m_host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_host));
+    QVERIFY(showExposed(m_host));
 }
 
 void TestWidget::cleanup()

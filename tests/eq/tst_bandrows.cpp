@@ -11,6 +11,8 @@
 #include "eq/widgetcurveconfigitem.h"
 #include "eq/widgettop_2.h"
 
+#include "support/exposed.h"
+
 #include <QTest>
 
 #include <QScreen>
@@ -121,8 +123,7 @@ void TestBandRows::init()
     CurveDataManager::instance()->createCurveData(PAGE);
     m_editor.reset(new WidgetCurveConfig(FIRST_BAND_ID, PAGE, BANDS));
     m_sent.reset(new Collector(m_editor.get()));
-    m_editor->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
+    QVERIFY(showExposed(m_editor.get()));
     // The window took the focus to the first control in its tab order, as it would with
     // every row made: only that row has made its controls.
     QCOMPARE(liveRows(m_editor.get()), 1);
@@ -279,8 +280,7 @@ void TestBandRows::channelPageAtAnySize()
     Collector sent(&page);
     page.captureRatios();
     page.resize(size);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(showExposed(&page));
     const auto onScreen = [&page] {
         page.repaint();
         return page.screen()->grabWindow(page.winId()).toImage();

@@ -23,6 +23,8 @@
 #include "eq/widgetpass_2.h"
 #include "eq/widgettop_2.h"
 
+#include "support/exposed.h"
+
 #include <QTranslator>
 #include <QSignalSpy>
 #include <QTest>
@@ -147,8 +149,7 @@ void TestChannelPage::init()
         m_sent2->clear();
         m_sent5->clear();
     }
-    m_page2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page2.get()));
+    QVERIFY(showExposed(m_page2.get()));
     QApplication::setActiveWindow(m_page2.get());
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), m_page2.get(), 5000);
 }
@@ -328,8 +329,7 @@ void TestChannelPage::linkedPagesShareTheCurve()
 
     // Page 5 shows the changes when it is shown, without sending.
     m_page2->hide();
-    m_page5->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page5.get()));
+    QVERIFY(showExposed(m_page5.get()));
     QCOMPARE(m_page5->curveConfig()->row(7)->gainEdit()->value(), own->gain);
     QCOMPARE(m_page5->passPanel()->highSlopeList()->currentIndex(), 5);
     QVERIFY(m_sent5->requests.isEmpty());
@@ -636,8 +636,7 @@ void TestChannelPage::crossoverDragsOfChannels13To16()
 {
     WidgetTop_2 page(idBase(14), 14, 31);
     Collector sent(&page);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(showExposed(&page));
     WidgetPass_2* panel = page.passPanel();
     pagefixture::type(editOf(panel->highFrequencyGroup()), "100");
     pagefixture::type(editOf(panel->lowFrequencyGroup()), "5000");

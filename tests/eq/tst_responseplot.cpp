@@ -14,6 +14,8 @@
 #include "eq/widgetcurve.h"
 #include "eq/widgetonpainting.h"
 
+#include "support/exposed.h"
+
 #include <QBuffer>
 #include <QScreen>
 #include <QSignalSpy>
@@ -484,8 +486,7 @@ void TestResponsePlot::dragRepaintsWhatChanged()
     constexpr int PAGE = 4;
     WidgetCurve* curve = buildPlotWithOverlays(PAGE);
     CurveDataManager::instance()->setLinkGroup(PAGE + 1, PAGE);
-    curve->show();
-    QVERIFY(QTest::qWaitForWindowExposed(curve));
+    QVERIFY(showExposed(curve));
     const auto shown = [curve] { return curve->screen()->grabWindow(curve->winId()).toImage(); };
     const auto drawn = [curve] { return curve->grab().toImage().convertToFormat(QImage::Format_RGB32); };
     QTRY_COMPARE(shown().convertToFormat(QImage::Format_RGB32), drawn());

@@ -8,6 +8,8 @@
 #include "routing/doublespinbox.h"
 #include "routing/widgetkgb.h"
 
+#include "support/exposed.h"
+
 #include <QTest>
 
 #include <QLabel>
@@ -319,9 +321,7 @@ void TestDialogKGB::arrowKeysMoveAlongTheFocusList()
     for (int i = 0; i < 8; ++i)
         QCOMPARE(karaokeFocusList.at(i).data(), row(order[i])->spinBox());
 
-    m_dialog->show();
-    m_dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+    QVERIFY(showActive(m_dialog.get()));
     DoubleSpinBox* bass = row(DialogKGB::ROW_BASS_REVERB)->spinBox();
     DoubleSpinBox* echoVolume = row(DialogKGB::ROW_ECHO_VOLUME)->spinBox();
     bass->setFocus();

@@ -10,6 +10,7 @@
 #include "routing/widgetrouteinput.h"
 #include "routing/widgetrouteinputitem.h"
 #include "routing/widgetroutesetting.h"
+#include "support/exposed.h"
 #include "support/scriptedprompt.h"
 
 #include <QTest>
@@ -415,9 +416,7 @@ void TestRoutePage::focusChainFollowsMixSource()
     QFETCH(int, index);
     QFETCH(int, nextColumn);
 
-    m_page->show();
-    m_page->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+    QVERIFY(showActive(m_page.get()));
 
     UIGlobalConfig::instance()->activateFocusPage(UIGlobalConfig::ROUTE_FOCUS_PAGE);
     QCOMPARE(QApplication::focusWidget(), cell(0, 0)->lineEdit());
@@ -442,8 +441,7 @@ void TestRoutePage::inputViewLocksTheLastTwoRows()
     const QByteArray row = deviceRow(30);  // slot 3 not routed
     matrix()->updateRow(15, bytes(row));
     matrix()->updateRow(16, bytes(row));
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(showExposed(m_page.get()));
     const QImage outputView = m_page->grab().toImage();
 
     m_page->setInputAndOutput(true);
@@ -515,8 +513,7 @@ void TestRoutePage::cellsShowPicturesUntilFirstNeeded()
             matrix()->setMixSource(2);
         if (state == 2)
             m_page->setInputAndOutput(true);
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QVERIFY(showExposed(m_page.get()));
         // The window gave the focus to the first cell in its tab order.
         QCOMPARE(liveCells(), 1);
         const QImage drawn = m_page->grab().toImage();
@@ -535,8 +532,7 @@ void TestRoutePage::cellsShowPicturesUntilFirstNeeded()
 
     // A click on a drawn cell goes to its editor.
     init();
-    m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(showExposed(m_page.get()));
     WidgetRouteInputItem* clicked = cell(5, 12);
     QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier, QPoint(30, 10));
     QVERIFY(clicked->isLive());

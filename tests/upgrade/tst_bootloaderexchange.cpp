@@ -4,6 +4,7 @@
 #include "upgrade/hidbootloaderdevice.h"
 
 #include "firmwarefixture.h"
+#include "platform/clock.h"
 #include "support/simulatedhidbus.h"
 
 #include <QDir>
@@ -20,6 +21,8 @@ namespace {
 
 // A bootloader on the bus, the loaded file and the opened interface.
 struct Rig {
+    static constexpr int ANSWER_TIMEOUT_MS = 100;
+
     explicit Rig(const QByteArray& bytes)
     {
         loader = bus.addBootloader();
@@ -33,7 +36,7 @@ struct Rig {
     BootloaderExchange::Outcome run(QList<int>* progress = nullptr)
     {
         BootloaderExchange exchange(&device, image, layout);
-        exchange.setAnswerTimeoutMs(100);
+        exchange.setAnswerTimeoutMs(ANSWER_TIMEOUT_MS);
         exchange.setProgressHandler([progress](int percent) {
             if (progress)
                 progress->append(percent);
@@ -297,8 +300,12 @@ void TestBootloaderExchange::failures()
     if (vanishAt >= 0)
         rig.loader->vanishAtReport(vanishAt);
     QVERIFY(rig.open());
+    const qint64 start = Clock::nowMs();
     const BootloaderExchange::Outcome outcome = rig.run();
     QTEST(outcome.status, "status");
+    // A silent bootloader is given the whole answer time.
+    if (outcome.status == BootloaderExchange::Status::NoAnswer)
+        QVERIFY(Clock::nowMs() - start >= Rig::ANSWER_TIMEOUT_MS);
     QCOMPARE(outcome.codeSent, codeSent);
     QVERIFY(!outcome.constantsSent);
 

@@ -6,6 +6,7 @@
 #include "controls/lineedit.h"
 #include "controls/progressbar.h"
 #include "controls/pushbutton.h"
+#include "platform/clock.h"
 #include "platform/hiddevicewatch.h"
 #include "upgrade/bootloaderprotocol.h"
 
@@ -439,8 +440,13 @@ void TestDialogUpgrade::endings()
     connect(dialog.cancelButton(), &QPushButton::clicked, &dialog, &QDialog::reject);
     dialog.setBootloaderWaitMs(e.bootloaderWaitMs);
     dialog.setAnswerTimeoutMs(200);
-    // Arrivals and departures are noticed within a twentieth of a second.
+    // Arrivals and departures are noticed within a twentieth of a second. The scans
+    // also come on the clock, which would otherwise skip past them to the end of the
+    // bootloader wait.
     dialog.deviceWatch()->setScanInterval(50);
+    ClockTimer scans;
+    connect(&scans, &ClockTimer::timeout, dialog.deviceWatch(), &HidDeviceWatch::rescan);
+    scans.start(50);
     // However slow the machine, the hold ends with the link's loss, not with its time.
     dialog.setLinkLossWaitMs(120000);
     openWithGoodFile(&dialog);
@@ -464,12 +470,16 @@ void TestDialogUpgrade::endings()
         dialog.deviceWatch()->rescan();
         QCOMPARE(boxes.allTexts(), e.boxes);
     } else {
+        const qint64 clicked = Clock::nowMs();
         dialog.upgradeButton()->click();
         if (e.clickTwice) {
             QVERIFY(dialog.isArmed());
             dialog.upgradeButton()->click();
         }
         CLOCK_TRY_VERIFY(!boxes.allTexts().isEmpty(), 20000);
+        // A bootloader that does not come is given the whole wait.
+        if (e.boxes == QStringList { "升级失败：设备未进入升级模式!" })
+            QVERIFY(Clock::nowMs() - clicked >= e.bootloaderWaitMs);
     }
     if (program) {
         WidgetTitle_2* title = program->window->title();
