@@ -1,7 +1,8 @@
 #ifndef UIGLOBALCONFIG_H
 #define UIGLOBALCONFIG_H
 
-#include <QDeadlineTimer>
+#include "platform/clock.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -33,13 +34,13 @@ public:
     // the linked processor until the main window reports the loss of that link or the
     // hold's time is up: meanwhile the main window shows no link-loss box.
     void setUpgradeMode(bool on) { upgradeMode = on; }
-    void holdUpgradeModeUntilLinkLoss(int ms) { m_linkLossHold = QDeadlineTimer(ms); }
-    bool isUpgradeMode() const { return upgradeMode || !m_linkLossHold.hasExpired(); }
+    void holdUpgradeModeUntilLinkLoss(int ms) { m_linkLossHoldUntilMs = Clock::nowMs() + ms; }
+    bool isUpgradeMode() const { return upgradeMode || Clock::nowMs() < m_linkLossHoldUntilMs; }
     // The device link as the main window last heard of it; any news ends the hold.
     void setLinkUp(bool up)
     {
         m_linkUp = up;
-        m_linkLossHold = QDeadlineTimer();
+        m_linkLossHoldUntilMs = 0;
     }
     bool isLinkUp() const { return m_linkUp; }
     void setLinkMode(int mode) { m_linkMode = mode; }
@@ -81,7 +82,7 @@ private:
     QList<QWidget*> routeChain;
     bool routeActive = false;
     bool upgradeMode = false;
-    QDeadlineTimer m_linkLossHold;  // expired unless a hold runs
+    qint64 m_linkLossHoldUntilMs = 0;  // on the clock; passed unless a hold runs
     bool m_linkUp = false;
     int m_linkMode = 0;
     bool initDone = false;

@@ -1,6 +1,7 @@
 #include "app/uiglobalconfig.h"
 
 #include "support/exposed.h"
+#include "support/skippingclock.h"
 
 #include <QTest>
 
@@ -241,9 +242,12 @@ void TestUIGlobalConfig::upgradeModeHoldEndsWithLinkNewsOrTime()
     QVERIFY(!m_config->isUpgradeMode());
     QVERIFY(!m_config->isLinkUp());
 
+    SkippingClock::install();
     m_config->holdUpgradeModeUntilLinkLoss(500);
+    SkippingClock::letPass(400);
     QVERIFY(m_config->isUpgradeMode());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_config->isUpgradeMode(), 10000);
+    SkippingClock::letPass(100);
+    QVERIFY(!m_config->isUpgradeMode());
 }
 
 QTEST_MAIN(TestUIGlobalConfig)
