@@ -55,7 +55,7 @@ private slots:
     void frameCutToTheReport();
     void deviceIndex_data();
     void deviceIndex();
-    void newParametersDropQueued();
+    void closedLinkHandsBackAtOnce();
     void closeWindowStillSends();
     void connectDuringTheCloseWindowStays();
     void destroyWhileWaiting();
@@ -516,33 +516,45 @@ void TestWHidWorker::deviceIndex()
     QCOMPARE(other->requests().size(), 0);
 }
 
-// A closed device writes nothing; the next connection record hands the queue back
-// with status 4 in queue order before it connects again.
-void TestWHidWorker::newParametersDropQueued()
+// A closed device writes nothing: what reaches it goes back with status 4 at once, in
+// queue order, and what the close finds still queued goes back with the close, not at
+// the next connect. The next connection record opens the device again.
+void TestWHidWorker::closedLinkHandsBackAtOnce()
 {
     LogCapture log;
     SimulatedHidBus bus;
-    bus.addProcessor();
+    SimulatedProcessor* device = bus.addProcessor();
+    device->script(SimMatch::any(), SimReaction::silent(), -1);
     TransportHarness transport;
     QVERIFY(connectAndWait(transport));
+    QList<SystemRequest*> queued;
+    for (uint8_t address : { 9, 21, 0xF0 })
+        queued.append(transport.send(readOf(0, address)));
+    // The silent device keeps the first on the wire through its windows.
+    CLOCK_TRY_VERIFY(bus.outputCount() > 0, REPLY_TIMEOUT_MS);
     transport.manager->closeCommunication();
     QVERIFY(log.waitFor("当前HID通讯中，关闭HANDLE", REPLY_TIMEOUT_MS));
+    QVERIFY(transport.waitForReplies(3));
+    QCOMPARE(transport.returned(), queued);
+    QCOMPARE(queued.last()->status(), int(COMMUNICATION_ERROR_DROPPED));
+    QCOMPARE(queued.last()->sendCount(), 0);
     QCOMPARE(transport.manager->connectionState(), int(CONNECT_STATUS_DISCONNECT));
     QVERIFY(!transport.manager->isConnected());
+    const int written = bus.outputCount();
 
-    QList<SystemRequest*> requests;
+    QList<SystemRequest*> late;
     for (uint8_t address : { 9, 21, 0xF0 })
-        requests.append(transport.send(readOf(0, address)));
-    transport.connectAfterPendingRequests(0);
-    QVERIFY(transport.waitForReplies(3));
-
-    QCOMPARE(transport.returned(), requests);
-    for (SystemRequest* request : requests) {
+        late.append(transport.send(readOf(0, address)));
+    QVERIFY(transport.waitForReplies(6));
+    QCOMPARE(transport.returned().mid(3), late);
+    for (SystemRequest* request : late) {
         QCOMPARE(request->status(), int(COMMUNICATION_ERROR_DROPPED));
         QCOMPARE(request->sendCount(), 0);
     }
-    QCOMPARE(bus.outputCount(), 0);
+    QCOMPARE(bus.outputCount(), written);
+    transport.connectAfterPendingRequests(0);
     CLOCK_TRY_COMPARE(transport.manager->connectionState(), int(CONNECT_STATUS_OPEN), REPLY_TIMEOUT_MS);
+    QCOMPARE(transport.returned().size(), 6);
 }
 
 // The close reaches the worker in one hop, ahead of a request emitted just before it;

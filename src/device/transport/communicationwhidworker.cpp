@@ -91,6 +91,7 @@ int CommunicationWHidWorker::connectionState()
         return CONNECT_STATUS_OPEN;
     case LinkState::NotKept:
         return CONNECT_STATUS_NOT_KEPT;
+    case LinkState::Unopened:
     case LinkState::Closed:
     case LinkState::Opening:
         break;
@@ -157,10 +158,20 @@ void CommunicationWHidWorker::stopSendThread()
     keepEventsFlowing(STOP_WAIT_MS, [this] { return bool(m_sendExited); });
 }
 
+// A closed link writes nothing until the next connect, which would hand back what
+// waits: a request that comes after the close, such as the link-down command or an
+// edit on its way when the user disconnects, goes back at once, so that its ending is
+// told now.
 void CommunicationWHidWorker::on_sendPacket(void* requestData)
 {
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    m_sendQueue.append(requestData);
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        if (m_link != LinkState::Closed) {
+            m_sendQueue.append(requestData);
+            return;
+        }
+    }
+    handBackDropped({ requestData });
 }
 
 void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
@@ -247,11 +258,17 @@ void CommunicationWHidWorker::on_closeCommunication()
     // A connect that ran inside the grace period is newer than this close.
     if (m_connectGeneration != generation)
         return;
-    m_link = LinkState::Closed;
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    if (m_hCom != HID_INVALID_HANDLE)
-        qDebug() << "当前HID通讯中，关闭HANDLE";
-    closeHandle();
+    QList<void*> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_link = LinkState::Closed;
+        if (m_hCom != HID_INVALID_HANDLE)
+            qDebug() << "当前HID通讯中，关闭HANDLE";
+        closeHandle();
+        // What the grace period did not write goes back now, not at the next connect.
+        dropped = takeQueue();
+    }
+    handBackDropped(dropped);
 }
 
 HidHandle CommunicationWHidWorker::useHandle()

@@ -29,7 +29,8 @@ public:
     // The state of the device link. Changed by the worker thread only; the loops and
     // the device thread read it.
     enum class LinkState {
-        Closed,   // at construction and after a close
+        Unopened,  // at construction
+        Closed,    // after a close: what reaches the worker now goes back at once
         Opening,  // a connect enumerates and opens the interfaces
         Open,     // the chosen interface is open in m_hCom
         NotKept,  // the connect kept no interface
@@ -108,7 +109,7 @@ private:
     // lock let go; null once the queue is taken out meanwhile (takeQueue).
     SystemRequest* m_writing = nullptr;
     HidInterfaceInfo m_interfaceData;        // the interface kept open
-    std::atomic<LinkState> m_link { LinkState::Closed };
+    std::atomic<LinkState> m_link { LinkState::Unopened };
     QList<HidInterfaceInfo> m_interfaces;   // the last enumeration
     std::mutex m_queueMutex;                     // guards m_sendQueue, m_hCom and the handle's users
     std::atomic<int> m_replyWindowMs { REPLY_WINDOW_MS };
