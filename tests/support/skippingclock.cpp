@@ -56,6 +56,9 @@ struct State {
     quint64 round = 0;
 };
 
+// The installed clock, for the waits that start its driver again.
+SkippingClock* s_clock = nullptr;
+
 State& state()
 {
     static State s;
@@ -281,32 +284,54 @@ SkippingClock::SkippingClock()
 {
     State& s = state();
     probeEventType();
-    auto* mainProbe = new Probe;
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.mainProbe = mainProbe;
-    }
     t_watched = true;
     QInternal::registerCallback(QInternal::EventNotifyCallback, onEvent);
     Clock::setBackend(this);
     s.installed = true;
-    m_driver = std::thread([this] { drive(); });
-    // The driver posts to the threads' event queues: it ends with the application.
-    qAddPostRoutine([] { install().stop(); });
+    s_clock = this;
+    startDriving();
 }
 
 SkippingClock::~SkippingClock()
 {
     stop();
+    s_clock = nullptr;
+}
+
+// The driver posts to the threads' event queues: it stops when the application ends,
+// and the first wait in the main thread of a later one starts it again. The time it
+// skipped stays skipped.
+void SkippingClock::startDriving()
+{
+    State& s = state();
+    auto* mainProbe = new Probe;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.mainProbe = mainProbe;
+    }
+    s.stopping = false;
+    m_driver = std::thread([this] { drive(); });
+    qAddPostRoutine([] {
+        if (s_clock)
+            s_clock->stop();
+    });
+}
+
+void SkippingClock::driveAgain()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (s_clock && application && QThread::currentThread() == application->thread()
+        && !s_clock->m_driver.joinable())
+        s_clock->startDriving();
 }
 
 void SkippingClock::stop()
 {
     State& s = state();
-    if (s.stopping.exchange(true))
+    if (!m_driver.joinable())
         return;
-    if (m_driver.joinable())
-        m_driver.join();
+    s.stopping = true;
+    m_driver.join();
     Probe* mainProbe = nullptr;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -329,6 +354,7 @@ void SkippingClock::drive()
 
 SkippingClock::Wait::Wait()
 {
+    driveAgain();
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     ++s.testWaits;
@@ -417,6 +443,7 @@ void SkippingClock::pauseMs(int ms)
 
 void SkippingClock::wait(int ms, bool pause)
 {
+    driveAgain();
     State& s = state();
     std::unique_lock<std::mutex> lock(s.mutex);
     const qint64 until = nowMs() + ms;
