@@ -42,6 +42,16 @@ public:
         Wait(const Wait&) = delete;
         Wait& operator=(const Wait&) = delete;
     };
+    // While the main thread waits for other threads to end and handles nothing
+    // meanwhile, as the program's shutdown does: a wait of the test's, its probe not asked.
+    class Blocked
+    {
+    public:
+        Blocked();
+        ~Blocked();
+        Blocked(const Blocked&) = delete;
+        Blocked& operator=(const Blocked&) = delete;
+    };
     // Processes events until done() holds, at most limitMs of the system's time
     // (which the clock may skip well past). Looks at done() after every event of this
     // thread and every millisecond.
