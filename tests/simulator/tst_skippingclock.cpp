@@ -139,11 +139,13 @@ void TestSkippingClock::skipsWhileEverythingWaits()
     inOther.moveToThread(&other);
     std::atomic<qint64> otherFiredAt { -1 };
     connect(&inOther, &ClockTimer::timeout, &inOther, [&] { otherFiredAt = Clock::nowMs(); }, Qt::DirectConnection);
+    const qint64 started = Clock::nowMs();
     QMetaObject::invokeMethod(&inOther, [&] { inOther.start(30000); }, Qt::BlockingQueuedConnection);
     const qint64 asleep = Clock::nowMs();
     Clock::sleepMs(60000);
     QVERIFY(Clock::nowMs() - asleep >= 60000);
-    QVERIFY(otherFiredAt >= asleep + 30000 && otherFiredAt < asleep + 60000);
+    // The timer's end counts from its start, a little before the sleep on a busy machine.
+    QVERIFY(otherFiredAt >= started + 30000 && otherFiredAt < asleep + 60000);
     QMetaObject::invokeMethod(&inOther, [&] { inOther.moveToThread(QCoreApplication::instance()->thread()); }, Qt::BlockingQueuedConnection);
     other.quit();
     other.wait();
