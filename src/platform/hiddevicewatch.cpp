@@ -5,7 +5,7 @@ HidDeviceWatch::HidDeviceWatch(QObject* parent)
 {
     qRegisterMetaType<HidInterfaceInfo>("HidInterfaceInfo");
     m_timer.setInterval(SCAN_INTERVAL_MS);
-    connect(&m_timer, &QTimer::timeout, this, &HidDeviceWatch::rescan);
+    connect(&m_timer, &ClockTimer::timeout, this, &HidDeviceWatch::rescan);
 }
 
 void HidDeviceWatch::start()

@@ -1,11 +1,11 @@
 #ifndef HIDDEVICEWATCH_H
 #define HIDDEVICEWATCH_H
 
+#include "platform/clock.h"
 #include "platform/hidlayer.h"
 
 #include <QList>
 #include <QObject>
-#include <QTimer>
 
 // Notices HID interfaces coming and going by enumerating once a second in the thread
 // it lives in (the GUI thread). The first scan after start() reports every present
@@ -39,7 +39,7 @@ signals:
     void scanned(const QList<HidInterfaceInfo>& interfaces);
 
 private:
-    QTimer m_timer;
+    ClockTimer m_timer;
     QList<HidInterfaceInfo> m_interfaces;
 };
 

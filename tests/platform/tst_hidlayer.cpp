@@ -3,6 +3,7 @@
 #include "platform/hidreportdescriptor.h"
 #include "platform/processorinterface.h"
 #include "support/simulatedhidbus.h"
+#include "support/skippingclock.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -285,6 +286,7 @@ void TestHidLayer::watchReportsArrivalAndRemoval()
     QSignalSpy removed(&watch, &HidDeviceWatch::interfaceRemoved);
     QSignalSpy changed(&watch, &HidDeviceWatch::interfacesChanged);
 
+    const qint64 startedAt = Clock::nowMs();
     watch.start();
     QCOMPARE(arrived.count(), 2);
     QCOMPARE(changed.count(), 1);
@@ -302,9 +304,12 @@ void TestHidLayer::watchReportsArrivalAndRemoval()
     QCOMPARE(removed.first().first().value<HidInterfaceInfo>().path, QByteArray("/sim/hidraw1"));
     QCOMPARE(changed.count(), 2);
 
-    // The once-a-second scan finds it again.
+    // The once-a-second scan finds it again, not before its period.
+    qint64 foundAt = -1;
+    connect(&watch, &HidDeviceWatch::interfaceArrived, this, [&foundAt] { foundAt = Clock::nowMs(); });
     bus.setPresent(foreign, true);
-    QVERIFY(arrived.wait(5000));
+    CLOCK_TRY_VERIFY(foundAt >= 0, 5000);
+    QVERIFY2(foundAt - startedAt >= HidDeviceWatch::SCAN_INTERVAL_MS, qPrintable(QString::number(foundAt - startedAt)));
     QCOMPARE(arrived.count(), 3);
     QCOMPARE(arrived.last().first().value<HidInterfaceInfo>().vendorId, uint16_t(0x046D));
     QCOMPARE(watch.interfaces().size(), 2);

@@ -25,6 +25,34 @@ public:
     std::atomic<qint64> now { 1000000 };
 };
 
+// Each case runs in an application of its own, as the program's start-up tests do.
+class TestApplication
+{
+public:
+    TestApplication()
+        : m_application(m_argc, m_argv)
+    {
+    }
+
+private:
+    char m_name[20] = "tst_skippingclock";
+    char* m_argv[2] = { m_name, nullptr };
+    int m_argc = 1;
+    QCoreApplication m_application;
+};
+
+// A minute's timer goes off long before a minute of the system's time.
+bool aMinutePasses()
+{
+    const qint64 start = Clock::nowMs();
+    ClockTimer timer;
+    timer.setSingleShot(true);
+    qint64 firedAt = -1;
+    QObject::connect(&timer, &ClockTimer::timeout, [&] { firedAt = Clock::nowMs(); });
+    timer.start(60000);
+    return SkippingClock::waitFor([&] { return firedAt >= 0; }, 50000) && firedAt >= start + 60000;
+}
+
 } // namespace
 
 class TestSkippingClock : public QObject
@@ -34,10 +62,12 @@ class TestSkippingClock : public QObject
 private slots:
     void timersAndDeadlinesOnAClockThatJumps();
     void skipsWhileEverythingWaits();
+    void skipsInEachApplication();
 };
 
 void TestSkippingClock::timersAndDeadlinesOnAClockThatJumps()
 {
+    const TestApplication application;
     ManualClock clock;
     ClockBackend* previous = Clock::setBackend(&clock);
     const qint64 start = clock.now;
@@ -80,16 +110,9 @@ void TestSkippingClock::timersAndDeadlinesOnAClockThatJumps()
 // time, and each end comes in its place.
 void TestSkippingClock::skipsWhileEverythingWaits()
 {
+    const TestApplication application;
     SkippingClock::install();
-    const qint64 start = Clock::nowMs();
-
-    ClockTimer timer;
-    timer.setSingleShot(true);
-    qint64 firedAt = -1;
-    connect(&timer, &ClockTimer::timeout, this, [&] { firedAt = Clock::nowMs(); });
-    timer.start(60000);
-    QVERIFY(SkippingClock::waitFor([&] { return firedAt >= 0; }, 50000));
-    QVERIFY(firedAt >= start + 60000);
+    QVERIFY(aMinutePasses());
 
     std::atomic<qint64> wokeAt { -1 };
     std::thread loop([&] {
@@ -132,5 +155,22 @@ void TestSkippingClock::skipsWhileEverythingWaits()
     QVERIFY(otherFiredAt < asleep + 60000);
 }
 
-QTEST_GUILESS_MAIN(TestSkippingClock)
+// The clock stops with the application it was installed in and skips again in the
+// next one, on from where it was.
+void TestSkippingClock::skipsInEachApplication()
+{
+    qint64 end = 0;
+    {
+        const TestApplication first;
+        SkippingClock::install();
+        QVERIFY(aMinutePasses());
+        end = Clock::nowMs();
+    }
+    QVERIFY(Clock::nowMs() >= end);
+    const TestApplication second;
+    QVERIFY(Clock::nowMs() >= end);
+    QVERIFY(aMinutePasses());
+}
+
+QTEST_APPLESS_MAIN(TestSkippingClock)
 #include "tst_skippingclock.moc"

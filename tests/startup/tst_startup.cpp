@@ -5,10 +5,10 @@
 #include "mainwindow/dravin_mainwindow.h"
 #include "mainwindow/widgettitle_2.h"
 #include "support/simulatedhidbus.h"
+#include "support/skippingclock.h"
 #include "support/testrequests.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
@@ -38,22 +38,14 @@ Dravin_MainWindow* mainWindow()
     return nullptr;
 }
 
-// Polls every 20 ms until the condition holds, then runs the step; gives up (and
-// ends the program with 99) after the time limit.
-void when(std::function<bool()> condition, std::function<void()> step, int timeoutMs = 20000)
+// Waits on the device layer's clock until the condition holds; past the limit, ends
+// the program with 99.
+bool reached(const std::function<bool()>& condition, int limitMs = 20000)
 {
-    auto* timer = new QTimer(qApp);
-    const QDeadlineTimer deadline(timeoutMs);
-    QObject::connect(timer, &QTimer::timeout, [timer, condition, step, deadline] {
-        if (condition()) {
-            timer->deleteLater();
-            step();
-        } else if (deadline.hasExpired()) {
-            timer->deleteLater();
-            qApp->exit(99);
-        }
-    });
-    timer->start(20);
+    if (SkippingClock::waitFor(condition, limitMs))
+        return true;
+    qApp->exit(99);
+    return false;
 }
 
 int runProgram()
@@ -95,17 +87,17 @@ void TestStartup::startsAndQuitsWithTheLoopsResult()
                && (!window->isMaximized() || window->size() == window->screen()->availableGeometry().size());
     };
     scenario = [&] {
-        when(settled, [&] {
-            Dravin_MainWindow* window = mainWindow();
-            shown = true;
-            size = window->size();
-            room = window->screen()->availableGeometry();
-            maximised = window->isMaximized();
-            frameless = window->windowFlags().testFlag(Qt::FramelessWindowHint);
-            iconSizes = window->windowIcon().availableSizes();
-            desktopEntry = QGuiApplication::desktopFileName();
-            qApp->exit(3);
-        });
+        if (!reached(settled))
+            return;
+        Dravin_MainWindow* window = mainWindow();
+        shown = true;
+        size = window->size();
+        room = window->screen()->availableGeometry();
+        maximised = window->isMaximized();
+        frameless = window->windowFlags().testFlag(Qt::FramelessWindowHint);
+        iconSizes = window->windowIcon().availableSizes();
+        desktopEntry = QGuiApplication::desktopFileName();
+        qApp->exit(3);
     };
     QCOMPARE(runProgram(), 3);
     QVERIFY(shown);
@@ -129,12 +121,13 @@ void TestStartup::quitsWhileLinked()
         connect->function = SYSTEM_FUNCTION_CONNECT;
         setSystemInt(connect, 0);
         emit window->evt_systemFunc(connect, false);
-        when([&] { return processor->linked() && processor->requests().size() >= 20; }, [&, window] {
-            // A change made in the input view goes to the input modules, from the first one.
-            inputAndOutputMode = true;
-            emit window->evt_dataChanged(newFloatWrite(50, -7.5f));
-            when([&] { return !processor->lastWrite(0x80, 3).isEmpty(); }, [] { qApp->exit(5); });
-        });
+        if (!reached([&] { return processor->linked() && processor->requests().size() >= 20; }))
+            return;
+        // A change made in the input view goes to the input modules, from the first one.
+        inputAndOutputMode = true;
+        emit window->evt_dataChanged(newFloatWrite(50, -7.5f));
+        if (reached([&] { return !processor->lastWrite(0x80, 3).isEmpty(); }))
+            qApp->exit(5);
     };
     QCOMPARE(runProgram(), 5);
     QCOMPARE(processor->lastWrite(0x80, 3), floatBytes(-7.5f));
@@ -149,16 +142,15 @@ void TestStartup::closingTheWindowWhileLinkedEndsTheProgram()
     scenario = [&] {
         Dravin_MainWindow* window = mainWindow();
         WidgetTitle_2* title = window->title();
-        when([title] { return title->connectButton()->isEnabled(); }, [&, window, title] {
-            title->connectButton()->click();
-            when([window, title] { return title->isConnected() && window->outputCacheComplete(); },
-                 [&, window, title] {
-                     // An editor holds the focus as the window goes.
-                     window->findChild<QLineEdit*>()->setFocus();
-                     title->closeButton()->click();
-                     closed = !window->isVisible();
-                 });
-        });
+        if (!reached([title] { return title->connectButton()->isEnabled(); }))
+            return;
+        title->connectButton()->click();
+        if (!reached([window, title] { return title->isConnected() && window->outputCacheComplete(); }))
+            return;
+        // An editor holds the focus as the window goes.
+        window->findChild<QLineEdit*>()->setFocus();
+        title->closeButton()->click();
+        closed = !window->isVisible();
     };
     QCOMPARE(runProgram(), 0);
     QVERIFY(closed);
@@ -174,10 +166,11 @@ void TestStartup::sigtermWhileLinkedEndsTheProgram()
     SimulatedProcessor* processor = bus.addProcessor();
     scenario = [&] {
         WidgetTitle_2* title = mainWindow()->title();
-        when([title] { return title->connectButton()->isEnabled(); }, [title] {
-            title->connectButton()->click();
-            when([title] { return title->isConnected(); }, [] { std::raise(SIGTERM); });
-        });
+        if (!reached([title] { return title->connectButton()->isEnabled(); }))
+            return;
+        title->connectButton()->click();
+        if (reached([title] { return title->isConnected(); }))
+            std::raise(SIGTERM);
     };
     QCOMPARE(runProgram(), 0);
     QVERIFY(processor->linked());

@@ -3,6 +3,7 @@
 #include "app/globalxmlconfiguration.h"
 #include "device/attributetable.h"
 #include "device/channelrecords.h"
+#include "device/transport/communicationexecutor.h"
 #include "device/transport/communicationmanager.h"
 #include "device/transport/communicationworkerfactory.h"
 #include "device/virtualdevicemanager.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 DeviceStack::DeviceStack(const TestClock& clock)
@@ -43,6 +45,13 @@ DeviceStack::~DeviceStack()
 {
     // The shutdown order of the program: device thread, transport, device manager.
     m_manager->stopDeviceThread();
+    // The transport's thread ends first, as deleting the transport ends it, with the
+    // main thread waiting on the clock: a close grace the thread is in passes on it.
+    if (QThread* transportThread = m_transport->executor()->workerThread()) {
+        const SkippingClock::Blocked blocked;
+        transportThread->exit(0);
+        transportThread->wait();
+    }
     delete m_transport;
     delete m_manager;
 }

@@ -24,8 +24,8 @@ constexpr auto PROBE_LIMIT = std::chrono::milliseconds(20);
 struct Loop {
     enum State { Running, Sleeping, Pausing, Acquiring, Watching } state = Running;
     qint64 untilMs = 0;               // Sleeping, Pausing, Watching
-    quint64 seen = 0;                 // the activity when the loop last came out of a pause
-                                      // (Watching: when it began)
+    quint64 seen = 0;                 // the news when the loop last came out of a pause
+                                      // (Watching: the activity when it began)
     QSemaphore* semaphore = nullptr;  // Acquiring
 };
 
@@ -43,8 +43,13 @@ struct State {
     // Counts every event handled anywhere in the program but the probes, every change a
     // waiting loop is told of, and every skip.
     std::atomic<quint64> activity { 0 };
+    // The activity but the skips to a loop's own end and the timers' looking again
+    // after a skip: what a loop in a pause has to look at when it changed since the
+    // loop last looked.
+    std::atomic<quint64> news { 0 };
     int testWaits = 0;  // under the mutex
     bool mainSleeps = false;  // under the mutex: the main thread is in a sleep on the clock
+    int mainBlocked = 0;  // under the mutex: the main thread waits for other threads to end
 
     std::mutex mutex;  // guards everything below
     std::condition_variable moved;  // the time moved or something changed
@@ -56,10 +61,20 @@ struct State {
     quint64 round = 0;
 };
 
+// The installed clock, for the waits that start its driver again.
+SkippingClock* s_clock = nullptr;
+
 State& state()
 {
     static State s;
     return s;
+}
+
+// Under the mutex: the main thread asleep on the clock or waiting for other threads
+// handles nothing until that ends.
+bool mainHandlesNothing(const State& s)
+{
+    return s.mainSleeps || s.mainBlocked > 0;
 }
 
 int probeEventType()
@@ -112,6 +127,7 @@ public:
         if (t_handled != t_handledAtProbe) {
             t_handledAtProbe = t_handled;
             s.activity.fetch_add(1);
+            s.news.fetch_add(1);
         }
         s.answered.notify_all();
         return true;
@@ -147,9 +163,13 @@ bool onEvent(void** data)
     if (event->type() == probeEventType() || (t_ticker && data[0] == t_ticker))
         return false;
     s.activity.fetch_add(1);
-    ++t_handled;
     if (!t_watched)
         watchThisThread();
+    // A timer that looks again after a skip: nothing a loop looks at.
+    if (event->type() == QEvent::MetaCall && qobject_cast<const ClockTimer*>(static_cast<QObject*>(data[0])))
+        return false;
+    s.news.fetch_add(1);
+    ++t_handled;
     return false;
 }
 
@@ -198,8 +218,7 @@ bool probe(State& s, bool mainThread)
     const quint64 round = ++s.round;
     std::vector<Probe*> asked;
     for (Probe* probe : s.probes) {
-        // A main thread asleep on the clock handles nothing until the sleep ends.
-        if ((probe == s.mainProbe) == mainThread && !(mainThread && s.mainSleeps))
+        if ((probe == s.mainProbe) == mainThread && !(mainThread && mainHandlesNothing(s)))
             asked.push_back(probe);
     }
     for (Probe* probe : asked)
@@ -219,7 +238,9 @@ bool probeThreads(State& s)
     return probe(s, true) && probe(s, false);
 }
 
-qint64 nextEnd(State& s)
+// The next end, and whether something other than a loop's pause or sleep ends there: a
+// timer, a deadline, a late reply, which the loops have to look at once it is reached.
+qint64 nextEnd(State& s, bool* newsThere)
 {
     qint64 next = Clock::nextDeadline();
     const auto earlier = [&next](qint64 at) {
@@ -227,24 +248,26 @@ qint64 nextEnd(State& s)
             next = at;
     };
     std::lock_guard<std::mutex> lock(s.mutex);
-    const quint64 activity = s.activity.load();
+    for (const auto& entry : s.deadlines)
+        earlier(entry.second());
+    const qint64 other = next;
+    const quint64 news = s.news.load();
     for (const auto& entry : s.loops) {
         const Loop& loop = entry.second;
         // A loop looks at the end of its pause: there is something to look at when
         // anything happened since it last did.
         if (loop.state == Loop::Sleeping || loop.state == Loop::Watching
-            || (loop.state == Loop::Pausing && loop.seen != activity))
+            || (loop.state == Loop::Pausing && loop.seen != news))
             earlier(loop.untilMs);
     }
-    for (const auto& entry : s.deadlines)
-        earlier(entry.second());
+    *newsThere = other >= 0 && other == next;
     return next;
 }
 
 bool testWaits(State& s)
 {
     std::lock_guard<std::mutex> lock(s.mutex);
-    return s.testWaits > 0 || s.mainSleeps;
+    return s.testWaits > 0 || mainHandlesNothing(s);
 }
 
 void trySkip(State& s)
@@ -256,14 +279,17 @@ void trySkip(State& s)
         if (!probeThreads(s) || s.activity.load() != before || !loopsWait(s))
             return;
     }
-    const qint64 end = nextEnd(s);
+    bool newsThere = false;
+    const qint64 end = nextEnd(s, &newsThere);
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         const qint64 now = systemMs() + s.offsetMs.load();
-        if (end <= now || (s.testWaits == 0 && !s.mainSleeps) || s.activity.load() != before)
+        if (end <= now || (s.testWaits == 0 && !mainHandlesNothing(s)) || s.activity.load() != before)
             return;
         s.offsetMs.fetch_add(end - now);
         s.activity.fetch_add(1);
+        if (newsThere)
+            s.news.fetch_add(1);
     }
     s.moved.notify_all();
     Clock::timersLookAgain();
@@ -281,32 +307,54 @@ SkippingClock::SkippingClock()
 {
     State& s = state();
     probeEventType();
-    auto* mainProbe = new Probe;
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.mainProbe = mainProbe;
-    }
     t_watched = true;
     QInternal::registerCallback(QInternal::EventNotifyCallback, onEvent);
     Clock::setBackend(this);
     s.installed = true;
-    m_driver = std::thread([this] { drive(); });
-    // The driver posts to the threads' event queues: it ends with the application.
-    qAddPostRoutine([] { install().stop(); });
+    s_clock = this;
+    startDriving();
 }
 
 SkippingClock::~SkippingClock()
 {
     stop();
+    s_clock = nullptr;
+}
+
+// The driver posts to the threads' event queues: it stops when the application ends,
+// and the first wait in the main thread of a later one starts it again. The time it
+// skipped stays skipped.
+void SkippingClock::startDriving()
+{
+    State& s = state();
+    auto* mainProbe = new Probe;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.mainProbe = mainProbe;
+    }
+    s.stopping = false;
+    m_driver = std::thread([this] { drive(); });
+    qAddPostRoutine([] {
+        if (s_clock)
+            s_clock->stop();
+    });
+}
+
+void SkippingClock::driveAgain()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (s_clock && application && QThread::currentThread() == application->thread()
+        && !s_clock->m_driver.joinable())
+        s_clock->startDriving();
 }
 
 void SkippingClock::stop()
 {
     State& s = state();
-    if (s.stopping.exchange(true))
+    if (!m_driver.joinable())
         return;
-    if (m_driver.joinable())
-        m_driver.join();
+    s.stopping = true;
+    m_driver.join();
     Probe* mainProbe = nullptr;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -329,6 +377,7 @@ void SkippingClock::drive()
 
 SkippingClock::Wait::Wait()
 {
+    driveAgain();
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     ++s.testWaits;
@@ -339,6 +388,21 @@ SkippingClock::Wait::~Wait()
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     --s.testWaits;
+}
+
+SkippingClock::Blocked::Blocked()
+{
+    driveAgain();
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.mainBlocked;
+}
+
+SkippingClock::Blocked::~Blocked()
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    --s.mainBlocked;
 }
 
 bool SkippingClock::waitFor(const std::function<bool()>& done, int limitMs)
@@ -417,6 +481,7 @@ void SkippingClock::pauseMs(int ms)
 
 void SkippingClock::wait(int ms, bool pause)
 {
+    driveAgain();
     State& s = state();
     std::unique_lock<std::mutex> lock(s.mutex);
     const qint64 until = nowMs() + ms;
@@ -437,7 +502,7 @@ void SkippingClock::wait(int ms, bool pause)
     for (qint64 left = until - nowMs(); left > 0; left = until - nowMs())
         s.moved.wait_for(lock, std::chrono::milliseconds(left));
     if (loop && pause)
-        loop->seen = s.activity.load();
+        loop->seen = s.news.load();
     wakeUp(loop);
     if (mainSleeps) {
         s.loops.erase(std::this_thread::get_id());
@@ -483,6 +548,7 @@ void SkippingClock::changed()
 {
     State& s = state();
     s.activity.fetch_add(1);
+    s.news.fetch_add(1);
     s.moved.notify_all();
 }
 
@@ -492,7 +558,7 @@ void SkippingClock::loopStarts()
     std::lock_guard<std::mutex> lock(s.mutex);
     Loop& loop = s.loops[std::this_thread::get_id()];
     loop = Loop();
-    loop.seen = s.activity.load();
+    loop.seen = s.news.load();
 }
 
 void SkippingClock::loopEnds()

@@ -7,7 +7,8 @@
 // next end it knows of: a timer, a reply window or other Clock::Deadline, the pause of
 // a loop that has something new to look at, a late reply of the simulated device. So a
 // test waits for a period only as long as its work takes, and what happens in between
-// is the same as on the system's clock. It stops skipping when the application ends.
+// is the same as on the system's clock. It stops skipping when the application ends,
+// and skips again from the first wait in a later application of the same process.
 //
 // The clock skips only while the test's thread waits in waitFor() or in a Wait of its
 // own, or sleeps on the clock (the program's short waits in the main thread): test
@@ -29,8 +30,7 @@ class SkippingClock : public ClockBackend
 {
 public:
     // Puts the clock behind the device layer's, from now until the program ends (the
-    // time must not go back for what was timed on it). Call it in the main thread,
-    // with the application made.
+    // time must not go back for what was timed on it). Call it in the main thread.
     static SkippingClock& install();
 
     // While the test's thread waits in an event loop for what the device layer does.
@@ -41,6 +41,16 @@ public:
         ~Wait();
         Wait(const Wait&) = delete;
         Wait& operator=(const Wait&) = delete;
+    };
+    // While the main thread waits for other threads to end and handles nothing
+    // meanwhile, as the program's shutdown does: a wait of the test's, its probe not asked.
+    class Blocked
+    {
+    public:
+        Blocked();
+        ~Blocked();
+        Blocked(const Blocked&) = delete;
+        Blocked& operator=(const Blocked&) = delete;
     };
     // Processes events until done() holds, at most limitMs of the system's time
     // (which the clock may skip well past). Looks at done() after every event of this
@@ -73,6 +83,9 @@ public:
 private:
     SkippingClock();
     ~SkippingClock() override;
+    void startDriving();
+    // In the main thread of an application, once a wait starts.
+    static void driveAgain();
     void stop();
     void drive();
     void wait(int ms, bool pause);
