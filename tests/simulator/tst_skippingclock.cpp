@@ -116,8 +116,10 @@ void TestSkippingClock::skipsWhileEverythingWaits()
     inOther.moveToThread(&other);
     std::atomic<qint64> otherFiredAt { -1 };
     connect(&inOther, &ClockTimer::timeout, &inOther, [&] { otherFiredAt = Clock::nowMs(); }, Qt::DirectConnection);
-    QMetaObject::invokeMethod(&inOther, [&] { inOther.start(30000); }, Qt::BlockingQueuedConnection);
+    // Taken before the timer starts: the clock lands on the timer's end exactly, and a
+    // millisecond between the start and this look would put that end before the bound.
     const qint64 asleep = Clock::nowMs();
+    QMetaObject::invokeMethod(&inOther, [&] { inOther.start(30000); }, Qt::BlockingQueuedConnection);
     Clock::sleepMs(60000);
     QVERIFY(Clock::nowMs() - asleep >= 60000);
     QVERIFY(otherFiredAt >= asleep + 30000 && otherFiredAt < asleep + 60000);
