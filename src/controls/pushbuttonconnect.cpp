@@ -11,11 +11,10 @@ PushButtonConnect::PushButtonConnect(QWidget* parent)
     : PushButton(parent)
 {
     connect(this, &QPushButton::clicked, this, &PushButtonConnect::on_click);
-    // The monotonic clock: a change of the wall clock neither stretches nor cuts the wait.
+    // On the monotonic clock: a change of the wall clock neither stretches nor cuts the wait.
     m_statusTimer.setSingleShot(true);
-    m_statusTimer.setTimerType(Qt::PreciseTimer);
     m_statusTimer.setInterval(STATUS_DELAY_MS);
-    connect(&m_statusTimer, &QTimer::timeout, this, &PushButtonConnect::on_timeout);
+    connect(&m_statusTimer, &ClockTimer::timeout, this, &PushButtonConnect::on_timeout);
 }
 
 void PushButtonConnect::init(const QString& style)

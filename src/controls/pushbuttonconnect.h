@@ -2,8 +2,7 @@
 #define PUSHBUTTONCONNECT_H
 
 #include "controls/pushbutton.h"
-
-#include <QTimer>
+#include "platform/clock.h"
 
 #include <functional>
 
@@ -58,7 +57,7 @@ private:
     bool m_busy = false;
     int m_state = STATE_DISCONNECTED;
     bool m_reportedConnected = false;
-    QTimer m_statusTimer;
+    ClockTimer m_statusTimer;
     std::function<bool()> m_connectCheck;
 };
 

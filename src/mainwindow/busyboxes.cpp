@@ -4,9 +4,9 @@
 #include "controls/dialogreset.h"
 #include "controls/label.h"
 #include "controls/pushbutton.h"
+#include "mainwindow/clocksingleshot.h"
 #include "mainwindow/dravin_mainwindow.h"
-
-#include <QTimer>
+#include "platform/clock.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ DialogReset* newMessageBox(Label** label)
 BusyBoxes::BusyBoxes(QWidget* window)
     : m_window(window)
 {
-    m_busyTimer = new QTimer(this);
+    m_busyTimer = new ClockTimer(this);
     m_busyTimer->setInterval(BUSY_CLOSE_AFTER_MS);
-    connect(m_busyTimer, &QTimer::timeout, this, &BusyBoxes::on_busyTimeout);
+    connect(m_busyTimer, &ClockTimer::timeout, this, &BusyBoxes::on_busyTimeout);
 
     m_transferDialog.reset(newMessageBox(&m_transferLabel));
     m_busyDialog.reset(newMessageBox(&m_busyLabel));
@@ -45,7 +45,8 @@ void BusyBoxes::showTransferBox(int milliseconds)
 {
     m_transferDialog->move(m_window->geometry().center() - m_transferDialog->rect().center());
     m_transferDialog->show();
-    QTimer::singleShot(milliseconds, m_transferDialog.get(), &QWidget::hide);
+    QWidget* box = m_transferDialog.get();
+    clockSingleShot(milliseconds, box, [box] { box->hide(); });
 }
 
 void BusyBoxes::showBusyBox()

@@ -5,9 +5,9 @@
 
 #include <memory>
 
+class ClockTimer;
 class DialogReset;
 class Label;
-class QTimer;
 class QWidget;
 
 // The main window's two "data on its way" boxes: the transfer box, shown for a while
@@ -26,7 +26,7 @@ public:
     DialogReset* transferDialog() const { return m_transferDialog.get(); }
     Label* busyLabel() const { return m_busyLabel; }
     Label* transferLabel() const { return m_transferLabel; }
-    QTimer* busyTimer() const { return m_busyTimer; }
+    ClockTimer* busyTimer() const { return m_busyTimer; }
 
     // Hidden again after the time given; of several pending the first hides it.
     void showTransferBox(int milliseconds);
@@ -43,7 +43,7 @@ private:
     Label* m_busyLabel = nullptr;
     std::unique_ptr<DialogReset> m_transferDialog;
     Label* m_transferLabel = nullptr;
-    QTimer* m_busyTimer = nullptr;
+    ClockTimer* m_busyTimer = nullptr;
 };
 
 #endif // BUSYBOXES_H

@@ -31,6 +31,7 @@
 #include "mainwindow/widgetmainvalume_2.h"
 #include "mainwindow/widgettitle_2.h"
 #include "mainwindow/windowpages.h"
+#include "platform/clock.h"
 #include "routing/widgetrouteinput.h"
 #include "routing/widgetroutesetting.h"
 
@@ -38,7 +39,6 @@
 #include <QDebug>
 #include <QKeyEvent>
 #include <QTextBrowser>
-#include <QTimer>
 
 #include <memory>
 
@@ -123,9 +123,9 @@ Dravin_MainWindow::Dravin_MainWindow(QWidget* parent)
     m_toggles = new ChannelToggles(this, xmlConfig.GetDevAttributes("Fenlow").Channels, CHANNEL_PAGE_COUNT);
     connect(m_toggles, &ChannelToggles::evt_changed, this, &Dravin_MainWindow::On_chButsChanged);
 
-    m_startTimer = new QTimer(this);
+    m_startTimer = new ClockTimer(this);
     m_startTimer->setInterval(START_REFRESH_MS);
-    connect(m_startTimer, &QTimer::timeout, this, &Dravin_MainWindow::on_timeout);
+    connect(m_startTimer, &ClockTimer::timeout, this, &Dravin_MainWindow::on_timeout);
     m_startTimer->start();
 
     m_boxes = std::make_unique<BusyBoxes>(this);

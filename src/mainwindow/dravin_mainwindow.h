@@ -19,11 +19,11 @@
 class BusyBoxes;
 class ChannelScreens;
 class ChannelToggles;
+class ClockTimer;
 class DialogLogger;
 class ProcessorWatch;
 class ScreenDispatch;
 class PushButtonSwitch;
-class QTimer;
 class WidgetBottom_2;
 class WidgetRouteSetting;
 class WidgetTitle_2;
@@ -146,7 +146,7 @@ private:
     std::unique_ptr<WindowPages> m_pages;
     ChannelToggles* m_toggles = nullptr;
     std::unique_ptr<BusyBoxes> m_boxes;
-    QTimer* m_startTimer = nullptr;
+    ClockTimer* m_startTimer = nullptr;
     // The window's helpers go before its children: nothing a child does on its way can
     // reach them.
     std::unique_ptr<ChannelScreens> m_channelScreens;

@@ -14,6 +14,7 @@
 #include "mainwindow/widgetmainvalume_2.h"
 #include "mainwindow/widgettitle_2.h"
 #include "mainwindow/windowtext.h"
+#include "platform/clock.h"
 #include "routing/routeglobals.h"
 #include "routing/widgetrouteinput.h"
 
@@ -330,14 +331,14 @@ void ScreenDispatch::tellNotSent()
 {
     // One message for a burst, however long it goes on; settings not sent while the
     // box is open are the same news.
-    const bool told = m_notSentBurst.isValid() && m_notSentBurst.elapsed() < NOT_SENT_BURST_MS;
-    m_notSentBurst.start();
+    const bool told = m_notSentAtMs && Clock::nowMs() - *m_notSentAtMs < NOT_SENT_BURST_MS;
+    m_notSentAtMs = Clock::nowMs();
     if (told)
         return;
     QPointer<ScreenDispatch> self(this);
     emit evt_message(WindowText::tr("设备未连接,设置未发送,\n已恢复原来的值!"), 54, 44, false);
     if (self)
-        m_notSentBurst.start();
+        m_notSentAtMs = Clock::nowMs();
 }
 
 void ScreenDispatch::applySystemRecord(const SystemRecord& record)

@@ -4,7 +4,6 @@
 #include "device/requestdata.h"
 #include "mainwindow/presetimage.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -12,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class ChannelScreens;
 class WidgetRouteInput;
@@ -84,8 +84,9 @@ private:
     ChannelScreens* m_channels = nullptr;
     PresetImage* m_image = nullptr;
     bool m_refusalShown = false;
-    // Settings not sent that come close together are told once.
-    QElapsedTimer m_notSentBurst;
+    // Settings not sent that come close together are told once: when the last came, on
+    // the clock.
+    std::optional<qint64> m_notSentAtMs;
     // Records of a read are on their way; what they bring is told when it ends.
     bool m_readUnderWay = false;
     QStringList m_takenIn;

@@ -14,6 +14,7 @@
 #include "device/attributetable.h"
 #include "device/devicevalues.h"
 #include "device/requestbuilders.h"
+#include "mainwindow/clocksingleshot.h"
 #include "mainwindow/widgettitle_2.h"
 #include "routing/dialogbridge.h"
 #include "routing/dialogkgb.h"
@@ -27,7 +28,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -357,7 +357,7 @@ void TitleCommands::measureNoiseGate(DialogNoise* dialog)
     // Each step gives the device a second to answer while the event loop runs on; a
     // new measurement replaces one under way.
     const quint64 run = ++m_noiseAutoRun;
-    QTimer::singleShot(NOISE_AUTO_WAIT_MS, Qt::PreciseTimer, this, [this, noise, run] {
+    clockSingleShot(NOISE_AUTO_WAIT_MS, this, [this, noise, run] {
         if (run != m_noiseAutoRun)
             return;
         if (m_title->m_noiseAutoReply != 1) {
@@ -367,7 +367,7 @@ void TitleCommands::measureNoiseGate(DialogNoise* dialog)
         }
         emit evt_dataChanged(newRequestData(Melkar_System_NoiseGate, VALUE_TYPE_NONE, DEVICE_COMMAND_READ));
         qDebug() << "on_action_11Get";
-        QTimer::singleShot(NOISE_AUTO_WAIT_MS, Qt::PreciseTimer, this, [this, run] {
+        clockSingleShot(NOISE_AUTO_WAIT_MS, this, [this, run] {
             if (run != m_noiseAutoRun)
                 return;
             const float threshold = m_title->noiseThreshold();

@@ -7,10 +7,11 @@
 #include "controls/pushbuttonswitchtext.h"
 #include "device/devicevalues.h"
 #include "device/requestdata.h"
+#include "platform/clock.h"
+#include "support/skippingclock.h"
 
 #include <QTest>
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTranslator>
 
@@ -75,6 +76,7 @@ private:
 
 void TestPushButtons::initTestCase()
 {
+    SkippingClock::install();
     StyleSheetRegistry::instance().clear();
     StyleSheetRegistry::load();
     QVERIFY(m_english.load(":/res/tr/english.qm"));
@@ -310,16 +312,15 @@ void TestPushButtons::connectOutcomeShownAfterOneSecond()
         QCOMPARE(button.state(), int(PushButtonConnect::STATE_CONNECTING));
         button.click();
     }, Qt::QueuedConnection);
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 reported = Clock::nowMs();
     button.on_statusChanged(true);
     // The report returns at once; the look changes a second later.
     QVERIFY(!queuedRan);
     QCOMPARE(button.state(), int(PushButtonConnect::STATE_CONNECTING));
     QVERIFY(button.isBusy());
-    QTRY_VERIFY_WITH_TIMEOUT(queuedRan, 5000);
-    QVERIFY(shown.wait(10000));
-    QVERIFY(clock.elapsed() >= PushButtonConnect::STATUS_DELAY_MS - 10);
+    CLOCK_TRY_VERIFY(queuedRan, 5000);
+    CLOCK_TRY_COMPARE(shown.size(), 1, 10000);
+    QVERIFY(Clock::nowMs() - reported >= PushButtonConnect::STATUS_DELAY_MS);
     QCOMPARE(shown.at(0).at(0).toBool(), true);
     QCOMPARE(log.functions.size(), 1);
     QCOMPARE(button.state(), int(PushButtonConnect::STATE_CONNECTED));
@@ -345,7 +346,7 @@ void TestPushButtons::disconnectKeepsLookUntilOutcome()
     button.on_statusChanged(false);
     QCOMPARE(button.state(), int(PushButtonConnect::STATE_CONNECTED));
     QCOMPARE(deviceFirmwareVersion(), QString("V1.2.9"));
-    QTRY_COMPARE_WITH_TIMEOUT(button.state(), int(PushButtonConnect::STATE_DISCONNECTED), 10000);
+    CLOCK_TRY_COMPARE(button.state(), int(PushButtonConnect::STATE_DISCONNECTED), 10000);
     QCOMPARE(button.text(), QString("未连接"));
     QCOMPARE(deviceFirmwareVersion(), QString());
     // Free again: the next click connects.
@@ -362,16 +363,19 @@ void TestPushButtons::newestOutcomeWins()
     connect(&button, &PushButton::evt_systemFunc, &log, &CommandLog::take);
     QSignalSpy shown(&button, &PushButtonConnect::evt_statusShown);
     button.click();
-    QElapsedTimer sinceSecond;
-    QTimer::singleShot(300, &button, [&] {
-        sinceSecond.start();
+    qint64 second = -1;
+    ClockTimer later;
+    later.setSingleShot(true);
+    connect(&later, &ClockTimer::timeout, &button, [&] {
+        second = Clock::nowMs();
         button.on_statusChanged(false);
     });
+    later.start(300);
     button.on_statusChanged(true);
     // Only the newest report is shown, a whole second after it came.
-    QVERIFY(shown.wait(10000));
-    QVERIFY(sinceSecond.isValid());
-    QVERIFY(sinceSecond.elapsed() >= PushButtonConnect::STATUS_DELAY_MS - 10);
+    CLOCK_TRY_COMPARE(shown.size(), 1, 10000);
+    QVERIFY(second >= 0);
+    QVERIFY(Clock::nowMs() - second >= PushButtonConnect::STATUS_DELAY_MS);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).at(0).toBool(), false);
     QCOMPARE(button.state(), int(PushButtonConnect::STATE_DISCONNECTED));

@@ -83,6 +83,7 @@ private:
 
 void TestDispatch::initTestCase()
 {
+    SkippingClock::install();
     loadResources();
     m_window = new Dravin_MainWindow;
     m_sent = new Recorder(m_window);

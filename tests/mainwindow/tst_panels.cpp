@@ -40,7 +40,11 @@ class TestPanels : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { loadResources(); }
+    void initTestCase()
+    {
+        SkippingClock::install();
+        loadResources();
+    }
     void cleanup() { inputAndOutputMode = false; }
     void sourceSelectorsNeverNameOneInput();
     void titleBarDragMovesTheWindow();

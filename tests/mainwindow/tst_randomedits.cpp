@@ -1337,8 +1337,10 @@ class TestRandomEdits : public QObject
     Q_OBJECT
 
 private slots:
-    // On the system's pace: the window's own timers and the device layer's keep the
-    // order they have in the program (COBRIN_RANDOM_SKIPPING=1 lets the clock skip).
+    // At the system's pace (COBRIN_RANDOM_SKIPPING=1 lets the clock skip): on the
+    // skipping clock, about one sequence across links in a hundred ends a link with a
+    // request of the device layer never handed back, and each settle after it waits
+    // its whole limit.
     void initTestCase()
     {
         loadResources();

@@ -6,6 +6,7 @@
 #include "controls/combobox.h"
 #include "controls/dialogreset.h"
 #include "routing/routeglobals.h"
+#include "support/skippingclock.h"
 
 #include <QtEndian>
 
@@ -55,6 +56,7 @@ private slots:
     void deviceStateReplies();
     void valuesTakenInToldWhenTheReadEnds();
     void settingsRefusedAndNotSent();
+    void notSentToldOncePerBurst();
     void busyBoxWhileLinked();
 };
 
@@ -202,6 +204,25 @@ void TestScreenDispatch::settingsRefusedAndNotSent()
     panels.dispatch.on_systemResult(result(SYSTEM_FUNCTION_WRITE_REFUSED));
     QCOMPARE(panels.dispatchMessages.count(), 3);
     QCOMPARE(messageText(panels.dispatchMessages, 2), QStringLiteral("设备拒绝了设置,\n已显示设备中的值!"));
+}
+
+// Settings not sent less than a second and a half apart are one burst, however long it
+// goes on, timed on the clock.
+void TestScreenDispatch::notSentToldOncePerBurst()
+{
+    SkippingClock::install();
+    HelperPanels panels;
+    panels.dispatch.on_systemResult(notSent(4, -2.0f));
+    panels.dispatch.on_systemResult(notSent(5, -3.0f));
+    QCOMPARE(panels.dispatchMessages.count(), 1);
+    for (int i = 0; i < 2; ++i) {
+        SkippingClock::letPass(1400);
+        panels.dispatch.on_systemResult(notSent(4, -2.0f));
+    }
+    QCOMPARE(panels.dispatchMessages.count(), 1);
+    SkippingClock::letPass(1500);
+    panels.dispatch.on_systemResult(notSent(4, -2.0f));
+    QCOMPARE(panels.dispatchMessages.count(), 2);
 }
 
 void TestScreenDispatch::busyBoxWhileLinked()
