@@ -2,6 +2,7 @@
 
 #include "device/transport/communicationtcpworker.h"
 #include "support/logcapture.h"
+#include "support/skippingclock.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -116,6 +117,17 @@ bool holdsFor(int ms, const std::function<bool()>& condition)
 
 const QByteArray IGNORED_MESSAGE = QByteArray::fromHex("BE702200");
 
+// The bytes dropped as answering nothing, as the log tells them ("recv empty N").
+int droppedBytes(const LogCapture& log)
+{
+    int bytes = 0;
+    for (const QString& line : log.lines()) {
+        if (line.startsWith(QLatin1String("recv empty")))
+            bytes += line.section(QLatin1Char(' '), 2).toInt();
+    }
+    return bytes;
+}
+
 } // namespace
 
 class TestTcpWorker : public QObject
@@ -185,11 +197,18 @@ void TestTcpWorker::ignoredDeviceMessage()
     QCOMPARE(link.transport.requestsReturned(), QList<SystemRequest*> { request });
     QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
     QCOMPARE(recvBytes(request), reply);
-    QCOMPARE(log.count("recv empty"), 0);
+
+    // Nothing is out any more once the settle read has come back too and the peer's
+    // answers to its further copies, if any, have been dropped: nothing else was.
+    const bool settled = request->sendCount() > 1;
+    CLOCK_TRY_COMPARE(link.transport.settleReads().size(), settled ? 1 : 0, REPLY_TIMEOUT_MS);
+    const int furtherCopies = settled ? link.transport.settleReads().first()->sendCount() - 1 : 0;
+    CLOCK_TRY_COMPARE(droppedBytes(log), furtherCopies * int(moduleRecordReply(1).size()), REPLY_TIMEOUT_MS);
 
     const int handedBack = link.transport.replies.count();
+    const int dropped = droppedBytes(log);
     link.peer.reply(deviceReplies().at(0));
-    QVERIFY(log.waitFor("recv empty", REPLY_TIMEOUT_MS));
+    CLOCK_TRY_COMPARE(droppedBytes(log), dropped + int(deviceReplies().at(0).size()), REPLY_TIMEOUT_MS);
     QCOMPARE(link.transport.replies.count(), handedBack);
 }
 
