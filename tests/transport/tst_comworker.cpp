@@ -1,9 +1,10 @@
 #include "transportharness.h"
 
 #include "device/transport/communicationcomworker.h"
+#include "platform/clock.h"
 #include "support/logcapture.h"
+#include "support/skippingclock.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <QTest>
@@ -20,10 +21,25 @@
 
 namespace {
 
+// Whether the end has bytes to read. Bytes written at the other end reach this one
+// through a kernel work queue; a look waits for that work, so what is on its way has
+// come by then.
+bool readable(int descriptor)
+{
+    pollfd look { descriptor, POLLIN, 0 };
+    return poll(&look, 1, 0) > 0 && (look.revents & POLLIN);
+}
+
 // A pseudo-terminal pair standing in for the device: the worker opens the slave by its
 // name, the test reads and writes the master. A reader thread stamps each chunk the
 // worker writes with the time it arrived, and answers the module reads that settle an
 // answer in doubt, as the device would.
+//
+// The reader is a loop on the device layer's clock: while nothing is on its way it
+// waits for a change anywhere, so that the clock does not move on past what the worker
+// has just written before it has looked; it runs (the clock does not move on
+// meanwhile) while the worker has bytes of it still to read. It holds the slave open
+// itself, to look at what is waiting there.
 class PseudoTerminal
 {
 public:
@@ -38,22 +54,24 @@ public:
         if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
             return;
         m_slaveName = QString::fromLocal8Bit(ptsname(m_master));
-        m_clock.start();
+        m_slave = ::open(ptsname(m_master), O_RDWR | O_NOCTTY | O_NONBLOCK);
         m_reader = std::thread([this] { readLoop(); });
     }
 
     ~PseudoTerminal()
     {
         m_running = false;
+        Clock::changed();
         if (m_reader.joinable())
             m_reader.join();
+        if (m_slave >= 0)
+            ::close(m_slave);
         if (m_master >= 0)
             ::close(m_master);
     }
 
-    bool isOpen() const { return !m_slaveName.isEmpty(); }
+    bool isOpen() const { return !m_slaveName.isEmpty() && m_slave >= 0; }
     QString slaveName() const { return m_slaveName; }
-    qint64 nowMs() const { return m_clock.elapsed(); }
 
     bool write(const QByteArray& bytes) const
     {
@@ -112,35 +130,42 @@ public:
 private:
     void readLoop()
     {
+        const Clock::LoopScope onTheClock;
         char buffer[2048];
         while (m_running) {
-            pollfd descriptor { m_master, POLLIN, 0 };
-            if (poll(&descriptor, 1, 20) <= 0)
-                continue;
-            // No slave open: the master reports a hang-up until the worker opens it.
-            if (!(descriptor.revents & POLLIN)) {
-                QThread::msleep(5);
+            if (!readable(m_master)) {
+                if (readable(m_slave))
+                    std::this_thread::yield();
+                else
+                    SkippingClock::install().waitForChange(WATCH_MS);
                 continue;
             }
             const ssize_t length = ::read(m_master, buffer, sizeof(buffer));
-            if (length <= 0) {
-                QThread::msleep(5);
+            if (length <= 0)
                 continue;
-            }
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_chunks.append({ m_clock.elapsed(), QByteArray(buffer, int(length)) });
+            m_chunks.append({ Clock::nowMs(), QByteArray(buffer, int(length)) });
             for (Answer& answer : m_answers) {
                 if (answer.writtenAtMs >= 0 || frameTimesLocked(answer.frame).size() < answer.copies)
                     continue;
                 for (int i = 0; i < answer.pieces.size(); ++i) {
                     if (i > 0)
-                        QThread::msleep(PIECE_PAUSE_MS);
+                        pauseBetweenPieces();
                     write(answer.pieces.at(i));
                 }
-                answer.writtenAtMs = m_clock.elapsed();
+                answer.writtenAtMs = Clock::nowMs();
             }
             answerModuleReadsLocked();
         }
+    }
+
+    // Once the worker has read the piece before, so that the next comes in a read of
+    // its own.
+    void pauseBetweenPieces() const
+    {
+        while (readable(m_slave))
+            std::this_thread::yield();
+        Clock::sleepMs(PIECE_PAUSE_MS);
     }
 
     void answerModuleReadsLocked()
@@ -176,11 +201,12 @@ private:
         QList<QByteArray> pieces;
         qint64 writtenAtMs;
     };
-    static constexpr unsigned long PIECE_PAUSE_MS = 15;
+    static constexpr int PIECE_PAUSE_MS = 15;
+    static constexpr int WATCH_MS = 20;
 
     int m_master = -1;
+    int m_slave = -1;
     QString m_slaveName;
-    QElapsedTimer m_clock;
     std::atomic<bool> m_running { true };
     std::thread m_reader;
     mutable std::mutex m_mutex;  // guards m_chunks and m_answers
@@ -200,7 +226,7 @@ struct SerialLink {
         if (!terminal.isOpen())
             return false;
         transport.manager->changeCommunicationInfo(QString(), new QString(terminal.slaveName()));
-        return QTest::qWaitFor([this] { return transport.manager->isConnected(); }, REPLY_TIMEOUT_MS);
+        return SkippingClock::waitFor([this] { return transport.manager->isConnected(); }, REPLY_TIMEOUT_MS);
     }
 };
 
@@ -211,6 +237,7 @@ class TestComWorker : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void portSettings();
     void silentDeviceTimesOut();
     void replyHandsBackTheHead();
@@ -220,13 +247,20 @@ private slots:
     void neverStartedWorkerOpensAndGoes();
 };
 
+// The periods pass on the skipping clock while a test waits and nothing is on its way.
+// The pairs' readers run on it: it is in place before the first.
+void TestComWorker::initTestCase()
+{
+    SkippingClock::install();
+}
+
 void TestComWorker::portSettings()
 {
     LogCapture log;
     SerialLink link;
     QVERIFY(link.open());
     // Logged in the worker's thread just after the port is marked open.
-    QTRY_COMPARE(log.count("打开串口成功"), 1);
+    CLOCK_TRY_COMPARE(log.count("打开串口成功"), 1, REPLY_TIMEOUT_MS);
     QCOMPARE(link.transport.manager->connectionState(), int(CONNECT_STATUS_OPEN));
 
     const termios settings = link.terminal.settings();
@@ -255,7 +289,7 @@ void TestComWorker::silentDeviceTimesOut()
     QVERIFY(link.open());
     qint64 handedBackAt = -1;
     QObject::connect(link.transport.manager, &CommunicationManager::evt_recvMessage, link.transport.manager,
-                     [&] { handedBackAt = link.terminal.nowMs(); });
+                     [&] { handedBackAt = Clock::nowMs(); });
 
     const RequestData data = readOf(0, 21);
     SystemRequest* request = link.transport.send(data);
