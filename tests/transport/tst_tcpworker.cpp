@@ -245,9 +245,9 @@ void TestTcpWorker::ignoredDeviceMessage()
     SystemRequest* request = link.transport.send(data);
     QVERIFY(link.peer.waitForBytes(frameOf(data).size()));
     link.peer.reply(IGNORED_MESSAGE);
-    QTRY_COMPARE_WITH_TIMEOUT(log.count("on_recvMessage"), 2, REPLY_TIMEOUT_MS);
+    CLOCK_TRY_COMPARE(log.count("on_recvMessage"), 2, REPLY_TIMEOUT_MS);
     link.peer.reply(IGNORED_MESSAGE + hexBytes("01"));
-    QTRY_COMPARE_WITH_TIMEOUT(log.count("丢弃无效字节"), 1, REPLY_TIMEOUT_MS);
+    CLOCK_TRY_COMPARE(log.count("丢弃无效字节"), 1, REPLY_TIMEOUT_MS);
     const QByteArray reply = deviceReplies().at(1);
     link.peer.reply(reply);
     // Sent again by a late tick, it is settled by a module read first.
