@@ -300,7 +300,7 @@ void TestTcpWorker::splitRepliesCompleteOnce()
                 // Sent again by a late tick, it is settled by a module read first.
                 QVERIFY(link.transport.waitForHandBack(request, TIMEOUT_ROUND_MS));
                 QCOMPARE(link.transport.requestsReturned().last(), request);
-                if (heldUp && request->status() != REQUEST_STATUS_ANSWERED && attempt < 3)
+                if (heldUp && recvBytes(request) != reply && attempt < 3)
                     continue;
                 QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
                 QCOMPARE(recvBytes(request), reply);
