@@ -52,7 +52,7 @@ void keepEventsFlowing(int ms, const std::function<bool()>& done = {})
     while (!(done && done()) && end.leftMs() > 0) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        Clock::sleepMs(1);
+        QThread::msleep(1);
     }
 }
 
