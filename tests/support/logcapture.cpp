@@ -1,9 +1,8 @@
 #include "support/logcapture.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "support/skippingclock.h"
+
 #include <QLoggingCategory>
-#include <QThread>
 
 #include <atomic>
 #include <mutex>
@@ -69,14 +68,7 @@ int LogCapture::count(const QString& start) const
 
 bool LogCapture::waitFor(const QString& start, int timeoutMs) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (count(start) == 0) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
+    return SkippingClock::waitFor([&] { return count(start) > 0; }, timeoutMs);
 }
 
 void LogCapture::clear()

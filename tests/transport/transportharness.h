@@ -14,6 +14,7 @@
 #include "device/transport/communicationworkerfactory.h"
 #include "platform/processorinterface.h"
 #include "support/simulatedprocessor.h"
+#include "support/skippingclock.h"
 #include "support/testclock.h"
 #include "support/testrequests.h"
 
@@ -180,11 +181,8 @@ public:
 
     bool waitForReplies(int count, int timeoutMs = REPLY_TIMEOUT_MS)
     {
-        while (replies.count() < count) {
-            if (!replies.wait(timeoutMs))
-                return replies.count() >= count;
-        }
-        return true;
+        const int waiting = qMax(1, count - replies.count());
+        return SkippingClock::waitFor([&] { return replies.count() >= count; }, waiting * timeoutMs);
     }
 
     QList<SystemRequest*> returned() const
@@ -217,7 +215,7 @@ public:
 
     bool waitForHandBack(SystemRequest* request, int timeoutMs = REPLY_TIMEOUT_MS)
     {
-        return QTest::qWaitFor([&] { return returned().contains(request); }, timeoutMs);
+        return SkippingClock::waitFor([&] { return returned().contains(request); }, timeoutMs);
     }
 
     CommunicationManager* manager;

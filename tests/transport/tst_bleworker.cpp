@@ -3,6 +3,7 @@
 #include "device/transport/communicationbleworker.h"
 #include "device/transport/communicationinfo.h"
 #include "support/logcapture.h"
+#include "support/skippingclock.h"
 
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceInfo>
@@ -79,6 +80,7 @@ class TestBleWorker : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void writePieces_data();
     void writePieces();
     void notificationFilter_data();
@@ -91,6 +93,12 @@ private slots:
     void emptyQueueAndOversizedReply();
     void connectionRecordWithoutAdapter();
 };
+
+// The send timer's periods pass on the skipping clock while a test waits.
+void TestBleWorker::initTestCase()
+{
+    SkippingClock::install();
+}
 
 void TestBleWorker::writePieces_data()
 {
@@ -158,7 +166,7 @@ void TestBleWorker::notificationFilter()
     link.worker.notify(data, uuid);
 
     if (answers) {
-        QTRY_COMPARE_WITH_TIMEOUT(link.replies.count(), 1, REPLY_TIMEOUT_MS);
+        CLOCK_TRY_COMPARE(link.replies.count(), 1, REPLY_TIMEOUT_MS);
         QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
         QCOMPARE(recvBytes(request), reply);
     } else {
@@ -230,7 +238,7 @@ void TestBleWorker::stalledReplyTakenAsItIs()
     SystemRequest* request = link.send(frameOfLength(9));
     const QByteArray cut = deviceReplies().at(2).left(100);
     link.worker.notify(cut);
-    QTRY_COMPARE_WITH_TIMEOUT(link.replies.count(), 1, REPLY_TIMEOUT_MS);
+    CLOCK_TRY_COMPARE(link.replies.count(), 1, REPLY_TIMEOUT_MS);
     QCOMPARE(recvBytes(request), cut);
     QCOMPARE(request->sendCount(), 1);
 }
@@ -253,7 +261,7 @@ void TestBleWorker::waitsUntilReady()
     QVERIFY(link.worker.isConnected());
     QCOMPARE(link.worker.connectionState(), int(CONNECT_STATUS_OPEN));
     QVERIFY(link.worker.pieces.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!link.worker.pieces.isEmpty(), REPLY_TIMEOUT_MS);
+    CLOCK_TRY_VERIFY(!link.worker.pieces.isEmpty(), REPLY_TIMEOUT_MS);
     QCOMPARE(link.written(), frameOfLength(9));
     QCOMPARE(first->sendCount(), 1);
 }
@@ -264,7 +272,7 @@ void TestBleWorker::silentDeviceTimesOut()
     BleLink link;
     link.worker.becomeReady();
     SystemRequest* request = link.send(frameOfLength(25));
-    QVERIFY(link.replies.wait(TIMEOUT_ROUND_MS));
+    CLOCK_TRY_COMPARE(link.replies.count(), 1, TIMEOUT_ROUND_MS);
 
     QCOMPARE(request->status(), int(COMMUNICATION_ERROR_TIMEOUT));
     QCOMPARE(request->sendCount(), 4);
@@ -289,7 +297,7 @@ void TestBleWorker::emptyQueueAndOversizedReply()
     link.worker.notify(QByteArray());
     link.worker.notify(hexBytes("E0A2") + QByteArray(FRAME_BUFFER_SIZE, char(0x5A)));
     link.worker.notify(hexBytes("E0A2FFFF"));
-    QVERIFY(link.replies.wait(TIMEOUT_ROUND_MS));
+    CLOCK_TRY_COMPARE(link.replies.count(), 1, TIMEOUT_ROUND_MS);
     QCOMPARE(request->status(), int(COMMUNICATION_ERROR_TIMEOUT));
     QCOMPARE(request->sendCount(), 4);
     QCOMPARE(log.count("应答过长"), 2);

@@ -121,7 +121,7 @@ void TestCommunicationManager::replacingTakesTheOldWorkerDown()
     QCOMPARE(log.count("alll thread quit"), 1);
     QVERIFY(executor->workerThread() != QThread::currentThread());
     QVERIFY(executor->workerThread()->isRunning());
-    QTRY_COMPARE_WITH_TIMEOUT(log.count("threadFuncRecv begin"), 2, REPLY_TIMEOUT_MS);
+    CLOCK_TRY_COMPARE(log.count("threadFuncRecv begin"), 2, REPLY_TIMEOUT_MS);
     QCOMPARE(log.count("t_sendSem"), 2);
     QCoreApplication::processEvents();
     QCOMPARE(transport.replies.count(), 0);
@@ -129,7 +129,7 @@ void TestCommunicationManager::replacingTakesTheOldWorkerDown()
     // The new worker carries requests as the old one did.
     QVERIFY(transport.manager->connectionState() == CONNECT_STATUS_DISCONNECT);
     transport.connectTo(0);
-    QTRY_COMPARE_WITH_TIMEOUT(transport.manager->connectionState(), int(CONNECT_STATUS_OPEN), REPLY_TIMEOUT_MS);
+    CLOCK_TRY_COMPARE(transport.manager->connectionState(), int(CONNECT_STATUS_OPEN), REPLY_TIMEOUT_MS);
     SystemRequest* request = transport.send(readOf(0, 9));
     QVERIFY(transport.waitForReplies(1));
     QCOMPARE(transport.returned(), QList<SystemRequest*>({ request }));

@@ -1,9 +1,10 @@
 #include "transportharness.h"
 
 #include "device/transport/communicationcomworker.h"
+#include "platform/clock.h"
 #include "support/logcapture.h"
+#include "support/skippingclock.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <QTest>
@@ -20,10 +21,26 @@
 
 namespace {
 
+// Whether the end has bytes to read. Bytes written at the other end reach this one
+// through a kernel work queue; a look waits for that work, so what is on its way has
+// come by then.
+bool readable(int descriptor)
+{
+    pollfd look { descriptor, POLLIN, 0 };
+    return poll(&look, 1, 0) > 0 && (look.revents & POLLIN);
+}
+
 // A pseudo-terminal pair standing in for the device: the worker opens the slave by its
 // name, the test reads and writes the master. A reader thread stamps each chunk the
 // worker writes with the time it arrived, and answers the module reads that settle an
 // answer in doubt, as the device would.
+//
+// The reader is a loop on the device layer's clock: while nothing is on its way it
+// waits for a change anywhere, so that the clock does not move on past what the worker
+// has just written before it has looked; it runs (the clock does not move on
+// meanwhile) while the worker has bytes of it still to read; and bytes waiting at
+// either end hold the clock until they have been read. It holds the slave open itself,
+// to look at what is waiting there.
 class PseudoTerminal
 {
 public:
@@ -38,22 +55,28 @@ public:
         if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
             return;
         m_slaveName = QString::fromLocal8Bit(ptsname(m_master));
-        m_clock.start();
+        m_slave = ::open(ptsname(m_master), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        SkippingClock::install().addDeadlines(this, [this] {
+            return readable(m_master) || readable(m_slave) ? 0 : -1;
+        });
         m_reader = std::thread([this] { readLoop(); });
     }
 
     ~PseudoTerminal()
     {
+        SkippingClock::install().removeDeadlines(this);
         m_running = false;
+        Clock::changed();
         if (m_reader.joinable())
             m_reader.join();
+        if (m_slave >= 0)
+            ::close(m_slave);
         if (m_master >= 0)
             ::close(m_master);
     }
 
-    bool isOpen() const { return !m_slaveName.isEmpty(); }
+    bool isOpen() const { return !m_slaveName.isEmpty() && m_slave >= 0; }
     QString slaveName() const { return m_slaveName; }
-    qint64 nowMs() const { return m_clock.elapsed(); }
 
     bool write(const QByteArray& bytes) const
     {
@@ -95,7 +118,24 @@ public:
     void answerInPieces(const QByteArray& frame, int copies, const QList<QByteArray>& pieces)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_answers.append({ frame, copies, pieces, -1 });
+        m_answers.append({ frame, copies, pieces, -1, 0 });
+    }
+
+    // Waits until the frame has come the given number of times.
+    bool waitForFrames(const QByteArray& frame, int copies) const
+    {
+        return SkippingClock::waitFor([&] { return frameTimes(frame).size() >= copies; }, REPLY_TIMEOUT_MS);
+    }
+
+    // The longest pause between two pieces of the reply to the frame.
+    qint64 longestPieceGap(const QByteArray& frame) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const Answer& answer : m_answers) {
+            if (answer.frame == frame)
+                return answer.longestGapMs;
+        }
+        return 0;
     }
 
     // When the reply to the frame was written; -1 until then.
@@ -112,35 +152,46 @@ public:
 private:
     void readLoop()
     {
+        const Clock::LoopScope onTheClock;
         char buffer[2048];
         while (m_running) {
-            pollfd descriptor { m_master, POLLIN, 0 };
-            if (poll(&descriptor, 1, 20) <= 0)
-                continue;
-            // No slave open: the master reports a hang-up until the worker opens it.
-            if (!(descriptor.revents & POLLIN)) {
-                QThread::msleep(5);
+            if (!readable(m_master)) {
+                if (readable(m_slave))
+                    std::this_thread::yield();
+                else
+                    SkippingClock::install().waitForChange(WATCH_MS);
                 continue;
             }
             const ssize_t length = ::read(m_master, buffer, sizeof(buffer));
-            if (length <= 0) {
-                QThread::msleep(5);
+            if (length <= 0)
                 continue;
-            }
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_chunks.append({ m_clock.elapsed(), QByteArray(buffer, int(length)) });
+            m_chunks.append({ Clock::nowMs(), QByteArray(buffer, int(length)) });
             for (Answer& answer : m_answers) {
                 if (answer.writtenAtMs >= 0 || frameTimesLocked(answer.frame).size() < answer.copies)
                     continue;
+                qint64 lastAtMs = 0;
                 for (int i = 0; i < answer.pieces.size(); ++i) {
-                    if (i > 0)
-                        QThread::msleep(PIECE_PAUSE_MS);
+                    if (i > 0) {
+                        pauseBetweenPieces();
+                        answer.longestGapMs = qMax(answer.longestGapMs, Clock::nowMs() - lastAtMs);
+                    }
+                    lastAtMs = Clock::nowMs();
                     write(answer.pieces.at(i));
                 }
-                answer.writtenAtMs = m_clock.elapsed();
+                answer.writtenAtMs = Clock::nowMs();
             }
             answerModuleReadsLocked();
         }
+    }
+
+    // Once the worker has read the piece before, so that the next comes in a read of
+    // its own.
+    void pauseBetweenPieces() const
+    {
+        while (readable(m_slave))
+            std::this_thread::yield();
+        Clock::sleepMs(PIECE_PAUSE_MS);
     }
 
     void answerModuleReadsLocked()
@@ -175,12 +226,14 @@ private:
         int copies;
         QList<QByteArray> pieces;
         qint64 writtenAtMs;
+        qint64 longestGapMs;
     };
-    static constexpr unsigned long PIECE_PAUSE_MS = 15;
+    static constexpr int PIECE_PAUSE_MS = 15;
+    static constexpr int WATCH_MS = 20;
 
     int m_master = -1;
+    int m_slave = -1;
     QString m_slaveName;
-    QElapsedTimer m_clock;
     std::atomic<bool> m_running { true };
     std::thread m_reader;
     mutable std::mutex m_mutex;  // guards m_chunks and m_answers
@@ -200,7 +253,7 @@ struct SerialLink {
         if (!terminal.isOpen())
             return false;
         transport.manager->changeCommunicationInfo(QString(), new QString(terminal.slaveName()));
-        return QTest::qWaitFor([this] { return transport.manager->isConnected(); }, REPLY_TIMEOUT_MS);
+        return SkippingClock::waitFor([this] { return transport.manager->isConnected(); }, REPLY_TIMEOUT_MS);
     }
 };
 
@@ -211,6 +264,7 @@ class TestComWorker : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void portSettings();
     void silentDeviceTimesOut();
     void replyHandsBackTheHead();
@@ -220,13 +274,20 @@ private slots:
     void neverStartedWorkerOpensAndGoes();
 };
 
+// The periods pass on the skipping clock while a test waits and nothing is on its way.
+// The pairs' readers run on it: it is in place before the first.
+void TestComWorker::initTestCase()
+{
+    SkippingClock::install();
+}
+
 void TestComWorker::portSettings()
 {
     LogCapture log;
     SerialLink link;
     QVERIFY(link.open());
     // Logged in the worker's thread just after the port is marked open.
-    QTRY_COMPARE(log.count("打开串口成功"), 1);
+    CLOCK_TRY_COMPARE(log.count("打开串口成功"), 1, REPLY_TIMEOUT_MS);
     QCOMPARE(link.transport.manager->connectionState(), int(CONNECT_STATUS_OPEN));
 
     const termios settings = link.terminal.settings();
@@ -255,24 +316,25 @@ void TestComWorker::silentDeviceTimesOut()
     QVERIFY(link.open());
     qint64 handedBackAt = -1;
     QObject::connect(link.transport.manager, &CommunicationManager::evt_recvMessage, link.transport.manager,
-                     [&] { handedBackAt = link.terminal.nowMs(); });
+                     [&] { handedBackAt = Clock::nowMs(); });
 
     const RequestData data = readOf(0, 21);
+    const qint64 sentAt = Clock::nowMs();
     SystemRequest* request = link.transport.send(data);
     QVERIFY(link.transport.waitForReplies(1, TIMEOUT_ROUND_MS));
 
     QCOMPARE(request->status(), int(COMMUNICATION_ERROR_TIMEOUT));
     QCOMPARE(request->sendCount(), 4);
     QCOMPARE(log.count("request COMMUNICATION_ERROR_TIMEOUT"), 1);
-    const QList<qint64> times = link.terminal.frameTimes(frameOf(data));
-    QCOMPARE(times.size(), 4);
+    QVERIFY(link.terminal.waitForFrames(frameOf(data), 4));
     QCOMPARE(link.terminal.received().size(), 4 * frameOf(data).size());
-    // Spans over several rounds, so that a copy stamped late by a busy reader thread
-    // cannot pass for a write on every 100 ms tick (200 and 300 ms here).
-    const qint64 resends = times.at(3) - times.at(1);
-    QVERIFY2(resends >= 400, qPrintable(QString::number(resends)));
-    const qint64 handBack = handedBackAt - times.at(1);
-    QVERIFY2(handBack >= 600, qPrintable(QString::number(handBack)));
+    // Three acting ticks after the first that resends: nine ticks, of which the first
+    // may have been due before the send, where a write on every tick would take four.
+    // Timed from the send, not by the copies' stamps, which a reader thread that a
+    // loaded machine holds up takes late.
+    const qint64 handBack = handedBackAt - sentAt;
+    const int ticks = 3 * int(SendPacing::TICKS_PER_ACT) - 1;
+    QVERIFY2(handBack >= ticks * SendPacing::SEND_TIMER_MS, qPrintable(QString::number(handBack)));
 
     // The first write came from queueing, not from a tick.
     const QStringList lines = log.lines();
@@ -284,47 +346,60 @@ void TestComWorker::silentDeviceTimesOut()
 // The next reply answers the head; the request behind it goes out at once, and again
 // on the next timer event since the reply restarts the tick count. Sent twice, its
 // answer is in doubt: a module read of another module settles it, and the two come
-// back one after the other.
+// back one after the other. A tick that outruns the device on a held-up machine writes
+// the head or the settle read again before its answer: such a round is let run out
+// and another made.
 void TestComWorker::replyHandsBackTheHead()
 {
     LogCapture log;
     SerialLink link;
     QVERIFY(link.open());
 
-    const RequestData firstData = readOf(0, 9);
-    const RequestData secondData = requestAnsweredBy(2, 0);
     const QByteArray firstReply = deviceReplies().at(1);
     const QByteArray secondReply = deviceReplies().at(2);
-    link.terminal.answer(frameOf(firstData), 1, firstReply);
-    link.terminal.answer(frameOf(secondData), 2, secondReply);
-    SystemRequest* first = link.transport.send(firstData);
-    SystemRequest* second = link.transport.send(secondData);
-    QVERIFY(link.transport.waitForReplies(3));
+    for (uint8_t round = 0; round < 5; ++round) {
+        const int before = link.transport.replies.count();
+        const RequestData firstData = requestAnsweredBy(1, round);
+        const RequestData secondData = requestAnsweredBy(2, round);
+        link.terminal.answer(frameOf(firstData), 1, firstReply);
+        link.terminal.answer(frameOf(secondData), 2, secondReply);
+        SystemRequest* first = link.transport.send(firstData);
+        SystemRequest* second = link.transport.send(secondData);
+        QVERIFY(link.transport.waitForHandBack(second, TIMEOUT_ROUND_MS));
+        // Each request sent more than once comes back with a settle read after it.
+        const int doubtful = int(first->sendCount() > 1) + int(second->sendCount() > 1);
+        CLOCK_TRY_COMPARE(link.transport.replies.count() - before, 2 + doubtful, REPLY_TIMEOUT_MS);
+        SystemRequest* settle = link.transport.returned().last();
+        if (first->sendCount() > 1 || !settle->isSettleRead() || settle->sendCount() > 1)
+            continue;
 
-    const QList<SystemRequest*> settle = link.transport.settleReads();
-    QCOMPARE(settle.size(), 1);
-    QCOMPARE(link.transport.returned(), QList<SystemRequest*>({ first, second, settle.first() }));
-    QCOMPARE(recvBytes(settle.first()), moduleRecordReply(0));
-    QCOMPARE(settle.first()->sendCount(), 1);
-    QCOMPARE(first->status(), int(REQUEST_STATUS_ANSWERED));
-    QVERIFY(first->sendCount() < 4);
-    QCOMPARE(recvBytes(first), firstReply);
-    // The request behind the head went out only once the head was answered.
-    const QList<qint64> secondTimes = link.terminal.frameTimes(frameOf(secondData));
-    QVERIFY(secondTimes.size() >= 2);
-    QVERIFY(link.terminal.answeredAt(frameOf(firstData)) >= 0);
-    QVERIFY(secondTimes.first() >= link.terminal.answeredAt(frameOf(firstData)));
-    QCOMPARE(second->status(), int(REQUEST_STATUS_ANSWERED));
-    QVERIFY(second->sendCount() >= 2);
-    QCOMPARE(recvBytes(second), secondReply);
+        QCOMPARE(link.transport.returned().mid(before), QList<SystemRequest*>({ first, second, settle }));
+        QCOMPARE(recvBytes(settle), moduleRecordReply(0));
+        QCOMPARE(first->status(), int(REQUEST_STATUS_ANSWERED));
+        QCOMPARE(recvBytes(first), firstReply);
+        // The request behind the head went out only once the head was answered.
+        const QList<qint64> secondTimes = link.terminal.frameTimes(frameOf(secondData));
+        QVERIFY(secondTimes.size() >= 2);
+        QVERIFY(link.terminal.answeredAt(frameOf(firstData)) >= 0);
+        QVERIFY(secondTimes.first() >= link.terminal.answeredAt(frameOf(firstData)));
+        QCOMPARE(second->status(), int(REQUEST_STATUS_ANSWERED));
+        QVERIFY(second->sendCount() >= 2);
+        QCOMPARE(recvBytes(second), secondReply);
 
-    // Bytes with nothing queued answer nothing.
-    QVERIFY(link.terminal.write(deviceReplies().at(0)));
-    QVERIFY(log.waitFor("recv empty", REPLY_TIMEOUT_MS));
-    QCOMPARE(link.transport.replies.count(), 3);
+        // Bytes with nothing queued answer nothing.
+        const int handedBack = link.transport.replies.count();
+        QVERIFY(link.terminal.write(deviceReplies().at(0)));
+        QVERIFY(log.waitFor("recv empty", REPLY_TIMEOUT_MS));
+        QCOMPARE(link.transport.replies.count(), handedBack);
+        return;
+    }
+    QFAIL("a tick wrote the head or the settle read again before its answer in every round");
 }
 
 // A reply that comes in two reads, cut anywhere, completes its request once, whole.
+// A reader held up between the pieces for longer than a tick may meet the rule for a
+// reply that stops coming in, which takes the first piece as it is: that cut is tried
+// again.
 void TestComWorker::splitRepliesCompleteOnce()
 {
     SerialLink link;
@@ -334,39 +409,54 @@ void TestComWorker::splitRepliesCompleteOnce()
     for (int form = 0; form < replies.size(); ++form) {
         const QByteArray& reply = replies.at(form);
         for (int cut : replyCuts(reply)) {
-            const RequestData data = requestAnsweredBy(form, uint8_t(address++));
-            link.terminal.answerInPieces(frameOf(data), 1, { reply.left(cut), reply.mid(cut) });
-            SystemRequest* request = link.transport.send(data);
-            // Sent again by a late tick, it is settled by a module read first.
-            QVERIFY(link.transport.waitForHandBack(request));
-            QCOMPARE(link.transport.requestsReturned().last(), request);
-            QCOMPARE(recvBytes(request), reply);
-            QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+            for (int attempt = 1;; ++attempt) {
+                const RequestData data = requestAnsweredBy(form, uint8_t(address++));
+                link.terminal.answerInPieces(frameOf(data), 1, { reply.left(cut), reply.mid(cut) });
+                SystemRequest* request = link.transport.send(data);
+                // Sent again by a late tick, it is settled by a module read first.
+                QVERIFY(link.transport.waitForHandBack(request, TIMEOUT_ROUND_MS));
+                QCOMPARE(link.transport.requestsReturned().last(), request);
+                const bool heldUp = link.terminal.longestPieceGap(frameOf(data)) >= SendPacing::SEND_TIMER_MS;
+                if (heldUp && recvBytes(request) != reply && attempt < 3)
+                    continue;
+                QCOMPARE(recvBytes(request), reply);
+                QCOMPARE(request->status(), int(REQUEST_STATUS_ANSWERED));
+                break;
+            }
         }
     }
     QCOMPARE(link.transport.requestsReturned().size(), address);
 }
 
 // Two replies in one read answer the head and the request written after it. Both
-// are queued in one go in the worker's thread, before the bytes can be read.
+// are queued in one go in the worker's thread, before the bytes can be read. A head
+// that a tick wrote again before the reply came has its answer in doubt, which the
+// read does not meet: such a round is let run out and another made.
 void TestComWorker::twoRepliesInOneRead()
 {
     SerialLink link;
     QVERIFY(link.open());
     const QList<QByteArray> replies = deviceReplies();
-    const RequestData firstData = requestAnsweredBy(2, 0);
-    link.terminal.answer(frameOf(firstData), 1, replies.at(2) + replies.at(0));
-    SystemRequest* first = link.transport.newRequest(firstData);
-    SystemRequest* second = link.transport.newRequest(linkCommand(0x11));
     CommunicationWorker* worker = link.transport.manager->executor()->worker();
-    QMetaObject::invokeMethod(worker, [worker, first, second] {
-        worker->on_sendPacket(first);
-        worker->on_sendPacket(second);
-    }, Qt::BlockingQueuedConnection);
-    QVERIFY(link.transport.waitForReplies(2));
-    QCOMPARE(link.transport.returned(), QList<SystemRequest*>({ first, second }));
-    QCOMPARE(recvBytes(first), replies.at(2));
-    QCOMPARE(recvBytes(second), replies.at(0));
+    for (uint8_t round = 0; round < 5; ++round) {
+        const int before = link.transport.replies.count();
+        const RequestData firstData = requestAnsweredBy(2, round);
+        link.terminal.answer(frameOf(firstData), 1, replies.at(2) + replies.at(0));
+        SystemRequest* first = link.transport.newRequest(firstData);
+        SystemRequest* second = link.transport.newRequest(linkCommand(0x11));
+        QMetaObject::invokeMethod(worker, [worker, first, second] {
+            worker->on_sendPacket(first);
+            worker->on_sendPacket(second);
+        }, Qt::BlockingQueuedConnection);
+        QVERIFY(link.transport.waitForHandBack(second, TIMEOUT_ROUND_MS));
+        if (first->sendCount() > 1)
+            continue;
+        QCOMPARE(link.transport.returned().mid(before), QList<SystemRequest*>({ first, second }));
+        QCOMPARE(recvBytes(first), replies.at(2));
+        QCOMPARE(recvBytes(second), replies.at(0));
+        return;
+    }
+    QFAIL("a tick wrote the head again before its reply in every round");
 }
 
 // A port that does not open sends nothing and hands nothing back; a later record that

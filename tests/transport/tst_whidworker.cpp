@@ -11,7 +11,20 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <optional>
+
 namespace {
+
+// While it lives the skipping clock keeps the system's pace: for steps of a test that
+// must come inside a reply window, which a skip to its end would outrun.
+class SystemPace
+{
+public:
+    SystemPace() { SkippingClock::install().addDeadlines(this, [] { return qint64(0); }); }
+    ~SystemPace() { SkippingClock::install().removeDeadlines(this); }
+    SystemPace(const SystemPace&) = delete;
+    SystemPace& operator=(const SystemPace&) = delete;
+};
 
 // Connects to the device of the given index and waits until it is open.
 bool connectAndWait(TransportHarness& transport, int index = 0)
@@ -171,15 +184,19 @@ void TestWHidWorker::silentDeviceTimesOut()
     QCOMPARE(bus.writtenFrames(), expected);
 }
 
-// A reply that misses its window is read in the window of the next send.
+// A reply that misses its window is read in the window of the next send. The first
+// window ends at most two loop pauses and a window after the write, 135 ms; the next
+// ends a loop pause and a window after that at least, 230 ms. At the system's pace: on
+// the skipping clock the reply was taken in the first window now and then.
 void TestWHidWorker::lateReplyCompletesTheResend()
 {
     SimulatedHidBus bus;
     SimulatedProcessor* device = bus.addProcessor();
-    device->script(SimMatch::any(), SimReaction::late(160), 1);
+    device->script(SimMatch::any(), SimReaction::late(200), 1);
     device->script(SimMatch::any(), SimReaction::silent(), -1);
     TransportHarness transport(COMMUNICATION_TYPE_WHID, TestClock::real());
     QVERIFY(connectAndWait(transport));
+    const SystemPace realWindows;
 
     SystemRequest* request = transport.send(readOf(0, 9));
     QVERIFY(transport.waitForReplies(1));
@@ -375,6 +392,8 @@ void TestWHidWorker::replyOfARequestTakenOut()
     TransportHarness transport(COMMUNICATION_TYPE_WHID, clock);
     QVERIFY(connectAndWait(transport));
 
+    std::optional<SystemPace> insideTheWindow;
+    insideTheWindow.emplace();
     SystemRequest* taken = transport.send(requestData(DEVICE_COMMAND_WRITE, 1, 3, VALUE_TYPE_FLOAT, floatBytes(-3.0f)));
     QVERIFY(bus.waitForOutputs(1, REPLY_TIMEOUT_MS));
     transport.manager->clearQueue(0);
@@ -385,6 +404,7 @@ void TestWHidWorker::replyOfARequestTakenOut()
     drainWorker(transport.manager);
     bus.queueStrayReply(0, QByteArray::fromHex("eebb0400b7010397"));
     QVERIFY(log.waitFor("recv empty", REPLY_TIMEOUT_MS));
+    insideTheWindow.reset();
     QVERIFY(transport.waitForReplies(2, 2 * clock.replyWindowMs + REPLY_TIMEOUT_MS));
 
     QCOMPARE(transport.returned(), (QList<SystemRequest*> { taken, next }));

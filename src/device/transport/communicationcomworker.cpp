@@ -1,10 +1,11 @@
 #include "device/transport/communicationcomworker.h"
 
+#include "platform/clock.h"
+
 #include <QDebug>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QThread>
-#include <QTimer>
 
 namespace {
 
@@ -39,10 +40,10 @@ int CommunicationComWorker::connectionState()
 void CommunicationComWorker::on_startThread()
 {
     qDebug() << "******************************com thread = " << QThread::currentThreadId();
-    m_scanTimer = new QTimer;
+    m_scanTimer = new ClockTimer;
     m_scanTimer->setInterval(SCAN_PERIOD_MS);
     on_scanPorts();
-    connect(m_scanTimer, &QTimer::timeout, this, &CommunicationComWorker::on_scanPorts, Qt::QueuedConnection);
+    connect(m_scanTimer, &ClockTimer::timeout, this, &CommunicationComWorker::on_scanPorts, Qt::QueuedConnection);
     m_scanTimer->start();
     startSending();
 }

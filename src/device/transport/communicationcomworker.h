@@ -7,13 +7,13 @@
 
 #include <atomic>
 
+class ClockTimer;
 class QSerialPort;
-class QTimer;
 
 // The serial-port backend: 115200 baud, 8N1, no flow control. The next whole reply
 // that arrives answers the request at the head of the queue. Lists the serial ports
-// present every ten seconds. Its timers and port are created and used in the worker
-// thread only.
+// present every ten seconds. Its timers (on the device layer's clock) and port are
+// created and used in the worker thread only.
 class CommunicationComWorker : public CommunicationStreamWorker
 {
     Q_OBJECT
@@ -48,7 +48,7 @@ private:
 
     QSerialPort* m_serialPort = nullptr;
     QString m_portName;
-    QTimer* m_scanTimer = nullptr;
+    ClockTimer* m_scanTimer = nullptr;
     std::atomic<bool> m_portOpen { false };
 };
 

@@ -1,8 +1,9 @@
 #include "device/transport/communicationstreamworker.h"
 
+#include "platform/clock.h"
+
 #include <QDebug>
 #include <QThread>
-#include <QTimer>
 
 CommunicationStreamWorker::CommunicationStreamWorker(unsigned traits, QObject* parent)
     : CommunicationWorker(parent)
@@ -25,9 +26,9 @@ CommunicationStreamWorker::~CommunicationStreamWorker()
 
 void CommunicationStreamWorker::startSending()
 {
-    m_sendTimer = new QTimer;
+    m_sendTimer = new ClockTimer;
     m_sendTimer->setInterval(SendPacing::SEND_TIMER_MS);
-    connect(m_sendTimer, &QTimer::timeout, this, &CommunicationStreamWorker::on_timeout, Qt::QueuedConnection);
+    connect(m_sendTimer, &ClockTimer::timeout, this, &CommunicationStreamWorker::on_timeout, Qt::QueuedConnection);
     m_sendTimer->start();
     connect(QThread::currentThread(), &QThread::finished, this, &CommunicationStreamWorker::releaseThreadObjects,
             Qt::DirectConnection);

@@ -6,14 +6,14 @@
 
 #include <QByteArray>
 
-class QTimer;
+class ClockTimer;
 
 // A backend whose link is a stream of bytes (the serial port, TCP, Bluetooth LE), with
 // the send discipline of SendPacing: the head of the queue is written at once, again
 // on every acting tick of the send timer, and handed back timed out after four sends;
 // the bytes that come back are gathered into whole replies. A backend brings its link:
 // whether a frame can be written now, how it is written, and the bytes it delivers.
-// The send timer lives in the worker thread.
+// The send timer, on the device layer's clock, lives in the worker thread.
 class CommunicationStreamWorker : public CommunicationWorker
 {
     Q_OBJECT
@@ -54,7 +54,7 @@ protected:
 
 private:
     const unsigned m_traits;
-    QTimer* m_sendTimer = nullptr;
+    ClockTimer* m_sendTimer = nullptr;
     unsigned m_tickCount = 0;
     SendPacing::ReplyAssembler m_replies;
 };

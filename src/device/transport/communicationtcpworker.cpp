@@ -1,10 +1,10 @@
 #include "device/transport/communicationtcpworker.h"
 
 #include "device/transport/communicationinfo.h"
+#include "platform/clock.h"
 
 #include <QDebug>
 #include <QTcpSocket>
-#include <QTimer>
 
 CommunicationTcpWorker::CommunicationTcpWorker(QObject* parent)
     : CommunicationStreamWorker(SkipsDeviceMessages, parent)
@@ -30,10 +30,10 @@ int CommunicationTcpWorker::connectionState()
 
 void CommunicationTcpWorker::on_startThread()
 {
-    m_reconnectTimer = new QTimer;
+    m_reconnectTimer = new ClockTimer;
     m_reconnectTimer->setInterval(m_reconnectPeriodMs);
     m_reconnectTimer->setSingleShot(true);
-    connect(m_reconnectTimer, &QTimer::timeout, this, &CommunicationTcpWorker::on_reconnect, Qt::QueuedConnection);
+    connect(m_reconnectTimer, &ClockTimer::timeout, this, &CommunicationTcpWorker::on_reconnect, Qt::QueuedConnection);
     startSending();
 }
 

@@ -8,13 +8,14 @@
 
 #include <atomic>
 
+class ClockTimer;
 class QTcpSocket;
-class QTimer;
 
 // The TCP backend, with the send discipline of the serial one: the next whole reply
 // that arrives answers the head of the queue; a chunk of just the device's 4-byte
-// message BE 70 22 00 is no part of one. A lost connection is made again at once; a failed attempt is tried
-// again after the reconnect period. Timers and socket live in the worker thread.
+// message BE 70 22 00 is no part of one. A lost connection is made again at once; a
+// failed attempt is tried again after the reconnect period. Timers (on the device
+// layer's clock) and socket live in the worker thread.
 class CommunicationTcpWorker : public CommunicationStreamWorker
 {
     Q_OBJECT
@@ -59,7 +60,7 @@ private:
     QString m_ip;
     quint16 m_port = 0;
     std::atomic<bool> m_connected { false };
-    QTimer* m_reconnectTimer = nullptr;
+    ClockTimer* m_reconnectTimer = nullptr;
     std::atomic<int> m_reconnectPeriodMs { RECONNECT_PERIOD_MS };
 };
 
