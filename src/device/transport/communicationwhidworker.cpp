@@ -377,11 +377,14 @@ void CommunicationWHidWorker::threadFuncRecv(void* arg)
     int pause = m_loopPauseMs;
     do {
         Clock::pauseMs(pause);
-        if (linkOpen() && t_sendSem.available() > 0) {
+        // A window asked for when the link has closed meanwhile ends at once: the send
+        // loop waits for it.
+        if (t_sendSem.available() > 0) {
             if (!m_recvRun)
                 break;
             t_sendSem.acquire();
-            replyWindow(buffer);
+            if (linkOpen())
+                replyWindow(buffer);
             Clock::release(t_recvSem);
         }
         // The loop's pause and a short one after it, in one: the loop looks after each.
