@@ -1337,14 +1337,11 @@ class TestRandomEdits : public QObject
     Q_OBJECT
 
 private slots:
-    // At the system's pace (COBRIN_RANDOM_SKIPPING=1 lets the clock skip): on the
-    // skipping clock, about one sequence across links in a hundred ends a link with a
-    // request of the device layer never handed back, and each settle after it waits
-    // its whole limit.
+    // On the skipping clock; COBRIN_RANDOM_SYSTEM_PACE=1 runs them at the system's pace.
     void initTestCase()
     {
         loadResources();
-        SkippingClock::install().setSkips(qEnvironmentVariableIsSet("COBRIN_RANDOM_SKIPPING"));
+        SkippingClock::install().setSkips(!qEnvironmentVariableIsSet("COBRIN_RANDOM_SYSTEM_PACE"));
     }
     void cleanup() { inputAndOutputMode = false; }
     void screensAndPresetFileHoldWhatTheDeviceHolds_data();
