@@ -381,6 +381,8 @@ SkippingClock::Wait::Wait()
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     ++s.testWaits;
+    // The driver looks at once instead of after its pause.
+    s.moved.notify_all();
 }
 
 SkippingClock::Wait::~Wait()
@@ -498,6 +500,7 @@ void SkippingClock::wait(int ms, bool pause)
     if (loop) {
         loop->state = pause ? Loop::Pausing : Loop::Sleeping;
         loop->untilMs = until;
+        s.moved.notify_all();
     }
     for (qint64 left = until - nowMs(); left > 0; left = until - nowMs())
         s.moved.wait_for(lock, std::chrono::milliseconds(left));
@@ -538,6 +541,7 @@ void SkippingClock::acquire(QSemaphore& semaphore)
     if (loop) {
         loop->state = Loop::Acquiring;
         loop->semaphore = &semaphore;
+        s.moved.notify_all();
     }
     while (!semaphore.tryAcquire(1))
         s.moved.wait_for(lock, std::chrono::milliseconds(1));
