@@ -115,6 +115,12 @@ void VirtualDeviceManager::stopDeviceThread()
     connect(this, &VirtualDeviceManager::evt_dataChanged, this, [](RequestData* data) { delete data; });
     connect(this, &VirtualDeviceManager::evt_systemFunc, this,
             [](SystemData* data, bool) { deleteSystemRequestData(data); });
+    // A request of the transport's own (a settle read) that comes back now is freed here;
+    // the executor frees its own requests still out when it is deleted.
+    connect(this, &VirtualDeviceManager::evt_recvMsg, this, [](SystemRequest* request) {
+        if (request && request->isSettleRead())
+            delete request;
+    });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }

@@ -6,6 +6,7 @@
 #include "device/transport/communicationwhidfactory.h"
 #include "device/transport/communicationworker.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
 
@@ -63,6 +64,8 @@ void CommunicationExecutor::takeDownWorker()
         return;
     m_workerThread->exit(0);
     m_workerThread->wait();
+    // What the worker handed back before its thread ended goes on to its owner.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     delete m_worker;
     delete m_workerThread;
     m_worker = nullptr;

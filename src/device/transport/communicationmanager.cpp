@@ -2,6 +2,7 @@
 
 #include "device/transport/communicationexecutor.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 namespace {
@@ -32,6 +33,8 @@ CommunicationManager::~CommunicationManager()
 {
     qDebug() << "CommunicationManager~";
     delete m_executor;
+    // The worker's last hand-backs, relayed by the executor as it went.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     if (theManager == this)
         theManager = nullptr;
 }
