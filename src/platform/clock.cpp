@@ -98,6 +98,11 @@ qint64 Deadline::leftMs() const
     return m_atMs - nowMs();
 }
 
+void loopComing()
+{
+    currentClock()->loopComing();
+}
+
 LoopScope::LoopScope()
 {
     currentClock()->loopStarts();

@@ -25,6 +25,9 @@ public:
     virtual void acquire(QSemaphore& semaphore) = 0;
     // Something another thread may be waiting for has changed.
     virtual void changed() {}
+    // A loop that waits on the clock is about to start in a thread of its own: until
+    // its loopStarts() it counts as running.
+    virtual void loopComing() {}
     // The calling thread runs a loop that waits on the clock, until loopEnds().
     virtual void loopStarts() {}
     virtual void loopEnds() {}
@@ -40,6 +43,9 @@ void acquire(QSemaphore& semaphore);
 void release(QSemaphore& semaphore);
 // Something a loop may be waiting for has changed.
 void changed();
+// Before a loop's task is handed to a thread: the loop counts as running until its
+// LoopScope begins.
+void loopComing();
 
 // An end some way ahead on the clock, which a clock that skips ahead stops at.
 class Deadline

@@ -48,6 +48,7 @@ struct State {
     // loop last looked.
     std::atomic<quint64> news { 0 };
     int testWaits = 0;  // under the mutex
+    int comingLoops = 0;  // under the mutex: loops handed to a thread, not begun yet
     bool mainSleeps = false;  // under the mutex: the main thread is in a sleep on the clock
     int mainBlocked = 0;  // under the mutex: the main thread waits for other threads to end
 
@@ -190,6 +191,9 @@ void wakeUp(Loop* loop)
 bool loopsWait(State& s)
 {
     std::lock_guard<std::mutex> lock(s.mutex);
+    // A loop handed to a thread that has not begun yet is about to run.
+    if (s.comingLoops > 0)
+        return false;
     for (const auto& entry : s.loops) {
         const Loop& loop = entry.second;
         switch (loop.state) {
@@ -556,10 +560,19 @@ void SkippingClock::changed()
     s.moved.notify_all();
 }
 
+void SkippingClock::loopComing()
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.comingLoops;
+}
+
 void SkippingClock::loopStarts()
 {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.comingLoops > 0)
+        --s.comingLoops;
     Loop& loop = s.loops[std::this_thread::get_id()];
     loop = Loop();
     loop.seen = s.news.load();

@@ -77,6 +77,7 @@ public:
     void pauseMs(int ms) override;
     void acquire(QSemaphore& semaphore) override;
     void changed() override;
+    void loopComing() override;
     void loopStarts() override;
     void loopEnds() override;
 

@@ -186,8 +186,7 @@ void TestWHidWorker::silentDeviceTimesOut()
 
 // A reply that misses its window is read in the window of the next send. The first
 // window ends at most two loop pauses and a window after the write, 135 ms; the next
-// ends a loop pause and a window after that at least, 230 ms. At the system's pace: on
-// the skipping clock the reply was taken in the first window now and then.
+// ends a loop pause and a window after that at least, 230 ms.
 void TestWHidWorker::lateReplyCompletesTheResend()
 {
     SimulatedHidBus bus;
@@ -196,7 +195,6 @@ void TestWHidWorker::lateReplyCompletesTheResend()
     device->script(SimMatch::any(), SimReaction::silent(), -1);
     TransportHarness transport(COMMUNICATION_TYPE_WHID, TestClock::real());
     QVERIFY(connectAndWait(transport));
-    const SystemPace realWindows;
 
     SystemRequest* request = transport.send(readOf(0, 9));
     QVERIFY(transport.waitForReplies(1));

@@ -127,6 +127,7 @@ void CommunicationWHidWorker::startSendThread()
         return;
     m_sendExited = false;
     m_sendRun = true;
+    Clock::loopComing();
     m_sendFuture = QtConcurrent::run(this, &CommunicationWHidWorker::threadFuncSend, static_cast<void*>(this));
 }
 
@@ -136,6 +137,7 @@ void CommunicationWHidWorker::startRecvThread()
         return;
     m_recvExited = false;
     m_recvRun = true;
+    Clock::loopComing();
     m_recvFuture = QtConcurrent::run(this, &CommunicationWHidWorker::threadFuncRecv, static_cast<void*>(this));
 }
 
