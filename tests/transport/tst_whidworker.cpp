@@ -598,7 +598,8 @@ void TestWHidWorker::closeWindowStillSends()
 
     QVERIFY(log.waitFor("当前HID通讯中，关闭HANDLE", REPLY_TIMEOUT_MS));
     QCOMPARE(transport.manager->connectionState(), int(CONNECT_STATUS_DISCONNECT));
-    QCOMPARE(bus.openHandleCount(), 0);
+    // A loop that was reading closes the handle when its read is done.
+    CLOCK_TRY_COMPARE(bus.openHandleCount(), 0, REPLY_TIMEOUT_MS);
 }
 
 // A connection record that arrives while a close keeps events flowing is newer than
