@@ -4,7 +4,6 @@
 #include "controls/dialogreset.h"
 #include "controls/label.h"
 #include "controls/pushbutton.h"
-#include "mainwindow/clocksingleshot.h"
 #include "mainwindow/dravin_mainwindow.h"
 #include "platform/clock.h"
 
@@ -46,7 +45,7 @@ void BusyBoxes::showTransferBox(int milliseconds)
     m_transferDialog->move(m_window->geometry().center() - m_transferDialog->rect().center());
     m_transferDialog->show();
     QWidget* box = m_transferDialog.get();
-    clockSingleShot(milliseconds, box, [box] { box->hide(); });
+    ClockTimer::singleShot(milliseconds, box, [box] { box->hide(); });
 }
 
 void BusyBoxes::showBusyBox()

@@ -14,8 +14,8 @@
 #include "device/attributetable.h"
 #include "device/devicevalues.h"
 #include "device/requestbuilders.h"
-#include "mainwindow/clocksingleshot.h"
 #include "mainwindow/widgettitle_2.h"
+#include "platform/clock.h"
 #include "routing/dialogbridge.h"
 #include "routing/dialogkgb.h"
 #include "routing/dialogmode.h"
@@ -357,7 +357,7 @@ void TitleCommands::measureNoiseGate(DialogNoise* dialog)
     // Each step gives the device a second to answer while the event loop runs on; a
     // new measurement replaces one under way.
     const quint64 run = ++m_noiseAutoRun;
-    clockSingleShot(NOISE_AUTO_WAIT_MS, this, [this, noise, run] {
+    ClockTimer::singleShot(NOISE_AUTO_WAIT_MS, this, [this, noise, run] {
         if (run != m_noiseAutoRun)
             return;
         if (m_title->m_noiseAutoReply != 1) {
@@ -367,7 +367,7 @@ void TitleCommands::measureNoiseGate(DialogNoise* dialog)
         }
         emit evt_dataChanged(newRequestData(Melkar_System_NoiseGate, VALUE_TYPE_NONE, DEVICE_COMMAND_READ));
         qDebug() << "on_action_11Get";
-        clockSingleShot(NOISE_AUTO_WAIT_MS, this, [this, run] {
+        ClockTimer::singleShot(NOISE_AUTO_WAIT_MS, this, [this, run] {
             if (run != m_noiseAutoRun)
                 return;
             const float threshold = m_title->noiseThreshold();

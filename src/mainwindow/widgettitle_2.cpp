@@ -13,7 +13,7 @@
 #include "device/channelrecords.h"
 #include "device/requestbuilders.h"
 #include "device/requestdata.h"
-#include "mainwindow/clocksingleshot.h"
+#include "platform/clock.h"
 #include "routing/dialognoise.h"
 
 #include <QDebug>
@@ -419,7 +419,7 @@ void WidgetTitle_2::showTip(int milliseconds, const QString& text)
     m_tipLabel->show();
     // Each call has its own timer; it hides whatever tip is shown when it fires.
     if (milliseconds > 0)
-        clockSingleShot(milliseconds, this, [this] { on_timeoutTips(); });
+        ClockTimer::singleShot(milliseconds, this, [this] { on_timeoutTips(); });
 }
 
 void WidgetTitle_2::on_timeoutTips()

@@ -105,6 +105,20 @@ public:
     void start(int ms);
     void stop();
 
+    // QTimer::singleShot on the clock: calls once after ms, or not at all once the
+    // context is gone. Each call has a timer of its own.
+    template <typename Functor>
+    static void singleShot(int ms, QObject* context, Functor call)
+    {
+        auto* timer = new ClockTimer(context);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &ClockTimer::timeout, context, [timer, call] {
+            timer->deleteLater();
+            call();
+        });
+        timer->start(ms);
+    }
+
 signals:
     void timeout();
 

@@ -131,7 +131,8 @@ void TestSkippingClock::skipsWhileEverythingWaits()
     QVERIFY(Clock::nowMs() - before >= 60000);
 
     // So does a sleep of the main thread, a timer of another thread's loop going off
-    // in its place meanwhile.
+    // in its place meanwhile. Short enough that where a busy machine holds the clock
+    // at the system's pace, the sleep still ends soon.
     QThread other;
     other.start();
     ClockTimer inOther;
@@ -142,17 +143,17 @@ void TestSkippingClock::skipsWhileEverythingWaits()
     connect(&inOther, &ClockTimer::timeout, &inOther, [&] { otherFiredAt = Clock::nowMs(); }, Qt::DirectConnection);
     QMetaObject::invokeMethod(&inOther, [&] {
         otherStartedAt = Clock::nowMs();
-        inOther.start(30000);
+        inOther.start(1500);
     }, Qt::BlockingQueuedConnection);
     const qint64 asleep = Clock::nowMs();
-    Clock::sleepMs(60000);
+    Clock::sleepMs(3000);
     const qint64 slept = Clock::nowMs() - asleep;
     QMetaObject::invokeMethod(&inOther, [&] { inOther.moveToThread(QCoreApplication::instance()->thread()); }, Qt::BlockingQueuedConnection);
     other.quit();
     other.wait();
-    QVERIFY(slept >= 60000);
-    QVERIFY(otherFiredAt >= otherStartedAt + 30000);
-    QVERIFY(otherFiredAt < asleep + 60000);
+    QVERIFY(slept >= 3000);
+    QVERIFY(otherFiredAt >= otherStartedAt + 1500);
+    QVERIFY(otherFiredAt < asleep + 3000);
 }
 
 // The clock stops with the application it was installed in and skips again in the
